@@ -19,6 +19,7 @@
 namespace varnok::engine {
 
 struct EngineRaster;
+struct EngineRect;
 struct EngineStream;
 struct EngineCamera;
 
@@ -82,6 +83,14 @@ EngineCamera* CameraShowRaster(EngineCamera* camera, void* deviceWindow, std::in
 // The camera's begin- and end-update handlers.
 EngineCamera* CameraStartRender(EngineCamera* camera);
 EngineCamera* CameraEndRender(EngineCamera* camera);
+// Leaves a rectangle of the camera's frame buffer (in its pixels) out of the
+// draws made through this camera from now on (the rest of its current
+// update and its updates from the next begin on), until it is set to null:
+// for a caller that knows a later opaque draw in the same frame replaces
+// every pixel in it. Draws that write depth or stencil still cover it;
+// clears are not affected. Only the software device leaves pixels out; any
+// other device draws as before.
+void CameraSetDrawExclusion(EngineCamera* camera, const EngineRect* rect);
 
 // The default handlers: begin makes the camera current, synchronises the
 // dirty frames and hands over to the device; end hands over and clears the

@@ -1,6 +1,8 @@
 // The Direct3D 9 driver's camera update and clear.
 #include "engine3d/core/d3d9_camera.h"
 
+#include <algorithm>
+
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_device_system.h"
 #include "engine3d/core/d3d9_device_system_state.h"
@@ -12,6 +14,7 @@
 #include "engine3d/core/frame.h"
 #include "engine3d/core/matrix.h"
 #include "engine3d/core/raster.h"
+#include "platform/d3d9/d3d9_control.h"
 
 namespace varnok::engine {
 
@@ -20,6 +23,10 @@ namespace {
 EngineCamera* g_currentCamera = nullptr;
 EngineRaster* g_rasterContext = nullptr;
 bool g_copyBackPending = false;
+// The camera whose draws leave a rectangle of its frame buffer out, and the
+// rectangle (see CameraSetDrawExclusion).
+const EngineCamera* g_exclusionCamera = nullptr;
+EngineRect g_exclusion{};
 
 using d3d9_raster::SetViewportOf;
 using d3d9_raster::TextureSurface;
@@ -138,7 +145,38 @@ IDirect3DSwapChain9* RasterSwapChain(void* raster) {
     return ext && !ext->swapChainLost ? ext->swapChain : nullptr;
 }
 
+// Gives the software device the exclusion of the camera drawing now, where
+// its frame buffer lies in the render target (the viewport's offsets), or
+// none when it has none.
+void ApplyDrawExclusion(const EngineCamera* camera) {
+    IDirect3DDevice9* device = d3d9::State().device;
+    D3D9DeviceControl* control = device ? GetD3D9DeviceControl(device) : nullptr;
+    if (!control) return;
+    const EngineRaster* frameBuffer = camera ? camera->frameBuffer : nullptr;
+    if (!frameBuffer || camera != g_exclusionCamera) {
+        control->SetDrawExclusion(nullptr);
+        return;
+    }
+    const LONG left = std::max(g_exclusion.x, 0);
+    const LONG top = std::max(g_exclusion.y, 0);
+    const LONG right = std::min(g_exclusion.x + g_exclusion.width, frameBuffer->width);
+    const LONG bottom = std::min(g_exclusion.y + g_exclusion.height, frameBuffer->height);
+    const RECT rect{frameBuffer->xOffset + left, frameBuffer->yOffset + top, frameBuffer->xOffset + right,
+                    frameBuffer->yOffset + bottom};
+    control->SetDrawExclusion(left < right && top < bottom ? &rect : nullptr);
+}
+
 }  // namespace
+
+void CameraSetDrawExclusion(EngineCamera* camera, const EngineRect* rect) {
+    if (rect) {
+        g_exclusionCamera = camera;
+        g_exclusion = *rect;
+    } else if (camera == g_exclusionCamera) {
+        g_exclusionCamera = nullptr;
+    }
+    if (camera && camera == g_currentCamera) ApplyDrawExclusion(camera);
+}
 
 D3DMATRIX D3D9CameraProjection(const EngineCamera* camera) {
     D3DMATRIX m{};
@@ -197,6 +235,7 @@ std::int32_t CameraBeginUpdateD3D9(void*, void* cameraIn, std::int32_t) {
     if (choice.surface) choice.surface->Release();
     if (!selected) return 0;
     SetViewportOf(camera->frameBuffer);
+    ApplyDrawExclusion(camera);
     return BeginDeviceScene() ? 1 : 0;
 }
 
@@ -214,6 +253,7 @@ std::int32_t CameraEndUpdateD3D9(void*, void* cameraIn, std::int32_t) {
     }
     g_copyBackPending = false;
     g_currentCamera = nullptr;
+    ApplyDrawExclusion(nullptr);
     return 1;
 }
 

@@ -129,6 +129,11 @@ public:
     // stencil and alpha tests): a frame's count over its size is its overdraw.
     virtual std::uint64_t PixelsDrawn() const = 0;
     virtual UINT RefusedDraws() const = 0;
+    // A rectangle of the render target (right and bottom exclusive) the draws
+    // from now on leave out, for a caller that knows a later opaque draw of
+    // the same frame replaces every pixel in it; null: none. Draws that write
+    // depth or stencil still cover it; clears and copies are not affected.
+    virtual void SetDrawExclusion(const RECT* rect) = 0;
 
 protected:
     ~D3D9DeviceControl() = default;

@@ -161,6 +161,7 @@ public:
     std::uint64_t PrimitivesDrawn() const override { return primitivesDrawn_; }
     std::uint64_t PixelsDrawn() const override { return rasterizer_.PixelsShaded(); }
     UINT RefusedDraws() const override { return refusedDraws_; }
+    void SetDrawExclusion(const RECT* rect) override;
 
     // ---- For the device's objects ----
     void Track(DeviceChild* child) { children_.push_back(child); }
@@ -295,6 +296,7 @@ private:
     UINT hazards_ = 0;
     std::uint64_t primitivesDrawn_ = 0;
     UINT refusedDraws_ = 0;
+    platform::raster::RasterRect drawExclusion_;
 
     platform::raster::SoftRasterizer rasterizer_;
     // The last clear of a whole depth buffer and the stamp it left there.

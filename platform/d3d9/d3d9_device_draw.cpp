@@ -159,10 +159,20 @@ bool SoftDevice::BuildTargets(raster::RasterTargets* targets) const {
     return true;
 }
 
+void SoftDevice::SetDrawExclusion(const RECT* rect) {
+    drawExclusion_ = raster::RasterRect{};
+    if (!rect) return;
+    drawExclusion_.x1 = static_cast<std::int32_t>(rect->left);
+    drawExclusion_.y1 = static_cast<std::int32_t>(rect->top);
+    drawExclusion_.x2 = static_cast<std::int32_t>(rect->right);
+    drawExclusion_.y2 = static_cast<std::int32_t>(rect->bottom);
+}
+
 void SoftDevice::BuildRasterState(
     raster::RasterState* state,
     std::array<raster::RasterTexture, raster::RasterState::kStageCount>* textures) {
     const auto& rs = renderStates_;
+    state->exclusion = drawExclusion_;
     state->zEnable = rs[D3DRS_ZENABLE];
     state->zWriteEnable = rs[D3DRS_ZWRITEENABLE] != 0;
     state->zFunc = rs[D3DRS_ZFUNC];

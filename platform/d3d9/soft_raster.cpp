@@ -79,6 +79,16 @@ void SetClipRect(PixelPipeline& pipe, const RasterViewport& vp, bool withDepth) 
     pipe.clipY1 = static_cast<int>(std::max(y1, y0));
 }
 
+// The exclusion cut to the scissor; none for a draw that writes depth or
+// stencil (leaving pixels out would change those buffers).
+void SetExclusion(PixelPipeline& pipe, const RasterRect& r, bool writesDepthOrStencil) {
+    pipe.exclX0 = std::max(r.x1, pipe.clipX0);
+    pipe.exclY0 = std::max(r.y1, pipe.clipY0);
+    pipe.exclX1 = std::min(r.x2, pipe.clipX1);
+    pipe.exclY1 = std::min(r.y2, pipe.clipY1);
+    pipe.exclude = !writesDepthOrStencil && pipe.exclX0 < pipe.exclX1 && pipe.exclY0 < pipe.exclY1;
+}
+
 RasterResult BuildPipeline(const RasterTargets& targets, const RasterState& st, bool forceGeneric,
                            PixelPipeline& pipe) {
     pipe = PixelPipeline{};
@@ -105,6 +115,7 @@ RasterResult BuildPipeline(const RasterTargets& targets, const RasterState& st, 
         hasDepth = ds.test;
     }
     SetClipRect(pipe, st.viewport, hasDepth);
+    SetExclusion(pipe, st.exclusion, pipe.depthSetup.zWrite || pipe.depthSetup.stencil);
     pipe.zScale = st.viewport.maxZ - st.viewport.minZ;
     pipe.zOffset = st.viewport.minZ;
 

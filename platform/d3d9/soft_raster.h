@@ -208,6 +208,11 @@ struct RasterState {
                                        RasterStage::Disabled()};
     // Transforms and viewport.
     RasterViewport viewport;
+    // A rectangle of the target (x2, y2 exclusive; empty: none) that a caller
+    // knows a later opaque draw replaces: primitives that write nothing but
+    // colour leave it out of every span they draw. Primitives that write depth
+    // or stencil are drawn whole, so those buffers stay as they would be.
+    RasterRect exclusion;
     RasterMatrix world[kMaxWorlds];  // world[0] is D3DTS_WORLD; 1-3 serve vertex blending
     RasterMatrix view;
     RasterMatrix projection;

@@ -112,7 +112,11 @@ struct PixelPipeline {
     RasterSurface color;
     RasterSurface depth;
     int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // scissor, x1/y1 exclusive
-    float zScale = 0, zOffset = 0;                       // viewport depth range
+    // The state's exclusion within the scissor (x1/y1 exclusive); `exclude`
+    // is false when it is empty or the draw writes depth or stencil.
+    bool exclude = false;
+    int exclX0 = 0, exclY0 = 0, exclX1 = 0, exclY1 = 0;
+    float zScale = 0, zOffset = 0;  // viewport depth range
     const RasterState* state = nullptr;
     DepthSetup depthSetup;
     StageSetup stages[kStages];

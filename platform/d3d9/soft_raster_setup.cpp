@@ -40,6 +40,22 @@ Plane MakePlane(double f0, double f1, double f2, double d1x, double d1y, double 
     return p;
 }
 
+// Shades the pixels left..right (inclusive) of row buf.y in spans: a row
+// cut by the exclusion (the row loop below does the same for a whole row).
+void ShadeRun(const PixelPipeline& pipe, SpanBuffers& buf, FusedSpanFn fused, std::int64_t left,
+              std::int64_t right) {
+    if (right < left) return;
+    buf.pixelsShaded += static_cast<std::uint64_t>(right - left + 1);
+    for (std::int64_t x = left; x <= right; x += kSpan) {
+        int n = static_cast<int>(std::min<std::int64_t>(kSpan, right - x + 1));
+        buf.x = static_cast<int>(x);
+        if (fused)
+            fused(pipe, buf, n);
+        else
+            ShadeSpan(pipe, buf, n);
+    }
+}
+
 void ScanTriangle(const PixelPipeline& pipe, SpanBuffers& buf, const Interpolants& in,
                   const std::int64_t X[3], const std::int64_t Y[3]) {
     std::int64_t ymin = std::min({Y[0], Y[1], Y[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
@@ -76,6 +92,12 @@ void ScanTriangle(const PixelPipeline& pipe, SpanBuffers& buf, const Interpolant
                 right = left - 1;
         }
         buf.y = static_cast<int>(j);
+        if (pipe.exclude && j >= pipe.exclY0 && j < pipe.exclY1) {
+            // The row's pixels left and right of the excluded rectangle.
+            ShadeRun(pipe, buf, fused, left, std::min<std::int64_t>(right, pipe.exclX0 - 1));
+            ShadeRun(pipe, buf, fused, std::max<std::int64_t>(left, pipe.exclX1), right);
+            continue;
+        }
         if (right >= left) buf.pixelsShaded += static_cast<std::uint64_t>(right - left + 1);
         for (std::int64_t x = left; x <= right; x += kSpan) {
             int n = static_cast<int>(std::min<std::int64_t>(kSpan, right - x + 1));
@@ -102,6 +124,7 @@ Interpolants PointInterpolants(const ScreenVertex& v) {
 
 void ShadePixel(const PixelPipeline& pipe, SpanBuffers& buf, const ScreenVertex& v, int x, int y) {
     if (x < pipe.clipX0 || x >= pipe.clipX1 || y < pipe.clipY0 || y >= pipe.clipY1) return;
+    if (pipe.exclude && x >= pipe.exclX0 && x < pipe.exclX1 && y >= pipe.exclY0 && y < pipe.exclY1) return;
     Interpolants in = PointInterpolants(v);
     buf.in = &in;
     buf.x = x;

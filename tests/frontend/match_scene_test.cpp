@@ -22,9 +22,11 @@
 #include "match/live/live_match.h"
 #include "people/injury.h"
 #include "people/player.h"
+#include "tests/support/hub_frames.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/text_layout.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/ui_system.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -198,6 +200,26 @@ TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
     // At full time no text stands on another, and none is wider than its
     // box (the substitution's rows once overlapped one another here).
     EXPECT_EQ(Listing(test::LayoutFaults(test::VisibleTextInk(renderer_.Scene()))), "");
+}
+
+// The hub opened over the watched match's screen (the flow chart leaves it
+// on for the match), the match waiting behind its kick-off menu (once the
+// match runs, every draw is a step of it, so no step can be drawn twice):
+// the screen's layers drawn before the hub leave out what its opaque panel
+// replaces, and the frame is the one the layers drawn whole give, with fewer
+// pixels drawn (the pitch and stands under the panel).
+TEST_F(MatchSceneTest, TheHubOverTheMatchLeavesOutWhatItsPanelCoversWithTheSameFrame) {
+    Load("menus\\MATCHMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    EXPECT_TRUE(Shown("MENU_ACTIONS")) << "the match waits behind the menu";
+    ui::cUI_TreeMenu* hub = renderer_.OpenHubMenu(-1);
+    ASSERT_NE(hub, nullptr);
+    renderer_.DrawFrame();
+    const test::HubFramesBothWays drawn = test::DrawHubFramesBothWays(renderer_, *hub);
+    ui::DropHubTreeMenu();
+    ASSERT_EQ(drawn.leftOut.size(), std::size_t{640} * 512);
+    EXPECT_TRUE(drawn.leftOut == drawn.whole) << "the frames differ";
+    EXPECT_LT(drawn.leftOutPixels + 100000, drawn.wholePixels);
 }
 
 }  // namespace

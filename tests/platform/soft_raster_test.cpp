@@ -978,5 +978,60 @@ TEST(SoftRaster, DepthClearsFillTheRectangleAndKeepWhatTheyDoNotClear) {
         }
     }
 }
+// The exclusion rectangle: a draw that writes only colour leaves it out of
+// its spans (on the fused and the general paths alike, cut to the viewport),
+// and so does a point list; a draw that writes depth covers it, so the depth
+// buffer is what it would be without it.
+TEST(SoftRaster, TheExclusionIsLeftOutOfColourOnlyDrawsAndNotOfDepthWrites) {
+    struct Case {
+        RasterRect exclusion;
+        bool generic, depthWrite;
+        int x1, y1, x2, y2;  // the pixels left out, x2 and y2 exclusive
+    };
+    const Case cases[] = {
+        {{4, 3, 11, 9}, false, false, 4, 3, 11, 9},    {{4, 3, 11, 9}, true, false, 4, 3, 11, 9},
+        {{12, -2, 20, 5}, false, false, 12, 0, 16, 5}, {{0, 0, 16, 16}, false, false, 0, 0, 16, 16},
+        {{4, 3, 11, 9}, false, true, 0, 0, 0, 0},      {{6, 6, 6, 10}, false, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.exclusion.x1 << "," << c.exclusion.y1 << " " << c.exclusion.x2 << ","
+                     << c.exclusion.y2 << " generic " << c.generic << " depth " << c.depthWrite);
+        Frame f(16, 16);
+        SoftRasterizer r;
+        r.SetForceGenericPaths(c.generic);
+        RasterState s = State2D(16, 16);
+        s.exclusion = c.exclusion;
+        if (c.depthWrite) {
+            s.zEnable = D3DZB_TRUE;
+            s.zWriteEnable = true;
+            s.zFunc = D3DCMP_ALWAYS;
+        }
+        ASSERT_EQ(DrawVertices(r, f, s, kTLFvf, D3DPT_TRIANGLESTRIP, ScreenQuad(0, 0, 16, 16, 0xFF336699u), 2,
+                               c.depthWrite),
+                  RasterResult::kOk);
+        int left = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool out = x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2;
+                left += out;
+                ASSERT_EQ(f.At(x, y), out ? 0u : 0xFF336699u) << x << "," << y;
+                if (c.depthWrite) {
+                    ASSERT_NE(f.depth[static_cast<std::size_t>(y * 16 + x)], 0u) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(r.PixelsShaded(), static_cast<std::uint64_t>(256 - left));
+        // Points: the one inside the rectangle is left out too.
+        Frame g(16, 16);
+        std::vector<TLVertex> points = {{5.0f, 4.0f, 0.5f, 1, 0xFF0000FFu, 0, 0, 0},
+                                        {1.0f, 1.0f, 0.5f, 1, 0xFF0000FFu, 0, 0, 0}};
+        ASSERT_EQ(DrawVertices(r, g, s, kTLFvf, D3DPT_POINTLIST, points, 2, c.depthWrite), RasterResult::kOk);
+        const bool pointOut = 5 >= c.x1 && 5 < c.x2 && 4 >= c.y1 && 4 < c.y2;
+        EXPECT_EQ(g.At(5, 4), pointOut ? 0u : 0xFF0000FFu);
+        EXPECT_EQ(g.At(1, 1), (1 >= c.x1 && 1 < c.x2 && 1 >= c.y1 && 1 < c.y2) ? 0u : 0xFF0000FFu);
+    }
+}
+
 }  // namespace
 }  // namespace varnok::platform::raster

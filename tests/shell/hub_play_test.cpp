@@ -7,7 +7,7 @@
 // arrives, whose OK opens its screen (the trace's inbox rows name the row
 // of each message). Fast-forward and a next day then lead to the match-day
 // fixture, whose pre-match page shows both line-ups. The screens' pictures
-// are kept in the build folder (hub_play/).
+// are kept in the build folder (hub_play/), the hub over home among them.
 
 #include <gtest/gtest.h>
 
@@ -192,6 +192,23 @@ protected:
 TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
     ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer, 2), "homemenu.mnu") << game_->ErrorText();
     Keep("home");
+
+    // The hub over home: the screen's layers leave out what its opaque panel
+    // covers, and the panel is drawn whole over it (a row's body above the
+    // INBOX row, where the home screen's title and background lie beneath);
+    // the middle button closes it again.
+    Mouse(320, 300, "2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::filesystem::path hub = Keep("home_hub");
+    std::uint32_t width = 0, height = 0;
+    const std::vector<std::uint32_t> hubPixels = ReadPng(hub.string(), width, height);
+    const std::uint32_t top = height > 512 ? static_cast<std::uint32_t>(ViewTop()) : 0;
+    ASSERT_GE(height, top + 512);
+    for (const auto& [x, y] : {std::pair<std::uint32_t, std::uint32_t>{100, 100}, {150, 75}, {60, 420}}) {
+        EXPECT_EQ(hubPixels[(top + y) * width + x] & 0xFFFFFFu, 0x223E7Au) << x << "," << y;
+    }
+    Mouse(320, 300, "2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // History, transfer history: the transfer news.
     ASSERT_EQ(HubJump(3, 0), "transfernewsmenu.mnu") << game_->ErrorText();

@@ -24,6 +24,8 @@
 
 namespace varnok::engine {
 struct Clump;
+struct EngineCamera;
+struct EngineRect;
 struct EngineTexture;
 }  // namespace varnok::engine
 
@@ -190,6 +192,16 @@ public:
     // drawn over it covers (see DrawHeader); on, it is drawn whole (tests
     // compare the two ways' frames).
     static void DrawWholeBackdrop(bool on);
+    // The layers drawn before the hub leave out what its opaque panel covers
+    // (see InputTreeMenuCoversOpaquely); on, they are drawn whole (tests
+    // compare the two ways' frames).
+    static void DrawLayersUnderPanel(bool on);
+    // The pixels of the camera's frame buffer that the panel (header, rows
+    // and footer, the first pieces drawn after the backdrop) replaces when
+    // drawn at the menu's position: every pixel whose square lies inside the
+    // panel. Builds the geometry when needed. False when the panel is
+    // see-through (see PanelIsOpaque) or covers no whole pixel.
+    bool OpaquePanelPixels(const engine::EngineCamera& camera, engine::EngineRect* rect);
 
 private:
     friend cUI_TreeMenu* CreateTreeMenu(std::int32_t kind, cUI_Element* opener, const cUI_TreeItem* source);
@@ -220,6 +232,12 @@ private:
     std::unique_ptr<cUI_TreeMenu> submenu_;
     std::int32_t opensLeft_ = 0;
     std::int32_t rowCount_ = 0;
+    // The panel's extent from the menu's position, in virtual units (its
+    // left edge is the position), and whether it was opaque, as last built.
+    float panelTop_ = 0;
+    float panelBottom_ = 0;
+    float panelRight_ = 0;
+    bool panelOpaque_ = false;
 };
 
 // A new menu of tree kind 1..16 opened by `opener` from `source`, filled
@@ -268,5 +286,10 @@ void ForgetContextActionOpener(const cUI_Element* opener);
 std::int32_t DrawInputTreeMenus(cUI_Scene& scene, bool activeMenuScene);
 // True when a tree menu of the input state will draw in the scene's layer 5.
 bool HasInputTreeMenuFor(const cUI_Scene& scene, bool activeMenuScene);
+// The pixels of the camera's frame buffer the open hub, drawn in the
+// scene's layer 5 (when it is the active menu's), replaces with its opaque
+// panel (see cUI_TreeMenu::OpaquePanelPixels); false when it draws none.
+bool InputTreeMenuCoversOpaquely(cUI_Scene& scene, bool activeMenuScene, const engine::EngineCamera& camera,
+                                 engine::EngineRect* rect);
 
 }  // namespace varnok::ui

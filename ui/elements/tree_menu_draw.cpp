@@ -2,7 +2,9 @@
 // sprite batch and placed at the menu's position every frame, and the
 // input state's hub and context menus drawn in a scene's layer 5.
 #include <algorithm>
+#include <cmath>
 
+#include "engine3d/core/camera.h"
 #include "engine3d/core/raster.h"
 #include "engine3d/core/texture.h"
 #include "ui/elements/sprite_object.h"
@@ -23,6 +25,7 @@ namespace varnok::ui {
 namespace {
 
 bool g_wholeBackdrop = false;
+bool g_layersUnderPanel = false;
 
 engine::EngineTexture* PageTexture(std::int32_t page) {
     cUI_System* system = cUI_System::Instance();
@@ -98,9 +101,13 @@ std::int32_t cUI_TreeMenu::BuildGeometry() {
     if (!batch) return 0;
     batch->Clear();
     float y = IsLargeStyle() ? -20.0f : 0.0f;
+    panelOpaque_ = PanelIsOpaque();
+    panelTop_ = y;
+    panelRight_ = static_cast<float>(kLeftCap + kRightCap + std::max(textWidth_ + iconWidth_, 0));
     DrawHeader(y);
     DrawRows(y);
     DrawFooter(y);
+    panelBottom_ = y;
     background_ = FlushBatch();
     DrawHighlight(IsLargeStyle() ? kLargeHeaderHeight : kHeaderHeight);
     highlight_ = FlushBatch();
@@ -136,6 +143,30 @@ void cUI_TreeMenu::DrawWholeBackdrop(bool on) {
     g_wholeBackdrop = on;
 }
 
+void cUI_TreeMenu::DrawLayersUnderPanel(bool on) {
+    g_layersUnderPanel = on;
+}
+
+bool cUI_TreeMenu::OpaquePanelPixels(const engine::EngineCamera& camera, engine::EngineRect* rect) {
+    const engine::EngineRaster* frame = camera.frameBuffer;
+    if (!frame || !rect) return false;
+    UpdateGeometry();
+    if (!background_ || !panelOpaque_ || Alpha() != 255) return false;
+    // Virtual units land on the frame's pixels scaled to its size, a quad's
+    // edges between pixel centres (see RenderSpriteObject): the pixels whose
+    // squares lie inside the panel are covered whatever the fill rule.
+    const Float3 p = GetWorldPosition(false);
+    const float sx = static_cast<float>(frame->width) / cUI_System::kVirtualWidth;
+    const float sy = static_cast<float>(frame->height) / cUI_System::kVirtualHeight;
+    const auto left = static_cast<std::int32_t>(std::ceil(p.x * sx));
+    const auto top = static_cast<std::int32_t>(std::ceil((p.y + panelTop_) * sy));
+    const auto right = static_cast<std::int32_t>(std::floor((p.x + panelRight_) * sx));
+    const auto bottom = static_cast<std::int32_t>(std::floor((p.y + panelBottom_) * sy));
+    if (left >= right || top >= bottom) return false;
+    *rect = engine::EngineRect{left, top, right - left, bottom - top};
+    return true;
+}
+
 void cUI_TreeMenu::DrawHeader(float& y) {
     const float w = static_cast<float>(std::max(textWidth_ + iconWidth_, 0));
     const Colour4 colour{255, 255, 255, Alpha()};
@@ -159,7 +190,7 @@ void cUI_TreeMenu::DrawHeader(float& y) {
         const float holeTop = std::max(top, y + 1.0f);
         const float holeRight = std::min(right, panelRight - 1.0f);
         const float holeBottom = std::min(bottom, panelBottom - 1.0f);
-        if (g_wholeBackdrop || holeLeft >= holeRight || holeTop >= holeBottom || !PanelIsOpaque()) {
+        if (g_wholeBackdrop || holeLeft >= holeRight || holeTop >= holeBottom || !panelOpaque_) {
             AddPiece(kTreePageWhite, left, top, 840, 812, dim);
         } else {
             AddPiece(kTreePageWhite, left, top, 840, holeTop - top, dim);
@@ -303,6 +334,17 @@ bool HasInputTreeMenuFor(const cUI_Scene& scene, bool activeMenuScene) {
     InputState& input = Input();
     if (input.hubTreeMenu && activeMenuScene) return true;
     return input.contextMenu && input.contextMenu->scene == &scene;
+}
+
+bool InputTreeMenuCoversOpaquely(cUI_Scene& scene, bool activeMenuScene, const engine::EngineCamera& camera,
+                                 engine::EngineRect* rect) {
+    InputState& input = Input();
+    if (g_layersUnderPanel || !input.hubTreeMenu || !activeMenuScene) return false;
+    auto* menu = dynamic_cast<cUI_TreeMenu*>(input.hubTreeMenu);
+    // A hub asked to close is dropped instead of drawn.
+    if (!menu || menu->CloseRequested()) return false;
+    menu->scene = &scene;
+    return menu->OpaquePanelPixels(camera, rect);
 }
 
 std::int32_t DrawInputTreeMenus(cUI_Scene& scene, bool activeMenuScene) {

@@ -2,6 +2,7 @@
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_render_state.h"
 #include "engine3d/core/frame.h"
+#include "engine3d/core/raster.h"
 #include "engine3d/world/clump.h"
 #include "engine3d/world/scene_world.h"
 #include "ui/elements/background.h"
@@ -117,6 +118,13 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
     // Odd layers draw through the camera's flat view window (its half
     // width and height); even layers through a 60 degree field of view.
     const float flat[2] = {camera->viewWindow[0], camera->viewWindow[1]};
+    // The hub's opaque panel, drawn in layer 5 after the scene's own
+    // elements there, replaces every pixel under it: until it draws, the
+    // draws leave those pixels out (draws that write depth or stencil still
+    // cover them, so those buffers are as before).
+    engine::EngineRect underPanel{};
+    bool excluding = InputTreeMenuCoversOpaquely(scene, activeMenuScene, *camera, &underPanel);
+    if (excluding) engine::CameraSetDrawExclusion(camera, &underPanel);
     for (std::int32_t layer = 10; layer >= 0; --layer) {
         // Layer 5 also draws for an open hub or context menu of this scene,
         // so a scene with nothing of its own in that layer still shows them.
@@ -159,7 +167,11 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
             }
         }
         if (placed) drawn += DrawFrameClump(*scene.frameClump);
-        if (layer == 5) drawn += DrawInputTreeMenus(scene, activeMenuScene);
+        if (layer == 5) {
+            if (excluding) engine::CameraSetDrawExclusion(camera, nullptr);
+            excluding = false;
+            drawn += DrawInputTreeMenus(scene, activeMenuScene);
+        }
         // The fader covers everything drawn before it; it is not an element.
         if (fading) DrawScreenFader(*fader, system->Clock().Scale());
         // The statistics lie over everything, the fader included.
@@ -171,6 +183,7 @@ std::int32_t DrawSceneLayers(cUI_Scene& scene, void* engineCamera) {
         }
         total += drawn;
     }
+    if (excluding) engine::CameraSetDrawExclusion(camera, nullptr);
     engine::CameraSetViewExtent(camera, flat);
     // The camera leaves the world again, so no camera outlives the world it
     // points at when the scene is cleared.

@@ -17,6 +17,7 @@
 #include "engine3d/core/camera.h"
 #include "engine3d/core/d3d9_device_system.h"
 #include "platform/d3d9/d3d9_control.h"
+#include "tests/support/hub_frames.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
 #include "ui/elements/camera.h"
@@ -168,6 +169,40 @@ TEST_F(HubWorldRenderTest, TheBackdropLeftOutUnderTheOpaquePanelGivesTheWholeBac
             EXPECT_LT(pixels[0] + 100000, pixels[1]);
         } else {
             EXPECT_EQ(pixels[0], pixels[1]);
+        }
+    }
+}
+
+// The scene's layers drawn before the hub leave out the pixels its opaque
+// panel replaces: over the test menu and the home screen of a new game the
+// frame is the one the layers drawn whole give, with fewer pixels drawn (the
+// backgrounds under the panel). A hub with a sub-menu open is see-through
+// (alpha 230) and leaves nothing out.
+TEST_F(HubWorldRenderTest, TheLayersLeftOutUnderTheOpaquePanelGiveTheWholeLayersFrame) {
+    struct Case {
+        const char* scene;
+        std::int32_t subMenuRow;
+        bool fewerPixels;
+    };
+    const Case cases[] = {{"menus\\TESTMENU.mnb", -1, true},
+                          {"menus\\HOMEMENU.mnb", -1, true},
+                          {"menus\\HOMEMENU.mnb", 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " sub-menu " + std::to_string(c.subMenuRow));
+        DropHubTreeMenu();
+        Load(c.scene);
+        cUI_TreeMenu* hub = renderer_.OpenHubMenu(c.subMenuRow);
+        ASSERT_NE(hub, nullptr);
+        for (int i = 0; i < 5; ++i) renderer_.DrawFrame();
+        const test::HubFramesBothWays drawn = test::DrawHubFramesBothWays(renderer_, *hub);
+        ASSERT_EQ(drawn.leftOut.size(), std::size_t{640} * 512);
+        EXPECT_TRUE(drawn.leftOut == drawn.whole) << "the frames differ";
+        if (c.fewerPixels) {
+            // The test menu's tiles and the home screen's background under
+            // the panel (about 300 x 470): 100,000 pixels and more.
+            EXPECT_LT(drawn.leftOutPixels + 100000, drawn.wholePixels);
+        } else {
+            EXPECT_EQ(drawn.leftOutPixels, drawn.wholePixels);
         }
     }
 }
