@@ -207,23 +207,7 @@ TEST_F(MatchDayFlowTest, TheWatchedMatchsPlayersMoveWithinThreeSecondsOfTheKickO
     const ObjectRef fixture = NextDaysToTheMatchDay();
     ASSERT_EQ(fixture.type, 14);
     // Every injured player of the line-up replaced by a fit one.
-    Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
-    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
-    ASSERT_TRUE(tactic && club);
-    RefList squad;
-    ASSERT_GT(club->GetRoster()->ListSquadPlayers(&squad), 16);
-    const ObjectRef* reserve = squad.begin();
-    auto fit = [](ObjectRef p) { return !refs::ToPlayer(p)->IsInjured(); };
-    auto replace = [&](ObjectRef& entry) {
-        if (fit(entry)) return;
-        while (reserve != squad.end() && (tactic->FindStarter(*reserve) >= 0 ||
-                                          tactic->FindSubstitute(*reserve) >= 0 || !fit(*reserve)))
-            ++reserve;
-        ASSERT_NE(reserve, squad.end());
-        entry = *reserve;
-    };
-    for (TacticSlot& slot : tactic->slots) replace(slot.player);
-    for (ObjectRef& substitute : tactic->substitutes) replace(substitute);
+    ReplaceInjured();
     Press("NextMatch");
     Click("NavPlay");
     ASSERT_EQ(Screen(), "matchmenu.mnu");

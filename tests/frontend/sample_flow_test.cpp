@@ -180,28 +180,6 @@ protected:
         return ObjectRef();
     }
 
-    // The user replaces every injured player of his tactic by a fit one of
-    // his squad who is not in it, as on the tactics page.
-    void ReplaceInjured() {
-        Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
-        const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
-        ASSERT_TRUE(tactic && club);
-        RefList squad;
-        ASSERT_GT(club->GetRoster()->ListSquadPlayers(&squad), 16);
-        const ObjectRef* reserve = squad.begin();
-        auto fit = [](ObjectRef p) { return !refs::ToPlayer(p)->IsInjured(); };
-        auto replace = [&](ObjectRef& entry) {
-            if (fit(entry)) return;
-            while (reserve != squad.end() && (tactic->FindStarter(*reserve) >= 0 ||
-                                              tactic->FindSubstitute(*reserve) >= 0 || !fit(*reserve)))
-                ++reserve;
-            ASSERT_NE(reserve, squad.end()) << "no fit reserve";
-            entry = *reserve;
-        };
-        for (TacticSlot& slot : tactic->slots) replace(slot.player);
-        for (ObjectRef& substitute : tactic->substitutes) replace(substitute);
-    }
-
     // A scout hired by the user searches his country until he reports the
     // players he found (message 1141, within forty days); the inbox shows
     // it highlighted. The scout, or null (with a failure).

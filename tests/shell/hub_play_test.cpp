@@ -106,6 +106,10 @@ protected:
                       std::chrono::seconds wait = kAnswer, int tries = 4) {
         const auto [x, y] = ElementCentre(menuFile, name);
         EXPECT_GE(x, 0) << name << " is not in " << menuFile;
+        // A menu just entered ignores clicks for its first moments; a
+        // picture written (Print Screen acts on the key's release) shows
+        // them over, where a click held there would wait out `wait`.
+        Shoot();
         for (int attempt = 0; x >= 0 && attempt < tries; ++attempt) {
             Mouse(x, y, "1");
             const std::string entered = NextMenu(wait);

@@ -33,6 +33,7 @@
 #include "shell/game_app.h"
 #include "shell/loop_clock.h"
 #include "tests/shell/game_process.h"
+#include "tests/support/lineup_repair.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "ui/elements/background.h"
@@ -1150,19 +1151,7 @@ TEST_F(ViewInputTest, AtFullTimeAClickOnTheMatchsContinueLeavesTheMatch) {
         return p && p->GetClubRef() == CurrentUsers()->GetCurrentClubRef() && !p->IsInjured() &&
                !IsSuspendedFor(p->MatchCounters(), fixture->GetDefinitionRef());
     };
-    RefList squad;
-    ASSERT_GT(club->GetRoster()->ListSquadPlayers(&squad), 16);
-    const ObjectRef* reserve = squad.begin();
-    auto replace = [&](ObjectRef& entry) {
-        if (fit(entry)) return;
-        while (reserve != squad.end() && (tactic->FindStarter(*reserve) >= 0 ||
-                                          tactic->FindSubstitute(*reserve) >= 0 || !fit(*reserve)))
-            ++reserve;
-        ASSERT_NE(reserve, squad.end());
-        entry = *reserve;
-    };
-    for (TacticSlot& slot : tactic->slots) replace(slot.player);
-    for (ObjectRef& substitute : tactic->substitutes) replace(substitute);
+    test::ReplaceUnfitPlayers(*tactic, *club, fit);
     if (ActiveScreen() != "inboxmenu.mnu") {
         GoHome();
         Follow("NavInbox", "inboxmenu.mnu");

@@ -18,7 +18,10 @@
 #include "frontend/menu_callbacks.h"
 #include "frontend/person_search_filters.h"
 #include "frontend/save_slots.h"
+#include "people/player.h"
+#include "people/user_manager.h"
 #include "platform/path.h"
+#include "tests/support/lineup_repair.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/element.h"
@@ -29,6 +32,8 @@
 #include "world/core_worker.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok::frontend {
 
@@ -154,6 +159,16 @@ protected:
             scene->UpdateFrame();
             scene->EndFrame();
         }
+    }
+
+    // The user replaces every injured player of his tactic by a fit one of
+    // his squad who is not in it, as on the tactics page.
+    void ReplaceInjured() {
+        Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+        const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+        ASSERT_TRUE(tactic && club);
+        test::ReplaceUnfitPlayers(*tactic, *club,
+                                  [](ObjectRef p) { return !refs::ToPlayer(p)->IsInjured(); });
     }
 
     CoreWorker worker_;
