@@ -3,7 +3,9 @@
 // menus and the same highlight pulse, through the software device: first
 // with the scene's layers leaving out what the hub's opaque panel covers (as
 // the game draws it), then with them drawn whole. The frames and the pixels
-// the device drew for each.
+// the device drew for each. Which part is left out or drawn whole is the
+// switch handed in: the scene's layers under the panel, or the hub's own
+// dimming backdrop.
 
 #include <cstdint>
 #include <vector>
@@ -28,14 +30,16 @@ struct HubFramesBothWays {
 
 // One step of the menus, then the frame drawn both ways (the hub's geometry
 // rebuilt before each); empty frames without the software device.
-inline HubFramesBothWays DrawHubFramesBothWays(ui::SceneFrameRenderer& renderer, ui::cUI_TreeMenu& hub) {
+inline HubFramesBothWays DrawHubFramesBothWays(
+    ui::SceneFrameRenderer& renderer, ui::cUI_TreeMenu& hub,
+    void (*drawWhole)(bool) = ui::cUI_TreeMenu::DrawLayersUnderPanel) {
     HubFramesBothWays out;
     const D3D9DeviceControl* device = GetD3D9DeviceControl(engine::AcquireD3D9Device());
     if (!device) return out;
     renderer.System().Flow().Menus().Update();
     for (const bool whole : {false, true}) {
         ui::ResetUIPulse();
-        ui::cUI_TreeMenu::DrawLayersUnderPanel(whole);
+        drawWhole(whole);
         hub.SetFlagA(ui::flag_a::kRebuildDirty, true);
         const std::uint64_t before = device->PixelsDrawn();
         const std::uint8_t black[4] = {0, 0, 0, 255};
@@ -45,7 +49,7 @@ inline HubFramesBothWays DrawHubFramesBothWays(ui::SceneFrameRenderer& renderer,
         (whole ? out.wholePixels : out.leftOutPixels) = device->PixelsDrawn() - before;
         (whole ? out.whole : out.leftOut) = renderer.ReadFrame();
     }
-    ui::cUI_TreeMenu::DrawLayersUnderPanel(false);
+    drawWhole(false);
     return out;
 }
 

@@ -143,32 +143,15 @@ TEST_F(HubWorldRenderTest, TheBackdropLeftOutUnderTheOpaquePanelGivesTheWholeBac
         ASSERT_NE(hub, nullptr);
         ASSERT_TRUE(hub->IsLargeStyle());
         for (int i = 0; i < 5; ++i) renderer_.DrawFrame();
-        std::vector<std::uint32_t> frames[2];
-        std::uint64_t pixels[2] = {};
-        // One step of the menus, then the frame drawn both ways, each from
-        // the same highlight pulse (the home screen's focused button pulses
-        // from frame to frame).
-        renderer_.System().Flow().Menus().Update();
-        for (int whole = 0; whole < 2; ++whole) {
-            ResetUIPulse();
-            cUI_TreeMenu::DrawWholeBackdrop(whole == 1);
-            hub->SetFlagA(flag_a::kRebuildDirty, true);
-            const std::uint64_t before = device->PixelsDrawn();
-            const std::uint8_t black[4] = {0, 0, 0, 255};
-            engine::CameraClear(renderer_.Camera().EngineCamera(), black,
-                                engine::kCameraClearImage | engine::kCameraClearZ);
-            renderer_.System().Flow().Menus().Render(&renderer_.Camera());
-            pixels[whole] = device->PixelsDrawn() - before;
-            frames[whole] = renderer_.ReadFrame();
-        }
-        cUI_TreeMenu::DrawWholeBackdrop(false);
-        ASSERT_EQ(frames[0].size(), std::size_t{640} * 512);
-        EXPECT_TRUE(frames[0] == frames[1]) << "the frames differ";
+        const test::HubFramesBothWays drawn =
+            test::DrawHubFramesBothWays(renderer_, *hub, cUI_TreeMenu::DrawWholeBackdrop);
+        ASSERT_EQ(drawn.leftOut.size(), std::size_t{640} * 512);
+        EXPECT_TRUE(drawn.leftOut == drawn.whole) << "the frames differ";
         if (c.fewerPixels) {
             // The panel's rectangle less its border, 100,000 pixels and more.
-            EXPECT_LT(pixels[0] + 100000, pixels[1]);
+            EXPECT_LT(drawn.leftOutPixels + 100000, drawn.wholePixels);
         } else {
-            EXPECT_EQ(pixels[0], pixels[1]);
+            EXPECT_EQ(drawn.leftOutPixels, drawn.wholePixels);
         }
     }
 }
