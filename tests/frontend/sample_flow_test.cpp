@@ -221,18 +221,28 @@ protected:
     // Next days from home until message `id` about `subject` arrives (within
     // `days` days); the inbox shows it highlighted.
     void MessageHighlighted(std::int32_t id, ObjectRef subject, int days) {
+        MessageHighlightedWhere([&](const InboxMessage& m) { return m.id == id && m.subject == subject; },
+                                days);
+    }
+    // Next days from home (at most `days`) until a message `wanted` takes
+    // has come into the inbox; on the inbox its row highlighted.
+    template <class Wanted>
+    void MessageHighlightedWhere(Wanted wanted, int days) {
         GameWorld* world = CurrentWorld();
         ASSERT_NE(world, nullptr);
         MessageManager& informer = world->Informer();
+        auto find = [&] {
+            for (std::int32_t s = 1; s <= MessageManager::kInboxSlots; ++s)
+                if (const InboxMessage* m = informer.GetMessage(s); m && wanted(*m)) return s;
+            return std::int32_t{-1};
+        };
         std::int32_t slot = -1;
         for (int day = 0; day < days && slot < 0; ++day) {
             if (Screen() != "homemenu.mnu") Click("NavHome");
             Click("NavNextDay");
-            for (std::int32_t s = 1; s <= MessageManager::kInboxSlots && slot < 0; ++s)
-                if (const InboxMessage* m = informer.GetMessage(s); m && m->id == id && m->subject == subject)
-                    slot = s;
+            slot = find();
         }
-        ASSERT_GE(slot, 0) << "no message " << id << " in " << days << " days";
+        ASSERT_GE(slot, 0) << "no such message in " << days << " days";
         if (Screen() != "inboxmenu.mnu") Click("NavInbox");
         ASSERT_EQ(Screen(), "inboxmenu.mnu");
         ShowFrames(3);
@@ -2163,28 +2173,9 @@ TEST_F(SampleFlowTest, TheInboxListShowsEachMessagesSubject) {
 // chosen day against the chosen club, and the talk goes on.
 TEST_F(SampleFlowTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     Click("QuickStart");
-    GameWorld* world = CurrentWorld();
-    MessageManager& informer = world->Informer();
-    std::int32_t slot = -1;
-    std::int32_t day = 0;
-    for (; day < 120 && slot < 0; ++day) {
-        for (std::int32_t s = 1; s <= MessageManager::kInboxSlots && slot < 0; ++s)
-            if (const InboxMessage* m = informer.GetMessage(s); m && m->id >= 479 && m->id <= 481) slot = s;
-        if (slot >= 0) break;
-        if (Screen() != "homemenu.mnu") Click("NavHome");
-        Click("NavNextDay");
-    }
-    ASSERT_GE(slot, 0) << "no question about friendlies in " << day << " days";
-    if (Screen() != "inboxmenu.mnu") Click("NavInbox");
-    ASSERT_EQ(Screen(), "inboxmenu.mnu");
-    ShowFrames(3);
-    auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
-    ASSERT_NE(inbox, nullptr);
-    std::int32_t row = 0;
-    while (row < inbox->Rows().RowCount() && inbox->Rows().GetRowRef(row).index != slot) ++row;
-    ASSERT_LT(row, inbox->Rows().RowCount());
-    inbox->SetCursorRow(row);
-    ShowFrames(2);
+    // The coach's question about friendlies, highlighted on the inbox.
+    MessageHighlightedWhere([](const InboxMessage& m) { return m.id >= 479 && m.id <= 481; }, 120);
+    ASSERT_FALSE(HasFatalFailure());
     Press("NavOkay");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
