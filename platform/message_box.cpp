@@ -1,7 +1,5 @@
 #include "platform/message_box.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -11,10 +9,6 @@
 #include "platform/dialog_canvas.h"
 #include "platform/dialog_draw.h"
 #include "platform/dialog_model.h"
-
-#ifdef VARNOK_HAVE_SDL2
-#include <SDL.h>
-#endif
 
 namespace varnok::platform {
 
@@ -102,31 +96,9 @@ MessageBoxAnswer StandardPolicy(const char* title, const char* text, MessageBoxB
         const std::int32_t result = DoModal(*dialog);
         if (result >= 0) return MessageBoxResult(result, buttons);
     }
-    // SDL's own box waits for a click whatever signal comes: it is shown
-    // only to a person at a terminal, whose interrupt key ends it too.
-    if (::isatty(STDIN_FILENO) == 0) return Unanswered(buttons);
-#ifdef VARNOK_HAVE_SDL2
-    // SDL shows a box only with a display; without one the text above stands.
-    const SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "OK"}};
-    const SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-                                              {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
-    const SDL_MessageBoxButtonData okCancel[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
-                                                 {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"}};
-    const bool asks = buttons != MessageBoxButtons::kOk;
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_INFORMATION;
-    data.title = title ? title : "";
-    data.message = text ? text : "";
-    data.numbuttons = asks ? 2 : 1;
-    data.buttons = !asks ? ok : buttons == MessageBoxButtons::kYesNo ? yesNo : okCancel;
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) == 0 && chosen >= 0) {
-        if (!asks) return MessageBoxAnswer::kOk;
-        if (buttons == MessageBoxButtons::kOkCancel)
-            return chosen == 1 ? MessageBoxAnswer::kOk : MessageBoxAnswer::kCancel;
-        return chosen == 1 ? MessageBoxAnswer::kYes : MessageBoxAnswer::kNo;
-    }
-#endif
+    // Nothing else is opened: a box of another kind (SDL's own) waits for a
+    // click whatever signal comes and is laid out for no screen in
+    // particular, so without the game's dialog the text above is all.
     return Unanswered(buttons);
 }
 

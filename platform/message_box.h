@@ -5,10 +5,8 @@
 // - while dialogs are shown in windows of their own (a modal runner is
 //   installed) and their font is loaded, shows the box as such a dialog,
 //   which a quit (SIGINT, SIGTERM) ends like any modal dialog;
-// - else, when a person is at a terminal (standard input is one) and a
-//   display is in use, SDL's own box;
-// - else nothing more: a script or a machine without a display only gets
-//   the text, and the box answers as if it could not be shown.
+// - else nothing more (no dialog font before the data is read, no window):
+//   the text is all, and the box answers as if it could not be shown.
 // Tests install a policy of their own that records what was asked.
 
 #include <cstdint>

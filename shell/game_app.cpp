@@ -289,26 +289,39 @@ void c3D_View::Blit() {
         width == kScreenWidth || height == kScreenHeight ? kBlitFilterNearest : kBlitFilterLinear;
     states.Set(engine::kRenderStateTextureFilter, lastBlitFilter_);
     states.Set(engine::kRenderStateVertexAlpha, 1);
-    // The quad at the UI's own size reads each pixel's texel, and a texture
-    // without alpha reads 255 in every texel: where the states in force
-    // write such a pixel as it is, the quad is a copy, and the device copies
-    // the frame instead of drawing it.
-    lastBlitCopied_ =
-        !forceTexturedBlit_ && width == source->frameBuffer->width && height == source->frameBuffer->height &&
-        !engine::TextureRasterHasAlpha(source->frameBuffer) && engine::OpaqueSourceWritesAsIs() &&
-        engine::RasterCopyOntoCameraD3D9(source->frameBuffer, mainCamera->frameBuffer);
-    if (!lastBlitCopied_) {
-        // The quad is drawn whatever the cull mode an earlier draw left (its
-        // corners run clockwise on the screen, which a clockwise cull would
-        // drop, leaving the window as it was); that mode is put back after.
-        void* cull = nullptr;
-        engine::ReadEngineRenderState(engine::kRenderStateCullMode, &cull);
-        engine::ApplyEngineRenderState(engine::kRenderStateCullMode,
-                                       reinterpret_cast<void*>(std::uintptr_t{1}));
+    // The frame reaches the main camera as it is, whatever states the UI's
+    // last draw left in force: that draw may blend additively (the flakes),
+    // test alpha or fog, which would add each frame onto the last (a white
+    // window) or drop pixels. The blend takes the whole source and none of
+    // the target, with no alpha test, fog or stencil, and no culling (the
+    // quad's corners run clockwise on the screen); what was in force is put
+    // back after, so the UI's next frame draws as before.
+    struct Forced {
+        std::int32_t state;
+        std::uintptr_t value;
+        void* before;
+    };
+    Forced forced[] = {{engine::kRenderStateSourceBlend, D3DBLEND_ONE, nullptr},
+                       {engine::kRenderStateDestBlend, D3DBLEND_ZERO, nullptr},
+                       {engine::kRenderStateAlphaFunction, D3DCMP_ALWAYS, nullptr},
+                       {engine::kRenderStateFogEnable, 0, nullptr},
+                       {engine::kRenderStateStencilEnable, 0, nullptr},
+                       {engine::kRenderStateCullMode, 1, nullptr}};
+    for (Forced& f : forced) {
+        engine::ReadEngineRenderState(f.state, &f.before);
+        engine::ApplyEngineRenderState(f.state, reinterpret_cast<void*>(f.value));
+    }
+    // At the UI's own size the quad reads each pixel's texel and, under
+    // those states, writes it as it is (its alpha too): where the device
+    // agrees that the states write a source as it is, it copies the frame
+    // instead of drawing it.
+    lastBlitCopied_ = !forceTexturedBlit_ && width == source->frameBuffer->width &&
+                      height == source->frameBuffer->height && engine::OpaqueSourceWritesAsIs() &&
+                      engine::RasterCopyOntoCameraD3D9(source->frameBuffer, mainCamera->frameBuffer);
+    if (!lastBlitCopied_)
         ui::DrawTexturedRect(0, 0, static_cast<float>(width), static_cast<float>(height), uiTexture_,
                              ui::UIRGBA{255, 255, 255, 255}, 0, 0, 1, 1);
-        engine::ApplyEngineRenderState(engine::kRenderStateCullMode, cull);
-    }
+    for (const Forced& f : forced) engine::ApplyEngineRenderState(f.state, f.before);
     engine::CameraEndUpdate(mainCamera);
 }
 
@@ -495,6 +508,20 @@ std::int32_t CGameApp::InitInstance() {
         return 0;
     }
     if (!CheckSingleInstance()) return 0;
+    // A build without SDL has no window to open: it says so at once, and
+    // runs only headless, on the null window.
+    if (backend_ == platform::WindowBackend::kSdl && !platform::SdlWindowBackendBuilt()) {
+        if (!CommandLine().headless) {
+            std::fputs(
+                "varnok: this copy was built without a window (VARNOK_HEADLESS_ONLY, no SDL2): it runs "
+                "only with --headless; build it with SDL2 (Debian package libsdl2-dev) for a window.\n",
+                stderr);
+            SetExitCode(1);
+            return 0;
+        }
+        std::fputs("varnok: built without a window (VARNOK_HEADLESS_ONLY): running headless.\n", stderr);
+        backend_ = platform::WindowBackend::kNull;
+    }
     platform::SetMessageBoxesTextOnly(CommandLine().headless);
     // Game paths are taken from the data folder.
     data_ = FindDataFolder();
@@ -542,9 +569,11 @@ std::int32_t CGameApp::InitInstance() {
                    platform::SdlVideoIsOffscreen())) {
         // No window: no box either, the text goes to standard error.
         platform::SetMessageBoxesTextOnly(true);
-        platform::ShowMessageBox("Varnok",
-                                 "Varnok cannot open its window: no display can be used (is DISPLAY set?). "
-                                 "Start it with --headless to run without a display.");
+        platform::ShowMessageBox("Varnok", CommandLine().headless
+                                               ? "Varnok cannot open its window, not even headless."
+                                               : "Varnok cannot open its window: no display can be used (is "
+                                                 "DISPLAY set?). Start it with --headless to run without a "
+                                                 "display.");
         SetExitCode(1);
         return 0;
     }

@@ -126,6 +126,12 @@ protected:
     // Skips the test without Xvfb or xdotool.
     void StartGame(const std::map<std::string, std::string>& extra = {},
                    const std::vector<std::string>& arguments = {}, const std::string& screen = "800x600x24") {
+        StartDisplay(screen);
+        if (IsSkipped() || HasFatalFailure()) return;
+        LaunchGame(extra, arguments);
+    }
+    // Only the display, without a game; skips the test without Xvfb or xdotool.
+    void StartDisplay(const std::string& screen = "800x600x24") {
         const std::string xvfb = FindProgram("Xvfb");
         xdotool_ = FindProgram("xdotool");
         // The menu bar is laid out in the sample font, as in the game.
@@ -145,12 +151,18 @@ protected:
             << server_->ErrorText();
         display_ = ":" + number;
         user_ = dir_.path() / "user";
-        LaunchGame(extra, arguments);
     }
     // The game started (again) on the display and the user folders, up to
     // its first menu, its window given the keyboard.
     void LaunchGame(const std::map<std::string, std::string>& extra,
                     const std::vector<std::string>& arguments) {
+        SpawnGame(extra, arguments);
+        ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kGameDeadline)) << game_->ErrorText();
+        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
+    }
+    // The game started on the display and the user folders, not waited for.
+    void SpawnGame(const std::map<std::string, std::string>& extra,
+                   const std::vector<std::string>& arguments) {
         std::map<std::string, std::string> env = {{"DISPLAY", display_},
                                                   {"SDL_VIDEODRIVER", ""},
                                                   {"SDL_AUDIODRIVER", "dummy"},
@@ -160,8 +172,6 @@ protected:
                                                   {"VARNOK_DATA", SampleData().string()}};
         for (const auto& [name, value] : extra) env[name] = value;
         game_ = std::make_unique<GameProcess>(GamePath(), arguments, env);
-        ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kGameDeadline)) << game_->ErrorText();
-        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
     }
     // The first row of the game's view in its window: below the menu bar.
     std::int32_t ViewTop() const { return viewTop_; }
