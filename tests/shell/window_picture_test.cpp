@@ -155,6 +155,8 @@ protected:
             game_->Signal(SIGCONT);
             EXPECT_EQ(captured, 0) << capture.ErrorText();
             const std::filesystem::path picture = folder / temporary.substr(0, temporary.size() - 4);
+            // Shoot() takes the next number on.
+            shot_ = std::atoi(temporary.c_str() + std::string("screen").size());
             const auto until = std::chrono::steady_clock::now() + kDeadline;
             std::error_code error;
             while (!std::filesystem::exists(picture, error) && std::chrono::steady_clock::now() < until)
@@ -184,6 +186,13 @@ protected:
                        text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
             },
             deadline, nullptr);
+    }
+
+    // Clicks the element once the menu takes input (a Print Screen picture
+    // is written only then) and hands back the menu the chart enters.
+    std::string Go(const std::string& menuFile, const std::string& name) {
+        EXPECT_FALSE(Shoot().empty()) << menuFile << " takes no input";
+        return ClickElement(menuFile, name, kSlowAnswer, 2);
     }
 
     std::filesystem::path kept_;
@@ -271,6 +280,75 @@ TEST_F(WindowPictureTest, AfterTheMovieTheWindowShowsPrintScreensPictureOfTheMai
     }
     std::printf("window: the main menu in the window was Print Screen's picture in %d of %zu starts\n", alike,
                 starts.size());
+}
+
+// Home, the watched match before and after its kick-off, and its full time
+// (skipped to its result): each in the window as Print Screen writes it.
+// The road is a quick start's: fast-forward to the eve of its first
+// fixture, the next day's match-day message, PLAY. A quick start whose
+// line-up is refused (a player of its sheet unfit) is left for another.
+TEST_F(WindowPictureTest, AtHomeInTheMatchAndAtFullTimeTheWindowShowsPrintScreensPicture) {
+    ASSERT_FALSE(xwd_.empty()) << "the screen capture tool xwd (Debian package x11-apps) is missing";
+    StartGame({{"VARNOK_FLOW_TRACE", "1"}});
+    if (IsSkipped() || HasFatalFailure()) return;
+    label_ = "play";
+    const auto expectAlike = [this](const std::string& name) {
+        const Difference d = WindowAgainstPrintScreen(name, true);
+        std::printf("window: %s: %s\n", name.c_str(), d.Text().c_str());
+        std::fflush(stdout);
+        EXPECT_TRUE(d.Alike()) << name << ": the window is not Print Screen's picture: " << d.Text()
+                               << "; see " << kept_.string();
+    };
+    std::string entered;
+    for (int game = 0; game < 3 && entered != "matchmenu.mnu"; ++game) {
+        ASSERT_EQ(Go("mainmenu.mnu", "QuickStart"), "homemenu.mnu");
+        if (game == 0) expectAlike("home");
+        ASSERT_EQ(Go("homemenu.mnu", "NavFastForward"), "fastforwardmenu.mnu");
+        ASSERT_TRUE(WaitForMenu("homemenu.mnu", kSlowAnswer)) << game_->ErrorText();
+        ASSERT_EQ(Go("homemenu.mnu", "NavNextDay"), "inboxmenu.mnu");
+        ASSERT_EQ(Go("inboxmenu.mnu", "NextMatch"), "prematchmenu.mnu");
+        entered = Go("prematchmenu.mnu", "NavPlay");
+        if (entered == "matchmenu.mnu") break;
+        // Refused: back to the main menu for another quick start.
+        ASSERT_EQ(entered, "tacticsmenu.mnu");
+        ASSERT_EQ(Go("tacticsmenu.mnu", "NavHome"), "homemenu.mnu");
+        ASSERT_EQ(Go("homemenu.mnu", "NavQuit"), "quitmenu.mnu");
+        ASSERT_EQ(Go("quitmenu.mnu", "Yes"), "mainmenu.mnu");
+    }
+    ASSERT_EQ(entered, "matchmenu.mnu") << "PLAY was refused in three quick starts";
+    expectAlike("match_before_kick_off");
+    const SceneBox start = SceneElementBox("matchmenu.mnu", "PCB_start");
+    ASSERT_GE(start.x, 0);
+    std::string line;
+    for (int attempt = 0; attempt < 10 && line.empty(); ++attempt) {
+        ASSERT_EQ(ClickView(start.x, start.y), 0);
+        game_->WaitForLineMatching([](const std::string& text) { return text == "Flow: match kicked off"; },
+                                   std::chrono::seconds(2), &line);
+    }
+    ASSERT_FALSE(line.empty()) << "the match did not kick off";
+    expectAlike("match_in_play");
+    // Delete brings the match's menu back; SKIP (refused while play stands
+    // still: tried again after a moment of play) plays it to its result.
+    const SceneBox skip = SceneElementBox("matchmenu.mnu", "PCB_skip");
+    ASSERT_GE(skip.x, 0);
+    bool taken = false;
+    for (int attempt = 0; attempt < 20 && !taken; ++attempt) {
+        ASSERT_EQ(Xdotool({"key", "Delete"}), 0);
+        ASSERT_EQ(ClickView(skip.x, skip.y), 0);
+        std::string answer;
+        taken = game_->WaitForLineMatching(
+                    [](const std::string& text) { return text.rfind("Flow: skip ", 0) == 0; },
+                    std::chrono::seconds(2), &answer) &&
+                answer.rfind("Flow: skip taken", 0) == 0;
+        if (!taken) {
+            ASSERT_EQ(ClickView(start.x, start.y), 0);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    }
+    ASSERT_TRUE(taken) << "skip was refused every time";
+    ASSERT_TRUE(game_->WaitForLine("Flow: match skipped to its end", std::chrono::seconds(180)))
+        << game_->ErrorText();
+    expectAlike("full_time");
 }
 
 // The start-up without its data, from a terminal (standard input a
