@@ -85,13 +85,16 @@ constexpr std::int32_t kRowString = 991;
 constexpr std::int32_t kReasonStrings[6] = {992, 0, 993, 994, 0, 995};
 
 // The line naming the refused rows, shown under the line-up sheet (hidden
-// while there is none).
+// while there is none). A refused PLAY comes to the line-up: the page turns
+// to its tab (the first), whichever tab was left open before.
 void ShowRefusedRows(ui::cUI_Scene* scene) {
     ui::cUI_Element* line = scene ? scene->FindElementByName("UnfitRows") : nullptr;
     if (!line) return;
     const std::string text = RefusedLineUpText();
     line->SetDataText(text.c_str());
     Show(line, !text.empty());
+    auto* tabs = dynamic_cast<ui::UIP_TABLIST*>(scene->FindElementByName("PCTL_TABS"));
+    if (!text.empty() && tabs && tabs->CurrentTab() > 0) tabs->CursorLeft(tabs->CurrentTab(), true);
 }
 
 // The element's object given to "MENU_ROLES", marked as new data.
@@ -338,7 +341,10 @@ void FormationMarkersBuild() {
 
 std::int32_t TacticsPageCallback(ui::cUI_Element* element, std::int32_t code) {
     if (!PageCallbackRuns(element, code)) return 1;
-    if (code == kReEntry) FormationMarkersBuild();
+    if (code == kReEntry) {
+        FormationMarkersBuild();
+        ShowRefusedRows(element ? element->scene : nullptr);
+    }
     if (code == kBind) return TacticsPageBind(element);
     if (code == kFrame) return TacticsPageFrame();
     if (code == kTeardown) {

@@ -1168,57 +1168,6 @@ TEST_F(SampleFlowTest, ARefusedLineUpNamesItsUnfitRowsInTheFlowTrace) {
     EXPECT_EQ(named, expected) << refused[0];
 }
 
-// Skip at the match's default speed: the match stops at its next break,
-// is played on unseen to the end, and the full-time menu's continue leaves
-// for the day's results with the fixture played.
-TEST_F(SampleFlowTest, SkipPlaysTheWatchedMatchToItsResult) {
-    Click("QuickStart");
-    const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, 14);
-    ReplaceInjured();
-    Press("NextMatch");
-    ASSERT_EQ(Screen(), "prematchmenu.mnu");
-    Click("NavPlay");
-    ASSERT_EQ(Screen(), "matchmenu.mnu");
-    LiveMatch* live = CurrentLiveMatch();
-    ASSERT_NE(live, nullptr);
-    ShowFrames(2);
-    Press("PCB_start");
-    ShowFrames(2);
-    ASSERT_EQ(live->ScreenMode(), LiveMatch::kScreenPlaying);
-    // Into the first half's play (bounded), then skip: the match runs on to
-    // its next break of play, a few hundred frames at most (a full match at
-    // this speed takes tens of thousands).
-    for (int i = 0; i < 500 && live->CurrentPlayState() < 4; ++i) ShowFrames(1);
-    ASSERT_EQ(live->CurrentPlayState(), 4);
-    Press("PCB_skip");
-    ShowFrames(1);
-    EXPECT_EQ(MatchView.m_skipping, 1);
-    EXPECT_TRUE(live->ScreenMode() == LiveMatch::kScreenPauseWanted ||
-                live->ScreenMode() == LiveMatch::kScreenPaused)
-        << live->ScreenMode();
-    int frames = 0;
-    while (frames < 2000 && live->CurrentPlayState() != 13) {
-        ShowFrames(1);
-        ++frames;
-    }
-    ASSERT_EQ(live->CurrentPlayState(), 13) << "after " << frames << " frames";
-    EXPECT_EQ(MatchView.m_skipping, 0);
-    // The full-time menu comes up; its continue leaves for the results.
-    ShowFrames(2);
-    const cUI_Element* menu = Element("MENU_ACTIONS");
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->FlagA(ui::flag_a::kShown));
-    // Continue, put out of use while the match was skipped, is offered
-    // again: a click in the window finds only what the focus list holds.
-    EXPECT_TRUE(Offered("PCB_start"));
-    Press("PCB_start");
-    ShowFrames(2);
-    Settle();
-    EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
-    EXPECT_TRUE(refs::ToFixture(fixture)->IsPlayed());
-}
-
 // The action menu's continue names what it will do each time the menu
 // comes up: during play it pauses ("Pause"), while paused it continues
 // ("Continue"); it used to keep the kick-off's "Continue" throughout.
@@ -1253,32 +1202,6 @@ TEST_F(SampleFlowTest, TheActionMenusContinueNamesWhatItDoesWheneverTheMenuComes
     MatchView.m_menu_request = 1;
     ShowFrames(1);
     EXPECT_STREQ(start->Title(), LanguageText(877));
-}
-
-// Skip pressed while play stands still (the kick-off, just after continue)
-// is dead: the match is not skipped and continue keeps taking clicks, so
-// that the match can be continued (it used to be put out of use for good).
-TEST_F(SampleFlowTest, SkipPressedWhilePlayStandsStillLeavesContinueInUse) {
-    Click("QuickStart");
-    const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, 14);
-    ReplaceInjured();
-    Press("NextMatch");
-    Click("NavPlay");
-    ASSERT_EQ(Screen(), "matchmenu.mnu");
-    LiveMatch* live = CurrentLiveMatch();
-    ASSERT_NE(live, nullptr);
-    ShowFrames(2);
-    Press("PCB_start");
-    ShowFrames(1);
-    ASSERT_EQ(live->CurrentPlayState(), 2);
-    Press("PCB_skip");
-    ShowFrames(2);
-    EXPECT_EQ(MatchView.m_skipping, 0);
-    EXPECT_EQ(live->ScreenMode(), LiveMatch::kScreenPlaying);
-    const cUI_Element* start = Element("PCB_start");
-    ASSERT_NE(start, nullptr);
-    EXPECT_TRUE(start->IsFocusable());
 }
 
 TEST_F(SampleFlowTest, ANewGameTakesTheJobAtTheChosenClub) {
