@@ -361,6 +361,24 @@ std::vector<UnfitRow>& RefusedLineUpRows() {
     return rows;
 }
 
+namespace {
+
+// The player of a line-up row of the user's preferred tactic (the starters,
+// then the substitutes); empty outside them.
+ObjectRef RowPlayer(std::int32_t row) {
+    const UserTable* users = CurrentUsers();
+    UserManager* user = users ? users->CurrentUser() : nullptr;
+    const Tactic* tactic = user ? user->PreferredTactic() : nullptr;
+    if (!tactic || row < 0) return ObjectRef();
+    const auto at = static_cast<std::size_t>(row);
+    if (at < tactic->slots.size()) return tactic->slots[at].player;
+    if (at - tactic->slots.size() < tactic->substitutes.size())
+        return tactic->substitutes[at - tactic->slots.size()];
+    return ObjectRef();
+}
+
+}  // namespace
+
 std::string RefusedLineUpText() {
     const std::vector<UnfitRow>& rows = RefusedLineUpRows();
     if (rows.empty()) return {};
@@ -372,6 +390,13 @@ std::string RefusedLineUpText() {
         text += i == 0 ? " " : ", ";
         text += std::string(LanguageText(kRowString)) + " " + std::to_string(row.row + 1);
         if (reason != 0) text += std::string(" ") + LanguageText(reason);
+        // The player the row holds, by name: a substitute's row may be
+        // scrolled out of the sheet's sight.
+        if (const Player* player = refs::ToPlayer(RowPlayer(row.row))) {
+            char name[64] = {};
+            player->GetShortName(name, sizeof(name));
+            text += std::string(" (") + name + ")";
+        }
     }
     return text;
 }

@@ -47,6 +47,8 @@ constexpr std::int32_t kViewHeight = 512;
 // A box holds a text when this many of its pixels differ from its commonest
 // colour.
 constexpr int kTextInk = 12;
+// The widest a match button's title makes it.
+constexpr int kButtonWidth = 170;
 // The play states the skips are told apart by: the first half's walk-out
 // (the match not yet in play before it) and the second half's walk-out.
 constexpr int kWalkOutState = 2;
@@ -545,14 +547,19 @@ TEST_F(MatchDayPlayTest, AFollowedMatchShowsItsScoreLinePausesByMouseAndIsSkippe
     Keep(before, "followed_before_kick_off");
     ExpectTheScoreLine(before);
     EXPECT_GT(Ink(before, ChildBox("matchmenu.mnu", "MENU_ACTIONS", "val_match_stage")), kTextInk);
-    const Box start = ElementBox("matchmenu.mnu", "PCB_start");
+    // (The button's box: its centre and height from the scene, the width its
+    // title takes at most.)
+    Box start = ElementBox("matchmenu.mnu", "PCB_start");
+    start.w = kButtonWidth;
     const Box clock = ScoreLineBox("val_match_clock");
     const Box score = ScoreLineBox("val_match_score");
-    Press("matchmenu.mnu", "PCB_start");
-    ASSERT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
+    // The score line as the screen's texts read once filled in.
     std::string line;
     ASSERT_TRUE(WaitForTrace("Flow: match score ", kClickAnswer, &line)) << game_->ErrorText();
     EXPECT_NE(line.find(" 0 - 0 "), std::string::npos) << line;
+    Press("matchmenu.mnu", "PCB_start");
+    ASSERT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
+    WaitForInput();
     const Screen playing = Window();
     Keep(playing, "followed_playing");
     ExpectTheScoreLine(playing);
