@@ -210,40 +210,18 @@ std::int32_t HubFieldMatchContinue(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
-bool IsStoppageState(std::int32_t state) {
-    switch (state) {
-        case 2:
-        case 6:
-        case 8:
-        case 12:
-        case 13:
-        case 15:
-        case 16:
-        case 20:
-        case 22:
-        case 26:
-        case 27:
-        case 28:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::int32_t HubFieldMatchSkip(ui::cUI_FieldRequest* request) {
     const LiveMatch* live = CurrentLiveMatch();
-    const bool stoppage = live && IsStoppageState(live->CurrentPlayState());
-    // Skip is dead while play stands still: a press then (the button drawn
-    // before the stop) is ignored. Taken, the match view would drop it at
-    // once, and continue, put out of use by the press, would never be
-    // given back: the match could be neither continued nor skipped.
-    if (request->mode && !stoppage) MatchView.m_skip_pressed = 1;
-    // While the flow trace is on, a press says whether it was taken, so that
-    // a script driving the game can try again once play moves.
+    // Skip plays the rest of the match at once, from any moment before full
+    // time (the walk-out, play, a break, a stop in play): only a match that
+    // is over has nothing to skip.
+    const bool over = !live || live->CurrentPlayState() == LiveMatch::kEndPhase;
+    if (request->mode && !over) MatchView.m_skip_pressed = 1;
+    // While the flow trace is on, a press says whether it was taken.
     if (request->mode && ui::FlowTraceEnabled())
-        WriteDebugLine(stoppage ? "Flow: skip refused, play stands still" : "Flow: skip taken");
+        WriteDebugLine(over ? "Flow: skip refused, the match is over" : "Flow: skip taken");
     if (!request->owner || request->owner->Kind() != kKindButton) return 1;
-    if (MatchView.m_skipping || MatchView.m_skip_pressed || stoppage) {
+    if (MatchView.m_skipping || MatchView.m_skip_pressed || over) {
         if (MatchView.m_skip_pressed && request->owner->scene) {
             if (ui::cUI_Element* start = request->owner->scene->FindElementByName("PCB_start")) {
                 start->SetFlagA(ui::flag_a::kDataDirty, true);

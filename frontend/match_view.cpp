@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/base_string.h"
@@ -12,6 +13,7 @@
 #include "base/random.h"
 #include "base/string_table.h"
 #include "competitions/fixture.h"
+#include "frontend/field_text.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/save_slots.h"
@@ -19,6 +21,7 @@
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
+#include "match/live/text_target.h"
 #include "people/club.h"
 #include "people/kit_colours.h"
 #include "people/player.h"
@@ -141,7 +144,31 @@ struct Elements {
     cUI_Element* staffPicture = nullptr;
     cUI_Element* substitution = nullptr;
     std::array<SubstitutionRow, kSubstitutionRows> rows{};
+    // The score line's two kit swatches and the action menu's title (which
+    // break the match waits at).
+    cUI_Element* homeKit = nullptr;
+    cUI_Element* awayKit = nullptr;
+    cUI_Element* stage = nullptr;
+    std::array<cUI_Element*, 2> scorers{};
+    // The score line's texts (home, score, away, clock), which the trace
+    // reads.
+    std::array<cUI_Element*, 4> scoreLine{};
 };
+
+// A side's texts that the match writes as its goals and sendings-off come:
+// the goal counts and one line per scorer ("Surname 23, 67") or player sent
+// off; the page shows the lines joined under the club's name.
+struct SideTexts {
+    static constexpr std::size_t kSize = 48;
+    std::array<char, kSize> goals{};
+    std::array<char, kSize> firstHalf{};
+    std::array<std::array<char, kSize>, MatchSide::kScorerLines> lines{};
+    std::string shown;
+};
+
+// The words the action menu's buttons answer from (what each names, and
+// whether it takes presses); -1 before the first frame.
+using ButtonWords = std::array<std::int32_t, 7>;
 
 struct Page {
     Elements e;
@@ -150,6 +177,9 @@ struct Page {
     std::array<std::int32_t, 2> substitutionCount{};
     MatchCrowdChannels crowd;
     MinStdRandom generator;
+    ButtonWords buttons{-1, -1, -1, -1, -1, -1, -1};
+    std::array<SideTexts, 2> sideTexts;
+    std::string tracedScore;
 };
 
 Page& P() {
@@ -433,25 +463,47 @@ void MatchCrowdSound(std::int32_t code) {
 constexpr float kSkipFrameStep = 256.0f;
 constexpr std::int32_t kSkipFrameLimit = 1000000;
 
-// The skip has brought the match to a stop: it is concluded and played on,
-// frame by frame without being shown, to the end of play, so that skipping
-// gives the result. Its events are neither alerted nor sounded afterwards,
-// nor are the remarks made meanwhile.
-void PlaySkippedMatchOn(LiveMatch& match) {
-    match.Resume();
+// The action menu's titles: the kick-off, half-time and full time.
+constexpr std::int32_t kKickOffTitle = 828;
+constexpr std::int32_t kHalfTimeTitle = 996;
+constexpr std::int32_t kFullTimeTitle = 997;
+
+// While the flow trace is on, the watched match's turns go to the log: a
+// script driving the game learns when its match kicked off, scored, reached
+// half-time or was skipped to its end.
+void Trace(const char* line) {
+    if (ui::FlowTraceEnabled()) WriteDebugLine(line);
+}
+
+// Skip: the rest of the match is played now, frame by frame at the fastest
+// speed without being shown, to full time, from wherever it stands (a match
+// not kicked off yet is kicked off first; one the engine holds at a stop is
+// let go on), so that skipping gives the result the remainder plays to. Its
+// events are neither alerted nor sounded afterwards, nor are the remarks
+// made meanwhile. False when the match cannot kick off.
+bool PlayTheRestUnseen(LiveMatch& match) {
+    MatchViewState& v = MatchView;
+    if (!v.m_kickoff_done) {
+        if (match.KickOff(kKickOffStep) != 1) return false;
+        v.m_kickoff_done = 1;
+    }
+    if (match.ScreenMode() == kPhaseSkipping || match.ScreenMode() == kPhaseStopped) match.Resume();
+    v.m_skipping = 1;
     for (std::int32_t frame = 0; frame < kSkipFrameLimit && match.CurrentPlayState() != kFullTime; ++frame) {
         match.Update(kSkipFrameStep);
         match.SetRunFlag(1);
         match.Announcement().isNew = 0;
     }
+    v.m_skipping = 0;
     const std::int32_t count = match.EventCount();
-    MatchView.m_alert_cursor = count;
+    v.m_alert_cursor = count;
     P().crowd.cursor = count;
+    return true;
 }
 
-// The action menu's continue button asks its field again, which puts it
-// back into use (and into the focus list, where clicks find it) once the
-// skip that took it out of use is over.
+// The action menu's button asks its field again: its title and whether it
+// takes presses (greyed buttons leave the focus list, where the pointer and
+// the keys find the others).
 void RefreshButton(const char* name) {
     const cUI_Element* actions = P().e.actions;
     ui::cUI_Scene* scene = actions ? actions->scene : nullptr;
@@ -461,15 +513,34 @@ void RefreshButton(const char* name) {
     button->RefreshDataField();
 }
 
-void RefreshContinue() {
+// The buttons are shown throughout the match: whenever a word they answer
+// from changes (the kick-off, a pause, a break, full time, a skip) they are
+// asked again, so that each names what pressing it does now.
+void FollowButtons(const LiveMatch* match) {
+    const MatchViewState& v = MatchView;
+    const std::int32_t state = match ? match->CurrentPlayState() : 0;
+    const std::int32_t stage = state == 1 || state == kHalfTime || state == kFullTime ? state : 0;
+    const ButtonWords now{
+        v.m_kickoff_done, v.m_paused, v.m_skipping, v.m_skip_pressed, match ? match->ScreenMode() : 0, stage,
+        match ? 1 : 0};
+    Page& p = P();
+    if (now == p.buttons) return;
+    p.buttons = now;
     RefreshButton("PCB_start");
+    RefreshButton("PCB_skip");
 }
 
-// While the flow trace is on, the watched match's turns go to the log: a
-// script driving the game learns when its match kicked off, scored, reached
-// half-time or was skipped to its end.
-void Trace(const char* line) {
-    if (ui::FlowTraceEnabled()) WriteDebugLine(line);
+// The action menu's title names the break the match waits at.
+void TitleTheMenu(std::int32_t state) {
+    std::int32_t title = 0;
+    if (!MatchView.m_kickoff_done) {
+        title = kKickOffTitle;
+    } else if (state == kHalfTime) {
+        title = kHalfTimeTitle;
+    } else if (state == kFullTime) {
+        title = kFullTimeTitle;
+    }
+    SetText(P().e.stage, title != 0 ? LanguageText(title) : " ");
 }
 
 void HideMenu() {
@@ -477,10 +548,28 @@ void HideMenu() {
     MatchView.m_menu_shown = 0;
 }
 
-void MatchActionMenuUpdate(std::int32_t code) {
+void ActionMenuStep(std::int32_t code) {
     MatchViewState& v = MatchView;
     Elements& e = P().e;
     LiveMatch* match = CurrentLiveMatch();
+    // Skip first: the match is played to full time at once, and the menu
+    // then comes up for it below.
+    if (match && v.m_skip_pressed) {
+        if (ui::FlowTraceEnabled()) {
+            const std::string from =
+                "Flow: match skipped from play state " + std::to_string(match->CurrentPlayState());
+            WriteDebugLine(from.c_str());
+        }
+        v.m_skip_pressed = 0;
+        v.m_menu_reopen = 0;
+        v.m_paused = 0;
+        HideMenu();
+        HideAlerts();
+        if (PlayTheRestUnseen(*match)) {
+            Trace("Flow: match skipped to its end");
+            Start(e.master, kOnUser10);
+        }
+    }
     if (!Shown(e.actions)) {
         v.m_menu_shown = 0;
     } else {
@@ -502,8 +591,6 @@ void MatchActionMenuUpdate(std::int32_t code) {
         case 26:
         case 27:
         case 28:
-            v.m_skip_pressed = 0;
-            v.m_skipping = 0;
             v.m_menu_reopen = 0;
             v.m_menu_shown = 0;
             v.m_running = 1;
@@ -528,6 +615,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
             show = true;
         } else if (state == kFullTime && !v.m_state13_menu_done) {
             v.m_state13_menu_done = 1;
+            Trace("Flow: match full time");
             show = true;
         }
         if (show) {
@@ -535,42 +623,18 @@ void MatchActionMenuUpdate(std::int32_t code) {
             v.m_menu_shown = 1;
             v.m_running = 0;
             hide = true;
-            // The menu's continue names what it does now (carry on at half
-            // and full time, pause or continue during play).
-            RefreshContinue();
-            // Skip, put out of use by a press while play stood still, asks
-            // its field again each time the menu comes up: once play has
-            // moved on it is in use again.
-            RefreshButton("PCB_skip");
+            TitleTheMenu(state);
         }
     }
     if (hide) HideAlerts();
-    if (!match) return;
-
-    if (v.m_skip_pressed) {
-        match->SetMode(kPhaseSkipping);
-        v.m_skip_pressed = 0;
-        v.m_skipping = 1;
-        v.m_menu_reopen = 0;
-        v.m_paused = 0;
-        v.m_running = 1;
-        HideMenu();
-    }
-    if (v.m_skipping && match->ScreenMode() == kPhaseStopped) {
-        v.m_skip_pressed = 0;
-        v.m_skipping = 0;
-        PlaySkippedMatchOn(*match);
-        Trace("Flow: match skipped to its end");
-        RefreshContinue();
-        Start(e.master, kOnUser10);
-    }
-    if (!v.m_continue_pressed || v.m_skipping) return;
+    if (!match || !v.m_continue_pressed) return;
     v.m_continue_pressed = 0;
     v.m_menu_reopen = 0;
     const std::int32_t phase = match->ScreenMode();
     if (phase == kPhaseRunning && state != kHalfTime && state != kFullTime) {
         v.m_paused = v.m_paused ? 0 : 1;
         v.m_running = v.m_paused ? 0 : 1;
+        Trace(v.m_paused ? "Flow: match paused" : "Flow: match resumed");
         HideMenu();
         return;
     }
@@ -599,6 +663,11 @@ void MatchActionMenuUpdate(std::int32_t code) {
         v.m_halftime_menu_done = 1;
         HideMenu();
     }
+}
+
+void MatchActionMenuUpdate(std::int32_t code) {
+    ActionMenuStep(code);
+    FollowButtons(CurrentLiveMatch());
 }
 
 // ---- alerts ----
@@ -861,6 +930,65 @@ void FindElements(ui::cUI_Scene& scene) {
     e.coachText = find("val_coach_text");
     e.staffPicture = find("val_staff_pic");
     e.substitution = find("MENU_SUBSTITUTION");
+    e.homeKit = find("MatchHomeKit");
+    e.awayKit = find("MatchAwayKit");
+    e.stage = find("val_match_stage");
+    e.scorers = {find("val_match_home_scorers"), find("val_match_away_scorers")};
+    e.scoreLine = {find("val_match_home"), find("val_match_score"), find("val_match_away"),
+                   find("val_match_clock")};
+}
+
+// While the flow trace is on, the score line as it reads each time its score
+// changes (and first when it is filled in): "Flow: match score <home>
+// <score> <away> at <clock>".
+void TraceScoreLine() {
+    if (!ui::FlowTraceEnabled()) return;
+    Page& p = P();
+    std::array<std::string, 4> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const char* text = p.e.scoreLine[i] ? p.e.scoreLine[i]->GetText() : nullptr;
+        texts[i] = text ? text : "";
+    }
+    if (texts[1].find_first_not_of(' ') == std::string::npos || texts[1] == p.tracedScore) return;
+    p.tracedScore = texts[1];
+    WriteDebugLine(
+        ("Flow: match score " + texts[0] + " " + texts[1] + " " + texts[2] + " at " + texts[3]).c_str());
+}
+
+// The match writes each side's scorer lines into the page's texts.
+void TieScorerTexts(LiveMatch& match) {
+    Page& p = P();
+    for (std::size_t s = 0; s < 2; ++s) {
+        MatchSide& side = s == 0 ? match.Home() : match.Away();
+        SideTexts& t = p.sideTexts[s];
+        t = SideTexts{};
+        side.SetScoreTexts(TextTarget{t.goals.data(), t.goals.size()},
+                           TextTarget{t.firstHalf.data(), t.firstHalf.size()});
+        for (std::size_t i = 0; i < t.lines.size(); ++i)
+            side.SetScorerLine(static_cast<std::int32_t>(i),
+                               TextTarget{t.lines[i].data(), t.lines[i].size()});
+        SetText(p.e.scorers[s], " ");
+    }
+}
+
+// Each side's scorer lines, joined, under its name (written again only when
+// they changed).
+void ShowScorers() {
+    Page& p = P();
+    for (std::size_t s = 0; s < 2; ++s) {
+        SideTexts& t = p.sideTexts[s];
+        std::string joined;
+        for (const auto& line : t.lines) {
+            std::string text(line.data(), strnlen(line.data(), line.size()));
+            const std::size_t first = text.find_first_not_of(' ');
+            if (first == std::string::npos) continue;
+            if (!joined.empty()) joined += "; ";
+            joined += text.substr(first);
+        }
+        if (joined == t.shown) continue;
+        t.shown = joined;
+        SetText(p.e.scorers[s], joined.empty() ? " " : joined.c_str());
+    }
 }
 
 void FindSubstitutionElements(ui::cUI_Scene& scene) {
@@ -900,14 +1028,22 @@ std::int32_t MatchViewBind(cUI_Element* element) {
         Show(e.tabs, true);
     }
     if (match) {
-        if (e.possessionHome) e.possessionHome->SetAllVertexColours(KitRgba(match->Home().GetKitColour()));
-        if (e.possessionAway) e.possessionAway->SetAllVertexColours(KitRgba(match->Away().GetKitColour()));
+        // The possession bars, and the score line's swatches beside the
+        // clubs' names, in the colours the sides' markers wear.
+        const Colour4 home = KitRgba(match->Home().GetKitColour());
+        const Colour4 away = KitRgba(match->Away().GetKitColour());
+        for (cUI_Element* x : {e.possessionHome, e.homeKit})
+            if (x) x->SetAllVertexColours(home);
+        for (cUI_Element* x : {e.possessionAway, e.awayKit})
+            if (x) x->SetAllVertexColours(away);
     }
+    if (match) TieScorerTexts(*match);
     MatchMarkersBuild();
     FindSubstitutionElements(*scene);
     MatchView.m_running = 1;
     Show(e.actions, true);
     MatchView.m_menu_shown = 1;
+    TitleTheMenu(match ? match->CurrentPlayState() : 0);
     MatchCrowdSound(0);
     return 1;
 }
@@ -937,6 +1073,8 @@ void MatchViewFrame() {
         ScalePossession(e.possessionHome, match->Home());
         ScalePossession(e.possessionAway, match->Away());
         UpdateMarkers(*match);
+        ShowScorers();
+        TraceScoreLine();
     }
     const bool popUp = Shown(e.redCard) || Shown(e.yellowCard) || Shown(e.goalScored) ||
                        Shown(e.substitution) || Shown(e.staffAlert);
@@ -983,6 +1121,8 @@ void MatchViewReset() {
     for (auto& side : p.markers) side.fill(Marker{});
     for (auto& side : p.substitutions) side.fill(SubstitutionEntry{});
     p.substitutionCount.fill(0);
+    p.buttons.fill(-1);
+    p.tracedScore.clear();
     MatchCrowdSound(2);
 }
 

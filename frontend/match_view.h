@@ -4,8 +4,13 @@
 // sizes the possession bars, holds the match behind the action menu at
 // kick-off, half-time and full time, pops up goal, card, speaker and
 // substitution alerts, plays the crowd, and runs the match by one step of
-// 2^match speed clock ticks in every frame in which it may run. When the
-// scene closes it writes the result back to the world.
+// 2^match speed clock ticks in every frame in which it may run. The score
+// line's swatches wear the sides' kit colours beside the clubs' names, with
+// each side's scorers above; the action menu's title names the break the
+// match waits at, and its buttons, up throughout the match, are asked again
+// whenever what they would do changes. Skip plays the rest of the match at
+// once, unseen, to full time. When the scene closes it writes the result
+// back to the world.
 
 #include <array>
 #include <cstdint>

@@ -85,13 +85,16 @@ constexpr std::int32_t kRowString = 991;
 constexpr std::int32_t kReasonStrings[6] = {992, 0, 993, 994, 0, 995};
 
 // The line naming the refused rows, shown under the line-up sheet (hidden
-// while there is none).
+// while there is none). A refused PLAY comes to the line-up: the page turns
+// to its tab (the first), whichever tab was left open before.
 void ShowRefusedRows(ui::cUI_Scene* scene) {
     ui::cUI_Element* line = scene ? scene->FindElementByName("UnfitRows") : nullptr;
     if (!line) return;
     const std::string text = RefusedLineUpText();
     line->SetDataText(text.c_str());
     Show(line, !text.empty());
+    auto* tabs = dynamic_cast<ui::UIP_TABLIST*>(scene->FindElementByName("PCTL_TABS"));
+    if (!text.empty() && tabs && tabs->CurrentTab() > 0) tabs->CursorLeft(tabs->CurrentTab(), true);
 }
 
 // The element's object given to "MENU_ROLES", marked as new data.
@@ -338,7 +341,10 @@ void FormationMarkersBuild() {
 
 std::int32_t TacticsPageCallback(ui::cUI_Element* element, std::int32_t code) {
     if (!PageCallbackRuns(element, code)) return 1;
-    if (code == kReEntry) FormationMarkersBuild();
+    if (code == kReEntry) {
+        FormationMarkersBuild();
+        ShowRefusedRows(element ? element->scene : nullptr);
+    }
     if (code == kBind) return TacticsPageBind(element);
     if (code == kFrame) return TacticsPageFrame();
     if (code == kTeardown) {
@@ -355,6 +361,24 @@ std::vector<UnfitRow>& RefusedLineUpRows() {
     return rows;
 }
 
+namespace {
+
+// The player of a line-up row of the user's preferred tactic (the starters,
+// then the substitutes); empty outside them.
+ObjectRef RowPlayer(std::int32_t row) {
+    const UserTable* users = CurrentUsers();
+    UserManager* user = users ? users->CurrentUser() : nullptr;
+    const Tactic* tactic = user ? user->PreferredTactic() : nullptr;
+    if (!tactic || row < 0) return ObjectRef();
+    const auto at = static_cast<std::size_t>(row);
+    if (at < tactic->slots.size()) return tactic->slots[at].player;
+    if (at - tactic->slots.size() < tactic->substitutes.size())
+        return tactic->substitutes[at - tactic->slots.size()];
+    return ObjectRef();
+}
+
+}  // namespace
+
 std::string RefusedLineUpText() {
     const std::vector<UnfitRow>& rows = RefusedLineUpRows();
     if (rows.empty()) return {};
@@ -366,6 +390,13 @@ std::string RefusedLineUpText() {
         text += i == 0 ? " " : ", ";
         text += std::string(LanguageText(kRowString)) + " " + std::to_string(row.row + 1);
         if (reason != 0) text += std::string(" ") + LanguageText(reason);
+        // The player the row holds, by name: a substitute's row may be
+        // scrolled out of the sheet's sight.
+        if (const Player* player = refs::ToPlayer(RowPlayer(row.row))) {
+            char name[64] = {};
+            player->GetShortName(name, sizeof(name));
+            text += std::string(" (") + name + ")";
+        }
     }
     return text;
 }

@@ -73,8 +73,9 @@ struct UnfitRow {
 // emptied when it passes, when the tactics page closes and with each new
 // world.
 std::vector<UnfitRow>& RefusedLineUpRows();
-// What the tactics page says of them ("PLAY refused: row 1 injured, ..."),
-// rows counted from 1; empty when there are none.
+// What the tactics page says of them ("PLAY refused: row 1 injured (J
+// Smith), ..."), rows counted from 1, each with the name of the player it
+// holds in the user's tactic; empty when there are none.
 std::string RefusedLineUpText();
 
 // The page binder: codes other than 0 and 2 act only while the element's

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "competitions/fixture_system.h"
 #include "frontend/core_step.h"
 #include "frontend/field_registrars.h"
+#include "frontend/field_text.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "frontend/match_view_state.h"
@@ -28,10 +30,13 @@
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "match/live/live_match.h"
+#include "match/live/match_side.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/injuries.h"
 #include "people/injury.h"
+#include "people/kit_colours.h"
+#include "people/match_report.h"
 #include "people/player.h"
 #include "people/player_ratings.h"
 #include "people/tactic.h"
@@ -41,12 +46,15 @@
 #include "tests/support/sample_flow_session.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
+#include "ui/elements/button.h"
 #include "ui/elements/data_field.h"
 #include "ui/elements/element.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/sheet_column.h"
+#include "ui/elements/tab_list.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
+#include "ui/runtime/focus_list.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "world/core_worker.h"
@@ -62,6 +70,15 @@ using ui::cFR_Menu;
 using ui::cUI_Element;
 
 constexpr std::uint32_t kProgramStartAttributeState = 54321;
+// The live match's event code of a goal, and the play states the tests wait
+// for: the first half's walk-out, the first half in play and the second
+// half's walk-out.
+constexpr std::int32_t kGoalEvent = 55;
+constexpr std::int32_t kWalkOutState = 2;
+constexpr std::int32_t kFirstHalfState = 5;
+constexpr std::int32_t kSecondWalkOutState = 8;
+// The break at half-time.
+constexpr std::int32_t kHalfTimeState = 7;
 
 class MatchDayFlowTest : public SampleFlowSession {
 protected:
@@ -196,6 +213,96 @@ protected:
             Click("NavNextDay");
         }
     }
+
+    // A quick start at `time`, to its match day, the line-up put right and
+    // PLAY: the watched match's screen at the fastest speed, not kicked off.
+    void ToTheWatchedMatch(float time) {
+        QuickStartAt(time);
+        fixture_ = NextDaysToTheMatchDay();
+        ASSERT_EQ(fixture_.type, 14);
+        ReplaceInjured();
+        Press("NextMatch");
+        Click("NavPlay");
+        ASSERT_EQ(Screen(), "matchmenu.mnu");
+        live_ = CurrentLiveMatch();
+        ASSERT_NE(live_, nullptr);
+        Options().matchSpeed = 8;
+        ShowFrames(2);
+    }
+    // Frames of the watched match as the main loop runs them, until `done`
+    // (bounded); whether it came.
+    template <class Done>
+    bool PlayUntil(Done done, int limit = 60000) {
+        for (int i = 0; i < limit && Screen() == "matchmenu.mnu"; ++i) {
+            if (done()) return true;
+            ShowFrames(1);
+            Frames(1);
+        }
+        if (done()) return true;
+        ADD_FAILURE() << "on " << Screen() << ", play state " << (live_ ? live_->CurrentPlayState() : -1)
+                      << ", mode " << (live_ ? live_->ScreenMode() : -1) << ", running "
+                      << MatchView.m_running << ", menu " << MatchView.m_menu_shown << ", paused "
+                      << MatchView.m_paused;
+        return false;
+    }
+    // The text a named element of the open menu shows ("(none)" without
+    // one), and the title of a named button.
+    std::string Text(const char* name) {
+        const cUI_Element* element = Element(name);
+        const char* text = element ? element->GetText() : nullptr;
+        return text ? std::string(text) : std::string("(none)");
+    }
+    std::string Title(const char* name) {
+        const auto* button = dynamic_cast<const ui::UIP_BUTTON*>(Element(name));
+        return button ? std::string(button->Title()) : std::string("(none)");
+    }
+    bool Up(const char* name) {
+        const cUI_Element* element = Element(name);
+        return element && element->FlagA(ui::flag_a::kShown);
+    }
+    // The element is shown and in its scene's focus list (where the pointer
+    // and the arrow keys find it).
+    bool Offered(const char* name) {
+        cUI_Element* element = Element(name);
+        if (!element || !Active()->Scene()) return false;
+        const ui::cUI_FocusList& focus = Active()->Scene()->FocusList();
+        bool listed = false;
+        for (std::int32_t i = 0; i < focus.Count(); ++i) listed = listed || focus.At(i) == element;
+        return element->IsShown() && listed;
+    }
+    // The live score as the score line writes it.
+    std::string LiveScore() {
+        return std::to_string(live_->Home().CountGoals(-1, -1)) + " " + LanguageText(702) + " " +
+               std::to_string(live_->Away().CountGoals(-1, -1));
+    }
+    // The score line, once its fields were asked again (they are every few
+    // frames).
+    std::string ScoreLine() {
+        ShowFrames(6);
+        return Text("val_match_home") + " " + Text("val_match_score") + " " + Text("val_match_away");
+    }
+    // After full time the full-time menu's continue leaves the match, for
+    // the day's results or home; the fixture keeps the score the screen
+    // showed at full time.
+    void LeaveAtFullTime() {
+        ASSERT_EQ(live_->CurrentPlayState(), LiveMatch::kEndPhase);
+        const std::int32_t home = live_->Home().CountGoals(-1, -1);
+        const std::int32_t away = live_->Away().CountGoals(-1, -1);
+        EXPECT_EQ(Text("val_match_score"), LiveScore());
+        ASSERT_TRUE(Offered("PCB_start"));
+        Press("PCB_start");
+        ShowFrames(2);
+        Settle();
+        EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
+        const Fixture* played = refs::ToFixture(fixture_);
+        ASSERT_NE(played, nullptr);
+        EXPECT_TRUE(played->IsPlayed());
+        EXPECT_EQ(played->Report().CountGoals(0, MatchReport::kGoalAll, -1, -1), home);
+        EXPECT_EQ(played->Report().CountGoals(1, MatchReport::kGoalAll, -1, -1), away);
+    }
+
+    ObjectRef fixture_;
+    LiveMatch* live_ = nullptr;
 };
 
 // The watched match at the default speed: from the first frames after the
@@ -245,17 +352,35 @@ TEST_F(MatchDayFlowTest, TheWatchedMatchsPlayersMoveWithinThreeSecondsOfTheKickO
 
 // PLAY refused (an injured player in the line-up), the tactics, home, NEXT
 // DAY: the match is played unwatched, by the quick match, with the rest of
-// its competition's day.
+// its competition's day. The refusal lands on the line-up's tab, though the
+// tactics were last left on another, and names the unfit row there; the
+// person's own turn to another tab afterwards stands.
 TEST_F(MatchDayFlowTest, ARefusedLineUpThenNextDayPlaysTheMatchUnwatched) {
     QuickStartAt(11.0f);
     const ObjectRef fixture = NextDaysToTheMatchDay();
     ASSERT_EQ(fixture.type, 14);
+    Home();
+    Click("NavTactics");
+    ShowFrames(2);
+    auto tab = [this] {
+        const auto* tabs = dynamic_cast<const ui::UIP_TABLIST*>(Element("PCTL_TABS"));
+        return tabs ? tabs->CurrentTab() : -1;
+    };
+    ASSERT_NE(dynamic_cast<ui::UIP_TABLIST*>(Element("PCTL_TABS")), nullptr);
+    dynamic_cast<ui::UIP_TABLIST*>(Element("PCTL_TABS"))->CursorRight(1, true);
+    ShowFrames(2);
+    ASSERT_EQ(tab(), 1);
+    Home();
+    Click("NavInbox");
     Press("NextMatch");
     ASSERT_EQ(Screen(), "prematchmenu.mnu");
     InjureFirstStarter();
     Click("NavPlay");
     ASSERT_EQ(Screen(), "tacticsmenu.mnu");
     EXPECT_FALSE(refs::ToFixture(fixture)->IsPlayed());
+    ShowFrames(2);
+    EXPECT_EQ(tab(), 0) << "the refusal did not land on the line-up";
+    EXPECT_TRUE(Up("PAGE_TACTICS"));
     // The tactics page names the refused row, and the line-up list marks
     // the injured starter (its first row) and no fit one.
     ShowFrames(2);
@@ -265,6 +390,9 @@ TEST_F(MatchDayFlowTest, ARefusedLineUpThenNextDayPlaysTheMatchUnwatched) {
     const std::string said = line->GetText() ? line->GetText() : "";
     EXPECT_NE(said.find("row 1 injured"), std::string::npos) << said;
     EXPECT_EQ(InjuryMarks("PCSS_LINE-UP"), std::vector<std::int32_t>{0}) << "line-up";
+    dynamic_cast<ui::UIP_TABLIST*>(Element("PCTL_TABS"))->CursorRight(1, true);
+    ShowFrames(3);
+    EXPECT_EQ(tab(), 1) << "the tabs are held on the line-up";
     Home();
     // The squad list carries the same two marks (injured, suspended).
     Click("NavSquad");
@@ -430,6 +558,142 @@ TEST_F(MatchDayFlowTest, ASecondGameInOneRunShowsWhatAFreshRunShows) {
                 << "\" in the second";
         }
         EXPECT_EQ(it->second.size(), shown.size()) << screen;
+    }
+}
+
+// The watched match as a person follows it, at the fastest speed: the foot's
+// score line names both clubs (beside swatches in their markers' kit
+// colours), the score and the clock from the kick-off on; a goal brings its
+// pop-up with the scorer and the minute and the score line follows; the
+// first button names what it does at every moment (Pause while play runs,
+// Continue once paused, Carry on at half-time, whose menu says so); SKIP in
+// the second half ends the match at once at full time, whose menu says so
+// over the final score, and continue leaves with that result.
+TEST_F(MatchDayFlowTest, TheWatchedMatchShowsItsSidesScoreAndClockAndItsButtonsSayWhatTheyDo) {
+    ToTheWatchedMatch(11.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    const Fixture* fixture = refs::ToFixture(fixture_);
+    ASSERT_NE(fixture, nullptr);
+    EXPECT_EQ(ScoreLine(),
+              std::string(fixture->GetHomeClub()->GetName()) + " 0 - 0 " + fixture->GetAwayClub()->GetName());
+    EXPECT_EQ(Text("val_match_stage"), LanguageText(828));
+    EXPECT_EQ(Title("PCB_start"), LanguageText(877));
+    // The swatches wear the colours of the sides' markers.
+    auto kit = [](std::int32_t id) {
+        ui::Colour4 c;
+        KitColourRgba(id, &c.a, &c.r, &c.g, &c.b);
+        return c;
+    };
+    ASSERT_NE(Element("MatchHomeKit"), nullptr);
+    EXPECT_EQ(Element("MatchHomeKit")->VertexColour(0), kit(live_->Home().GetKitColour()));
+    EXPECT_EQ(Element("MatchAwayKit")->VertexColour(0), kit(live_->Away().GetKitColour()));
+
+    // The kick-off: the menu's box goes, the first button now pauses.
+    Press("PCB_start");
+    ShowFrames(1);
+    EXPECT_FALSE(Up("MENU_ACTIONS"));
+    EXPECT_EQ(Title("PCB_start"), LanguageText(878));
+    EXPECT_TRUE(Offered("PCB_start") && Offered("PCB_skip"));
+    const std::string kickOffClock = Text("val_match_clock");
+    // The first goal: its pop-up names the scorer and the minute, the score
+    // line and the scorer lines follow.
+    ASSERT_TRUE(PlayUntil([&] { return Up("MENU_GOAL_SCORED"); })) << "no goal in the match";
+    ASSERT_LT(live_->CurrentPlayState(), LiveMatch::kEndPhase);
+    const MatchEvent* goal = nullptr;
+    for (std::int32_t i = 0; i < live_->EventCount(); ++i)
+        if (live_->GetEvent(i)->Code() == kGoalEvent) goal = live_->GetEvent(i);
+    ASSERT_NE(goal, nullptr);
+    const Player* scorer = refs::ToPlayer(ObjectRef(goal->player, ObjectType::kPlayer));
+    ASSERT_NE(scorer, nullptr);
+    char name[64] = {};
+    scorer->GetShortName(name, sizeof(name));
+    ShowFrames(2);
+    EXPECT_EQ(Text("val_goal_scorer"), name);
+    EXPECT_EQ(Text("val_goal_time"), std::to_string(goal->Minute()));
+    EXPECT_NE(Text("val_match_clock"), kickOffClock);
+    // (The score line's fields are asked again every few frames.)
+    ShowFrames(6);
+    EXPECT_EQ(Text("val_match_score"), LiveScore());
+    const std::string scorers = Text(goal->IsAway() ? "val_match_away_scorers" : "val_match_home_scorers");
+    EXPECT_NE(scorers.find_first_not_of(' '), std::string::npos) << "the scorer lines stay blank";
+    // Pause, and the button names the resume; the clock stands.
+    ASSERT_TRUE(PlayUntil([&] { return !Up("MENU_GOAL_SCORED"); }));
+    if (live_->CurrentPlayState() != kHalfTimeState) {
+        Press("PCB_start");
+        ShowFrames(1);
+        EXPECT_EQ(MatchView.m_paused, 1);
+        EXPECT_EQ(Title("PCB_start"), LanguageText(877));
+        const float clock = live_->Clock();
+        ShowFrames(10);
+        EXPECT_EQ(live_->Clock(), clock);
+        Press("PCB_start");
+        ShowFrames(1);
+        EXPECT_EQ(MatchView.m_paused, 0);
+        EXPECT_EQ(Title("PCB_start"), LanguageText(878));
+    }
+    // Half-time: the menu says so, and its first button carries on.
+    ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == kHalfTimeState && Up("MENU_ACTIONS"); }));
+    EXPECT_EQ(Text("val_match_stage"), LanguageText(996));
+    EXPECT_EQ(Title("PCB_start"), LanguageText(879));
+    Press("PCB_start");
+    // The second half under way, SKIP: full time at once.
+    ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() > kSecondWalkOutState; }));
+    ASSERT_LT(live_->CurrentPlayState(), LiveMatch::kEndPhase);
+    ASSERT_TRUE(Offered("PCB_skip"));
+    Press("PCB_skip");
+    ShowFrames(1);
+    EXPECT_EQ(live_->CurrentPlayState(), LiveMatch::kEndPhase);
+    EXPECT_TRUE(Up("MENU_ACTIONS"));
+    EXPECT_EQ(Text("val_match_stage"), LanguageText(997));
+    EXPECT_EQ(Title("PCB_start"), LanguageText(879));
+    EXPECT_FALSE(Offered("PCB_skip")) << "nothing is left to skip";
+    ShowFrames(6);
+    LeaveAtFullTime();
+}
+
+// SKIP ends the match from any moment before full time (it used to be dead
+// while play stood still, dropped when play stopped before the engine could
+// halt, and before the kick-off it left the match to be played from its
+// start): the goals scored before it stand, and the rest is played to full
+// time at once, whose menu continue leaves with that result.
+TEST_F(MatchDayFlowTest, SkipEndsTheWatchedMatchFromAnyMoment) {
+    struct Moment {
+        const char* what;
+        std::function<bool(const LiveMatch&)> reached;
+    };
+    const Moment moments[] = {
+        {"before the kick-off", nullptr},
+        {"the walk-out", [](const LiveMatch& m) { return m.CurrentPlayState() == kWalkOutState; }},
+        {"the first half", [](const LiveMatch& m) { return m.CurrentPlayState() == kFirstHalfState; }},
+        {"half-time", [](const LiveMatch& m) { return m.CurrentPlayState() == kHalfTimeState; }},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        if (Screen() != "mainmenu.mnu") {
+            Home();
+            QuitToTitle();
+        }
+        ToTheWatchedMatch(71.0f);
+        ASSERT_FALSE(HasFatalFailure());
+        if (moment.reached) {
+            Press("PCB_start");
+            ASSERT_TRUE(PlayUntil([&] { return moment.reached(*live_); }));
+        }
+        const std::int32_t home = live_->Home().CountGoals(-1, -1);
+        const std::int32_t away = live_->Away().CountGoals(-1, -1);
+        ASSERT_TRUE(Offered("PCB_skip"));
+        Press("PCB_skip");
+        ShowFrames(1);
+        ASSERT_EQ(live_->CurrentPlayState(), LiveMatch::kEndPhase);
+        EXPECT_GE(live_->Home().CountGoals(-1, -1), home);
+        EXPECT_GE(live_->Away().CountGoals(-1, -1), away);
+        EXPECT_TRUE(Up("MENU_ACTIONS"));
+        EXPECT_EQ(Title("PCB_start"), LanguageText(879));
+        // Frames on change nothing: the match stands at full time.
+        const std::int32_t events = live_->EventCount();
+        ShowFrames(6);
+        EXPECT_EQ(live_->EventCount(), events);
+        LeaveAtFullTime();
     }
 }
 

@@ -368,30 +368,27 @@ TEST_F(MatchViewTest, ReactionsOffClearTheSpeakerWithoutAnAlert) {
     EXPECT_FALSE(IsShown("MNU_STAFF_SA"));
 }
 
-TEST_F(MatchViewTest, SkipStopsAtTheNextStopAndContinueConcludes) {
+// Skip plays the rest of the match in the frame that takes it (it used to
+// wait for the engine's next stop, and was dropped when play stood still
+// first): the result event starts, the full-time menu comes up, and
+// continue leaves.
+TEST_F(MatchViewTest, SkipPlaysTheRestToFullTimeInOneFrame) {
     KickOff();
     Options().matchAlerts = 0;
     Options().matchReactions = 0;
-    // Skipping starts in open play (the kick-off and break states cancel it).
     for (int i = 0; i < 20000 && Live().CurrentPlayState() != 4 && Live().CurrentPlayState() != 5; ++i) {
         Frames(1);
     }
     MatchView.m_skip_pressed = 1;
     Frames(1);
-    EXPECT_EQ(MatchView.m_skipping, 1);
-    int frames = 0;
-    while (Live().ScreenMode() != LiveMatch::kScreenPaused && frames < 20000) {
-        Frames(1);
-        ++frames;
-    }
-    ASSERT_EQ(Live().ScreenMode(), LiveMatch::kScreenPaused);
-    Frames(1);
+    EXPECT_EQ(Live().CurrentPlayState(), LiveMatch::kEndPhase);
     EXPECT_EQ(MatchView.m_skipping, 0);
+    EXPECT_EQ(MatchView.m_skip_pressed, 0);
     EXPECT_TRUE(onUser10_->IsRunning());
+    EXPECT_TRUE(IsShown("MENU_ACTIONS"));
     MatchView.m_continue_pressed = 1;
     Frames(1);
-    EXPECT_EQ(Live().ScreenMode(), LiveMatch::kScreenPlaying);
-    EXPECT_EQ(MatchView.m_running, 1);
+    EXPECT_TRUE(onUser11_->IsRunning());
 }
 
 TEST_F(MatchViewTest, AFriendlysTeardownTouchesNoManagerOrTable) {

@@ -421,11 +421,12 @@ constexpr UnboundFields kUnboundFields[] = {
     {5, 323, 323, "the short name: competition screens show the full name"},
     {5, 412, 413, "the match days and fixtures of a day: no competition calendar page"},
     {5, 581, 581, "the competition's rounds: no cup page"},
-    {6, 275, 278, "the goals, kick-off time and live clock: the match and results screens show the score line"},
+    {6, 275, 277, "the goals and kick-off time: the results screens show the score line, the match screen the score so far (455)"},
     {6, 280, 307, "the live tactics, venue, attendance and the match's shares: no match statistics page"},
     {6, 311, 322, "a player's match figures: no player match report"},
     {6, 415, 417, "the score separator and the line-ups as lists: the pre-match page places the players itself"},
-    {6, 447, 466, "the match's event icons, key events and live events: the match screen shows its own ticker"},
+    {6, 447, 454, "the match's event icons and each side's goals so far: the match screen shows the score so far (455)"},
+    {6, 456, 466, "the key events and live events: the match screen shows each side's scorers itself"},
     {6, 534, 535, "the user's opponent and venue: the fixtures screen shows both clubs"},
     {6, 664, 677, "the match's counts: no match statistics page"},
     {7, 244, 247, "the scout's ratings: no staff detail page"},
@@ -1168,57 +1169,6 @@ TEST_F(SampleFlowTest, ARefusedLineUpNamesItsUnfitRowsInTheFlowTrace) {
     EXPECT_EQ(named, expected) << refused[0];
 }
 
-// Skip at the match's default speed: the match stops at its next break,
-// is played on unseen to the end, and the full-time menu's continue leaves
-// for the day's results with the fixture played.
-TEST_F(SampleFlowTest, SkipPlaysTheWatchedMatchToItsResult) {
-    Click("QuickStart");
-    const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, 14);
-    ReplaceInjured();
-    Press("NextMatch");
-    ASSERT_EQ(Screen(), "prematchmenu.mnu");
-    Click("NavPlay");
-    ASSERT_EQ(Screen(), "matchmenu.mnu");
-    LiveMatch* live = CurrentLiveMatch();
-    ASSERT_NE(live, nullptr);
-    ShowFrames(2);
-    Press("PCB_start");
-    ShowFrames(2);
-    ASSERT_EQ(live->ScreenMode(), LiveMatch::kScreenPlaying);
-    // Into the first half's play (bounded), then skip: the match runs on to
-    // its next break of play, a few hundred frames at most (a full match at
-    // this speed takes tens of thousands).
-    for (int i = 0; i < 500 && live->CurrentPlayState() < 4; ++i) ShowFrames(1);
-    ASSERT_EQ(live->CurrentPlayState(), 4);
-    Press("PCB_skip");
-    ShowFrames(1);
-    EXPECT_EQ(MatchView.m_skipping, 1);
-    EXPECT_TRUE(live->ScreenMode() == LiveMatch::kScreenPauseWanted ||
-                live->ScreenMode() == LiveMatch::kScreenPaused)
-        << live->ScreenMode();
-    int frames = 0;
-    while (frames < 2000 && live->CurrentPlayState() != 13) {
-        ShowFrames(1);
-        ++frames;
-    }
-    ASSERT_EQ(live->CurrentPlayState(), 13) << "after " << frames << " frames";
-    EXPECT_EQ(MatchView.m_skipping, 0);
-    // The full-time menu comes up; its continue leaves for the results.
-    ShowFrames(2);
-    const cUI_Element* menu = Element("MENU_ACTIONS");
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->FlagA(ui::flag_a::kShown));
-    // Continue, put out of use while the match was skipped, is offered
-    // again: a click in the window finds only what the focus list holds.
-    EXPECT_TRUE(Offered("PCB_start"));
-    Press("PCB_start");
-    ShowFrames(2);
-    Settle();
-    EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
-    EXPECT_TRUE(refs::ToFixture(fixture)->IsPlayed());
-}
-
 // The action menu's continue names what it will do each time the menu
 // comes up: during play it pauses ("Pause"), while paused it continues
 // ("Continue"); it used to keep the kick-off's "Continue" throughout.
@@ -1253,32 +1203,6 @@ TEST_F(SampleFlowTest, TheActionMenusContinueNamesWhatItDoesWheneverTheMenuComes
     MatchView.m_menu_request = 1;
     ShowFrames(1);
     EXPECT_STREQ(start->Title(), LanguageText(877));
-}
-
-// Skip pressed while play stands still (the kick-off, just after continue)
-// is dead: the match is not skipped and continue keeps taking clicks, so
-// that the match can be continued (it used to be put out of use for good).
-TEST_F(SampleFlowTest, SkipPressedWhilePlayStandsStillLeavesContinueInUse) {
-    Click("QuickStart");
-    const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, 14);
-    ReplaceInjured();
-    Press("NextMatch");
-    Click("NavPlay");
-    ASSERT_EQ(Screen(), "matchmenu.mnu");
-    LiveMatch* live = CurrentLiveMatch();
-    ASSERT_NE(live, nullptr);
-    ShowFrames(2);
-    Press("PCB_start");
-    ShowFrames(1);
-    ASSERT_EQ(live->CurrentPlayState(), 2);
-    Press("PCB_skip");
-    ShowFrames(2);
-    EXPECT_EQ(MatchView.m_skipping, 0);
-    EXPECT_EQ(live->ScreenMode(), LiveMatch::kScreenPlaying);
-    const cUI_Element* start = Element("PCB_start");
-    ASSERT_NE(start, nullptr);
-    EXPECT_TRUE(start->IsFocusable());
 }
 
 TEST_F(SampleFlowTest, ANewGameTakesTheJobAtTheChosenClub) {

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
@@ -39,6 +40,21 @@ constexpr auto kClickAnswer = std::chrono::seconds(5);
 constexpr auto kSlowAnswer = std::chrono::seconds(45);
 // The players of the watched match move within this long of its kick-off.
 constexpr auto kMotionWithin = std::chrono::seconds(3);
+// A skip reaches full time within this long.
+constexpr auto kSkipWithin = std::chrono::seconds(10);
+// The view's height in the window, below the menu bar.
+constexpr std::int32_t kViewHeight = 512;
+// A box holds a text when this many of its pixels differ from its commonest
+// colour.
+constexpr int kTextInk = 12;
+// The widest a match button's title makes it.
+constexpr int kButtonWidth = 170;
+// The play states the skips are told apart by: the first half's walk-out
+// (the match not yet in play before it) and the second half's walk-out.
+constexpr int kWalkOutState = 2;
+constexpr int kSecondWalkOutState = 8;
+// The break at half-time.
+constexpr int kHalfTimeState = 7;
 
 using Box = SceneBox;
 
@@ -191,6 +207,131 @@ protected:
         drag.push_back("1");
         ASSERT_EQ(Xdotool(drag), 0);
     }
+    // The game's window as the X server shows it (the capture tool's dump,
+    // not the game's own Print Screen): its view, below the menu bar.
+    Screen Window() {
+        const std::string dump = (dir_.path() / "window.xwd").string();
+        Screen screen;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            GameProcess capture(FindProgram("xwd"),
+                                {"-name", "Varnok", "-silent", "-display", display_, "-out", dump}, {});
+            if (capture.WaitForExit(kGameDeadline) != 0) continue;
+            std::string error;
+            if (ReadWindowDump(dump, &screen, &error)) return ViewArea(screen, kViewHeight);
+        }
+        ADD_FAILURE() << "no capture of the window";
+        return screen;
+    }
+    void Keep(const Screen& screen, const std::string& name) {
+        EXPECT_TRUE(SavePng((kept_ / (name + ".png")).string(), screen)) << name;
+    }
+    static std::vector<std::uint32_t> Crop(const Screen& screen, const Box& box) {
+        std::vector<std::uint32_t> part;
+        for (int y = box.y - box.h / 2; y < box.y + box.h / 2; ++y)
+            for (int x = box.x - box.w / 2; x < box.x + box.w / 2; ++x)
+                if (x >= 0 && y >= 0 && x < screen.width && y < screen.height)
+                    part.push_back(screen.pixels[static_cast<std::size_t>(y) * screen.width + x]);
+        return part;
+    }
+    // The pixels of the box that differ from its commonest colour: a text's
+    // ink on its box's ground.
+    static int Ink(const Screen& screen, const Box& box) {
+        const std::vector<std::uint32_t> part = Crop(screen, box);
+        std::map<std::uint32_t, int> counts;
+        for (std::uint32_t pixel : part) ++counts[pixel];
+        int most = 0;
+        for (const auto& [pixel, count] : counts) most = std::max(most, count);
+        return static_cast<int>(part.size()) - most;
+    }
+    // The box of an element placed from its parent's middle.
+    static Box ChildBox(const std::string& menuFile, const std::string& parent, const std::string& child) {
+        const Box from = ElementBox(menuFile, parent);
+        Box box = ElementBox(menuFile, child);
+        box.x += from.x;
+        box.y += from.y;
+        return box;
+    }
+    static Box ScoreLineBox(const std::string& name) { return ChildBox("matchmenu.mnu", "PCTL_TABS", name); }
+    // The pointer moved onto the box (twice, so that the game sees it move).
+    void PointAt(const Box& box) {
+        ASSERT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
+                           std::to_string(box.x + 6), std::to_string(box.y + ViewTop()), "mousemove",
+                           "--window", "%1", std::to_string(box.x), std::to_string(box.y + ViewTop())}),
+                  0);
+    }
+    // From home: the options' fastest match speed (the pointer on its
+    // spinner, Right seven times), back home.
+    void FastestMatchSpeed() {
+        Go("homemenu.mnu", "NavOptions", "optionsmenu.mnu");
+        const Box speed = ElementBox("optionsmenu.mnu", "PCSB_match_speed");
+        ASSERT_GT(speed.w, 0);
+        PointAt(speed);
+        ASSERT_EQ(
+            Xdotool({"key", "--delay", "60", "Right", "Right", "Right", "Right", "Right", "Right", "Right"}),
+            0);
+        WaitForInput();
+        // Back returns to home below the options' dialog (no menu is
+        // entered).
+        Press("optionsmenu.mnu", "Back");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        WaitForInput();
+    }
+    // The watched match's screen before its kick-off: both clubs' names, the
+    // score and the menu's title have ink in their boxes.
+    void ExpectTheScoreLine(const Screen& screen) {
+        for (const char* name : {"val_match_home", "val_match_score", "val_match_away", "val_match_clock"})
+            EXPECT_GT(Ink(screen, ScoreLineBox(name)), kTextInk) << name << " shows nothing";
+    }
+    // SKIP (by the mouse, or with `keys` pressed on the focused menu) ends
+    // the match within seconds at full time, whose picture is kept; its
+    // continue leaves for home. The play state it was skipped from (-1 when
+    // the trace did not say).
+    int SkipToFullTimeAndHome(const std::string& name, const std::vector<std::string>& keys = {}) {
+        const auto pressed = std::chrono::steady_clock::now();
+        if (keys.empty()) {
+            PointAt(ElementBox("matchmenu.mnu", "PCB_skip"));
+            Press("matchmenu.mnu", "PCB_skip");
+        } else {
+            std::vector<std::string> command = {"key", "--delay", "120"};
+            command.insert(command.end(), keys.begin(), keys.end());
+            EXPECT_EQ(Xdotool(command), 0);
+        }
+        const std::string prefix = "Flow: match skipped from play state ";
+        std::string line;
+        int state = -1;
+        if (WaitForTrace(prefix, kSkipWithin, &line)) state = std::stoi(line.substr(prefix.size()));
+        EXPECT_GE(state, 0) << game_->ErrorText();
+        EXPECT_TRUE(WaitForTrace("Flow: match skipped to its end", kSkipWithin)) << game_->ErrorText();
+        EXPECT_TRUE(WaitForTrace("Flow: match full time", kSkipWithin)) << game_->ErrorText();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+        WaitForInput();
+        const Screen fullTime = Window();
+        Keep(fullTime, name + "_full_time");
+        ExpectTheScoreLine(fullTime);
+        EXPECT_GT(Ink(fullTime, ChildBox("matchmenu.mnu", "MENU_ACTIONS", "val_match_stage")), kTextInk)
+            << "full time does not say so";
+        std::string entered = Click("matchmenu.mnu", "PCB_start", kSlowAnswer);
+        if (entered == "resultsmenu.mnu") {
+            WaitForInput();
+            entered = Click("resultsmenu.mnu", "Continue");
+        }
+        EXPECT_EQ(entered, "homemenu.mnu");
+        std::printf("match-day: %s: skipped from play state %d to full time in %.1f s\n", name.c_str(), state,
+                    seconds);
+        std::fflush(stdout);
+        return state;
+    }
+    // A refused PLAY lands on the tactics' line-up (not the tab last left
+    // open) with the unfit rows named under it.
+    void ExpectTheRefusalOnTheLineUp(const std::string& name) {
+        const Screen refused = Window();
+        Keep(refused, name + "_refused_line_up");
+        EXPECT_GT(Ink(refused, ElementBox("tacticsmenu.mnu", "UnfitRows")), kTextInk)
+            << "the unfit rows are not named";
+        EXPECT_GT(Ink(refused, ElementBox("tacticsmenu.mnu", "PCSS_LINE-UP")), kTextInk * 10)
+            << "no line-up shows";
+    }
     // An int key of the element `name` of the scene source of `menuFile`;
     // 0 when it is not there.
     static int SheetKey(const std::string& menuFile, const std::string& name, const std::string& key) {
@@ -199,6 +340,7 @@ protected:
 
     std::filesystem::path kept_;
     std::string refused_;
+    int refusals_ = 0;
 
     // From home: fast-forward to the eve of the first fixture, the next
     // day's match-day message, its pre-match and PLAY (an unfit line-up put
@@ -225,6 +367,8 @@ protected:
                 const std::filesystem::path tactics = Shoot();
                 ASSERT_FALSE(tactics.empty());
                 Keep(tactics, name + "_tactics_refused");
+                ExpectTheRefusalOnTheLineUp(name);
+                ++refusals_;
             }
             PutRightTheLineUp(reserve++);
             Go("tacticsmenu.mnu", "NavHome", "homemenu.mnu");
@@ -321,23 +465,10 @@ TEST_F(MatchDayPlayTest, TheWatchedMatchMovesAfterItsKickOffAndASecondGameShowsO
     ASSERT_FALSE(HasFatalFailure());
     SkipToTheEndAndHome();
     ASSERT_FALSE(HasFatalFailure());
-    // The options' fastest match speed (the pointer on its spinner, Right
-    // seven times), so that the next match reaches half-time in minutes.
-    Go("homemenu.mnu", "NavOptions", "optionsmenu.mnu");
-    const Box speed = ElementBox("optionsmenu.mnu", "PCSB_match_speed");
-    ASSERT_GT(speed.w, 0);
-    ASSERT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
-                       std::to_string(speed.x + 12), std::to_string(speed.y + ViewTop()), "mousemove",
-                       "--window", "%1", std::to_string(speed.x), std::to_string(speed.y + ViewTop())}),
-              0);
-    ASSERT_EQ(
-        Xdotool({"key", "--delay", "60", "Right", "Right", "Right", "Right", "Right", "Right", "Right"}), 0);
-    WaitForInput();
-    // Back returns to home below the options' dialog (no menu is entered);
-    // the game is quit.
-    Press("optionsmenu.mnu", "Back");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    WaitForInput();
+    // The options' fastest match speed, so that the next match reaches
+    // half-time in minutes; the game is quit.
+    FastestMatchSpeed();
+    ASSERT_FALSE(HasFatalFailure());
     Go("homemenu.mnu", "NavQuit", "quitmenu.mnu");
     Go("quitmenu.mnu", "Yes", "mainmenu.mnu");
 
@@ -395,6 +526,135 @@ TEST_F(MatchDayPlayTest, TheWatchedMatchMovesAfterItsKickOffAndASecondGameShowsO
     ASSERT_FALSE(secondList.empty());
     EXPECT_TRUE(secondList == Crop(fresh, list))
         << "the second game's inbox list differs from the same game's in a fresh run";
+}
+
+// A match followed by mouse at the fastest speed, in the window as the X
+// server shows it: a refused PLAY (the quick start's line-up mostly holds an
+// injured player) lands on the line-up naming the unfit row; the screen
+// shows both clubs' names, the score and the clock before and during play
+// (the clock moves); the score line changes with a goal, whose pop-up names
+// the scorer; the first button pauses (the clock stands, the button's title
+// changes to the resume) and resumes; half-time says so; SKIP in the second
+// half reaches full time within seconds, and continue leaves for home.
+TEST_F(MatchDayPlayTest, AFollowedMatchShowsItsScoreLinePausesByMouseAndIsSkippedInTheSecondHalf) {
+    Go("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer);
+    FastestMatchSpeed();
+    ASSERT_FALSE(HasFatalFailure());
+    ToTheMatch("followed");
+    ASSERT_FALSE(HasFatalFailure());
+    std::printf("match-day: followed: %d refused PLAY\n", refusals_);
+    const Screen before = Window();
+    Keep(before, "followed_before_kick_off");
+    ExpectTheScoreLine(before);
+    EXPECT_GT(Ink(before, ChildBox("matchmenu.mnu", "MENU_ACTIONS", "val_match_stage")), kTextInk);
+    // (The button's box: its centre and height from the scene, the width its
+    // title takes at most.)
+    Box start = ElementBox("matchmenu.mnu", "PCB_start");
+    start.w = kButtonWidth;
+    const Box clock = ScoreLineBox("val_match_clock");
+    const Box score = ScoreLineBox("val_match_score");
+    // The score line as the screen's texts read once filled in.
+    std::string line;
+    ASSERT_TRUE(WaitForTrace("Flow: match score ", kClickAnswer, &line)) << game_->ErrorText();
+    EXPECT_NE(line.find(" 0 - 0 "), std::string::npos) << line;
+    Press("matchmenu.mnu", "PCB_start");
+    ASSERT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
+    WaitForInput();
+    const Screen playing = Window();
+    Keep(playing, "followed_playing");
+    ExpectTheScoreLine(playing);
+    // The clock moves.
+    Screen later = playing;
+    for (int i = 0; i < 20 && Crop(later, clock) == Crop(playing, clock); ++i) later = Window();
+    EXPECT_NE(Crop(later, clock), Crop(playing, clock)) << "the clock stood still";
+    // The first goal, or half-time.
+    std::string turn;
+    ASSERT_TRUE(game_->WaitForLineMatching(
+        [](const std::string& text) {
+            return text.rfind("Flow: match goal", 0) == 0 || text == "Flow: match half-time";
+        },
+        std::chrono::seconds(240), &turn))
+        << game_->ErrorText();
+    bool halfTime = turn == "Flow: match half-time";
+    if (!halfTime) {
+        const Screen goal = Window();
+        Keep(goal, "followed_goal");
+        EXPECT_GT(Ink(goal, ChildBox("matchmenu.mnu", "MENU_GOAL_SCORED", "val_goal_scorer")), kTextInk)
+            << "the goal's pop-up names no scorer";
+        ASSERT_TRUE(WaitForTrace("Flow: match score ", kClickAnswer, &line)) << game_->ErrorText();
+        EXPECT_EQ(line.find(" 0 - 0 "), std::string::npos) << line;
+        WaitForInput();
+        EXPECT_NE(Crop(Window(), score), Crop(playing, score)) << "the score line did not change";
+        // The first button pauses: the clock stands and the button names the
+        // resume; pressed again it plays on.
+        const Screen running = Window();
+        Press("matchmenu.mnu", "PCB_start");
+        std::string paused;
+        ASSERT_TRUE(game_->WaitForLineMatching(
+            [](const std::string& text) {
+                return text == "Flow: match paused" || text == "Flow: match half-time";
+            },
+            kClickAnswer, &paused))
+            << game_->ErrorText();
+        halfTime = paused == "Flow: match half-time";
+        if (!halfTime) {
+            WaitForInput();
+            const Screen first = Window();
+            Keep(first, "followed_paused");
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const Screen second = Window();
+            EXPECT_EQ(Crop(first, clock), Crop(second, clock)) << "the clock ran on while paused";
+            EXPECT_NE(Crop(first, start), Crop(running, start)) << "the button still names the pause";
+            Press("matchmenu.mnu", "PCB_start");
+            EXPECT_TRUE(WaitForTrace("Flow: match resumed", kClickAnswer)) << game_->ErrorText();
+        }
+    }
+    if (!halfTime) {
+        ASSERT_TRUE(WaitForTrace("Flow: match half-time", std::chrono::seconds(240))) << game_->ErrorText();
+    }
+    WaitForInput();
+    const Screen half = Window();
+    Keep(half, "followed_half_time");
+    EXPECT_GT(Ink(half, ChildBox("matchmenu.mnu", "MENU_ACTIONS", "val_match_stage")), kTextInk)
+        << "half-time does not say so";
+    Press("matchmenu.mnu", "PCB_start");
+    // A moment into the second half, SKIP by the mouse.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_GT(SkipToFullTimeAndHome("followed"), kSecondWalkOutState)
+        << "the skip came before the second half";
+}
+
+// SKIP during the walk-out, by the keys (Down from the first button, which
+// the click left focused, reaches SKIP; Return presses it): the match is at
+// full time within seconds (SKIP used to be dead while play stood still, and
+// one taken before play began left the whole match to be played afterwards)
+// and continue leaves for home; nothing kicks off again.
+TEST_F(MatchDayPlayTest, AMatchSkippedDuringTheWalkOutByTheKeysEndsAtFullTime) {
+    Go("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer);
+    ToTheMatch("walk_out");
+    ASSERT_FALSE(HasFatalFailure());
+    Press("matchmenu.mnu", "PCB_start");
+    ASSERT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
+    const std::size_t kickedOff = game_->ErrorText().size();
+    EXPECT_LE(SkipToFullTimeAndHome("walk_out", {"Down", "Return"}), kWalkOutState)
+        << "the skip came after the walk-out";
+    EXPECT_EQ(game_->ErrorText().find("Flow: match kicked off", kickedOff), std::string::npos)
+        << "the skipped match kicked off again";
+}
+
+// SKIP at half-time, by the mouse, at the fastest speed: full time within
+// seconds, and continue leaves for home.
+TEST_F(MatchDayPlayTest, AMatchSkippedAtHalfTimeByTheMouseEndsAtFullTime) {
+    Go("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer);
+    FastestMatchSpeed();
+    ASSERT_FALSE(HasFatalFailure());
+    ToTheMatch("half_time");
+    ASSERT_FALSE(HasFatalFailure());
+    Press("matchmenu.mnu", "PCB_start");
+    ASSERT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
+    ASSERT_TRUE(WaitForTrace("Flow: match half-time", std::chrono::seconds(300))) << game_->ErrorText();
+    WaitForInput();
+    EXPECT_EQ(SkipToFullTimeAndHome("half_time"), kHalfTimeState);
 }
 
 }  // namespace
