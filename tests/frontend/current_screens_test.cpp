@@ -15,6 +15,7 @@
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_table.h"
+#include "competitions/fixture.h"
 #include "frontend/core_step.h"
 #include "frontend/field_text.h"
 #include "people/club.h"
@@ -198,6 +199,41 @@ TEST_F(CurrentScreensTest, EachCompetitionOfTheHubShowsItsOwnNameAndClubs) {
     }
     EXPECT_GE(leagues, 2);
     EXPECT_GE(cups, 1);
+}
+
+// A cup's screen once its first round is played (the Albrenn Cup's starts in
+// September): the chosen round's fixtures, each between two clubs of the
+// cup, and their results.
+TEST_F(CurrentScreensTest, ACupsScreenShowsTheChosenRoundsFixtures) {
+    Click("QuickStart");
+    PassDays(100);
+    if (HasFatalFailure()) return;
+    // The cup's row of the user's country in the hub's competitions.
+    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_NE(club, nullptr);
+    ui::cUI_TreeItem country;
+    country.object = refs::ToCompetition(club->m_league)->Country();
+    std::unique_ptr<ui::cUI_TreeMenu> menu(ui::CreateTreeMenu(kCountryCompetitionsKind, nullptr, &country));
+    ASSERT_NE(menu, nullptr);
+    std::int32_t row = 0;
+    while (row < menu->ItemCount() && !(menu->Item(row)->object == ObjectRef(40, kCupType))) ++row;
+    ASSERT_LT(row, menu->ItemCount());
+    for (std::int32_t i = 0; i < row; ++i) menu->OnDown(true, 1.0f);
+    menu->OnAccept(false, 0.0f);
+    Settle();
+    ASSERT_EQ(Screen(), "cupmenu.mnu");
+    ShowFrames(12);
+    EXPECT_EQ(Text("Competition"), "Albrenn Cup");
+    const ui::cUI_SheetSource* rounds = Element("CupRounds")->GetRowSource();
+    const ui::cUI_SheetSource* fixtures = Element("RoundFixtures")->GetRowSource();
+    ASSERT_TRUE(rounds && fixtures);
+    ASSERT_GT(rounds->RowCount(), 0);
+    ASSERT_GT(fixtures->RowCount(), 0);
+    for (std::int32_t r = 0; r < fixtures->RowCount(); ++r) {
+        const Fixture* fixture = refs::ToFixture(fixtures->GetRowRef(r));
+        ASSERT_NE(fixture, nullptr) << r;
+        EXPECT_EQ(fixture->GetDefinitionRef(), ObjectRef(40, kCupType)) << r;
+    }
 }
 
 // MY FACTFILE names whose it is: the manager's whole name and his club.

@@ -43,11 +43,15 @@ void CountRefresh() {
 
 // While the flow trace is on, a text that comes to show another text, and
 // a list that comes to hold another number of rows, write a line to the
-// debug output ("Flow: text <name> <text>", "Flow: rows <name> <count>"),
-// so that a script driving the game reads what its screens show.
+// debug output ("Flow: text <element> <text>", "Flow: rows <element>
+// <count>"), so that a script driving the game reads what its screens
+// show. The element is named by its identifier as the scene's file gives
+// it (a built scene keeps only its names' hashes).
 void TraceShown(const cUI_Element& element, const char* what, const std::string& shown) {
     if (!FlowTraceEnabled()) return;
-    std::string line = std::string("Flow: ") + what + " " + element.Name() + " " + shown;
+    const std::string id =
+        element.Name().empty() ? std::to_string(IdWordToFile(element.IdWord())) : element.Name();
+    std::string line = std::string("Flow: ") + what + " " + id + " " + shown;
     WriteDebugLine(line.c_str());
 }
 
