@@ -36,6 +36,8 @@ set(screens
   # scorers have figures.
   "results|RESULTSMENU.mnb|--days 70"
   "table|TABLEMENU.mnb|--days 70"
+  # A cup after its first rounds: the rounds and the chosen round's fixtures.
+  "cup|CUPMENU.mnb|--object 38 40 --days 150"
   "fixtures|FIXTURESMENU.mnb|"
   "finances|FINANCESMENU.mnb|"
   "training|TRAININGMENU.mnb|"

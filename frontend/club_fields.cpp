@@ -274,9 +274,12 @@ std::int32_t LeaguePosition(cUI_FieldRequest* r) {
     }
     const Competition* competition = LeagueCompetition(*club);
     if (!competition) return 1;
+    // Before the club's first league match the table's order is only its
+    // tie-break (all on nought): no position yet.
+    const CompetitionTableRow* own = competition->GetCurrentTable().GetClubRow(club->m_ref);
     CompetitionTable sorted;
     competition->GetCurrentTable().CopyTo(sorted, 1);
-    r->value = sorted.GetClubRowIndex(club->m_ref);
+    r->value = own && own->GamesPlayed() > 0 ? sorted.GetClubRowIndex(club->m_ref) : -1;
     if (r->value < 0) {
         r->value = -1;
         r->SetText("- / -");

@@ -398,7 +398,9 @@ std::int32_t LeagueSeasonTexts(ui::cUI_FieldRequest* request) {
         request->Format("%s", pair(0).c_str());
     } else if (Which == 155) {
         request->Format("%s", pair(2).c_str());
-    } else if (id >= 2 && id <= 4) {
+    } else if ((id >= 2 && id <= 4) || pair(2) == pair(0) || texts[2].empty()) {
+        // One window (a league whose second window is its first again)
+        // is named once.
         request->Format("%s", pair(0).c_str());
     } else {
         request->Format("%s & %s", pair(0).c_str(), pair(2).c_str());
@@ -546,13 +548,20 @@ std::int32_t CompetitionFixtures(ui::cUI_FieldRequest* request) {
         return kx < ky ? -1 : kx > ky ? 1 : 0;
     };
     if (!european && cup) {
+        // A round label's item position names the round; a list of the
+        // cup's rounds names it by the running competition of its row.
         std::int32_t round = 1;
+        std::uint32_t roundType = 0;
         if (request->owner) {
-            if (ui::cUI_Element* parent = request->owner->GetNavStore().GetDataParent())
-                round = parent->GetNavStore().index + 1;
+            if (ui::cUI_Element* parent = request->owner->GetNavStore().GetDataParent()) {
+                if (parent->IsDataContainer())
+                    roundType = competition->RoundType();
+                else
+                    round = parent->GetNavStore().index + 1;
+            }
         }
-        fixtures->ListDefinitionFixtures(definition->GetRef(), *rows,
-                                         static_cast<std::uint32_t>(definition->RoundTypeForRound(round)));
+        if (roundType == 0) roundType = static_cast<std::uint32_t>(definition->RoundTypeForRound(round));
+        fixtures->ListDefinitionFixtures(definition->GetRef(), *rows, roundType);
         rows->Sort(byKickOff);
         return 1;
     }

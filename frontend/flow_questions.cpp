@@ -116,6 +116,10 @@ constexpr std::uint32_t kRunForeverMinutes = 524160;
 // The approach messages fast-forward answers or stops for, in the order
 // question 45 looks for them.
 constexpr std::int32_t kStopMessageIds[] = {280, 42, 48, 51};
+// The messages that shut the user's holiday window while they wait: the
+// board's news about the ground, and (without a club) a job offer.
+constexpr std::int32_t kGroundNewsMessage = 22;
+constexpr std::int32_t kJobOfferMessage = 280;
 // The new game's first day, 25 June 2006.
 constexpr PackedDate kNewGameStart = PackedDate::Make(2006, 6, 25);
 constexpr const char* kLanguageFolders[] = {"ASSETS\\ENGLISH", "ASSETS\\FRENCH",  "ASSETS\\GERMAN",
@@ -207,6 +211,16 @@ std::int32_t QuestHomeWhere(std::int32_t*, cFR_If*) {
     return world->Informer().CountEmails() <= 0 ? 1 : 0;
 }
 
+// Why the user's holiday window is shut today (GetHolidayWindow's tests,
+// in its order): a waiting message, or the season's matches.
+std::int32_t FastForwardRefusalReason(GameWorld& world, const UserManager& user) {
+    const MessageManager& informer = world.Informer();
+    if (informer.FindById(kGroundNewsMessage) > 0) return kFastForwardMessageWaits;
+    if (!user.GetClubRef().IsClub() && informer.FindById(kJobOfferMessage) > 0)
+        return kFastForwardJobOfferWaits;
+    return kFastForwardInSeason;
+}
+
 std::int32_t QuestFastForward(std::int32_t*, cFR_If*) {
     GameWorld* world = CurrentWorld();
     UserManager* user = CurrentUser();
@@ -219,6 +233,7 @@ std::int32_t QuestFastForward(std::int32_t*, cFR_If*) {
     }
     ClearFastForwardWords();
     world->Clock().SetTarget(0);
+    FastForwardRefused = FastForwardRefusalReason(*world, *user);
     return 1;
 }
 

@@ -24,6 +24,16 @@ inline std::int32_t HubCounterB = 0;
 // Set by the busy screen's stop button: fast-forward ends at its next ask.
 inline std::int32_t FastForwardStopRequest = 0;
 
+// Why FAST FWD did not start, for home to say (kFastForwardStarted: it
+// started, or nothing to say); home clears it once said.
+enum FastForwardRefusal : std::int32_t {
+    kFastForwardStarted = 0,
+    kFastForwardInSeason = 1,      // the season's matches are on
+    kFastForwardMessageWaits = 2,  // the board's message about the ground waits
+    kFastForwardJobOfferWaits = 3  // a job offer waits (no club)
+};
+inline std::int32_t FastForwardRefused = kFastForwardStarted;
+
 // What the friendly-match screens chose, handed to the user's conversation
 // when he commits: the opponent club, the date (a packed date's value) and
 // home (1) or away (0).

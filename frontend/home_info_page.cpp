@@ -1,7 +1,8 @@
 // The home screen's information panel ("Home Info"): today's six training
 // sessions of the user and five bars of how his coaches, physio, scouts,
 // commercial manager and supporters rate him (100 less each one's standing
-// opinion of him), and the club's next match.
+// opinion of him), the club's next match, and why FAST FWD did not start
+// when it did not.
 
 #include <array>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "frontend/field_text.h"
+#include "frontend/front_end_words.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/page_binders.h"
 #include "inbox/standing/manager_standing.h"
@@ -26,6 +28,7 @@
 #include "ui/elements/element_id.h"
 #include "ui/elements/texture.h"
 #include "ui/runtime/flow_node.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
@@ -43,6 +46,8 @@ constexpr std::uint8_t kTypeChairman = 13;
 // The home and away words; their first letter marks the side.
 constexpr std::int32_t kHomeWord = 917;
 constexpr std::int32_t kAwayWord = 918;
+// Why FAST FWD did not start, by FastForwardRefusal (1..3).
+constexpr std::int32_t kRefusalWords[] = {980, 981, 982};
 
 struct HomeInfoState {
     std::array<ui::cUI_Element*, kSessions> training{};
@@ -52,7 +57,11 @@ struct HomeInfoState {
     ui::cUI_Element* commercial = nullptr;
     ui::cUI_Element* supporters = nullptr;
     ui::cUI_Element* nextMatch = nullptr;
+    ui::cUI_Element* notice = nullptr;
     std::int32_t weekday = -1;
+    // The world change count the panel was last drawn at: a day passed on
+    // the open screen (next day) shows the new day's sessions and match.
+    std::uint32_t seenChanges = 0;
 };
 HomeInfoState g_page;
 
@@ -175,6 +184,18 @@ void ShowNextMatch(const Club& club) {
     g_page.nextMatch->SetDataText(text);
 }
 
+// The notice says why FAST FWD did not start, once; a day passed clears it.
+void ShowNotice(bool dayPassed) {
+    if (!g_page.notice) return;
+    const std::int32_t refusal = FastForwardRefused;
+    if (refusal >= kFastForwardInSeason && refusal <= kFastForwardJobOfferWaits) {
+        g_page.notice->SetDataText(LanguageText(kRefusalWords[refusal - 1]));
+        FastForwardRefused = kFastForwardStarted;
+    } else if (dayPassed) {
+        g_page.notice->SetDataText(" ");
+    }
+}
+
 void HomeInfoBind(ui::cUI_Element* element) {
     ClearFlowObject(element);
     const UserManager* user = CurrentUserManager();
@@ -183,6 +204,7 @@ void HomeInfoBind(ui::cUI_Element* element) {
     if (!user || !club || !club->m_roster || !scene) return;
     g_page = HomeInfoState{};
     g_page.weekday = Today();
+    g_page.seenChanges = ui::WorldChangeCount();
     char name[32];
     for (std::int32_t n = 0; n < kSessions; ++n) {
         std::snprintf(name, sizeof(name), "val_training_%d", n + 1);
@@ -205,12 +227,16 @@ void HomeInfoBind(ui::cUI_Element* element) {
     if (g_page.supporters) g_page.supporters->SetDataValue(100 - static_cast<std::int32_t>(opinion));
     g_page.nextMatch = scene->FindElementByName("HomeNextMatch");
     ShowNextMatch(*club);
+    g_page.notice = scene->FindElementByName("HomeNotice");
+    ShowNotice(false);
 }
 
 void HomeInfoRefresh() {
     const UserManager* user = CurrentUserManager();
     Club* club = UserClub();
     if (!g_page.physio || !user || !club || !club->m_roster) return;
+    const bool dayPassed = g_page.seenChanges != ui::WorldChangeCount();
+    g_page.seenChanges = ui::WorldChangeCount();
     const std::int32_t today = Today();
     if (today != g_page.weekday) {
         g_page.weekday = today;
@@ -222,6 +248,7 @@ void HomeInfoRefresh() {
     ShowOne(g_page.commercial, roster.GetCommercialManager(), 3);
     ShowOne(g_page.physio, roster.GetPhysio(), 2);
     ShowNextMatch(*club);
+    ShowNotice(dayPassed);
 }
 
 }  // namespace
@@ -237,6 +264,7 @@ std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code) {
             break;
         case 1:
             if (g_page.supporters) ClearFlowObject(g_page.supporters);
+            if (g_page.physio && g_page.seenChanges != ui::WorldChangeCount()) HomeInfoRefresh();
             break;
         case 2:
             g_page = HomeInfoState{};

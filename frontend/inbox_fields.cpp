@@ -211,9 +211,15 @@ std::int32_t InboxFieldUnread(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
+// With no message highlighted (the inbox emptied) the pane is cleared:
+// kept, it went on showing the last message read.
 std::int32_t InboxFieldBody(ui::cUI_FieldRequest* request) {
     const InboxMessage* message = MessageOf(request->inputRef);
-    if (!message) return 0;
+    if (!message) {
+        request->SetText("");
+        request->resultRef = {};
+        return 1;
+    }
     request->resultRef = request->inputRef;
     request->SetText(TextOf(message->body));
     return 1;

@@ -179,11 +179,21 @@ TEST_F(ClubFieldsTest, FinancialStandingFollowsTheBalance) {
     }
 }
 
+// Before its first league match a club has no position (the table's order is
+// only its tie-break, all on nought: it once read "10 / 10"); a match played
+// gives it one; a club outside the table has none.
 TEST_F(ClubFieldsTest, LeaguePositionOutsideTheTableIsDashes) {
+    ui::cUI_FieldRequest before;
+    EXPECT_EQ(Ask(61, before, kUserClub), 1);
+    EXPECT_STREQ(before.Text(), "- / -");
+    EXPECT_EQ(before.value, -1);
+    Competition* league = world_->Competitions().FindByDefinitionId(club_->m_league.index);
+    ASSERT_NE(league, nullptr);
+    CompetitionTableRow* row = league->GetCurrentTable().GetClubRow(kUserClub);
+    ASSERT_NE(row, nullptr);
+    row->SetWon(1);
     ui::cUI_FieldRequest inside;
     EXPECT_EQ(Ask(61, inside, kUserClub), 1);
-    const Competition* league = world_->Competitions().FindByDefinitionId(club_->m_league.index);
-    ASSERT_NE(league, nullptr);
     const std::int32_t clubs = league->GetCurrentTable().RowCount();
     EXPECT_GE(inside.value, 1);
     EXPECT_EQ(std::string(inside.Text()), std::to_string(inside.value) + " / " + std::to_string(clubs));

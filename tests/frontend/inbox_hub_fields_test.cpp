@@ -164,12 +164,16 @@ TEST_F(InboxHubFieldsTest, TitleLinesUnreadMarksAndTexts) {
     subject.inputRef = Row(1);
     ASSERT_EQ(Ask(kInbox, 41, subject), 1);
     EXPECT_STREQ(subject.Text(), "About a player");
-    // An empty slot has no data for any of them.
-    for (const std::int32_t field : {37, 38, 39, 40, 41, 46}) {
+    // An empty slot has no data for any of them; the body pane is cleared.
+    for (const std::int32_t field : {37, 38, 39, 41, 46}) {
         ui::cUI_FieldRequest empty;
         empty.inputRef = Row(9);
         EXPECT_EQ(Ask(kInbox, field, empty), 0) << field;
     }
+    ui::cUI_FieldRequest body;
+    body.inputRef = Row(9);
+    EXPECT_EQ(Ask(kInbox, 40, body), 1);
+    EXPECT_STREQ(body.Text(), "");
 }
 
 TEST_F(InboxHubFieldsTest, TheConversationFieldsShowThePromptAndStoreTheChosenAnswer) {

@@ -1,7 +1,7 @@
-// Every sample screen reads cleanly: on a new game with the user at club 1,
-// and again 120 days on, no visible text is wider than its box, no box
-// leaves the screen and no two texts share ink (from the scenes' geometry
-// and the sample fonts' metrics), except the few overlaps listed as meant.
+// Every sample screen reads cleanly: on a new game with the user at club 1
+// (named as a new game names him, or with a long name), and again 120 days on, no visible text is wider than
+// its box, no box leaves the screen and no two texts share ink (from the scenes' geometry and the sample
+// fonts' metrics), except the few overlaps listed as meant.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,7 @@ const Screen kScreens[] = {
     {"TACTICSMENU", {}},
     {"PREMATCHMENU", {}},
     {"TABLEMENU", {}},
+    {"CUPMENU", {40, ObjectType::kCompetition2}},
     {"FIXTURESMENU", {}},
     {"FINANCESMENU", {}},
     {"TRAININGMENU", {}},
@@ -95,6 +96,15 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
         Base().Start();
+        StartGameAs(LoggedUser::kDefaultFirstName, LoggedUser::kDefaultSurname);
+    }
+    // A new game whose manager has the name, as the new game's form gives
+    // it (the name shows on the table's and the fact file's titles).
+    void StartGameAs(const char* firstName, const char* surname) {
+        world_.reset();
+        GetLoggedUser().ResetForNewGame();
+        GetLoggedUser().SetFirstName(firstName);
+        GetLoggedUser().SetSurname(surname);
         test::StartSampleGame(world_, ObjectRef{1, ObjectType::kClub});
     }
     void TearDown() override {
@@ -180,6 +190,15 @@ TEST_F(ReadableLayoutTest, EveryScreenReadsCleanlyOnANewGameAndAfter120Days) {
     ASSERT_GE(world_->Clock().GetMinutes() - start, 120u * 1440u);
     const std::vector<std::string> later = ScreenFaults();
     EXPECT_TRUE(later.empty()) << "after 120 days:\n" << Listing(later);
+}
+
+// A long name (the form takes 40 characters) stands whole inside the boxes
+// that show it.
+TEST_F(ReadableLayoutTest, EveryScreenReadsCleanlyWithALongManagersName) {
+    StartGameAs("Maximilian", "Vandenberghe-Oosterhout");
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> faults = ScreenFaults();
+    EXPECT_TRUE(faults.empty()) << Listing(faults);
 }
 
 // The hub menu's rows, and those of every sub-menu it opens, stand inside

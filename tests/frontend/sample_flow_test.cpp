@@ -415,10 +415,8 @@ constexpr UnboundFields kUnboundFields[] = {
     {4, 583, 585, "the attack, midfield and defence ratings: no club comparison page"},
     {4, 649, 658, "the club's competitions, stages and squad counts: the home screen shows its own summary"},
     {4, 680, 683, "the club's goals and cards: no discipline page"},
-    {4, 696, 696, "the league rivals: no rivals list"},
     {5, 87, 87, "a country's leagues: the browser lists them through field 603"},
     {5, 268, 272, "the best-rated, discipline, attendance and form tables: no competition statistics page"},
-    {5, 323, 323, "the short name: competition screens show the full name"},
     {5, 412, 413, "the match days and fixtures of a day: no competition calendar page"},
     {5, 581, 581, "the competition's rounds: no cup page"},
     {6, 275, 277, "the goals and kick-off time: the results screens show the score line, the match screen the score so far (455)"},
@@ -453,8 +451,6 @@ constexpr UnboundFields kUnboundFields[] = {
     {15, 148, 156, "a league's rules and calendar: no league rules page"},
     {15, 418, 419, "a league's week: no league calendar page"},
     {15, 582, 582, "a league's clubs: the table lists them through its rows"},
-    {16, 420, 420, "a cup's rounds: no cup page"},
-    {16, 422, 422, "a competition's fixtures: the fixtures screen lists the user's club's"},
     {16, 702, 704, "a cup's group stages and round labels: no cup page"},
     {17, 165, 165, "the new manager's country: the new-game screen chooses through the country list"},
     {17, 330, 332, "the contract's bonuses: no contract screen in the sample data"},
@@ -466,6 +462,8 @@ constexpr UnboundFields kUnboundFields[] = {
     {17, 678, 679, "the record purchase and sale: no club records page"},
     {18, 37, 37, "the message's title line: the inbox list shows its subject (41) in its place"},
     {19, 414, 414, "a date row of a list of days: no calendar list"},
+    {19, 424, 433, "the ten condition switches: no screen's condition reads them, so no screen offers them"},
+    {19, 499, 500, "the two spare counters: nothing reads them, so no screen offers them"},
     {19, 663, 663, "the match's menu request: the match screen's menu is the hub"},
     {21, 28, 33, "the formation and style names: the tactics screen shows them through its choice boxes"},
     {21, 511, 511, "the starters as a list: the tactics screen places them on its pitch"},
@@ -561,6 +559,61 @@ TEST_F(SampleFlowTest, EveryOutputAndEveryHubRowEntersAMenu) {
     // The inbox, the nine club screens, three game screens, three transfer
     // screens, two history screens, and the country and competition chains.
     EXPECT_GT(jumps, 20);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// Every row of every pop-up menu a person opens on the game's objects (the
+// user's players and staff, another club's players, the chairman, the
+// stadium, the facilities and the next fixture) that jumps to a screen
+// jumps to a node of the chart: the user's own player's PLAYER DETAILS
+// once named a node the chart does not have, and the row did nothing.
+TEST_F(SampleFlowTest, EveryPopUpRowJumpsToANodeOfTheChart) {
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const Club* own = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    const Club* other = refs::ToClub(ObjectRef(2, ObjectType::kClub));
+    ASSERT_TRUE(own && other && own->GetRoster() && other->GetRoster());
+    std::vector<ObjectRef> objects = own->GetRoster()->Members();
+    for (const ObjectRef& ref : other->GetRoster()->Members()) objects.push_back(ref);
+    objects.push_back(ObjectRef(own->m_ref.index, ObjectType::kChairman));
+    objects.push_back(own->m_stadium);
+    for (std::uint8_t type : {29, 30, 31, 32, 33, 60}) objects.push_back(ObjectRef(own->m_ref.index, type));
+    const Fixture* next = CurrentFixtureSystem()->FindNextFixture(own->m_ref, ObjectRef(), 0, 0);
+    if (next) objects.push_back(next->GetRef());
+    std::vector<std::string> faults;
+    std::int32_t jumps = 0;
+    std::function<void(ui::cUI_TreeMenu&, const std::string&)> walk = [&](ui::cUI_TreeMenu& menu,
+                                                                          const std::string& path) {
+        for (std::int32_t i = 0; i < menu.ItemCount(); ++i) {
+            const ui::cUI_TreeItem* item = menu.Item(i);
+            if (!item) continue;
+            const std::string here = path + " row " + std::to_string(i + 1);
+            if (item->type == ui::cUI_TreeItem::kScreenJump) {
+                ++jumps;
+                // A competition's row goes to a cup's screen for a cup.
+                std::int32_t id = item->flowNodeId & 0xFFFF;
+                if (id == 611 && item->object.type == ObjectType::kCompetition2 && item->object.index != 0)
+                    id = 7154;
+                if (!Flow().FindNode(static_cast<std::uint16_t>(id), item->flowNodeKind))
+                    faults.push_back(here + " (\"" + item->Text() + "\") -> missing node " +
+                                     std::to_string(id));
+            } else if (item->type == ui::cUI_TreeItem::kSubMenu) {
+                std::unique_ptr<ui::cUI_TreeMenu> sub(ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
+                if (sub) walk(*sub, here);
+            }
+        }
+    };
+    for (std::int32_t kind = 11; kind <= 15; ++kind) {
+        for (const ObjectRef& object : objects) {
+            ui::cUI_TreeItem record;
+            record.object = object;
+            std::unique_ptr<ui::cUI_TreeMenu> menu(ui::CreateTreeMenu(kind, nullptr, &record));
+            if (menu)
+                walk(*menu, "kind " + std::to_string(kind) + " on " + std::to_string(object.type) + ":" +
+                                std::to_string(object.index));
+        }
+    }
+    EXPECT_GT(jumps, 10);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
@@ -2014,6 +2067,11 @@ TEST_F(SampleFlowTest, SavingOverAKeptGameAsksFirst) {
     ASSERT_EQ(Screen(), "saveovermenu.mnu");
     Click("No");
     EXPECT_EQ(Screen(), "savemenu.mnu");
+    // The slot list shows the slot asked about with the game it keeps.
+    ShowFrames(2);
+    EXPECT_EQ(Text("SlotList"), "1");
+    EXPECT_EQ(Text("SlotClub"), first.club);
+    EXPECT_EQ(Text("SlotDate"), first.date);
     SlotInfo kept;
     ASSERT_TRUE(ReadSlotInfo(slot.string(), kept));
     EXPECT_EQ(kept.date, first.date);
@@ -2125,7 +2183,10 @@ TEST_F(SampleFlowTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     auto* clubs = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_FRIENDLY_CLUBS"));
     ASSERT_NE(clubs, nullptr);
     ASSERT_GT(clubs->Rows().RowCount(), 2);
-    const std::int32_t pick = clubs->Rows().GetRowRef(1) == userClub ? 2 : 1;
+    // The user's own club is no opponent.
+    for (std::int32_t row = 0; row < clubs->Rows().RowCount(); ++row)
+        EXPECT_NE(clubs->Rows().GetRowRef(row), userClub) << "row " << row;
+    const std::int32_t pick = 1;
     const ObjectRef opponent = clubs->Rows().GetRowRef(pick);
     clubs->SetCursorRow(pick);
     ShowFrames(2);

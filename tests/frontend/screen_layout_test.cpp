@@ -233,7 +233,7 @@ TEST_F(ScreenLayoutTest, TheOptionsScreenChangesTheFourOptions) {
 }
 
 // Home answers what a manager looks for first: his club, today's date, the
-// club's league position and its next match (the opponent, home or away and
+// club's league position (none before its first match) and its next match (the opponent, home or away and
 // the competition), here 40 days into the game, before the season's first
 // fixture.
 TEST_F(ScreenLayoutTest, HomeShowsTheClubTheDateTheLeaguePositionAndTheNextMatch) {
@@ -260,7 +260,8 @@ TEST_F(ScreenLayoutTest, HomeShowsTheClubTheDateTheLeaguePositionAndTheNextMatch
     // 4 August 2006, a Friday.
     EXPECT_EQ(text("HomeDate"), "Fri. 04.Aug.2006");
     EXPECT_EQ(text("HomePositionLabel"), "LEAGUE POSITION");
-    EXPECT_EQ(text("HomePosition").substr(text("HomePosition").size() - 5), " / 10");
+    // No league match played yet: no position.
+    EXPECT_EQ(text("HomePosition"), "- / -");
     const std::string match = text("HomeNextMatch");
     EXPECT_NE(match.find(opponent->GetName()), std::string::npos) << match;
     EXPECT_NE(match.find(atHome ? "(H)" : "(A)"), std::string::npos) << match;

@@ -62,19 +62,44 @@ TEST(BackdropArt, BothFamiliesAreDarkPicturesOfTheirOwn) {
     EXPECT_LT(same, menus.size() / 10);
 }
 
-TEST(BackdropArt, EveryScreenButTheTestScenesStandsOnABackdropOfItsOwn) {
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every menu the flow chart enters stands on one of the two backdrops (a
+// "[BG]" element drawing a tile of either family): a screen without one
+// draws its texts on black. No scene but the three test scenes keeps the
+// test tiles.
+TEST(BackdropArt, EveryScreenOfTheChartStandsOnABackdropOfItsOwn) {
+    const std::string flow = ReadText(std::filesystem::path(test::SourceDataFolder()) / "ui" / "flow.txt");
+    const std::string key = "menu_filename = \"";
+    std::set<std::string> menus;
+    for (std::size_t at = flow.find(key); at != std::string::npos; at = flow.find(key, at + 1)) {
+        const std::size_t start = at + key.size();
+        const std::string file = flow.substr(start, flow.find('"', start) - start);
+        menus.insert(file.substr(0, file.find('.')) + ".txt");
+    }
+    EXPECT_GT(menus.size(), 40u);
+    for (const std::string& menu : menus) {
+        const std::string scene = ReadText(std::filesystem::path(test::SceneSourceFolder()) / menu);
+        ASSERT_FALSE(scene.empty()) << menu;
+        const std::size_t backdrop = scene.find("\"[BG]\"");
+        const std::size_t tile =
+            backdrop == std::string::npos ? backdrop : scene.find("res_file = \"", backdrop);
+        const std::string named = tile == std::string::npos ? "" : scene.substr(tile + 11, 8);
+        EXPECT_TRUE(named.rfind("\"MENUBG", 0) == 0 || named.rfind("\"MATCHBG", 0) == 0)
+            << menu << " stands on no backdrop";
+    }
     const std::set<std::string> testScenes = {"testmenu.txt", "objmenu.txt", "widgetmenu.txt"};
-    int scenes = 0;
     for (const auto& entry : std::filesystem::directory_iterator(test::SceneSourceFolder())) {
         const std::string file = entry.path().filename().string();
         if (entry.path().extension() != ".txt" || testScenes.count(file) != 0) continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_EQ(text.str().find("TESTBG"), std::string::npos) << file << " stands on the test tiles";
-        ++scenes;
+        EXPECT_EQ(ReadText(entry.path()).find("TESTBG"), std::string::npos)
+            << file << " stands on the test tiles";
     }
-    EXPECT_GT(scenes, 40);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The element's side of data binding, focus, input and flow-chart navigation.
 #include <cstdint>
+#include <cstring>
+#include <string>
 
+#include "base/output_hooks.h"
 #include "ui/elements/element.h"
+#include "ui/elements/element_id.h"
 #include "ui/elements/sheet_source.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
@@ -35,6 +39,20 @@ bool TakeBudget() {
 
 void CountRefresh() {
     if (cUI_System* system = cUI_System::Instance()) ++system->dataFieldRefreshes;
+}
+
+// While the flow trace is on, a text that comes to show another text, and
+// a list that comes to hold another number of rows, write a line to the
+// debug output ("Flow: text <element> <text>", "Flow: rows <element>
+// <count>"), so that a script driving the game reads what its screens
+// show. The element is named by its identifier as the scene's file gives
+// it (a built scene keeps only its names' hashes).
+void TraceShown(const cUI_Element& element, const char* what, const std::string& shown) {
+    if (!FlowTraceEnabled()) return;
+    const std::string id =
+        element.Name().empty() ? std::to_string(IdWordToFile(element.IdWord())) : element.Name();
+    std::string line = std::string("Flow: ") + what + " " + id + " " + shown;
+    WriteDebugLine(line.c_str());
 }
 
 void PostReEntry(cUI_Scene& scene) {
@@ -83,7 +101,9 @@ std::int32_t cUI_Element::RefreshDataField() {
     const bool listField = (info & cUI_DataRegistry::kListField) != 0;
     if (cUI_SheetSource* rows = GetRowSource()) {
         if (!listField) return 1;
+        const std::int32_t held = rows->RowCount();
         if (s.RunFieldCallbackForSheet(this, rows)) {
+            if (rows->RowCount() != held) TraceShown(*this, "rows", std::to_string(rows->RowCount()));
             SetFlagA(flag_a::kDataPresent, true);
             SetFlagA(flag_a::kRebuildDirty, true);
             SetFlagA(flag_a::kDataDirty, false);
@@ -109,6 +129,8 @@ std::int32_t cUI_Element::RefreshDataField() {
     if (s.RunFieldCallback(request, false) != 0) {
         if (request.text[0] == '\0') request.SetText(" ");
         SetFlagA(flag_a::kDataPresent, true);
+        if (Kind() == kKindText && (!GetText() || std::strcmp(GetText(), request.Text()) != 0))
+            TraceShown(*this, "text", request.Text());
         SetDataText(request.Text());
         SetDataValue(request.value);
         SetSelectedRef(request.resultRef);

@@ -248,6 +248,10 @@ std::int32_t UIP_SELECTBOX::RefreshDataField() {
     }
     if (IsController()) return RefreshController();
     if (store.monitor != 0 && IsUIMonitorRaised(store.monitor)) ResetChoice();
+    // A spinner of a counted field that has no items yet asks again each
+    // frame: what it offers (a talk's answers) may come after it was shown,
+    // and an empty spinner offers nothing to choose.
+    if (ItemCount() == 0 && IsCountedField() && store.GetContext() != 0) SetFlagA(flag_a::kDataDirty, true);
     if (FlagA(flag_a::kDataDirty)) SetItemPosition(0);
     const std::int32_t position = ItemPosition();
     if (cUI_Element::RefreshDataField() == 0) return 1;

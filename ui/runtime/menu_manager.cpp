@@ -33,22 +33,14 @@ struct UIMonitor {
     std::atomic<std::int32_t> raised;
 };
 UIMonitor g_monitors[] = {{1, kCoreFinishedMonitor, 0}};
+// Written by the core worker, read by the main thread's frames.
+std::atomic<std::uint32_t> g_worldChanges{0};
 
 // A scene's engine objects go back through the release queue, which frees
 // them at once.
 void ReleaseSceneResources(cUI_Scene& scene) {
     scene.ReleaseResources();
     if (cUI_ReleaseQueue* queue = cUI_ReleaseQueue::Instance()) queue->Flush();
-}
-
-// A menu shown again shows the world as it is now: a day, a match or
-// another game may have changed it while the menu stayed open below, so its
-// lists ask their fields afresh on its next frame (kept, they went on
-// showing what they held, the last game's messages among them).
-void MarkListsStale(cUI_Scene& scene) {
-    for (cUI_Element* e : scene.TreeOrder()) {
-        if (e->IsDataContainer()) e->SetFlagA(flag_a::kDataDirty, true);
-    }
 }
 
 void LogLine(const char* format, const char* text) {
@@ -92,7 +84,12 @@ void ClearUIMonitors() {
     for (UIMonitor& m : g_monitors) m.raised.store(0);
 }
 
+std::uint32_t WorldChangeCount() {
+    return g_worldChanges.load();
+}
+
 std::int32_t OnCoreRequestFinished() {
+    g_worldChanges.fetch_add(1);
     if (!HasCurrentScene()) return 0;
     g_monitors[0].raised.store(1);
     return 1;
@@ -121,7 +118,7 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) 
                 PostUIMessage(scene->Messages(), 538, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
                 TriggerEventOnTree(scene->Elements(), 538, false, false);
                 scene->FocusList().MarkRebuild();
-                MarkListsStale(*scene);
+                scene->MarkShownDataStale();
             }
             menu->Run(nullptr);
         }
@@ -151,7 +148,7 @@ void cUI_MenuManager::ReturnToMenu(cFR_Node& node) {
     if (system) system->SetCurrentScene(scene);
     PostUIMessage(scene->Messages(), 538, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
     TriggerEventOnTree(scene->Elements(), 538, false, false);
-    MarkListsStale(*scene);
+    scene->MarkShownDataStale();
 }
 
 void cUI_MenuManager::Update() {

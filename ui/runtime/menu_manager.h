@@ -45,8 +45,12 @@ inline constexpr const char* kCoreFinishedMonitor = "HomeE - Has Core finised pr
 bool FlowTraceEnabled();
 bool IsUIMonitorRaised(std::int32_t number);
 void ClearUIMonitors();
-// Raises monitor 1 when the UI has a current scene: 1; else 0.
+// Counts the finished request (WorldChangeCount) and raises monitor 1 when
+// the UI has a current scene: 1; else 0.
 std::int32_t OnCoreRequestFinished();
+// How many core requests (days passed, games loaded) have finished since
+// the start: a scene that saw another count shows old data.
+std::uint32_t WorldChangeCount();
 
 class cUI_MenuManager {
 public:

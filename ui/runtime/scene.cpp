@@ -11,6 +11,7 @@
 #include "engine3d/core/raster.h"
 #include "engine3d/world/scene_world.h"
 #include "ui/elements/camera.h"
+#include "ui/elements/element_id.h"
 #include "ui/elements/object.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/ui_hash.h"
@@ -476,9 +477,23 @@ cUI_Element* cUI_Scene::ListeningMenu() {
     return listeningMenu_;
 }
 
+void cUI_Scene::MarkShownDataStale() {
+    seenWorldChanges_ = WorldChangeCount();
+    for (cUI_Element* e : TreeOrder()) {
+        const cUI_NavStore& store = e->GetNavStore();
+        const bool bound = store.GetContext() != 0 && store.GetField() != kNoRefreshField;
+        const bool shows = e->Kind() == kKindText || e->Kind() == kKindTexture;
+        if (e->IsDataContainer() || (bound && shows)) e->SetFlagA(flag_a::kDataDirty, true);
+    }
+}
+
 void cUI_Scene::UpdateFrame() {
     messages_.Dispatch();
-    if (!refreshBuilt_) BuildRefreshList();
+    if (!refreshBuilt_) {
+        BuildRefreshList();
+        seenWorldChanges_ = WorldChangeCount();
+    }
+    if (seenWorldChanges_ != WorldChangeCount()) MarkShownDataStale();
     if (callbackElement_) {
         callbackElement_->CallCallbackPerFrame(HasCurrentScene() &&
                                                cUI_System::Instance()->CurrentScene()->mode == kModeLive);

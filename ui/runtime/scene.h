@@ -94,6 +94,12 @@ public:
     // last element with a named callback as the callback element.
     void BuildRefreshList();
     bool RefreshListBuilt() const { return refreshBuilt_; }
+    // The world as it is now on the next frame: every list, and every text
+    // and picture bound to a data field, asks its field again. Called when
+    // the screen is shown again and, from the frame itself, when a core
+    // request (a day, a load) has finished since the scene's last frame.
+    // Choices (spinners, tick boxes) keep what the user set.
+    void MarkShownDataStale();
     const std::vector<cUI_Element*>& RefreshList() const { return refresh_; }
     cUI_Element* CallbackElement() const { return callbackElement_; }
     // The layer drawing makes each drawn element with a named callback the
@@ -212,6 +218,9 @@ private:
     bool tablesBuilt_ = false;
     std::vector<cUI_Element*> refresh_;
     bool refreshBuilt_ = false;
+    // The world change count (WorldChangeCount) the scene's data was last
+    // asked at.
+    std::uint32_t seenWorldChanges_ = 0;
     cUI_Element* callbackElement_ = nullptr;
     cUI_Element* listeningMenu_ = nullptr;
     bool listeningSearched_ = false;
