@@ -335,9 +335,18 @@ void MatchMarkerRefresh(const MatchSide& side, const MatchPlayer& player, Marker
 void PlaceOnPitch(cUI_Element* element, float x, float z) {
     const Elements& e = P().e;
     if (!element || !e.pitch || !(MatchView.m_pitch_length > 0) || !(MatchView.m_pitch_width > 0)) return;
-    // x runs across the pitch (its width), z along it (its length).
-    const float px = e.pitch->GetScaledWidth() * (x / MatchView.m_pitch_width) + 25.0f;
-    const float py = e.pitch->GetScaledHeight() * (z / MatchView.m_pitch_length) + 75.0f;
+    // x runs across the pitch (its width), z along it (its length), from
+    // the panel's top-left corner. A marker stands wholly on the panel: one
+    // at a touchline (or beyond it, taking a throw-in) stops at its edge.
+    const ui::Float3 centre = e.pitch->GetPosition();
+    const float w = e.pitch->GetScaledWidth();
+    const float h = e.pitch->GetScaledHeight();
+    const float left = centre.x - w / 2.0f;
+    const float top = centre.y - h / 2.0f;
+    const float halfW = std::min(element->GetWidth() / 2.0f, w / 2.0f);
+    const float halfH = std::min(element->GetHeight() / 2.0f, h / 2.0f);
+    const float px = std::clamp(left + w * (x / MatchView.m_pitch_width), left + halfW, left + w - halfW);
+    const float py = std::clamp(top + h * (z / MatchView.m_pitch_length), top + halfH, top + h - halfH);
     element->SetPosition({px, py, -0.1f});
 }
 

@@ -149,6 +149,8 @@ protected:
             Add(n);
         }
         pitch_ = Add("MNU_PITCH_POS");
+        // The panel spans (25, 75) to (225, 375).
+        pitch_->SetPosition({125, 225, 0});
         pitch_->SetWidth(200);
         pitch_->SetHeight(300);
         master_ = Add("MASTER");
@@ -303,9 +305,20 @@ TEST_F(MatchViewTest, MarkersStandOnThePitchPanelAndHideWhenOff) {
     EXPECT_FLOAT_EQ(a.x, 125.0f);
     EXPECT_FLOAT_EQ(a.y, 150.0f);
     EXPECT_FLOAT_EQ(a.z, -0.1f);
+    // At the far corner flag a marker stops half its size inside both edges.
+    const float halfW = Find("PLY_H_5")->GetWidth() / 2.0f;
+    const float halfH = Find("PLY_H_5")->GetHeight() / 2.0f;
+    ASSERT_GT(halfW, 0.0f);
     const ui::Float3 b = Find("PLY_H_5")->GetPosition();
-    EXPECT_FLOAT_EQ(b.x, 225.0f);
-    EXPECT_FLOAT_EQ(b.y, 375.0f);
+    EXPECT_FLOAT_EQ(b.x, 225.0f - halfW);
+    EXPECT_FLOAT_EQ(b.y, 375.0f - halfH);
+    // A marker beyond the touchline and the goal line (taking a throw-in,
+    // say) stands wholly on the panel, at its corner.
+    home.Player(3).displayPosition = MatchVector{11500.0f, 0.0f, -300.0f};
+    Frames(1);
+    const ui::Float3 c = Find("PLY_H_4")->GetPosition();
+    EXPECT_FLOAT_EQ(c.x, 225.0f - halfW);
+    EXPECT_FLOAT_EQ(c.y, 75.0f + halfH);
     EXPECT_TRUE(IsShown("PLY_H_4"));
     EXPECT_FALSE(IsShown("PLY_H_6")) << "position 11";
     EXPECT_FALSE(IsShown("PLY_H_7")) << "sent off";

@@ -22,6 +22,7 @@
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/text_layout.h"
+#include "ui/elements/tab_list.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/input_dispatch.h"
@@ -134,49 +135,89 @@ protected:
             }
             if (!entry.object.IsNull() && renderer_.Menu()) renderer_.Menu()->context = entry.object;
             renderer_.StepFrames(30);
-            const std::vector<test::TextInk> inks = test::VisibleTextInk(renderer_.Scene());
-            // VARNOK_LAYOUT_DUMP=1 lists every text's box and ink, to see
-            // what the check measured.
-            if (std::getenv("VARNOK_LAYOUT_DUMP")) {
-                for (const test::TextInk& ink : inks) {
-                    std::printf("%s %s \"%s\" box %.0f,%.0f-%.0f,%.0f ink %.0f,%.0f-%.0f,%.0f\n", screen,
-                                ink.name.c_str(), ink.text.c_str(), ink.boxLeft, ink.boxTop, ink.boxRight,
-                                ink.boxBottom, ink.left, ink.top, ink.right, ink.bottom);
-                }
+            PageFaults(screen, all);
+            // Every further page of a tabbed screen, each tab in turn.
+            auto* tabs = FindTabs(renderer_.Scene().Elements());
+            for (std::int32_t tab = 1; tabs && tab < tabs->TotalTabs(); ++tab) {
+                tabs->CursorRight(1, true);
+                renderer_.StepFrames(10);
+                PageFaults(std::string(screen) + " tab " + std::to_string(tab), all);
             }
-            for (const std::string& fault :
-                 test::LayoutFaults(inks, test::ResolveIntended(renderer_.Scene(), kIntended)))
-                all.push_back(std::string(screen) + ": " + fault);
         }
         return all;
     }
 
-    // The hub menu's faults, opened on home as the hub key opens it, alone
-    // and with each of its sub-menus open.
-    std::vector<std::string> HubMenuFaults() {
+    static ui::UIP_TABLIST* FindTabs(ui::ElementList& list) {
+        for (ui::ElementNode* node = list.First(); node; node = node->next) {
+            if (auto* tabs = dynamic_cast<ui::UIP_TABLIST*>(node->item)) return tabs;
+            if (node->item)
+                if (auto* tabs = FindTabs(node->item->GetChildren())) return tabs;
+        }
+        return nullptr;
+    }
+
+    // The faults of the screen's shown page, each line led by `screen`.
+    void PageFaults(const std::string& screen, std::vector<std::string>& all) {
+        const std::vector<test::TextInk> inks = test::VisibleTextInk(renderer_.Scene(), true);
+        // VARNOK_LAYOUT_DUMP=1 lists every text's box and ink, to see
+        // what the check measured.
+        if (std::getenv("VARNOK_LAYOUT_DUMP")) {
+            for (const test::TextInk& ink : inks) {
+                std::printf("%s %s \"%s\" box %.0f,%.0f-%.0f,%.0f ink %.0f,%.0f-%.0f,%.0f\n", screen.c_str(),
+                            ink.name.c_str(), ink.text.c_str(), ink.boxLeft, ink.boxTop, ink.boxRight,
+                            ink.boxBottom, ink.left, ink.top, ink.right, ink.bottom);
+            }
+        }
+        for (const std::string& fault :
+             test::LayoutFaults(inks, test::ResolveIntended(renderer_.Scene(), kIntended)))
+            all.push_back(screen + ": " + fault);
+    }
+
+    // The hub menu's faults, opened on home as the hub key opens it, with
+    // every sub-menu of every level opened in turn: each menu's panel lies
+    // wholly on the screen and its rows read cleanly. `opened` counts the
+    // menus looked at.
+    std::vector<std::string> HubMenuFaults(std::int32_t* opened = nullptr) {
         std::vector<std::string> all;
         std::string error;
         if (!renderer_.Load("menus\\HOMEMENU.mnb", &error)) return {"HOMEMENU: does not load: " + error};
-        const ui::cUI_TreeMenu* probe = renderer_.OpenHubMenu(-1);
-        const std::int32_t rows = probe ? probe->ItemCount() : 0;
-        if (!probe) all.push_back("the hub menu does not open");
-        for (std::int32_t row = -1; row < rows; ++row) {
-            ui::cUI_TreeMenu* hub = renderer_.OpenHubMenu(row);
-            if (!hub) continue;
-            renderer_.StepFrames(5);
-            std::vector<test::TextInk> inks;
-            test::AddTreeMenuInk(*hub, inks);
-            if (std::getenv("VARNOK_LAYOUT_DUMP")) {
-                for (const test::TextInk& ink : inks) {
-                    std::printf("hub %d %s \"%s\" box %.0f,%.0f-%.0f,%.0f\n", row, ink.name.c_str(),
-                                ink.text.c_str(), ink.boxLeft, ink.boxTop, ink.boxRight, ink.boxBottom);
-                }
-            }
-            for (const std::string& fault : test::LayoutFaults(inks))
-                all.push_back("hub menu row " + std::to_string(row) + " open: " + fault);
-        }
+        ui::cUI_TreeMenu* hub = renderer_.OpenHubMenu(-1);
+        if (!hub) return {"the hub menu does not open"};
+        renderer_.StepFrames(5);
+        std::int32_t count = 0;
+        WalkMenu(*hub, "HUB", all, count);
         ui::DropHubTreeMenu();
+        if (opened) *opened = count;
         return all;
+    }
+
+    // The faults of `menu` (reached by `path`), then of every sub-menu its
+    // rows open, each opened by the keys' moves and closed again.
+    void WalkMenu(ui::cUI_TreeMenu& menu, const std::string& path, std::vector<std::string>& all,
+                  std::int32_t& count) {
+        ++count;
+        std::vector<test::TextInk> inks;
+        test::AddTreeMenuInk(menu, inks, false);
+        if (std::getenv("VARNOK_LAYOUT_DUMP")) {
+            for (const test::TextInk& ink : inks) {
+                std::printf("%s %s \"%s\" box %.0f,%.0f-%.0f,%.0f\n", path.c_str(), ink.name.c_str(),
+                            ink.text.c_str(), ink.boxLeft, ink.boxTop, ink.boxRight, ink.boxBottom);
+            }
+        }
+        for (const std::string& fault : test::LayoutFaults(inks)) all.push_back(path + ": " + fault);
+        for (const std::string& fault : test::TreeMenuPanelFaults(menu)) all.push_back(path + ": " + fault);
+        // Home: the first row at the top.
+        for (std::int32_t i = 0; i < menu.ItemCount(); ++i) menu.OnUp(true, 1.0f);
+        for (std::int32_t row = 0; row < menu.ItemCount(); ++row) {
+            if (row > 0) menu.OnDown(true, 1.0f);
+            const ui::cUI_TreeItem* item = menu.Item(row);
+            if (!item || item->type != ui::cUI_TreeItem::kSubMenu) continue;
+            menu.OnRight(true, 1.0f);
+            ui::cUI_TreeMenu* sub = menu.OpenSubmenu();
+            if (!sub) continue;
+            WalkMenu(*sub, path + " > " + item->Text(), all, count);
+            menu.OnLeft(true, 1.0f);
+        }
     }
 
     std::unique_ptr<GameWorld> world_;
@@ -201,11 +242,40 @@ TEST_F(ReadableLayoutTest, EveryScreenReadsCleanlyWithALongManagersName) {
     EXPECT_TRUE(faults.empty()) << Listing(faults);
 }
 
-// The hub menu's rows, and those of every sub-menu it opens, stand inside
-// their menus and on the screen.
-TEST_F(ReadableLayoutTest, TheHubMenuAndItsSubMenusReadCleanly) {
-    const std::vector<std::string> faults = HubMenuFaults();
+// The hub menu's rows, and those of every sub-menu of every level it opens
+// (the world's countries, their competitions and a league's clubs among
+// them), stand inside their menus and on the screen: a third level once
+// opened past the right edge.
+TEST_F(ReadableLayoutTest, TheHubMenuAndItsSubMenusAtEveryLevelReadCleanly) {
+    std::int32_t opened = 0;
+    const std::vector<std::string> faults = HubMenuFaults(&opened);
     EXPECT_TRUE(faults.empty()) << Listing(faults);
+    // The hub, its six sub-menus and deeper levels below them.
+    EXPECT_GT(opened, 7);
+}
+
+class FrenchLayoutTest : public ReadableLayoutTest {
+protected:
+    void SetUp() override {
+        SampleSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
+        Base().Start();
+        WorldSettings french;
+        french.language = 2;
+        french.SetLanguageDir(2, ".\\FRENCH");
+        test::StartSampleGame(world_, ObjectRef{1, ObjectType::kClub}, &french);
+    }
+};
+
+// In French the hub's texts are longer: the MY CLUB sub-menu once opened
+// past the left edge. Every level and every screen reads cleanly there too.
+TEST_F(FrenchLayoutTest, TheHubMenuAtEveryLevelAndEveryScreenReadCleanly) {
+    ASSERT_EQ(world_->Language(), 2);
+    const std::vector<std::string> hub = HubMenuFaults();
+    EXPECT_TRUE(hub.empty()) << Listing(hub);
+    const std::vector<std::string> screens = ScreenFaults();
+    EXPECT_TRUE(screens.empty()) << Listing(screens);
 }
 
 // The match day's pre-match page, entered about the fixture of the user's

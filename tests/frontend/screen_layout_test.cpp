@@ -61,8 +61,9 @@ protected:
 };
 
 // Every club, league and country the new game offers stands between its
-// spinner's arrows (the arrow pieces take 39 pixels at each end): the
-// longest club names once ran over both arrows.
+// spinner's arrows (the arrow pieces take 39 pixels at each end), a
+// country's flag with it: the longest club names once ran over both
+// arrows, and a centred country's flag stood on the left arrow.
 TEST_F(ScreenLayoutTest, TheNewGamesSpinnersHoldEveryItemBetweenTheirArrows) {
     Load("menus\\NEWGAMEMENU.mnb");
     ASSERT_GT(renderer_.DrawFrame(), 0);
@@ -75,6 +76,15 @@ TEST_F(ScreenLayoutTest, TheNewGamesSpinnersHoldEveryItemBetweenTheirArrows) {
         for (std::int32_t item = 0; item < box->ItemCount(); ++item) {
             ASSERT_GT(box->TextWidth(), 0) << name << " item " << item;
             EXPECT_LE(static_cast<float>(box->TextWidth()), room) << name << " item " << item;
+            if (box->PicturePage() != 0) {
+                // The flag stands left of the text, 3 apart, right of the arrow.
+                const float pw = (box->PictureRect()[2] - box->PictureRect()[0]) * 256.0f;
+                const float text = box->FramedTextX(pw);
+                EXPECT_GE(text - pw - 3.0f, ui::UIP_SELECTBOX::kLeftArrowWidth) << name << " item " << item;
+                EXPECT_LE(text + static_cast<float>(box->TextWidth()),
+                          box->GetScaledWidth() - ui::UIP_SELECTBOX::kLeftArrowWidth)
+                    << name << " item " << item;
+            }
             box->OnRight(true, 0.0f);
             box->OnRight(false, 0.0f);
             renderer_.DrawFrame();

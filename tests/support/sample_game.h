@@ -16,10 +16,12 @@
 
 namespace varnok::test {
 
-// 25 June 2006, seed 8; a failed step is a fatal failure of the caller.
-inline void StartSampleGame(std::unique_ptr<GameWorld>& world, ObjectRef club) {
+// 25 June 2006, seed 8, in English or in the language `settings` give; a
+// failed step is a fatal failure of the caller.
+inline void StartSampleGame(std::unique_ptr<GameWorld>& world, ObjectRef club,
+                            const WorldSettings* settings = nullptr) {
     world = std::make_unique<GameWorld>();
-    ASSERT_EQ(world->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(world->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, settings, nullptr, 0), 0);
     for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
         if (Country* country = world->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
     }

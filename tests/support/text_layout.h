@@ -156,10 +156,10 @@ inline void AddSheetInk(ui::UIP_LISTVIEW& sheet, const std::string& name, std::v
     }
 }
 
-// The rows of an open tree menu (and its open sub-menus), as the menu draws
-// them: a row's box is the menu's text area, right of its left cap and left
-// of the row's icon.
-inline void AddTreeMenuInk(ui::cUI_TreeMenu& menu, std::vector<TextInk>& inks) {
+// The rows of an open tree menu (and, with `submenus`, of its open
+// sub-menus), as the menu draws them: a row's box is the menu's text area,
+// right of its left cap and left of the row's icon.
+inline void AddTreeMenuInk(ui::cUI_TreeMenu& menu, std::vector<TextInk>& inks, bool submenus = true) {
     const ui::Float3 p = menu.GetWorldPosition(false);
     const float h = menu.RowHeight();
     const float w = static_cast<float>(std::max(menu.TextWidth() + menu.IconWidth(), 0));
@@ -186,7 +186,24 @@ inline void AddTreeMenuInk(ui::cUI_TreeMenu& menu, std::vector<TextInk>& inks) {
         PlaceInk(ink, 2, font ? font->LineHeight() : 0.0f);
         inks.push_back(ink);
     }
-    if (menu.OpenSubmenu()) AddTreeMenuInk(*menu.OpenSubmenu(), inks);
+    if (submenus && menu.OpenSubmenu()) AddTreeMenuInk(*menu.OpenSubmenu(), inks);
+}
+
+// A tree menu's panel (caps, rows, icons and arrows) past an edge of the
+// 640 x 512 screen, one line; empty when it lies wholly on the screen. The
+// hub's large panel is placed by the game and only its sides are checked.
+inline std::vector<std::string> TreeMenuPanelFaults(const ui::cUI_TreeMenu& menu) {
+    const ui::Float3 p = menu.GetWorldPosition(false);
+    const float right = p.x + static_cast<float>(ui::cUI_TreeMenu::kLeftCap + ui::cUI_TreeMenu::kRightCap +
+                                                 std::max(menu.TextWidth() + menu.IconWidth(), 0));
+    const float bottom = p.y + menu.GetHeight();
+    const bool sidesOut = p.x < -0.5f || right > 640.5f;
+    const bool endsOut = !menu.IsLargeStyle() && (p.y < -0.5f || bottom > 512.5f);
+    if (!sidesOut && !endsOut) return {};
+    char line[160];
+    std::snprintf(line, sizeof(line), "tree%d panel %.0f,%.0f-%.0f,%.0f passes the screen's edge",
+                  static_cast<int>(menu.TreeKind()), p.x, p.y, right, bottom);
+    return {line};
 }
 
 // The ink of every shown text and selection box of the scene with a text
@@ -195,9 +212,11 @@ inline void AddTreeMenuInk(ui::cUI_TreeMenu& menu, std::vector<TextInk>& inks) {
 inline void AddElementInk(ui::ElementList& list, bool children, std::vector<TextInk>& inks) {
     for (ui::ElementNode* node = list.First(); node; node = node->next) {
         ui::cUI_Element* element = node->item;
-        if (children && element && !dynamic_cast<ui::UIP_LISTVIEW*>(element))
-            AddElementInk(element->GetChildren(), children, inks);
+        // A hidden element hides what hangs on it (a tabbed screen's other
+        // pages).
         if (!element || !element->IsShown() || element->IsConditionHidden()) continue;
+        if (children && !dynamic_cast<ui::UIP_LISTVIEW*>(element))
+            AddElementInk(element->GetChildren(), children, inks);
         TextInk ink;
         ink.element = element;
         ink.name = ElementName(element);
@@ -224,7 +243,7 @@ inline void AddElementInk(ui::ElementList& list, bool children, std::vector<Text
         } else if (const auto* box = dynamic_cast<const ui::UIP_SELECTBOX*>(element)) {
             if (!HasInk(box->Text())) continue;
             ink.text = box->Text();
-            ink.width = static_cast<float>(box->TextWidth());
+            ink.width = box->ShownTextWidth();
             ink.room = w - 2.0f * ui::UIP_SELECTBOX::kLeftArrowWidth;
             PlaceInk(ink, 1, 0.0f);
             ink.boxLeft += ui::UIP_SELECTBOX::kLeftArrowWidth;

@@ -79,8 +79,10 @@ void UIP_LISTVIEW::ResetSheet() {
     CloseMenu();
     if (tagBar_) ReleaseEngineClump(tagBar_);
     if (cursorBar_) ReleaseEngineClump(cursorBar_);
+    if (focusFrame_) ReleaseEngineClump(focusFrame_);
     tagBar_ = nullptr;
     cursorBar_ = nullptr;
+    focusFrame_ = nullptr;
     page_ = nullptr;
     pages_.Clear();
     rows_.ReleaseRowSource();

@@ -237,6 +237,9 @@ private:
     // Redraws both rows' cells (absolute rows) where visible.
     void MarkRowCellsDirty(std::int32_t row);
     void DrawBar(engine::Clump*& bar, std::int32_t row, std::array<Colour4, 4> corners);
+    // The frame a focused sheet wears around itself, so that the focus shows
+    // on every list, one without a selectable column or without rows too.
+    void DrawFocusFrame();
     void CloseMenu();
     std::int32_t OpenContextMenu(bool pressed, const Float3* point);
 
@@ -259,6 +262,7 @@ private:
     engine::Clump* tagBar_ = nullptr;
     cUI_TreeMenu* contextMenu_ = nullptr;
     engine::Clump* cursorBar_ = nullptr;
+    engine::Clump* focusFrame_ = nullptr;
     UIP_SCROLLBAR scrollBar_;
     BitArray columnIds_;
 };

@@ -33,8 +33,10 @@ std::int32_t UIP_LISTVIEW::Relayout() {
 std::int32_t UIP_LISTVIEW::ReleaseResource() {
     if (tagBar_) ReleaseEngineClump(tagBar_);
     if (cursorBar_) ReleaseEngineClump(cursorBar_);
+    if (focusFrame_) ReleaseEngineClump(focusFrame_);
     tagBar_ = nullptr;
     cursorBar_ = nullptr;
+    focusFrame_ = nullptr;
     CloseMenu();
     for (PageNode* p = pages_.First(); p; p = p->next) p->item->InvalidateAll();
     return cUI_Element::ReleaseResource();
@@ -63,6 +65,39 @@ void UIP_LISTVIEW::DrawBar(engine::Clump*& bar, std::int32_t row, std::array<Col
     const Float3 p = ScreenPoint(0.0f, y);
     PlaceSpriteObject(bar, p.x, p.y);
     RenderSpriteObject(bar);
+}
+
+void UIP_LISTVIEW::DrawFocusFrame() {
+    cUI_System* system = cUI_System::Instance();
+    if (!focusFrame_ && system) {
+        // Yellow, as the focused cell's box, two units wide just outside
+        // the sheet's edges.
+        const Colour4 yellow{255, 220, 0, 255};
+        const float w = GetWidth();
+        const float h = GetHeight();
+        const float f = 2.0f;
+        const float bars[4][4] = {{0, -(h + f) / 2, w + 2 * f, f},
+                                  {0, (h + f) / 2, w + 2 * f, f},
+                                  {-(w + f) / 2, 0, f, h},
+                                  {(w + f) / 2, 0, f, h}};
+        cUI_SpriteBatch& batch = system->SpriteBatch();
+        batch.Clear();
+        for (const auto& bar : bars) {
+            SpriteQuad q;
+            q.x = bar[0];
+            q.y = bar[1];
+            q.width = bar[2];
+            q.height = bar[3];
+            q.corners = {yellow, yellow, yellow, yellow};
+            batch.AddSprite(q);
+        }
+        focusFrame_ = batch.Flush();
+        batch.Clear();
+    }
+    if (!focusFrame_) return;
+    const Float3 p = ScreenPoint(0.0f, 0.0f);
+    PlaceSpriteObject(focusFrame_, p.x, p.y);
+    RenderSpriteObject(focusFrame_);
 }
 
 std::int32_t UIP_LISTVIEW::Rebuild(std::int32_t layer) {
@@ -109,6 +144,8 @@ std::int32_t UIP_LISTVIEW::Rebuild(std::int32_t layer) {
         c->DrawCells(x, oy, 0);
         x += static_cast<float>(c->Advance());
     }
+
+    if (HasFocus()) DrawFocusFrame();
 
     for (std::int32_t bit = 3; bit <= 6; ++bit) SetKindStateFlag(bit, false);
     SetKindStateFlag(kRowsBelow, ItemPosition() + visible < ItemCount());

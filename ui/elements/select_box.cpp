@@ -306,13 +306,25 @@ float UIP_SELECTBOX::MiddleWidth() const {
     return std::max(10.0f, GetScaledWidth() - 73.0f) + 6.0f;
 }
 
+float UIP_SELECTBOX::TextRoom() const {
+    const float pw = PicturePage() != 0 ? (picture_[2] - picture_[0]) * 256.0f + 3.0f : 0.0f;
+    return std::max(0.0f, GetScaledWidth() - 2.0f * kLeftArrowWidth - pw);
+}
+
+float UIP_SELECTBOX::ShownTextWidth() const {
+    return std::min(static_cast<float>(textWidth_), TextRoom());
+}
+
 float UIP_SELECTBOX::FramedTextX(float pw) const {
     const float w = GetScaledWidth();
     const float m = std::max(10.0f, w - 73.0f);
-    const auto tw = static_cast<float>(textWidth_);
+    const float tw = ShownTextWidth();
+    // The picture and its gap stand left of the text: a centred pair is
+    // centred as one, never over the left arrow.
+    const float gap = pw > 0.0f ? pw + 3.0f : 0.0f;
     if (Justify() == 0) return pw + 39.0f;
-    if (Justify() == 1) return w / 2.0f - tw / 2.0f;
-    return m + 39.0f - tw - (pw + 3.0f);
+    if (Justify() == 1) return std::max(kLeftArrowWidth + gap, w / 2.0f - (tw + gap) / 2.0f + gap);
+    return std::max(kLeftArrowWidth + gap, m + 39.0f - tw - (pw + 3.0f));
 }
 
 void UIP_SELECTBOX::BuildFramed(bool focused) {
@@ -341,10 +353,9 @@ void UIP_SELECTBOX::BuildFramed(bool focused) {
     const float pw = picture ? (picture_[2] - picture_[0]) * 256.0f : 0.0f;
     const float ph = picture ? (picture_[3] - picture_[1]) * 256.0f : 0.0f;
     if (picture) {
-        const auto tw = static_cast<float>(textWidth_);
+        // Just left of the text, wherever the text stands.
         float g = 39.0f;
-        if (Justify() == 1) g = w / 2.0f - tw / 2.0f - (pw + 3.0f);
-        if (Justify() > 1) g = m + 39.0f - (pw - 2.0f);
+        if (Justify() >= 1) g = FramedTextX(pw) - (pw + 3.0f);
         AddUVQuad(batch, picture, picture_[0], picture_[1], picture_[2], picture_[3],
                   std::trunc(g) + 1.0f / 1280.0f, 3.0f + 1.0f / 1024.0f, pw, ph, white);
     }
@@ -357,8 +368,14 @@ void UIP_SELECTBOX::BuildFramed(bool focused) {
         font->yOffset = std::trunc(kArrowHeight / 2.0f + font->LineHeight() / 2.0f);
         FontShadow shadow{1, 1};
         const Colour4 black{0, 0, 0, 255};
+        const std::int32_t first = batch.Count();
         font->DrawString(text_.data(), Colour4{255, 255, 255, 255}, kFontStyleShadow, &shadow, &black,
                          nullptr, false);
+        // A text longer than its room (a long answer of a talk) is squeezed
+        // into it rather than run over the arrows and the screen's edges.
+        const float shown = ShownTextWidth();
+        if (textWidth_ > 0 && shown < static_cast<float>(textWidth_))
+            batch.ScaleQuadsX(first, font->xOffset, shown / static_cast<float>(textWidth_));
     }
 }
 

@@ -89,6 +89,13 @@ public:
     void SetText(const char* text);
     const char* Text() const { return text_.data(); }
     std::int32_t TextWidth() const { return textWidth_; }
+    // The width the framed style draws the text at: its own, or, for a text
+    // longer than the room between the arrows (less the picture), that room,
+    // the text squeezed into it.
+    float ShownTextWidth() const;
+    // The room between the framed style's arrows for the text, less the
+    // picture and its gap when there is one.
+    float TextRoom() const;
     // Page 0 or less changes nothing and answers 0; else the page and the
     // rectangle (left u, top v, right u, bottom v) are kept; 1.
     std::int32_t SetIcon(std::int32_t page, const float* rectangle);

@@ -1,5 +1,7 @@
 #include "ui/elements/sprite_batch.h"
 
+#include <algorithm>
+
 #include "base/output_hooks.h"
 
 namespace varnok::ui {
@@ -59,6 +61,14 @@ std::int32_t cUI_SpriteBatch::AddSprite(const SpriteQuad& quad) {
     slot.flags = quad.flags & SpriteQuad::kFlagMask;
     ++added_;
     return count_++;
+}
+
+void cUI_SpriteBatch::ScaleQuadsX(std::int32_t first, float originX, float factor) {
+    for (std::int32_t i = std::max(first, 0); i < count_; ++i) {
+        SpriteQuad& q = quads_[static_cast<std::size_t>(i)];
+        q.x = originX + (q.x - originX) * factor;
+        q.width *= factor;
+    }
 }
 
 std::int32_t cUI_SpriteBatch::AddShadowCopies(float offsetX, float offsetY, std::uint8_t red,

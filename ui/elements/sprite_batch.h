@@ -148,6 +148,10 @@ public:
 
     std::int32_t Count() const { return count_; }
     const SpriteQuad& Quad(std::int32_t i) const { return quads_[static_cast<std::size_t>(i)]; }
+    // Narrows the quads from `first` to the last by `factor` towards x =
+    // `originX` (their places and widths), e.g. a line of text squeezed
+    // into its box.
+    void ScaleQuadsX(std::int32_t first, float originX, float factor);
     std::int32_t FlushCount() const { return flushes_; }
     std::int32_t AddedCount() const { return added_; }
 

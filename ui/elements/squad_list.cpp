@@ -90,11 +90,19 @@ engine::Clump* UIP_LISTVIEW::BuildDragIcon() {
         UpperCaseText(name.data(), 1);
         char number[16];
         std::snprintf(number, sizeof number, "%d", static_cast<int>(info.number));
-        char text[160];
-        std::snprintf(text, sizeof text, "%s   %s", number, name.c_str());
-        font->xOffset = 1.0f - font->GetStringWidth(number) / 2.0f;
+        // The number stands on the shirt in the kit's contrast colour; the
+        // name beside it on whatever row the pointer crosses, white with a
+        // black shadow so that it reads on the dark rows and the light.
+        const float numberLeft = 1.0f - font->GetStringWidth(number) / 2.0f;
+        font->xOffset = numberLeft;
         font->yOffset = 12.0f;
-        font->DrawString(text, info.contrast, 0, nullptr, nullptr, nullptr, false);
+        font->DrawString(number, info.contrast, 0, nullptr, nullptr, nullptr, false);
+        font->xOffset = numberLeft + font->GetStringWidth(number) + font->GetStringWidth("   ");
+        font->yOffset = 12.0f;
+        const FontShadow shadow{1, 1};
+        const Colour4 black{0, 0, 0, 255};
+        font->DrawString(name.c_str(), Colour4{255, 255, 255, 255}, kFontStyleShadow, &shadow, &black,
+                         nullptr, false);
         font->xOffset = 0.0f;
         font->yOffset = 0.0f;
     }

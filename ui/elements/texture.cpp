@@ -197,6 +197,38 @@ std::int32_t cUI_Texture::OnAccept(bool pressed, float /*analog*/) {
     return 1;
 }
 
+std::int32_t cUI_Texture::OnFocusGained() {
+    const std::int32_t r = cUI_Element::OnFocusGained();
+    SetFlagA(flag_a::kRebuildDirty, true);
+    return r;
+}
+
+std::int32_t cUI_Texture::OnFocusLost() {
+    const std::int32_t r = cUI_Element::OnFocusLost();
+    SetFlagA(flag_a::kRebuildDirty, true);
+    return r;
+}
+
+void cUI_Texture::AddFocusFrame(cUI_SpriteBatch& batch, float w, float h) {
+    // Yellow, as a focused text's highlight, and opaque: it reads on the
+    // light and the dark session pictures alike.
+    const Colour4 yellow{255, 220, 0, 255};
+    const float f = kFocusFrame;
+    const float bars[4][4] = {{0, -(h + f) / 2, w + 2 * f, f},
+                              {0, (h + f) / 2, w + 2 * f, f},
+                              {-(w + f) / 2, 0, f, h},
+                              {(w + f) / 2, 0, f, h}};
+    for (const auto& bar : bars) {
+        SpriteQuad q;
+        q.x = bar[0];
+        q.y = bar[1];
+        q.width = bar[2];
+        q.height = bar[3];
+        q.corners = {yellow, yellow, yellow, yellow};
+        batch.AddSprite(q);
+    }
+}
+
 std::int32_t cUI_Texture::DrawSelection() {
     const engine::EngineMatrix* m = GetMatrix();
     if (!m) return 0;
@@ -229,8 +261,9 @@ std::int32_t cUI_Texture::Rebuild(std::int32_t layer) {
     if (layer == -1) return 1;
     engine::EngineTexture* picture = PictureTexture();
     if (!picture && !Resource()) return 0;
-    if (Resource() && FlagA(flag_a::kRebuildDirty) && picture) ReleaseResource();
+    if (Resource() && (FlagA(flag_a::kRebuildDirty) || rebuildPending_) && picture) ReleaseResource();
     if (!Resource()) {
+        rebuildPending_ = false;
         cUI_SpriteBatch* batch = Batch();
         if (!batch || !picture->raster) return 0;
         batch->Clear();
@@ -253,8 +286,11 @@ std::int32_t cUI_Texture::Rebuild(std::int32_t layer) {
         q.u1 = uv[2];
         q.v1 = uv[3];
         batch->AddSprite(q);
+        const bool framed = HasFocus() && IsFocusable();
+        if (framed) AddFocusFrame(*batch, q.width, q.height);
         SetResource(batch->Flush());
         if (!Resource()) return 0;
+        focusFramed_ = framed;
         SetFlagA(flag_a::kColourDirty, false);
         SetFlagA(flag_a::kMatrixDirty, true);
     }
@@ -262,7 +298,11 @@ std::int32_t cUI_Texture::Rebuild(std::int32_t layer) {
         (GetParent()->IsColourDirtyUpChain() || GetParent()->FlagA(flag_a::kDataPresent))) {
         SetFlagA(flag_a::kColourDirty, true);
     }
-    if (IsColourDirtyUpChain() && Resource()) {
+    if (IsColourDirtyUpChain() && Resource() && focusFramed_) {
+        // A recolour would paint the focus frame in the picture's colours:
+        // built again at the next frame instead.
+        rebuildPending_ = true;
+    } else if (IsColourDirtyUpChain() && Resource()) {
         SpriteQuad record;
         record.target = Resource();
         record.corners = {GetWorldVertexColour(0), GetWorldVertexColour(1), GetWorldVertexColour(3),

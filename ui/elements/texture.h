@@ -20,6 +20,7 @@ struct EngineTexture;
 namespace varnok::ui {
 
 class cUI_TextureFrames;
+class cUI_SpriteBatch;
 
 class cUI_Texture : public cUI_Element {
 public:
@@ -45,6 +46,10 @@ public:
     bool IsCommitPending() const override { return (flags_ >> 10) & 1u; }
     void ClearCommitPending() override { flags_ &= ~(1u << 10); }
     std::int32_t OnAccept(bool pressed, float analog) override;
+    // A focusable picture (the training grid's slots and session kinds)
+    // shows its focus as a frame around itself: both rebuild it.
+    std::int32_t OnFocusGained() override;
+    std::int32_t OnFocusLost() override;
     void SetShown(bool shown) override;
 
     static void CopyKindProperties(const cUI_Texture& source, cUI_Texture& destination);
@@ -75,8 +80,13 @@ public:
     std::uint8_t noLoop = 0;
     std::uint8_t frameSpeed = 0;
 
+    // The width of the focus frame drawn around a focused picture.
+    static constexpr float kFocusFrame = 3.0f;
+
 private:
     void Place();
+    // The focus frame's four bars around a picture of w x h, centred.
+    static void AddFocusFrame(cUI_SpriteBatch& batch, float w, float h);
 
     std::string bitmapName_;
     std::unique_ptr<cUI_TextureFrames> frames_;
@@ -84,6 +94,9 @@ private:
     std::uint8_t spareByte_ = 0;
     std::int32_t spareInt_ = 0;
     std::uint32_t flags_ = 0;
+    // The built picture has the focus frame; a colour change then rebuilds it.
+    bool focusFramed_ = false;
+    bool rebuildPending_ = false;
     std::unique_ptr<cUI_BitmapHolder> holder_;
 };
 

@@ -376,32 +376,29 @@ void cUI_TreeMenu::PlaceSubmenu() {
     const float rowY = IsLargeStyle() ? static_cast<float>(cursor_ * kLargeRowHeight + 67)
                                       : static_cast<float>(cursor_ * kRowHeight);
     const float y = p.y + rowY;
-    bool left = opensLeft_ != 0;
-    for (std::int32_t attempt = 0; attempt < 2; ++attempt) {
-        if (!left) {
-            const float x = p.x + GetWidth();
-            sub->SetPosition({x, y, p.z});
-            if (x + sub->GetWidth() > ScreenWidth() && attempt == 0) {
-                left = true;
-                continue;
-            }
-            sub->opensLeft_ = 0;
-            break;
-        }
-        const float x = p.x - sub->GetWidth();
-        sub->SetPosition({x, y, p.z});
-        if (x < 0 && attempt == 0) {
-            left = false;
-            continue;
-        }
-        sub->opensLeft_ = 1;
-        break;
+    // The side this menu opened to first, the other side when the sub-menu
+    // would pass the screen's edge there. A sub-menu too wide for either
+    // side keeps the side with more room and is shifted inside the screen,
+    // so that no row of any level is cut by an edge.
+    const float right = p.x + GetWidth();
+    const float left = p.x - sub->GetWidth();
+    const bool fitsRight = right + sub->GetWidth() <= ScreenWidth();
+    const bool fitsLeft = left >= 0;
+    bool opensLeft = opensLeft_ != 0;
+    if (opensLeft ? !fitsLeft : !fitsRight) {
+        if (opensLeft ? fitsRight : fitsLeft)
+            opensLeft = !opensLeft;
+        else
+            opensLeft = p.x > ScreenWidth() - right;
     }
-    Float3 s = sub->GetPosition();
+    Float3 s{opensLeft ? left : right, y, p.z};
+    if (s.x + sub->GetWidth() > ScreenWidth()) s.x = ScreenWidth() - sub->GetWidth();
+    if (s.x < 0) s.x = 0;
+    sub->opensLeft_ = opensLeft ? 1 : 0;
     if (s.y < 0)
-        s.y -= s.y;
+        s.y = 0;
     else if (s.y + sub->GetHeight() > ScreenHeight())
-        s.y -= s.y + sub->GetHeight() - ScreenHeight();
+        s.y = ScreenHeight() - sub->GetHeight();
     sub->SetPosition(s);
 }
 

@@ -207,6 +207,9 @@ void cUI_Font::AddBox(float stringWidth, Colour4 colour) {
 void cUI_Font::AddShadows(std::uint32_t style, const FontShadow* shadow, const Colour4* shadowColour,
                           Colour4 colour) {
     if (!(style & kFontStyleShadow) || !shadow || !shadowColour) return;
+    // Dark text on a bright cursor bar takes no shadow: a light one stands
+    // beside every glyph and the line reads as light text on the bar.
+    if (style & kFontStyleDark) return;
     Colour4 c = *shadowColour;
     if (style & (kFontStyleBox | kFontStyleDark)) c = Colour4{255, 255, 255, colour.a};
     Batch().AddShadowCopies(shadow->x, shadow->y, c.r, c.g, c.b);

@@ -291,6 +291,31 @@ TEST_F(TreeMenuTest, SubMenuPastTheRightEdgeOpensLeftAndItsOwnTryLeftFirst) {
     EXPECT_EQ(FindRootMenu(third), menu.get());
 }
 
+// A sub-menu that fits beside its opener on neither side opens on the side
+// with more room and is shifted inside the screen: it once passed the edge.
+TEST_F(TreeMenuTest, SubMenuThatFitsOnNeitherSideIsShiftedInsideTheScreen) {
+    struct Case {
+        float x, width;
+        float subX;
+        bool left;
+    };
+    // Room right 30 and left 10: the right side, moved left to end at 640;
+    // room left 40 and right 10: the left side, moved right to start at 0.
+    for (const Case& c : {Case{10, 600, 640 - 49, false}, Case{40, 590, 0, true}}) {
+        auto menu = Make(3);
+        ASSERT_NE(menu, nullptr);
+        menu->SetPosition({c.x, 100, 0});
+        menu->SetWidth(c.width);
+        ASSERT_EQ(menu->OnRight(true, 1.0f), 1);
+        cUI_TreeMenu* sub = menu->OpenSubmenu();
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->GetPosition().x, c.subX) << c.x;
+        EXPECT_EQ(sub->OpensLeft(), c.left) << c.x;
+        EXPECT_GE(sub->GetPosition().x, 0.0f);
+        EXPECT_LE(sub->GetPosition().x + sub->GetWidth(), 640.0f);
+    }
+}
+
 TEST_F(TreeMenuTest, SubMenuPastTheLeftEdgeOpensRightAndStaysOnTheScreenVertically) {
     auto menu = Make(10);
     ASSERT_NE(menu, nullptr);
