@@ -1,5 +1,20 @@
 set(VARNOK_OBJECT_LIBS "" CACHE INTERNAL "")
 
+# varnok_unity(<target>): the target's files compiled in batches, each batch
+# one translation unit that includes its files one after the other
+# (VARNOK_UNITY_BATCH files a batch): the standard and the game's headers are
+# parsed, and the inline functions they define compiled, once a batch instead
+# of once a file. So names private to a file (an anonymous namespace, static
+# functions, aliases) must be unique within its folder.
+include(${CMAKE_CURRENT_LIST_DIR}/unity_skip.cmake)
+function(varnok_unity target)
+  if(VARNOK_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VARNOK_UNITY_BATCH})
+    list(TRANSFORM VARNOK_UNITY_SKIP PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE skipped)
+    set_source_files_properties(${skipped} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # varnok_subsystem(<name> <folder>): the folder's sources form one OBJECT library.
 function(varnok_subsystem name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
@@ -13,6 +28,7 @@ function(varnok_subsystem name dir)
     target_link_libraries(varnok_${name} PUBLIC SDL2::SDL2)
     target_compile_definitions(varnok_${name} PUBLIC VARNOK_HAVE_SDL2=1)
   endif()
+  varnok_unity(varnok_${name})
   set(VARNOK_OBJECT_LIBS ${VARNOK_OBJECT_LIBS} varnok_${name} CACHE INTERNAL "")
 endfunction()
 

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 # xvfb and x11-apps (its screen capture, xwd) let a test start the game in a
 # real window on a virtual display; xdotool types and clicks into it.
-PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl2-dev libfreetype-dev fonts-dejavu-core
+PACKAGES=(g++ lld cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl2-dev libfreetype-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev xvfb x11-apps xdotool)
 
 missing=()
