@@ -324,10 +324,9 @@ TEST_F(MainLoopTest, TheWindowsRastersFollowItsSizeAndTheCopyFiltersLinearlyOffT
 
 // At the UI's own size the window takes the UI camera's frame by a device
 // copy where the textured quad would draw the same picture: over a window
-// that holds another picture, both ways present exactly the UI's frame.
-// Under blend factors that add the window's pixels the copy stands aside
-// and the quad draws (its picture is then the sum).
-TEST_F(MainLoopTest, TheCopyOntoTheWindowGivesTheTexturedBlitsPictureAndStandsAsideWhereItWould) {
+// that holds another picture, both ways present exactly the UI's frame,
+// whatever cull, blend, alpha test the UI's last draw left in force.
+TEST_F(MainLoopTest, TheCopyOntoTheWindowGivesTheTexturedBlitsPictureWhateverTheStatesLeftInForce) {
     for (int i = 0; i < 8; ++i) Pass();
     Ui().Fader().Clear();  // the menu itself rather than the fade-in's black
     Pass();
@@ -372,36 +371,34 @@ TEST_F(MainLoopTest, TheCopyOntoTheWindowGivesTheTexturedBlitsPictureAndStandsAs
     void* cull = nullptr;
     engine::ReadEngineRenderState(engine::kRenderStateCullMode, &cull);
     EXPECT_EQ(reinterpret_cast<std::intptr_t>(cull), kCullClockwise);
-    View().ForceTexturedBlit(false);
-    // The same blit under additive factors (set after the pass's menus).
-    paintWindow();
+    // Additive factors, an alpha test and fog left in force by the UI's
+    // last draw (the main menu's flakes are added over what lies below
+    // them): both ways still present exactly the UI's frame, not the frame
+    // added onto what the window held (which turned the window white frame
+    // after frame), and the states are put back after.
     constexpr std::intptr_t kBlendOne = 2;
-    engine::ApplyEngineRenderState(engine::kRenderStateSourceBlend, reinterpret_cast<void*>(kBlendOne));
-    engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, reinterpret_cast<void*>(kBlendOne));
-    View().Blit();
-    EXPECT_FALSE(View().LastBlitCopied());
-    ASSERT_TRUE(engine::CameraShowRaster(View().mainCamera, app_.Frame()->GetSafeHwnd(), 0));
-    const std::vector<std::uint32_t>& added = Window().Frame();
-    ASSERT_EQ(added.size(), ui.size());
-    // A black pixel of the frame shows the window's band beneath it, a
-    // coloured one the sum.
-    std::size_t black = 0, coloured = 0;
-    for (std::size_t i = 0; i < ui.size(); ++i) {
-        const std::uint32_t band = (i % 640 / 8 + i / 640 / 8) % 2 ? 0x303030u : 0x101010u;
-        if (ui[i] == 0xFF000000u) {
-            ++black;
-            ASSERT_EQ(added[i], 0xFF000000u | band) << i % 640 << ", " << i / 640;
-        } else if ((ui[i] & 0xFFFFFFu) <= 0xCFCFCFu && (ui[i] & 0xF0F0F0u) == (ui[i] & 0xF0F0F0u)) {
-            std::uint32_t sum = 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8)
-                sum |= std::min<std::uint32_t>(((ui[i] >> shift) & 0xFFu) + ((band >> shift) & 0xFFu), 255u)
-                       << shift;
-            ++coloured;
-            ASSERT_EQ(added[i], sum) << i % 640 << ", " << i / 640;
+    constexpr std::intptr_t kCompareLess = 2;
+    for (bool textured : {true, false}) {
+        SCOPED_TRACE(textured ? "textured quad, additive" : "copy, additive");
+        View().ForceTexturedBlit(textured);
+        paintWindow();
+        engine::ApplyEngineRenderState(engine::kRenderStateSourceBlend, reinterpret_cast<void*>(kBlendOne));
+        engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, reinterpret_cast<void*>(kBlendOne));
+        engine::ApplyEngineRenderState(engine::kRenderStateAlphaFunction,
+                                       reinterpret_cast<void*>(kCompareLess));
+        View().Blit();
+        EXPECT_EQ(View().LastBlitCopied(), !textured);
+        ASSERT_TRUE(engine::CameraShowRaster(View().mainCamera, app_.Frame()->GetSafeHwnd(), 0));
+        EXPECT_TRUE(Window().Frame() == ui) << "the window shows the UI's frame";
+        for (const auto& [state, value] : {std::pair{engine::kRenderStateSourceBlend, kBlendOne},
+                                           std::pair{engine::kRenderStateDestBlend, kBlendOne},
+                                           std::pair{engine::kRenderStateAlphaFunction, kCompareLess}}) {
+            void* now = nullptr;
+            engine::ReadEngineRenderState(state, &now);
+            EXPECT_EQ(reinterpret_cast<std::intptr_t>(now), value) << "state " << state << " put back";
         }
     }
-    EXPECT_GT(black, 0u);
-    EXPECT_GT(coloured, 0u);
+    View().ForceTexturedBlit(false);
 }
 
 // Start-up chains its device hooks to what the engine had: recorders.
