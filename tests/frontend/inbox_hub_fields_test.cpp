@@ -413,6 +413,33 @@ TEST_F(InboxHubFieldsTest, TheMatchButtonsFollowTheMatchAndGreyOutWhileSkipping)
     ASSERT_EQ(Ask(kHub, 662, back), 1);
     EXPECT_EQ(back.colour[3], 255);
     EXPECT_TRUE(skipButton.IsFocusable());
+    // Skip takes a press at any moment before full time, play standing
+    // still or not (it used to refuse one during a walk-out or a break, and
+    // leave the matches there unskippable); at full time it has nothing to
+    // skip and is greyed.
+    struct Moment {
+        const char* what;
+        std::int32_t state;
+        bool taken;
+    };
+    // The play states of the first half's walk-out and of half-time.
+    constexpr std::int32_t kWalkOut = 2;
+    constexpr std::int32_t kHalfTime = 7;
+    const Moment moments[] = {{"the walk-out", kWalkOut, true},
+                              {"half-time", kHalfTime, true},
+                              {"full time", LiveMatch::kEndPhase, false}};
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        frontend::MatchView.m_skip_pressed = 0;
+        live.Live().phase = m.state;
+        ui::cUI_FieldRequest press;
+        press.owner = &skipButton;
+        press.mode = 1;
+        ASSERT_EQ(Ask(kHub, 662, press), 1);
+        EXPECT_EQ(frontend::MatchView.m_skip_pressed, m.taken ? 1 : 0);
+        EXPECT_EQ(press.colour[3], 100) << "greyed while its press waits, and at full time";
+    }
+    frontend::MatchView.m_skip_pressed = 0;
     live.Reset();
 }
 
