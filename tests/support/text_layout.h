@@ -42,6 +42,9 @@ struct TextInk {
     float left = 0, top = 0, right = 0, bottom = 0;
     // The text's width against the room its box gives it.
     float width = 0, room = 0;
+    // The drawn frame of a selection box (its arrows and bar), which no
+    // other text may stand on; its own text stands on it.
+    bool frame = false;
 };
 
 // A pair of element names whose texts are meant to share pixels.
@@ -245,6 +248,16 @@ inline void AddElementInk(ui::ElementList& list, bool children, std::vector<Text
             ink.text = box->Text();
             ink.width = box->ShownTextWidth();
             ink.room = w - 2.0f * ui::UIP_SELECTBOX::kLeftArrowWidth;
+            TextInk frame = ink;
+            frame.name += ".frame";
+            frame.frame = true;
+            frame.width = 0;
+            frame.room = 0;
+            frame.left = frame.boxLeft;
+            frame.right = frame.boxRight;
+            frame.top = frame.boxTop;
+            frame.bottom = frame.boxBottom;
+            inks.push_back(frame);
             PlaceInk(ink, 1, 0.0f);
             ink.boxLeft += ui::UIP_SELECTBOX::kLeftArrowWidth;
             ink.boxRight -= ui::UIP_SELECTBOX::kLeftArrowWidth;
@@ -303,7 +316,8 @@ inline std::vector<std::string> LayoutFaults(const std::vector<TextInk>& inks,
             const TextInk& b = inks[j];
             const bool apart =
                 a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
-            if (!apart && !meant(a, b)) faults.push_back(quoted(a) + " overlaps " + quoted(b));
+            const bool own = (a.frame || b.frame) && a.element == b.element;
+            if (!apart && !own && !meant(a, b)) faults.push_back(quoted(a) + " overlaps " + quoted(b));
         }
     }
     return faults;
