@@ -1,13 +1,30 @@
 #include "base/base_system.h"
 
+#include <cstdio>
+
 #include "base/base_string.h"
+#include "base/output_hooks.h"
 #include "base/packed_date.h"
 #include "base/startup_registry.h"
+#include "platform/file_read.h"
 
 namespace varnok {
+namespace {
+
+// A file the game refused to open is named in the log, or on standard error
+// while no log is set up.
+void LogRefusedFile(const char* line) {
+    if (DebugOutputHook && DebugOutputHook != &NoOutput)
+        WriteDebugLine(line);
+    else
+        std::fprintf(stderr, "%s\n", line);
+}
+
+}  // namespace
 
 BaseSystem::BaseSystem() {
     SetStringCharMap(&charMap_);
+    platform::SetRefusedFileReporter(&LogRefusedFile);
     Stop();
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/byte_io.h"
+#include "platform/file_read.h"
 #include "platform/path.h"
 
 namespace varnok {
@@ -15,15 +16,13 @@ constexpr std::size_t kHeaderSize = 272;
 constexpr std::size_t kExtraEntrySize = 4;
 constexpr std::int32_t kMaxCharacters = 256;
 
-// Reads a whole open file; false on a read error.
-bool ReadWholeFile(std::FILE* file, std::vector<std::uint8_t>& out) {
-    std::uint8_t chunk[4096];
-    for (;;) {
-        std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        out.insert(out.end(), chunk, chunk + got);
-        if (got < sizeof chunk) return std::ferror(file) == 0;
-    }
-}
+// An extra entry folds a 16-bit code onto an index, and the first entry of a
+// code is the one a lookup finds: a map never needs more extra entries than
+// there are codes.
+constexpr std::size_t kMaxExtraEntries = 65536;
+// The longest map: header, codes, extra entries and both case tables.
+constexpr std::size_t kMaxFileBytes =
+    kHeaderSize + std::size_t{kMaxCharacters} * 4 + kMaxExtraEntries * kExtraEntrySize;
 
 }  // namespace
 
@@ -32,10 +31,15 @@ std::int32_t CharMap::Load(const char* path) {
     std::FILE* file = platform::OpenFile(path, "rb");
     if (file == nullptr) return 0;
     std::vector<std::uint8_t> bytes;
-    bool readOk = ReadWholeFile(file, bytes);
+    // Bytes past the longest map are never read (a link to an endless device
+    // or a huge file stops here).
+    const bool whole = platform::ReadBounded(file, kMaxFileBytes, bytes);
+    const bool readError = std::ferror(file) != 0;
     std::fclose(file);
-    if (!readOk) return 0;
-    return LoadFromBytes(bytes.data(), bytes.size());
+    if (readError) return 0;
+    if (!whole)
+        platform::ReportRefusedFile(platform::ResolvePath(path), "longer than a character map can be");
+    return whole ? LoadFromBytes(bytes.data(), bytes.size()) : 0;
 }
 
 std::int32_t CharMap::LoadFromBytes(const std::uint8_t* data, std::size_t size) {
@@ -46,7 +50,9 @@ std::int32_t CharMap::LoadFromBytes(const std::uint8_t* data, std::size_t size) 
     std::int32_t headerWord = in.i32();
     // A character index is one byte of a text: a map of more than 256 codes
     // would answer indexes no text can hold.
-    if (!in.seek(kHeaderSize) || count < 0 || count > kMaxCharacters || extraCount < 0) return 0;
+    if (!in.seek(kHeaderSize) || count < 0 || count > kMaxCharacters || extraCount < 0 ||
+        static_cast<std::size_t>(extraCount) > kMaxExtraEntries)
+        return 0;
 
     // Check both counts against what the file holds before allocating anything.
     bool hasCaseTables = version > 1;

@@ -1,20 +1,23 @@
 #include "base/file_util.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "base/block_heap.h"
+#include "platform/file_read.h"
 #include "platform/path.h"
 
 namespace varnok {
 namespace {
 
-// Opens a regular file for binary reading; null when there is none. (fopen
-// would also open a folder for reading on this host.)
+// Opens a regular file for binary reading; null when there is none
+// (OpenFile refuses folders, FIFOs and devices on the open file itself).
 std::FILE* OpenForReading(const char* path) {
     if (path == nullptr || path[0] == '\0') return nullptr;
-    if (!platform::FileExists(path)) return nullptr;
     return platform::OpenFile(path, "rb");
 }
 
@@ -38,10 +41,10 @@ const char* LastSeparator(const char* path) {
 }  // namespace
 
 std::int32_t FileUtil::FileExists(const char* path) const {
-    std::FILE* file = OpenForReading(path);
-    if (file == nullptr) return 0;
-    std::fclose(file);
-    return 1;
+    // Asked without opening, so that a question asked every frame (is the
+    // slot there?) neither waits on nor names a FIFO each time.
+    if (path == nullptr || path[0] == '\0' || !platform::FileExists(path)) return 0;
+    return ::access(platform::ResolvePath(path).c_str(), R_OK) == 0 ? 1 : 0;
 }
 
 std::int32_t FileUtil::GetLength(const char* path) {
@@ -72,7 +75,12 @@ std::uint8_t* FileUtil::LoadWholeFile(const char* path, std::int32_t& length32, 
     length32 = static_cast<std::int32_t>(length);
     lastLength_.store(length32, std::memory_order_relaxed);
     const auto size = static_cast<std::size_t>(length);
-    if (size == 0 || (buffer != nullptr && size > capacity)) {
+    if (buffer == nullptr && capacity != 0 && size > capacity) {
+        // Longer than its format can hold: refused before a byte is allocated.
+        const std::string why = "longer than the " + std::to_string(capacity) + " bytes its format can hold";
+        platform::ReportRefusedFile(platform::ResolvePath(path), why.c_str());
+    }
+    if (size == 0 || (size > capacity && (buffer != nullptr || capacity != 0))) {
         std::fclose(file);
         return nullptr;
     }

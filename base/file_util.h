@@ -38,10 +38,10 @@ public:
     // be opened or is longer than 2^31 - 1 bytes (the last length is then kept).
     std::int32_t GetLength(const char* path);
 
-    // Reads the whole file. With `buffer` given, into it, provided the file
-    // fits `capacity` bytes; without, into a new block of exactly the file's
-    // length, taken from `heap` when one is given (free it there), else a
-    // new std::uint8_t[] (free it with delete[]). Returns the data (not
+    // Reads the whole file. With `buffer` given, into it, provided the file fits `capacity` bytes; without,
+    // into a new block of exactly the file's length, taken from `heap` when one is given (free it there),
+    // else a new std::uint8_t[] (free it with delete[]), and a non-zero `capacity` is then the most bytes the
+    // file's format holds: a longer file is refused before anything is allocated. Returns the data (not
     // NUL-terminated), or null for a null or empty path, a file that cannot be
     // opened, an empty file, a file larger than `capacity`, a failed
     // allocation or a short read. The last length holds the file's length

@@ -6,6 +6,7 @@
 #include "base/byte_io.h"
 #include "base/file_util.h"
 #include "base/r2_image.h"
+#include "platform/file_read.h"
 #include "platform/path.h"
 
 namespace varnok {
@@ -13,21 +14,6 @@ namespace {
 
 std::int32_t OrDefault(std::int32_t bytes) {
     return bytes == 0 ? R2Tree::kDefaultPartBytes : bytes;
-}
-
-// Reads at most `limit` bytes of an open stream.
-std::vector<std::uint8_t> ReadUpTo(std::FILE* file, std::size_t limit) {
-    std::vector<std::uint8_t> bytes;
-    constexpr std::size_t kChunk = 65536;
-    while (bytes.size() < limit) {
-        const std::size_t want = std::min(kChunk, limit - bytes.size());
-        const std::size_t at = bytes.size();
-        bytes.resize(at + want);
-        const std::size_t got = std::fread(bytes.data() + at, 1, want, file);
-        bytes.resize(at + got);
-        if (got < want) break;
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -70,7 +56,8 @@ std::int32_t R2Tree::LoadFromDisk(const char* path, std::int32_t /*flag*/) {
     // Nothing past the header and the three parts at their capacities is read.
     const std::size_t limit =
         static_cast<std::size_t>(kHeaderBytes) + names_.Capacity() + values_.Capacity() + nodes_.Capacity();
-    const std::vector<std::uint8_t> image = ReadUpTo(file, limit);
+    std::vector<std::uint8_t> image;
+    platform::ReadBounded(file, limit, image);
     FileUtil::CloseFile(file);
     return LoadFromMemory(image.data(), image.size(), path);
 }

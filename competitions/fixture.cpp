@@ -364,7 +364,16 @@ Fixture* Fixture::FindOtherLeg() const {
     filter.competition = GetCompetitionRef();
     filter.leg = 0;
     if (filter.competition.IsNull() || system_->ListFixtures(filter) == 0) return nullptr;
-    return system_->GetFixture(*list.At(0));
+    // The home club's first legs in the competition may belong to other ties
+    // (another round, another opponent): the tie's own first leg is between
+    // the same two clubs, either way round; the lowest id when there are more.
+    Fixture* best = nullptr;
+    for (const ObjectRef& ref : list) {
+        Fixture* leg = system_->GetFixture(ref);
+        if (!leg || leg == this || !leg->HasClub(AwayRef())) continue;
+        if (!best || leg->Id() < best->Id()) best = leg;
+    }
+    return best;
 }
 
 bool Fixture::AwayGoalsDecide(bool afterExtraTime) const {

@@ -172,8 +172,8 @@ public:
     std::int32_t AttendanceMatchKind() const;
     // (KickOffMinutes - the definition's season start) / 10080 + 1, unsigned.
     std::uint32_t WeekNumber() const;
-    // For a second leg of a multi-leg tie: the first leg (the lowest id of
-    // the competition's first legs in which this home club plays); else null.
+    // For a second leg of a multi-leg tie: the first leg of the same tie (of the competition's first legs
+    // between the same two clubs, either way round, the one of lowest id); else null.
     Fixture* FindOtherLeg() const;
     bool NeedsReplay(std::int32_t homeGoals, std::int32_t awayGoals) const;
     // Extra time is due for a match or tie still level when normal time

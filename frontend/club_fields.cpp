@@ -373,7 +373,7 @@ std::int32_t Form(cUI_FieldRequest* r) {
     }
     // The letters stand at the end of the write span; shift them to the start
     // when fewer fixtures were played than listed.
-    r->SetText(text + position + 1);
+    r->SetText(text + (position + 1));
     return 1;
 }
 

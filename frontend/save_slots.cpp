@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ namespace {
 
 constexpr std::int32_t kNoClubString = 194;
 constexpr std::int32_t kEmptySlotString = 721;
+// A slot whose information file is there but cannot be read as one (a FIFO,
+// a folder, a file cut short).
+constexpr std::int32_t kUnreadableSlotString = 996;
 constexpr std::int32_t kSlotTitleString = 831;
 constexpr std::int32_t kDateStyle = 9;
 constexpr std::int32_t kContext = 26;
@@ -302,14 +306,21 @@ std::int32_t SlotFieldNumber(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
-// The text of the slot selected last, or "empty slot".
+// The text of the slot selected last, "empty slot", or "unreadable" when its
+// information file is there but cannot be read. The list asks every frame:
+// what is not a regular file is never opened (nor named in the log) here.
 std::int32_t SlotText(ui::cUI_FieldRequest* request, std::string SlotInfo::*text) {
+    const std::string slotPath = SlotFilePath(CurrentSlotIndex);
+    const std::string infoPath = SlotInfoPath(slotPath, "SVI");
     SlotInfo info;
-    if (ReadSlotInfo(SlotFilePath(CurrentSlotIndex), info)) {
+    if (platform::FileExists(infoPath) && ReadSlotInfo(slotPath, info)) {
         request->SetText((info.*text).c_str());
-    } else {
-        request->SetText(LanguageText(kEmptySlotString));
+        return 1;
     }
+    std::error_code error;
+    const bool present =
+        std::filesystem::exists(std::filesystem::symlink_status(platform::ResolvePath(infoPath), error));
+    request->SetText(LanguageText(present ? kUnreadableSlotString : kEmptySlotString));
     return 1;
 }
 

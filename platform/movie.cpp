@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/file_read.h"
 #include "platform/path.h"
 
 namespace varnok::platform {
@@ -46,17 +47,13 @@ bool MovieGraph::RenderFile(const std::string& gamePath, std::string* error) {
         return false;
     }
     std::vector<std::uint8_t> bytes;
-    std::uint8_t block[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0) {
-        if (bytes.size() + got > kMaxMovieBytes) {
-            std::fclose(file);
-            if (error) *error = "the movie file is too large";
-            return false;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
+    const bool whole = ReadBounded(file, kMaxMovieBytes, bytes);
+    const bool readError = std::ferror(file) != 0;
     std::fclose(file);
+    if (!whole) {
+        if (error) *error = readError ? "the movie file cannot be read" : "the movie file is too large";
+        return false;
+    }
     return RenderBytes(std::move(bytes), error);
 }
 

@@ -1,10 +1,19 @@
 #include "platform/path.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/file_read.h"
 
 namespace fs = std::filesystem;
 
@@ -110,6 +119,32 @@ std::string UserFolder(const char* xdgVar, const char* homeFallback) {
     return folder;
 }
 
+std::atomic<RefusedFileReporter>& Reporter() {
+    static std::atomic<RefusedFileReporter> reporter{nullptr};
+    return reporter;
+}
+
+// open(2) flags of an fopen mode ("r", "wb", "r+b", "a" ...); false for a
+// mode fopen would refuse.
+bool OpenFlags(const char* mode, int& flags) {
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+        case 'r':
+            flags = plus ? O_RDWR : O_RDONLY;
+            break;
+        case 'w':
+            flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+            break;
+        case 'a':
+            flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+            break;
+        default:
+            return false;
+    }
+    if (std::strchr(mode, 'x') != nullptr) flags |= O_EXCL;
+    return true;
+}
+
 }  // namespace
 
 std::string ResolvePath(std::string_view gamePath) {
@@ -156,13 +191,78 @@ std::string ResolvePath(std::string_view gamePath) {
 
 std::FILE* OpenFile(std::string_view gamePath, const char* mode) {
     if (gamePath.empty() || !mode) return nullptr;
+    int flags = 0;
+    if (!OpenFlags(mode, flags)) return nullptr;
     std::string host = ResolvePath(gamePath);
-    std::FILE* f = std::fopen(host.c_str(), mode);
-    if (f && (mode[0] == 'w' || mode[0] == 'a')) {
+    // O_NONBLOCK: opening a FIFO (or a device) would otherwise wait for a
+    // writer or reader, for ever. A FIFO opened for writing with no reader
+    // fails with ENXIO instead.
+    const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENXIO) ReportRefusedFile(host, "not a regular file");
+        if (error == EISDIR) ReportRefusedFile(host, "a folder");
+        return nullptr;
+    }
+    // Checked on the open file, so what is read is what was checked.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        ReportRefusedFile(host, S_ISDIR(info.st_mode) ? "a folder" : "not a regular file");
+        return nullptr;
+    }
+    // A regular file never blocks; the flag is cleared so that reads and
+    // writes behave as with fopen.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, mode);
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (flags & O_CREAT) {
         // A new file changes its folder's listing.
         Cache().Forget(fs::path(host).parent_path().string());
     }
     return f;
+}
+
+void SetRefusedFileReporter(RefusedFileReporter reporter) {
+    Reporter().store(reporter);
+}
+
+void ReportRefusedFile(const std::string& hostPath, const char* why) {
+    const std::string line = "The file " + hostPath + " is " + why + ": it is not opened.";
+    if (RefusedFileReporter reporter = Reporter().load())
+        reporter(line.c_str());
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool ReadBounded(std::FILE* file, std::size_t limit, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (!file) return false;
+    std::uint8_t chunk[8192];
+    for (;;) {
+        // One byte past the limit tells a file that is too long from one that
+        // ends exactly there.
+        const std::size_t room = limit - out.size();
+        const std::size_t want = room < sizeof chunk ? room + 1 : sizeof chunk;
+        const std::size_t got = std::fread(chunk, 1, want, file);
+        out.insert(out.end(), chunk, chunk + got);
+        if (out.size() > limit) {
+            out.resize(limit);
+            return false;
+        }
+        if (got < want) return std::ferror(file) == 0;
+    }
 }
 
 bool FileExists(std::string_view gamePath) {

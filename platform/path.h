@@ -22,8 +22,8 @@ namespace varnok::platform {
 // path as spelled, with slashes.
 std::string ResolvePath(std::string_view gamePath);
 
-// fopen through ResolvePath. Returns null on failure, like fopen. A mode that
-// writes creates missing files with the spelling given (folders must exist).
+// fopen through ResolvePath, never waiting on the open; only a regular file (checked on the open file) is
+// kept, anything else refused and named (platform/file_read.h). A mode that writes creates missing files.
 std::FILE* OpenFile(std::string_view gamePath, const char* mode);
 
 // True when the path names an existing regular file.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/path.h"
@@ -113,11 +112,12 @@ bool Profile::Save() const {
     }
     const std::string temporary = path_ + ".tmp";
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        // Through OpenFile: a FIFO left at the temporary name is refused, not waited on.
+        std::FILE* out = OpenFile(temporary, "wb");
         if (!out) return false;
-        out << text.str();
-        out.flush();
-        if (!out) {
+        const std::string bytes = text.str();
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (std::fclose(out) != 0 || !written) {
             std::remove(temporary.c_str());
             return false;
         }

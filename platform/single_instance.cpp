@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/file_read.h"
+
 namespace varnok::platform {
 
 namespace {
@@ -95,8 +97,16 @@ SingleInstanceLock::Result SingleInstanceLock::Acquire() {
         if (ec) return Result::kError;
         ::chmod(folder_.c_str(), 0700);
     }
-    const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never waits on the open, and only a regular file is locked: anything
+    // else at the lock's name is refused, named, and the game goes on alone.
+    const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) return errno == EACCES ? Result::kTaken : Result::kError;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        ReportRefusedFile(lockPath_, "not a regular file");
+        return Result::kError;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/byte_io.h"
+#include "platform/file_read.h"
 #include "platform/path.h"
 
 namespace varnok::platform {
@@ -141,17 +142,7 @@ bool ReadWholeFile(const char* gamePath, std::vector<std::uint8_t>& out, std::si
     if (gamePath == nullptr) return false;
     std::FILE* file = OpenFile(gamePath, "rb");
     if (file == nullptr) return false;
-    std::uint8_t chunk[65536];
-    std::size_t got = 0;
-    bool ok = true;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (out.size() + got > limit) {
-            ok = false;
-            break;
-        }
-        out.insert(out.end(), chunk, chunk + got);
-    }
-    if (std::ferror(file) != 0) ok = false;
+    const bool ok = ReadBounded(file, limit, out);
     std::fclose(file);
     if (!ok) out.clear();
     return ok;

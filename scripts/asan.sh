@@ -12,6 +12,12 @@
 #                            end, which stands on the simulation, so this builds
 #                            the whole game library, the tools and the sample data
 #                            sanitized; folder build-asan.
+#   scripts/asan.sh all      every target and every ctest entry: all the test
+#                            programs, the tools' tests, the game started
+#                            headless and in windows on a virtual display
+#                            (Xvfb, when installed), the twenty-season soaks;
+#                            folder build-asan. Takes about an hour to build
+#                            and an hour to run with 4 jobs on a busy machine.
 #   scripts/asan.sh soak [N] the whole-game soak: varnok-world and the sample
 #                            data built sanitized (folder build-asan), then N
 #                            seasons (3 by default) through varnok-world --check,
@@ -25,6 +31,9 @@ MODE="${1:-engine}"
 JOBS="${VARNOK_JOBS:-$(nproc)}"
 FLAGS=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOK_WERROR=ON -DVARNOK_ASAN=ON -DVARNOK_BENCH=OFF
        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+if command -v ccache >/dev/null; then
+    FLAGS+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 case "$MODE" in
     engine)
         BUILD_DIR="${VARNOK_ASAN_BUILD_DIR:-build-asan-engine}"
@@ -44,6 +53,12 @@ case "$MODE" in
               test_engine3d_world
         PATTERN='^(ui|engine3d)/'
         ;;
+    all)
+        BUILD_DIR="${VARNOK_ASAN_BUILD_DIR:-build-asan}"
+        cmake -S . -B "$BUILD_DIR" "${FLAGS[@]}"
+        cmake --build "$BUILD_DIR" -j "$JOBS"
+        PATTERN='.'
+        ;;
     soak)
         SEASONS="${2:-3}"
         BUILD_DIR="${VARNOK_ASAN_BUILD_DIR:-build-asan}"
@@ -61,7 +76,7 @@ case "$MODE" in
         exit 0
         ;;
     *)
-        echo "usage: scripts/asan.sh [engine|ui|soak [seasons]]" >&2
+        echo "usage: scripts/asan.sh [engine|ui|all|soak [seasons]]" >&2
         exit 2
         ;;
 esac

@@ -14,7 +14,9 @@ std::atomic<cReportView*> g_logTarget{nullptr};
 }  // namespace
 
 cReportView::cReportView(const std::string& logPath) {
-    if (!logPath.empty()) file_ = std::fopen(logPath.c_str(), "w");
+    // A FIFO or anything else that is not a regular file is refused (and
+    // named on standard error): the log then stays in the window.
+    if (!logPath.empty()) file_ = platform::OpenFile(logPath, "w");
     cReportView* none = nullptr;
     g_logTarget.compare_exchange_strong(none, this);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_limit.h"
 #include "shell/game_app.h"
 
 namespace {
@@ -28,6 +29,7 @@ extern "C" void OnQuitSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     for (const std::string& a : arguments) {
         if (a == "--headless") {

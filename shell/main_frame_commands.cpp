@@ -92,7 +92,7 @@ void CMainFrame::WriteHeapFile(std::int32_t command) {
                        : command == kCmdHeapReportAll ? "heapreportall.txt"
                                                       : "heapreportbasic.txt";
     const std::string path = platform::UserDataFolder() + "/" + file;
-    g_heapFile = std::fopen(path.c_str(), "w");
+    g_heapFile = platform::OpenFile(path, "w");
     if (!g_heapFile) return;
     OutputHook saved = DebugOutputHook;
     DebugOutputHook = WriteHeapLine;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/d3d9/png_save.h"
+#include "platform/file_limit.h"
 #include "platform/path.h"
 
 namespace {
@@ -239,6 +240,7 @@ bool SaveTiles(const std::string& stem, Picture& picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc != 2 || argv[1][0] == '-') {
         std::fputs(
             "usage: backdrop-art <data folder>\n"

@@ -66,12 +66,15 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "people/player_database.h"
+#include "platform/file_limit.h"
 #include "tools/sample_data_source.h"
+#include "tools/tool_file_io.h"
 #include "world/club_table.h"
 #include "world/manager_table.h"
 
@@ -103,8 +106,9 @@ int Fail(const std::string& text) {
 }
 
 bool ReadLines(const fs::path& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    std::vector<std::uint8_t> bytes;
+    if (!varnok::tools::ReadFile(path.string(), bytes)) return false;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return true;
@@ -697,6 +701,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
         return 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/file_util.h"
+#include "platform/file_limit.h"
 #include "tools/lib/competition_file_writer.h"
 #include "tools/tool_file_io.h"
 
@@ -31,6 +32,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
         return 0;

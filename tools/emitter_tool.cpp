@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_limit.h"
 #include "tools/tool_file_io.h"
 #include "ui/elements/emitter_file.h"
 
@@ -285,6 +286,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 3 && args[0] == "build-all") return BuildAll(args[1], args[2]);

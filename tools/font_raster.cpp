@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/d3d9/png_save.h"
+#include "platform/file_limit.h"
 #include "platform/path.h"
 
 using namespace varnok;
@@ -191,6 +192,7 @@ int Rasterise(const char* fontPath, std::int32_t size, std::int32_t pageWidth, c
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kHelp, stdout);
         return 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_limit.h"
 #include "platform/path.h"
 #include "tools/formation_design.h"
 #include "tools/tool_file_io.h"
@@ -29,6 +30,7 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
         return 0;

@@ -30,6 +30,7 @@
 #include "engine3d/core/raster.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/png_save.h"
+#include "platform/file_limit.h"
 #include "platform/window_null.h"
 
 using namespace varnok;
@@ -175,6 +176,7 @@ bool SaveFrame(EngineRaster* frameBuffer, const char* path, std::string* error) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     const char* usage =
         "usage: im2d-snapshot [--im3d] OUT.png\n"
         "Draws screen-space quads, a fan, a line and a stretched raster through a camera\n"

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "platform/avi_file.h"
+#include "platform/file_limit.h"
+#include "tools/tool_file_io.h"
 #include "ui/elements/font_metrics.h"
 
 namespace {
@@ -65,6 +67,7 @@ std::uint32_t Blend(std::uint32_t ground, std::uint32_t ink, std::uint32_t cover
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc != 2) {
         std::fputs("usage: logo-movie <data folder>\nWrites <data folder>/Movies/qnt_logo.avi.\n", stderr);
         return 2;
@@ -76,9 +79,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "logo-movie: cannot read the font page %s\n", pagePath.c_str());
         return 1;
     }
-    std::ifstream metricsFile(data / "fonts" / "FOLIO_BTBC_30.MET", std::ios::binary);
-    const std::string metricsText((std::istreambuf_iterator<char>(metricsFile)),
-                                  std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> metricsBytes;
+    varnok::tools::ReadFile((data / "fonts" / "FOLIO_BTBC_30.MET").string(), metricsBytes);
+    const std::string metricsText(metricsBytes.begin(), metricsBytes.end());
     varnok::ui::cUI_Font_Metrics metrics;
     if (metricsText.empty() ||
         metrics.Parse(metricsText.data(), static_cast<std::int32_t>(metricsText.size())) != 0) {

@@ -11,6 +11,7 @@
 #include "match/live/pitch_constants.h"
 #include "people/kit_colours.h"
 #include "platform/d3d9/png_save.h"
+#include "platform/path.h"
 
 namespace varnok {
 
@@ -132,7 +133,7 @@ MatchTrace::~MatchTrace() {
 bool MatchTrace::Open(const std::string& path, std::string& error) {
     if (file_) std::fclose(file_);
     path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = platform::OpenFile(path, "wb");
     if (!file_) {
         error = "the match trace " + path + " cannot be written";
         return false;

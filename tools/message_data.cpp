@@ -41,6 +41,7 @@
 
 #include "base/file_util.h"
 #include "inbox/message_files.h"
+#include "platform/file_limit.h"
 #include "platform/path.h"
 #include "tools/lib/message_source.h"
 
@@ -113,6 +114,7 @@ bool Run(const std::string& sourcePath, const std::string& outDir, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
         return 0;

@@ -62,6 +62,7 @@
 #include "engine3d/world/model_preview.h"
 #include "engine3d/world/world_plugin.h"
 #include "platform/d3d9/d3d9_adapter.h"
+#include "platform/file_limit.h"
 #include "tools/tool_file_io.h"
 
 using namespace varnok::engine;
@@ -769,6 +770,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 3 && args[0] == "build-all") return BuildAll(args[1], args[2]);

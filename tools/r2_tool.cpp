@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/r2_tree.h"
+#include "platform/file_limit.h"
 #include "platform/path.h"
 #include "tools/lib/r2_text.h"
 #include "tools/tool_file_io.h"
@@ -109,6 +110,7 @@ int Dump(const std::string& documentPath, const std::string& dataPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kHelp, args.empty() ? stderr : stdout);

@@ -58,6 +58,7 @@
 #include "people/kit_colours.h"
 #include "people/manager.h"
 #include "people/tactic.h"
+#include "platform/file_limit.h"
 #include "platform/path.h"
 #include "tools/lib/competition_file_writer.h"
 #include "tools/lib/message_source.h"
@@ -858,6 +859,7 @@ bool WriteByDefinitionFolder(SampleData& data, const std::string& fileName,
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
         return 0;

@@ -50,9 +50,11 @@
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
+#include "platform/file_limit.h"
 #include "platform/path.h"
 #include "tools/lib/user_match_day.h"
 #include "tools/lib/world_runner.h"
+#include "tools/tool_file_io.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/flow_system.h"
@@ -385,8 +387,10 @@ std::int32_t UsableProcessors() {
 }
 
 int DrawList(const std::string& listPath, std::string data, std::int32_t jobs) {
-    std::ifstream in(listPath);
-    if (!in) {
+    std::vector<std::uint8_t> listBytes;
+    const bool read = varnok::tools::ReadFile(listPath, listBytes);
+    std::istringstream in(std::string(listBytes.begin(), listBytes.end()));
+    if (!read) {
         std::fprintf(stderr, "scene-render: cannot read the list %s\n", listPath.c_str());
         return 1;
     }
@@ -492,6 +496,7 @@ int DrawList(const std::string& listPath, std::string data, std::int32_t jobs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--help") {
         std::fputs(kUsage, stdout);

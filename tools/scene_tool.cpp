@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "base/r2_tree.h"
+#include "platform/file_limit.h"
 #include "tools/lib/r2_text.h"
 #include "tools/tool_file_io.h"
 #include "tools/ui_data_build.h"
@@ -231,6 +232,7 @@ int BuildNames(const std::string& textPath, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);

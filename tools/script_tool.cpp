@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_limit.h"
 #include "tools/lib/script_text.h"
 #include "tools/tool_file_io.h"
 
@@ -39,6 +40,7 @@ int Fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
         return 0;

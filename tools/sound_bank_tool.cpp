@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_limit.h"
 #include "platform/sound_bank.h"
 #include "platform/sound_wave.h"
 #include "tools/tool_file_io.h"
@@ -171,6 +172,7 @@ int List(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kHelp, stdout);
         return 0;

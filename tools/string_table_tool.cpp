@@ -18,6 +18,7 @@
 
 #include "base/file_util.h"
 #include "base/string_table.h"
+#include "platform/file_limit.h"
 #include "platform/path.h"
 #include "tools/lib/string_table_text.h"
 
@@ -168,6 +169,7 @@ int Dump(const char* sinPath, const char* outPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
         return 0;

@@ -9,18 +9,22 @@
 #include <vector>
 
 #include "base/stable_sort.h"
+#include "platform/file_read.h"
 #include "platform/path.h"
 
 namespace varnok::tools {
 
+// The largest input any tool reads (the packed archive of a data set is the
+// largest, far below it).
+inline constexpr std::size_t kMaxToolInput = std::size_t{1} << 30;
+
+// Reads a whole regular file of at most kMaxToolInput bytes; false for
+// anything else (a FIFO, a device or a folder is refused by OpenFile).
 inline bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    out.clear();
     std::FILE* file = varnok::platform::OpenFile(path, "rb");
     if (file == nullptr) return false;
-    out.clear();
-    std::uint8_t chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.insert(out.end(), chunk, chunk + got);
-    const bool ok = std::ferror(file) == 0;
+    const bool ok = varnok::platform::ReadBounded(file, kMaxToolInput, out);
     std::fclose(file);
     return ok;
 }

@@ -50,6 +50,7 @@
 #include "engine3d/core/texture.h"
 #include "platform/d3d9/d3d9_adapter.h"
 #include "platform/d3d9/png_save.h"
+#include "platform/file_limit.h"
 #include "platform/window_null.h"
 #include "tools/tool_file_io.h"
 
@@ -570,6 +571,7 @@ int Extract(const std::string& path, const std::string& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "--help") {
         std::fputs(kUsage, stdout);

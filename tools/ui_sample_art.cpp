@@ -85,6 +85,7 @@
 #include "base/string_table.h"
 #include "people/playing_position.h"
 #include "platform/d3d9/png_save.h"
+#include "platform/file_limit.h"
 #include "platform/path.h"
 #include "ui/elements/scroll_bar.h"
 #include "ui/elements/sheet_hooks.h"
@@ -1179,6 +1180,7 @@ bool SaveNamedPictures() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc != 2 || argv[1][0] == '-') {
         std::fputs(
             "usage: ui-sample-art <data folder>\n"

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/file_limit.h"
 #include "platform/path.h"
 #include "tools/lib/list_report.h"
 #include "tools/lib/season_soak.h"
@@ -171,6 +172,7 @@ int RunSoak(const WorldRunOptions& world, std::int32_t seasons) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     WorldRunOptions options;
     WatchSettings watch;
     bool watching = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/wad_archive.h"
+#include "platform/file_limit.h"
 #include "tools/lib/wad_catalog.h"
 #include "tools/lib/wad_writer.h"
 
@@ -140,6 +141,7 @@ int Extract(const std::string& root, const std::string& outFolder, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnok::platform::IgnoreFileSizeSignal();
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kHelp, stdout);
         return 0;

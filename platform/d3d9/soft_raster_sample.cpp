@@ -184,15 +184,11 @@ inline void RampFixed(float start, float step, float scale, std::int32_t* out, i
 }
 
 #if defined(__SSE2__)
-// (a * (256 - f) + b * f + 128) >> 8 on 16-bit lanes of 0..255, as Lerp8
-// rounds it, written (a << 8) + (b - a) * f + 128: the true sum lies in
-// 0..65408, so 16-bit wrapping arithmetic gives it exactly.
-inline __m128i Lerp16(__m128i a, __m128i b, __m128i f) {
-    const __m128i r = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), f));
-    return _mm_srli_epi16(_mm_add_epi16(r, _mm_set1_epi16(128)), 8);
-}
+// The 16-bit lerp below is (a * (256 - f) + b * f + 128) >> 8 on 16-bit
+// lanes of 0..255, as Lerp8 rounds it, written (a << 8) + (b - a) * f + 128:
+// the true sum lies in 0..65408, so 16-bit wrapping arithmetic gives it exactly.
 
-// Lerp16 of the halves of two pixels' texel pairs, bytes [p(i) q(i) p(i + 1)
+// The 16-bit lerp of the halves of two pixels' texel pairs, bytes [p(i) q(i) p(i + 1)
 // q(i + 1)]: interleaving the left texels above bytes of 128 gives
 // (a << 8) + 128 in one step.
 inline __m128i LerpPairs(__m128i r, __m128i f) {
@@ -202,7 +198,7 @@ inline __m128i LerpPairs(__m128i r, __m128i f) {
     return _mm_srli_epi16(_mm_add_epi16(high, _mm_mullo_epi16(_mm_sub_epi16(b, a), f)), 8);
 }
 
-// Lerp16 of the low (or high) two pixels of a and b, four 8-bit channels
+// The 16-bit lerp of the low (or high) two pixels of a and b, four 8-bit channels
 // each: interleaving a above bytes of 128 gives (a << 8) + 128 in one step.
 inline __m128i LerpHalves(__m128i a, __m128i b, __m128i f, __m128i zero, bool high = false) {
     const __m128i round = _mm_set1_epi8(static_cast<char>(0x80));

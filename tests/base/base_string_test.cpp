@@ -74,7 +74,9 @@ TEST(BaseString, CopiesOwnTheirText) {
     EXPECT_EQ(Show(b), "club");
     EXPECT_EQ(Show(c), "club");
 
-    c = c;  // self-assignment keeps the text
+    // Self-assignment (through a second name, as code meets it) keeps the text.
+    const BaseString& same = c;
+    c = same;
     EXPECT_EQ(Show(c), "club");
     c.CopyFrom(BaseString(""));
     EXPECT_EQ(Show(c), "<null>");

@@ -393,6 +393,36 @@ TEST_F(FixtureTest, TwoLeggedTiesAggregateAwayGoalsAndShootouts) {
     EXPECT_FALSE(second->NeedsReplay(1, 1));  // never for a tie
 }
 
+// A club that goes through the rounds of a two-legged cup has a first leg in
+// each: a second leg's first leg is its own tie's (the same two clubs), not
+// the club's earliest first leg in the cup, nor a later meeting.
+TEST_F(FixtureTest, ASecondLegFindsItsOwnTiesFirstLegAmongTheClubsOtherRounds) {
+    Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 2);
+    SetRule(cup, &Competition::AwayGoalsField::Set, 1);
+    Fixture* firstRoundFirst = Make(cup, Day(cup, PackedDate::Make(2002, 8, 10)), 3, 2, 0);
+    Fixture* firstRoundSecond = Make(cup, Day(cup, PackedDate::Make(2002, 8, 24)), 2, 3, 1);
+    Fixture* secondRoundFirst = Make(cup, Day(cup, PackedDate::Make(2002, 9, 7)), 1, 2, 0);
+    Fixture* secondRoundSecond = Make(cup, Day(cup, PackedDate::Make(2002, 9, 21)), 2, 1, 1);
+    Fixture* laterMeeting = Make(cup, Day(cup, PackedDate::Make(2002, 10, 5)), 2, 1, 0);
+    ASSERT_TRUE(firstRoundFirst && firstRoundSecond && secondRoundFirst && secondRoundSecond && laterMeeting);
+    EXPECT_EQ(firstRoundSecond->FindOtherLeg(), firstRoundFirst);
+    EXPECT_EQ(secondRoundSecond->FindOtherLeg(), secondRoundFirst);
+
+    // Club 3 won the first round's first leg 3-0; the second round is 2-1 for
+    // club 1 at home, then 1-0 for club 2: 2-2, and club 2's away goal wins.
+    ScriptedQuickMatch::Write(*firstRoundFirst, {3, 0});
+    ScriptedQuickMatch::Write(*firstRoundSecond, {4, 0});
+    ScriptedQuickMatch::Write(*secondRoundFirst, {2, 1});
+    ScriptedQuickMatch::Write(*secondRoundSecond, {1, 0});
+    EXPECT_EQ(firstRoundSecond->GetWinner(), ClubRef(2));
+    EXPECT_EQ(secondRoundSecond->GetWinner(), ClubRef(2));
+    EXPECT_FALSE(secondRoundSecond->NeedsExtraTime(1, 0));
+    // 0-0 in the second leg: 1-2 on aggregate, club 1 through.
+    secondRoundSecond->Report().Clear();
+    ScriptedQuickMatch::Write(*secondRoundSecond, {0, 0});
+    EXPECT_EQ(secondRoundSecond->GetWinner(), ClubRef(1));
+}
+
 TEST_F(FixtureTest, SingleMatchRulesAndMissingCompetitions) {
     Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 1);
     Fixture* f = Make(cup, Day(cup, PackedDate::Make(2002, 9, 7)), 1, 2);

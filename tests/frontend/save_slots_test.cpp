@@ -3,10 +3,12 @@
 #include "frontend/save_slots.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,8 +241,41 @@ TEST_F(SaveSlotsTest, MissingOrUnselectedSlotsAnswerTheirMissingValues) {
             EXPECT_EQ(Ask(15), 1);
         }
     }
+    // A slot-info file cut short is there but cannot be read.
     CurrentSlotIndex = 7;
-    EXPECT_EQ(Field(356, 7, true), "Empty slot");
+    EXPECT_EQ(Field(356, 7, true), "Unreadable");
+    CurrentSlotIndex = 6;
+    EXPECT_EQ(Field(356, 6, true), "Empty slot");
+}
+
+// What stands at a slot's information file may be no file at all: the load
+// screen lists it as unreadable and LOAD GAME answers at once that it cannot
+// load it, with nothing waited for (a FIFO held the open for ever).
+TEST_F(SaveSlotsTest, ASlotInfoThatIsNoFileIsListedUnreadableAndNotLoaded) {
+    NewGame();
+    const std::filesystem::path info = slots_.path() / "Varnok_8.svi";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(info.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", info); }},
+        {"folder", [&] { std::filesystem::create_directory(info); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(info);
+        c.make();
+        for (std::int32_t text : {356, 357, 358}) {
+            Field(355, 8, true);
+            EXPECT_EQ(Field(text, 8, true), "Unreadable") << text;
+        }
+        EXPECT_EQ(AskUntilAnswered(13), 1);
+        // The slot's save file is not there; the first slot stays empty.
+        EXPECT_EQ(Ask(10), 1);
+        Field(355, 0, true);
+        EXPECT_EQ(Field(356, 0, true), "Empty slot");
+    }
 }
 
 TEST_F(SaveSlotsTest, LoadingRestoresTheOptionsFirstAlsoWhenTheLoadFails) {

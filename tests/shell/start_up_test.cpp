@@ -125,5 +125,66 @@ TEST_F(StartUpTest, AProfileGoneWrongIsNamedInTheLogAndTheGameStartsAtTheDefault
     }
 }
 
+// A FIFO where the game expects a file of its own (the user folder) or of its
+// data: the open never waits on it. The file is named as refused and left
+// out; the game goes on to its menu, or, without the archive's table, stops
+// with its start-up message. Each run ends by itself within seconds.
+TEST_F(StartUpTest, AFifoInPlaceOfAnyFileNeverHoldsStartUp) {
+    const std::string started = "varnok: first frame presented";
+    const struct {
+        std::string where;
+        int exitCode;
+        std::string said;
+    } cases[] = {
+        {"user/varnok/varnok.log", 0, started},
+        {"user/varnok/texgph.bin", 0, started},
+        {"data/KV_DEF.CHR", 0, started},
+        {"data/prefs.r2", 0, started},
+        {"data/Movies/qnt_logo.avi", 0, started},
+        {"data/library/wad.r2", 1,
+         "Varnok cannot start: its game data is missing. The archive library/wad.r2 could not be opened."},
+        {"data/library/wad.r2f", 0, started},
+    };
+    for (const auto& c : cases) {
+        const std::string& where = c.where;
+        SCOPED_TRACE(where);
+        std::filesystem::remove_all(dir_.path() / "user");
+        std::filesystem::remove_all(dir_.path() / "data");
+        const std::filesystem::path fifo = dir_.path() / where;
+        if (where.rfind("data/", 0) == 0) {
+            // The data set linked entry by entry down to the FIFO's folder.
+            std::filesystem::path linked = dir_.path() / "data";
+            std::filesystem::path from = SampleData();
+            std::filesystem::create_directories(linked);
+            for (const auto& part : std::filesystem::path(where).lexically_relative("data")) {
+                for (const auto& entry : std::filesystem::directory_iterator(from)) {
+                    if (entry.path().filename() != part)
+                        std::filesystem::create_symlink(entry.path(), linked / entry.path().filename());
+                }
+                from /= part;
+                linked /= part;
+                if (linked != fifo) std::filesystem::create_directory(linked);
+            }
+            data_ = dir_.path() / "data";
+            // Without its movie the game goes on to its menu at once.
+            if (where.rfind("data/Movies/", 0) != 0) std::filesystem::remove(data_ / "Movies");
+        } else {
+            data_ = SampleDataWithout(dir_.path() / "data", {"Movies"});
+            std::filesystem::create_directories(fifo.parent_path());
+        }
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        GameProcess game(GamePath(), {"--headless", "--frames", "30"}, Environment());
+        EXPECT_EQ(game.WaitForExit(kDeadline), c.exitCode) << game.ErrorText();
+        const std::string refused = "The file " + fifo.string() + " is not a regular file: it is not opened.";
+        const std::string& text = game.ErrorText();
+        EXPECT_NE(text.find(refused), std::string::npos) << text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        // With a log to read: start-up went through every step.
+        if (LogFile() != fifo) {
+            EXPECT_TRUE(Logged("Registering Exception Flags"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnok::test

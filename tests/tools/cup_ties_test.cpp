@@ -76,6 +76,11 @@ void ReadTies(const GameWorld& world, TieFindings& found) {
         if (!found.seen.insert(key).second) return;
         const Fixture* first = f.FindOtherLeg();
         if (!first) return;
+        // The first leg of the same tie: the same two clubs, before it.
+        if (first->Leg() != 0 || !first->HasClub(f.HomeRef()) || !first->HasClub(f.AwayRef()) ||
+            first->KickOffMinutes() > f.KickOffMinutes()) {
+            found.wrong.push_back(Name(f) + ": its first leg is " + Name(*first) + ", of another tie");
+        }
         const ObjectRef winner = f.GetWinner();
         ASSERT_FALSE(winner.IsNull()) << Name(f);
         const ObjectRef loser = winner == f.HomeRef() ? f.AwayRef() : f.HomeRef();

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@
 #include "tools/lib/world_runner.h"
 #include "world/game_world.h"
 #include "world/save_image.h"
+#include "world/save_result_text.h"
 
 extern char** environ;
 
@@ -854,8 +857,10 @@ struct ToolRun {
     std::string log;
 };
 
-// Runs varnok-world with `args`, its user folder below `home`.
-ToolRun RunTool(const fs::path& home, const std::vector<std::string>& args) {
+// Runs varnok-world with `args`, its user folder below `home`; with a
+// `fileSizeLimit`, under that limit on the size of any file it writes
+// (setrlimit in the child, as `ulimit -f` does).
+ToolRun RunTool(const fs::path& home, const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
     const fs::path outFile = home / "stdout.txt";
     const fs::path errFile = home / "stderr.txt";
     std::vector<std::string> words{test::ToolPath("varnok-world")};
@@ -868,11 +873,35 @@ ToolRun RunTool(const fs::path& home, const std::vector<std::string>& args) {
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    ToolRun run;
+    if (fileSizeLimit != 0) {
+        // Only calls that are safe between fork and exec in the child.
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || out < 0 || err < 0 || dup2(out, 1) < 0 ||
+                dup2(err, 2) < 0)
+                _exit(126);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        EXPECT_GT(child, 0);
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        // A program ended by a signal (SIGXFSZ) answers -1.
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadText(outFile);
+        run.err = ReadText(errFile);
+        run.log = ReadText(home / "user" / "varnok" / "varnok-world.log");
+        return run;
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ToolRun run;
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -945,6 +974,49 @@ TEST_F(WorldRunnerTest, MissingDataStopsTheProgramWithTheProblem) {
         EXPECT_NE(stopped.err.find("varnok-world: the new game reported a problem: " + f.said[0]),
                   std::string::npos)
             << stopped.err;
+    }
+}
+
+// A save past the process's file-size limit fails with the save's write
+// error instead of ending the program: the earlier save of the slot stays as
+// it was and no temporary file is left.
+TEST_F(WorldRunnerTest, ASavePastTheFileSizeLimitFailsAndKeepsTheEarlierSave) {
+    test::TempDir home;
+    const fs::path save = home.path() / "game.sav";
+    const ToolRun first = RunTool(home.path(), {"--data", data_, "--save", save.string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string earlier = ReadText(save);
+    ASSERT_GT(earlier.size(), 4096u);
+    const ToolRun limited = RunTool(home.path(), {"--data", data_, "--days", "1", "--save", save.string()},
+                                    static_cast<rlim_t>(earlier.size() / 2));
+    EXPECT_EQ(limited.status, 1) << limited.err;
+    EXPECT_NE(limited.err.find(SaveResultText(SaveImage::kWriteFailed)), std::string::npos) << limited.err;
+    EXPECT_EQ(ReadText(save), earlier);
+    EXPECT_FALSE(fs::exists(save.string() + SaveImage::kTempSuffix));
+}
+
+// What stands at the path of --load may be no file: the program stops at
+// once with the save's error and the log names the refused path (a FIFO
+// held the open for ever).
+TEST_F(WorldRunnerTest, LoadingAFifoADeviceOrAFolderStopsAtOnce) {
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& path);
+    } kinds[] = {
+        {"fifo", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+        {"folder", [](const fs::path& path) { fs::create_directory(path); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        test::TempDir home;
+        const fs::path save = home.path() / "x.sav";
+        kind.make(save);
+        const ToolRun run = RunTool(home.path(), {"--data", data_, "--load", save.string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(SaveResultText(SaveImage::kNoFile)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("The file " + save.string() + " is "), std::string::npos) << run.err;
     }
 }
 

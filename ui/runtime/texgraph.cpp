@@ -10,6 +10,7 @@
 #include "base/file_util.h"
 #include "base/output_hooks.h"
 #include "base/stable_sort.h"
+#include "platform/file_read.h"
 #include "platform/path.h"
 #include "ui/runtime/ui_hash.h"
 
@@ -225,11 +226,18 @@ std::int32_t TexGraph::LoadBytes(std::span<const std::uint8_t> bytes) {
 }
 
 std::int32_t TexGraph::Load(const char* fileName) {
-    FileUtil files;
-    std::int32_t size = 0;
-    std::unique_ptr<std::uint8_t[]> data(files.LoadWholeFile(fileName, size));
-    if (!data) return 0;
-    return LoadBytes({data.get(), static_cast<std::size_t>(size)});
+    std::FILE* file = FileUtil::Open(fileName, "rb");
+    if (!file) return 0;
+    // The table is read, never more: bytes past the largest table the file
+    // can hold are left unread, however long the file is.
+    constexpr std::size_t kMaxTableBytes =
+        kHeaderBytes + kRecordBytes * static_cast<std::size_t>(kMaxCapacity - kLoadSpare);
+    std::vector<std::uint8_t> bytes;
+    platform::ReadBounded(file, kMaxTableBytes, bytes);
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError) return 0;
+    return LoadBytes(bytes);
 }
 
 std::string TexGraph::UserFilePath() {

@@ -10,7 +10,6 @@
 #include "base/r2_tree.h"
 #include "base/r2_values.h"
 #include "engine3d/world/toolkit_2d.h"
-#include "platform/path.h"
 #include "ui/elements/camera.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_system.h"
@@ -214,9 +213,10 @@ bool cUI_System::Start(const UIStartRecord& record) {
     ReadPrefs();
     // Texture usage statistics, read where the developer command writes them
     // (the user folder) and else from the data: without a valid file the
-    // graph stays inactive.
+    // graph stays inactive. Anything but a regular file there is refused and
+    // named in the log.
     const std::string written = TexGraph::UserFilePath();
-    if (!platform::FileExists(written) || !texGraph_.Open(written.c_str(), TexGraph::kDefaultCapacity, 0))
+    if (!texGraph_.Open(written.c_str(), TexGraph::kDefaultCapacity, 0))
         texGraph_.Open(TexGraph::kFileName, TexGraph::kDefaultCapacity, 0);
     texGraph_.preloadFraction = 0.1f;
     // Data-field names, then every data-field callback.

@@ -33,6 +33,7 @@ struct FakeMeshHeader {
 };
 
 struct FakeLight {
+    static constexpr std::size_t kExtensionSize = 32;
     std::uint8_t kind = kLightPoint;
     std::uint8_t flags = kLightLightsAtomics | kLightLightsSectors;
     EngineFrame* frame = nullptr;
@@ -40,7 +41,7 @@ struct FakeLight {
     float red = 1.0f, green = 1.0f, blue = 1.0f;
     float cone = 0.0f;
     std::uint16_t pass = 0;
-    alignas(8) unsigned char extension[32] = {};
+    alignas(8) unsigned char extension[kExtensionSize] = {};
 };
 
 struct FakeSector {
@@ -174,7 +175,7 @@ public:
     }
     std::int32_t RegisterLightPlugin(std::int32_t size, std::int32_t, PluginConstructor constructor,
                                      PluginDestructor destructor, PluginCopy copy) const override {
-        if (size > static_cast<std::int32_t>(sizeof(FakeLight::extension))) return -1;
+        if (size > static_cast<std::int32_t>(FakeLight::kExtensionSize)) return -1;
         constructor_ = constructor;
         destructor_ = destructor;
         copy_ = copy;

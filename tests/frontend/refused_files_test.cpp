@@ -1,0 +1,222 @@
+// Every loader of the game against what may stand at its path instead of a
+// file: a FIFO (whose blocking open waited for ever), a link to /dev/zero
+// (endless bytes) and a folder. Each answers at once that it has no file, and
+// the refused path is named in the log. A regular file longer than its format
+// can hold is refused unread, or only the part the format holds is read.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/byte_io.h"
+#include "base/char_map.h"
+#include "base/file_util.h"
+#include "base/r2_tree.h"
+#include "platform/file_read.h"
+#include "platform/fsound.h"
+#include "platform/movie.h"
+#include "platform/path.h"
+#include "platform/profile.h"
+#include "platform/sound_bank.h"
+#include "tests/support/temp_dir.h"
+#include "ui/runtime/texgraph.h"
+#include "world/save_image.h"
+#include "world/world_log.h"
+
+namespace varnok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A guard, never reached when the loaders are right: a loader that waits on
+// its open is let go after this long and the case fails.
+constexpr auto kStuck = std::chrono::seconds(60);
+
+std::mutex g_linesMutex;
+std::vector<std::string> g_lines;
+
+void CaptureLine(const char* line) {
+    std::lock_guard lock(g_linesMutex);
+    g_lines.emplace_back(line);
+}
+
+class RefusedFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::lock_guard lock(g_linesMutex);
+        g_lines.clear();
+        platform::SetRefusedFileReporter(&CaptureLine);
+    }
+    void TearDown() override { platform::SetRefusedFileReporter(nullptr); }
+
+    // True when a refusal line names `path`.
+    static bool Named(const fs::path& path) {
+        std::lock_guard lock(g_linesMutex);
+        for (const std::string& line : g_lines) {
+            if (line.find(path.string()) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    TempDir dir_;
+};
+
+// What a loader is asked to read, and whether it refused.
+struct Loader {
+    const char* name;
+    std::function<bool(const std::string& path)> refuses;
+    // The profile names its refusal itself (Problem(), which the shell logs).
+    bool namedThroughTheReporter = true;
+};
+
+const std::vector<Loader>& Loaders() {
+    static const std::vector<Loader> loaders = {
+        {"whole file (string tables, world files, fonts)",
+         [](const std::string& path) {
+             FileUtil files;
+             std::int32_t size = 0;
+             std::uint8_t* data = files.LoadWholeFile(path.c_str(), size);
+             delete[] data;
+             return data == nullptr;
+         }},
+        {"character map", [](const std::string& path) { return CharMap().Load(path.c_str()) == 0; }},
+        {"archive table (r2 tree)",
+         [](const std::string& path) { return R2Tree().LoadFromDisk(path.c_str()) == 0; }},
+        {"texture graph", [](const std::string& path) { return ui::TexGraph().Load(path.c_str()) == 0; }},
+        {"settings profile",
+         [](const std::string& path) {
+             platform::Profile profile(path);
+             return !profile.Load() && profile.Problem() == "not a regular file";
+         },
+         false},
+        {"movie",
+         [](const std::string& path) {
+             std::string error;
+             return !platform::MovieGraph().RenderFile(path, &error) && !error.empty();
+         }},
+        {"sound bank",
+         [](const std::string& path) {
+             std::vector<std::uint8_t> bytes;
+             return !platform::ReadWholeFile(path.c_str(), bytes, platform::kSoundFileLimit);
+         }},
+        {"save",
+         [](const std::string& path) {
+             std::vector<std::uint8_t> buffer(51200), second(51200);
+             SaveImage image;
+             return image.Load(path.c_str(), buffer.data(), second.data(),
+                               static_cast<std::int32_t>(buffer.size())) == SaveImage::kNoFile;
+         }},
+        {"log (written)",
+         [](const std::string& path) {
+             const WorldLog log(path);
+             return true;
+         }},
+    };
+    return loaders;
+}
+
+// Lets a loader held in the open of a FIFO go: an open for reading and writing
+// never waits, and stands in for the missing other end.
+void Release(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+}
+
+TEST_F(RefusedFilesTest, EveryLoaderRefusesAFifoALinkToDevZeroAndAFolderAtOnce) {
+    const fs::path path = dir_.path() / "file.bin";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } kinds[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }},
+        {"folder", [&] { fs::create_directory(path); }},
+    };
+    for (const Loader& loader : Loaders()) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(loader.name) + ", " + kind.name);
+            fs::remove_all(path);
+            platform::InvalidatePathCache();
+            kind.make();
+            {
+                std::lock_guard lock(g_linesMutex);
+                g_lines.clear();
+            }
+            auto refused = std::async(std::launch::async, loader.refuses, path.string());
+            if (refused.wait_for(kStuck) != std::future_status::ready) {
+                ADD_FAILURE() << "the loader waits on its open";
+                Release(path);
+            }
+            EXPECT_TRUE(refused.get());
+            if (loader.namedThroughTheReporter) {
+                EXPECT_TRUE(Named(path));
+            }
+        }
+    }
+}
+
+// A sparse file: long, taking no room on the disk.
+void MakeLong(const fs::path& path, const std::vector<std::uint8_t>& start, std::uint64_t length) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(length)), 0);
+    ::close(fd);
+}
+
+// The longest file a 32-bit length can give.
+constexpr std::uint64_t kTwoGigabytes = (std::uint64_t{2} << 30) - 1;
+
+TEST_F(RefusedFilesTest, AFileLongerThanItsFormatIsRefusedOrReadOnlyAsFarAsTheFormatGoes) {
+    // A character map is at most a few hundred kilobytes: two gigabytes of it
+    // are refused and named.
+    const fs::path map = dir_.path() / "KV_DEF.CHR";
+    ByteWriter header;
+    header.i32(1);
+    header.i32(0);
+    header.i32(0);
+    header.i32(0);
+    MakeLong(map, header.take(), kTwoGigabytes);
+    EXPECT_EQ(CharMap().Load(map.c_str()), 0);
+    EXPECT_TRUE(Named(map));
+
+    // A whole-file load bounded by its format refuses before allocating.
+    {
+        std::lock_guard lock(g_linesMutex);
+        g_lines.clear();
+    }
+    FileUtil files;
+    std::int32_t size = 0;
+    EXPECT_EQ(files.LoadWholeFile(map.c_str(), size, nullptr, 1024), nullptr);
+    EXPECT_EQ(size, static_cast<std::int32_t>(kTwoGigabytes));
+    EXPECT_TRUE(Named(map));
+
+    // The texture graph reads its table and leaves the rest of a long file
+    // unread: one entry, then two gigabytes of nothing.
+    ByteWriter graph;
+    for (char c : {'T', 'X', 'G', '\0'}) graph.u8(static_cast<std::uint8_t>(c));
+    graph.i32(1);
+    graph.fixedString("MENUBG", ui::cUI_TexGraph::kNameSize);
+    graph.i32(5);
+    graph.u16(64);
+    graph.u16(32);
+    graph.u32(32);
+    const fs::path texgraph = dir_.path() / "texgph.bin";
+    MakeLong(texgraph, graph.take(), kTwoGigabytes);
+    ui::TexGraph loaded;
+    ASSERT_EQ(loaded.Load(texgraph.c_str()), 1);
+    EXPECT_EQ(loaded.UsedCount(), 1);
+}
+
+}  // namespace
+}  // namespace varnok::test
