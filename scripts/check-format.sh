@@ -13,4 +13,5 @@ if [ "${1:-}" = "--fix" ]; then
     git ls-files -z '*.cpp' '*.h' | xargs -0 -n 50 clang-format -i
     exit 0
 fi
-git ls-files -z '*.cpp' '*.h' | xargs -0 -n 50 clang-format --dry-run --Werror
+# One clang-format per core: the check is a share of CI's time on two cores.
+git ls-files -z '*.cpp' '*.h' | xargs -0 -n 50 -P "$(nproc)" clang-format --dry-run --Werror
