@@ -198,9 +198,9 @@ std::int32_t HubFieldMatchContinue(ui::cUI_FieldRequest* request) {
         title = kCarryOnString;
     } else if (live) {
         const std::int32_t state = live->CurrentPlayState();
-        if (state == 1) {
+        if (state == kPhaseBeforeKickOff) {
             title = kContinueString;
-        } else if (state == 13 || state == 7) {
+        } else if (state == kPhaseMatchOver || state == kPhaseHalfTime) {
             title = kCarryOnString;
         } else if (phase == LiveMatch::kScreenPlaying) {
             title = MatchView.m_paused ? kContinueString : kPauseString;
@@ -210,29 +210,9 @@ std::int32_t HubFieldMatchContinue(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
-bool IsStoppageState(std::int32_t state) {
-    switch (state) {
-        case 2:
-        case 6:
-        case 8:
-        case 12:
-        case 13:
-        case 15:
-        case 16:
-        case 20:
-        case 22:
-        case 26:
-        case 27:
-        case 28:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::int32_t HubFieldMatchSkip(ui::cUI_FieldRequest* request) {
     const LiveMatch* live = CurrentLiveMatch();
-    const bool stoppage = live && IsStoppageState(live->CurrentPlayState());
+    const bool stoppage = live && IsStoppagePhase(live->CurrentPlayState());
     // Skip is dead while play stands still: a press then (the button drawn
     // before the stop) is ignored. Taken, the match view would drop it at
     // once, and continue, put out of use by the press, would never be

@@ -57,13 +57,12 @@ constexpr std::int32_t kMenuAction = 17;
 // The action menu's show request of the menu button.
 constexpr std::int32_t kMenuRequested = 512;
 
-// Engine phases and play states the page tests.
-constexpr std::int32_t kPhaseSetUp = LiveMatch::kScreenNotStarted;
-constexpr std::int32_t kPhaseRunning = LiveMatch::kScreenPlaying;
-constexpr std::int32_t kPhaseSkipping = LiveMatch::kScreenPauseWanted;
-constexpr std::int32_t kPhaseStopped = LiveMatch::kScreenPaused;
-constexpr std::int32_t kHalfTime = 7;
-constexpr std::int32_t kFullTime = LiveMatch::kEndPhase;
+// The live match's screen modes the page tests (the match phases are
+// kPhase..., match/live/match_codes.h).
+constexpr std::int32_t kModeSetUp = LiveMatch::kScreenNotStarted;
+constexpr std::int32_t kModeRunning = LiveMatch::kScreenPlaying;
+constexpr std::int32_t kModeSkipping = LiveMatch::kScreenPauseWanted;
+constexpr std::int32_t kModeStopped = LiveMatch::kScreenPaused;
 constexpr float kKickOffStep = 256.0f;
 
 // Event codes of the elements.
@@ -75,9 +74,9 @@ constexpr std::int32_t kOnUser11 = 411;
 constexpr std::int32_t kOnReEntry = 538;
 
 // Match event codes.
-constexpr std::int32_t kEventGoal = 55;
-constexpr std::int32_t kEventBooking = 64;
-constexpr std::int32_t kEventSendingOff = 65;
+constexpr std::int32_t kEventGoal = kMatchEventGoal;
+constexpr std::int32_t kEventBooking = kMatchEventBooking;
+constexpr std::int32_t kEventSendingOff = kMatchEventSendingOff;
 
 constexpr std::int32_t kMarkers = 16;
 constexpr std::int32_t kStarters = MatchSide::kStarters;
@@ -439,7 +438,8 @@ constexpr std::int32_t kSkipFrameLimit = 1000000;
 // nor are the remarks made meanwhile.
 void PlaySkippedMatchOn(LiveMatch& match) {
     match.Resume();
-    for (std::int32_t frame = 0; frame < kSkipFrameLimit && match.CurrentPlayState() != kFullTime; ++frame) {
+    for (std::int32_t frame = 0; frame < kSkipFrameLimit && match.CurrentPlayState() != kPhaseMatchOver;
+         ++frame) {
         match.Update(kSkipFrameStep);
         match.SetRunFlag(1);
         match.Announcement().isNew = 0;
@@ -489,44 +489,28 @@ void MatchActionMenuUpdate(std::int32_t code) {
     const std::int32_t state = match ? match->CurrentPlayState() : 0;
     bool showStep = false;
     bool hide = false;
-    switch (state) {
-        case 2:
-        case 6:
-        case 8:
-        case 12:
-        case 13:
-        case 15:
-        case 16:
-        case 20:
-        case 22:
-        case 26:
-        case 27:
-        case 28:
-            v.m_skip_pressed = 0;
-            v.m_skipping = 0;
-            v.m_menu_reopen = 0;
-            v.m_menu_shown = 0;
-            v.m_running = 1;
-            showStep = true;
-            break;
-        default:
-            if (v.m_menu_shown) {
-                hide = true;
-            } else {
-                showStep = true;
-            }
-            break;
+    if (IsStoppagePhase(state)) {
+        v.m_skip_pressed = 0;
+        v.m_skipping = 0;
+        v.m_menu_reopen = 0;
+        v.m_menu_shown = 0;
+        v.m_running = 1;
+        showStep = true;
+    } else if (v.m_menu_shown) {
+        hide = true;
+    } else {
+        showStep = true;
     }
     if (showStep) {
         bool show = false;
         if (code == kMenuRequested || v.m_menu_reopen) {
             v.m_menu_reopen = 0;
             show = true;
-        } else if (state == kHalfTime && !v.m_halftime_menu_done) {
+        } else if (state == kPhaseHalfTime && !v.m_halftime_menu_done) {
             v.m_halftime_menu_done = 1;
             Trace("Flow: match half-time");
             show = true;
-        } else if (state == kFullTime && !v.m_state13_menu_done) {
+        } else if (state == kPhaseMatchOver && !v.m_state13_menu_done) {
             v.m_state13_menu_done = 1;
             show = true;
         }
@@ -548,7 +532,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
     if (!match) return;
 
     if (v.m_skip_pressed) {
-        match->SetMode(kPhaseSkipping);
+        match->SetMode(kModeSkipping);
         v.m_skip_pressed = 0;
         v.m_skipping = 1;
         v.m_menu_reopen = 0;
@@ -556,7 +540,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
         v.m_running = 1;
         HideMenu();
     }
-    if (v.m_skipping && match->ScreenMode() == kPhaseStopped) {
+    if (v.m_skipping && match->ScreenMode() == kModeStopped) {
         v.m_skip_pressed = 0;
         v.m_skipping = 0;
         PlaySkippedMatchOn(*match);
@@ -567,25 +551,25 @@ void MatchActionMenuUpdate(std::int32_t code) {
     if (!v.m_continue_pressed || v.m_skipping) return;
     v.m_continue_pressed = 0;
     v.m_menu_reopen = 0;
-    const std::int32_t phase = match->ScreenMode();
-    if (phase == kPhaseRunning && state != kHalfTime && state != kFullTime) {
+    const std::int32_t mode = match->ScreenMode();
+    if (mode == kModeRunning && state != kPhaseHalfTime && state != kPhaseMatchOver) {
         v.m_paused = v.m_paused ? 0 : 1;
         v.m_running = v.m_paused ? 0 : 1;
         HideMenu();
         return;
     }
-    if (phase == kPhaseSetUp || !v.m_kickoff_done) {
+    if (mode == kModeSetUp || !v.m_kickoff_done) {
         match->KickOff(kKickOffStep);
         Trace("Flow: match kicked off");
         v.m_kickoff_done = 1;
         v.m_running = 1;
         HideMenu();
-    } else if (phase == kPhaseStopped) {
+    } else if (mode == kModeStopped) {
         match->Resume();
         v.m_running = 1;
         v.m_paused = 0;
         HideMenu();
-    } else if (state == kFullTime) {
+    } else if (state == kPhaseMatchOver) {
         HideMenu();
         v.m_paused = 0;
         if (e.master) {
@@ -593,7 +577,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
             if (scene && scene->flowNode) SetObject(e.master, scene->flowNode->context);
             Start(e.master, kOnUser11);
         }
-    } else if (state == kHalfTime) {
+    } else if (state == kPhaseHalfTime) {
         v.m_paused = 0;
         v.m_running = 1;
         v.m_halftime_menu_done = 1;
@@ -945,7 +929,8 @@ void MatchViewFrame() {
     } else if (!v.m_paused) {
         if (popUp || v.m_menu_shown) {
             v.m_running = 0;
-        } else if (match && match->ScreenMode() != kPhaseSetUp && match->CurrentPlayState() != kHalfTime) {
+        } else if (match && match->ScreenMode() != kModeSetUp &&
+                   match->CurrentPlayState() != kPhaseHalfTime) {
             v.m_running = 1;
         }
     }

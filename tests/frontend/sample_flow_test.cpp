@@ -1070,7 +1070,7 @@ TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
     bool fullTime = false;
     int popUps = 0;
     for (int i = 0; i < 50000 && Screen() == "matchmenu.mnu"; ++i) {
-        fullTime = fullTime || live->CurrentPlayState() == 13;
+        fullTime = fullTime || live->CurrentPlayState() == kPhaseMatchOver;
         for (const char* name :
              {"MENU_GOAL_SCORED", "MENU_YELLOW_CARD", "MENU_SUBSTITUTION", "MENU_STAFF_ALERT"}) {
             const cUI_Element* popUp = Element(name);
@@ -1189,8 +1189,8 @@ TEST_F(SampleFlowTest, SkipPlaysTheWatchedMatchToItsResult) {
     // Into the first half's play (bounded), then skip: the match runs on to
     // its next break of play, a few hundred frames at most (a full match at
     // this speed takes tens of thousands).
-    for (int i = 0; i < 500 && live->CurrentPlayState() < 4; ++i) ShowFrames(1);
-    ASSERT_EQ(live->CurrentPlayState(), 4);
+    for (int i = 0; i < 500 && live->CurrentPlayState() < kPhaseFirstHalf; ++i) ShowFrames(1);
+    ASSERT_EQ(live->CurrentPlayState(), kPhaseFirstHalf);
     Press("PCB_skip");
     ShowFrames(1);
     EXPECT_EQ(MatchView.m_skipping, 1);
@@ -1198,11 +1198,11 @@ TEST_F(SampleFlowTest, SkipPlaysTheWatchedMatchToItsResult) {
                 live->ScreenMode() == LiveMatch::kScreenPaused)
         << live->ScreenMode();
     int frames = 0;
-    while (frames < 2000 && live->CurrentPlayState() != 13) {
+    while (frames < 2000 && live->CurrentPlayState() != kPhaseMatchOver) {
         ShowFrames(1);
         ++frames;
     }
-    ASSERT_EQ(live->CurrentPlayState(), 13) << "after " << frames << " frames";
+    ASSERT_EQ(live->CurrentPlayState(), kPhaseMatchOver) << "after " << frames << " frames";
     EXPECT_EQ(MatchView.m_skipping, 0);
     // The full-time menu comes up; its continue leaves for the results.
     ShowFrames(2);
@@ -1239,8 +1239,8 @@ TEST_F(SampleFlowTest, TheActionMenusContinueNamesWhatItDoesWheneverTheMenuComes
     Press("PCB_start");
     ShowFrames(2);
     ASSERT_EQ(live->ScreenMode(), LiveMatch::kScreenPlaying);
-    for (int i = 0; i < 500 && live->CurrentPlayState() < 4; ++i) ShowFrames(1);
-    ASSERT_EQ(live->CurrentPlayState(), 4);
+    for (int i = 0; i < 500 && live->CurrentPlayState() < kPhaseFirstHalf; ++i) ShowFrames(1);
+    ASSERT_EQ(live->CurrentPlayState(), kPhaseFirstHalf);
     // The menu asked for during play (Delete): its continue pauses.
     MatchView.m_menu_request = 1;
     ShowFrames(1);
@@ -1271,7 +1271,7 @@ TEST_F(SampleFlowTest, SkipPressedWhilePlayStandsStillLeavesContinueInUse) {
     ShowFrames(2);
     Press("PCB_start");
     ShowFrames(1);
-    ASSERT_EQ(live->CurrentPlayState(), 2);
+    ASSERT_EQ(live->CurrentPlayState(), kPhaseFirstHalfKickOffWait);
     Press("PCB_skip");
     ShowFrames(2);
     EXPECT_EQ(MatchView.m_skipping, 0);

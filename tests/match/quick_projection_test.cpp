@@ -272,7 +272,7 @@ TEST_F(Projection, FoulTotalsRunFromTwelveToSeventeen) {
             e.w1 = e.w2 = e.w3 = e.w4 = 0;
         }
         for (std::uint16_t p = 1; p <= 11; ++p)
-            W().Players().GetItem(p)->SetStoredAttribute(26, c.aggression);
+            W().Players().GetItem(p)->SetStoredAttribute(kAttributeAggression, c.aggression);
         SetGlobalRandomState(kSeed);
         projection_.SimulateDiscipline(0);
         EXPECT_EQ(static_cast<std::int32_t>(B::Fouls::Get(b_.HomeBlock().word2)), c.fouls);

@@ -723,8 +723,8 @@ TEST_F(ClubTest, PickedRolesShareTheirGroupsHolderAndNeverTheKeeper) {
                                         7,           18,        14,          kForward};
     for (std::uint16_t i = 0; i < 16; ++i) {
         Player& p = AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], 60 + i, &club);
-        p.SetStoredAttribute(18, 40 + i);
-        p.SetStoredAttribute(21, 70 - i);
+        p.SetStoredAttribute(kAttributePassing, 40 + i);
+        p.SetStoredAttribute(kAttributeFinishing, 70 - i);
     }
     FourFourTwo(*W().Tactics().GetTactic(1));
     club.SetTactic(ObjectRef(1, kTacticRefType));
