@@ -26,6 +26,7 @@
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -55,10 +56,6 @@ constexpr std::int32_t kGoalkeepers = 4;
 // The live match: the kick-off's step, and the match scene's event that
 // leaves it after full time.
 constexpr float kKickOffStep = 256.0f;
-constexpr std::int32_t kKickOffState = 1;
-constexpr std::int32_t kHalfTime = 7;
-constexpr std::int32_t kFullTime = LiveMatch::kEndPhase;
-constexpr std::int32_t kOnUser11 = 411;
 // The tactics sheet: a spreadsheet of id 272333.
 constexpr std::uint32_t kTacticsSheet = ui::MakeIdWord(ui::kKindSpreadSheet, 272333);
 
@@ -285,7 +282,7 @@ std::int32_t ContinueMatch(const cUI_TreeItem& row) {
         if (!master) return kRefused;
         const ui::cUI_Scene* scene = master->scene;
         if (scene && scene->flowNode) master->SetSelectedRef(scene->flowNode->context);
-        master->TriggerEvent(kOnUser11, true);
+        master->TriggerEvent(ui::kTriggerUser11, true);
         return kDone;
     }
     if (state == kPhaseHalfTime) {

@@ -36,6 +36,7 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/sound_manager.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -64,14 +65,6 @@ constexpr std::int32_t kModeRunning = LiveMatch::kScreenPlaying;
 constexpr std::int32_t kModeSkipping = LiveMatch::kScreenPauseWanted;
 constexpr std::int32_t kModeStopped = LiveMatch::kScreenPaused;
 constexpr float kKickOffStep = 256.0f;
-
-// Event codes of the elements.
-constexpr std::int32_t kOnCreate = 101;
-constexpr std::int32_t kOnUser1 = 401;
-constexpr std::int32_t kOnUser2 = 402;
-constexpr std::int32_t kOnUser10 = 410;
-constexpr std::int32_t kOnUser11 = 411;
-constexpr std::int32_t kOnReEntry = 538;
 
 // Match event codes.
 constexpr std::int32_t kEventGoal = kMatchEventGoal;
@@ -546,7 +539,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
         PlaySkippedMatchOn(*match);
         Trace("Flow: match skipped to its end");
         RefreshContinue();
-        Start(e.master, kOnUser10);
+        Start(e.master, ui::kTriggerUser10);
     }
     if (!v.m_continue_pressed || v.m_skipping) return;
     v.m_continue_pressed = 0;
@@ -575,7 +568,7 @@ void MatchActionMenuUpdate(std::int32_t code) {
         if (e.master) {
             const ui::cUI_Scene* scene = e.master->scene;
             if (scene && scene->flowNode) SetObject(e.master, scene->flowNode->context);
-            Start(e.master, kOnUser11);
+            Start(e.master, ui::kTriggerUser11);
         }
     } else if (state == kPhaseHalfTime) {
         v.m_paused = 0;
@@ -595,11 +588,11 @@ bool AlertsBlocked() {
 void RaiseAlert(cUI_Element* alert, ObjectRef subject) {
     SetObject(alert, subject);
     MarkNewData(alert);
-    Start(alert, kOnReEntry);
+    Start(alert, ui::kTriggerReEntry);
     Show(alert, true);
-    Start(alert, kOnUser2);
-    Stop(alert, kOnCreate);
-    Start(alert, kOnUser1);
+    Start(alert, ui::kTriggerUser2);
+    Stop(alert, ui::kTriggerCreate);
+    Start(alert, ui::kTriggerUser1);
 }
 
 void MatchEventAlert() {
@@ -678,11 +671,11 @@ void MatchSpeakerAlert() {
     Show(alert, true);
     SetObject(alert, who);
     MarkNewData(alert);
-    Start(alert, kOnReEntry);
+    Start(alert, ui::kTriggerReEntry);
     Show(alert, true);
-    Start(alert, kOnUser2);
-    if (!player) Stop(alert, kOnCreate);
-    Start(alert, kOnUser1);
+    Start(alert, ui::kTriggerUser2);
+    if (!player) Stop(alert, ui::kTriggerCreate);
+    Start(alert, ui::kTriggerUser1);
     const char* said = speaker.text.GetText();
     SetText(e.coachText, said ? said : "");
     char name[128] = {};
@@ -798,9 +791,9 @@ void MatchSubstitutionAlert() {
         }
         if (filled > 0) {
             Show(e.substitution, true);
-            Start(e.substitution, kOnUser2);
-            Stop(e.substitution, kOnCreate);
-            Start(e.substitution, kOnUser1);
+            Start(e.substitution, ui::kTriggerUser2);
+            Stop(e.substitution, ui::kTriggerCreate);
+            Start(e.substitution, ui::kTriggerUser1);
             v.m_running = 0;
             return;
         }
