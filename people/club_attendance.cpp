@@ -363,7 +363,7 @@ std::int32_t Club::AverageAttendance() const {
             }
         }
     }
-    return static_cast<std::int32_t>(BaseAttendance::Get(m_info_a));
+    return static_cast<std::int32_t>(BaseAttendance::Get(m_attendance_word));
 }
 
 }  // namespace varnok

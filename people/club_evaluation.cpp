@@ -401,14 +401,14 @@ void Club::RankByLastSeasonStrength() {
     league->LastYearTable().CopyTo(sorted, 8);
     // A club missing from last season's table is ranked once it has a row.
     const std::int32_t row = sorted.GetClubRowIndex(m_ref);
-    if (row >= 1) m_info_f = StrengthRank::Set(m_info_f, static_cast<std::uint32_t>(row) & 0x1Fu);
+    if (row >= 1) m_level_word = StrengthRank::Set(m_level_word, static_cast<std::uint32_t>(row) & 0x1Fu);
 }
 
 std::int32_t Club::DailyUpdate(std::int32_t mode) {
     GameWorld* world = CurrentWorld();
     if (!world) return 0;
-    if (mode == 1 && TacticChosen::Get(m_info_b) == 0) return 0;
-    if (IsHumanManaged() && StrengthRank::Get(m_info_f) == 0) RankByLastSeasonStrength();
+    if (mode == 1 && TacticChosen::Get(m_first_kit_word) == 0) return 0;
+    if (IsHumanManaged() && StrengthRank::Get(m_level_word) == 0) RankByLastSeasonStrength();
     ReviewSquad();
     const GameClock& clock = world->Clock();
     if (clock.IsNewDay()) DailyTasks();
@@ -424,8 +424,9 @@ std::int32_t Club::DailyUpdate(std::int32_t mode) {
             // The new season's ticket count, from the last season's place
             // and the price levels.
             UpdateSeasonTickets(m_ref);
-            m_info_c = SeasonState::Set(m_info_c, 0);
-            m_info_e = SeasonStrength::Set(m_info_e, static_cast<std::uint32_t>(TeamStrength()));
+            m_kit_season_word = SeasonState::Set(m_kit_season_word, 0);
+            m_scheme_strength_word =
+                SeasonStrength::Set(m_scheme_strength_word, static_cast<std::uint32_t>(TeamStrength()));
         }
         if (league->Flags1() & 0x2u) UpdateBoardMood(2);
     }

@@ -259,10 +259,10 @@ TEST_F(SearchNewsFieldsTest, TheNewsListsTheLastYearsMovesByItsFilters) {
     // The browser's club list recounts the totals: the year-old move is not
     // counted, a move to no club still counts as a sale.
     (void)List(604);
-    EXPECT_EQ(seller->m_misc_2, 2);  // players sold
-    EXPECT_EQ(seller->m_misc_3, 250000u);
-    EXPECT_EQ(buyer->m_misc_1, 2);  // players bought
-    EXPECT_EQ(buyer->m_misc_4, 250000u);
+    EXPECT_EQ(seller->m_players_sold, 2);  // players sold
+    EXPECT_EQ(seller->m_sales_fees, 250000u);
+    EXPECT_EQ(buyer->m_players_bought, 2);  // players bought
+    EXPECT_EQ(buyer->m_purchase_fees, 250000u);
 }
 
 TEST_F(SearchNewsFieldsTest, TheBrowserStartsWithTheUsersCountryAndFollowsItsChoices) {

@@ -329,7 +329,8 @@ TEST_F(ResultWriteBackTest, CleanSheetsAreCreditedToHumanManagedSidesThatConcede
         LiveMatch& m = w.Match();
         ASSERT_TRUE(m.SetupFixture(&f));
         // Flagged after the set-up, which would look for a user's line-up.
-        w.AwayClub().m_info_d = Club::HumanManaged::Set(w.AwayClub().m_info_d, c.awayHuman ? 1u : 0u);
+        w.AwayClub().m_second_kit_word =
+            Club::HumanManaged::Set(w.AwayClub().m_second_kit_word, c.awayHuman ? 1u : 0u);
         SetSimulating(true);
         for (MatchSide* side : {&m.Home(), &m.Away()}) {
             for (std::int32_t i = 0; i < 11; ++i) side->Player(i).playingTime = 135000.0f;
