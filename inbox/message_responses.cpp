@@ -86,9 +86,6 @@ void WriteRef(ByteWriter& out, ObjectRef ref) {
 
 }  // namespace
 
-ObjectRef ScoutTarget() {
-    return g_scoutTarget;
-}
 void SetScoutTarget(ObjectRef ref) {
     g_scoutTarget = ref;
 }

@@ -241,7 +241,6 @@ public:
     void SetClock(float c) { clock_ = c; }
     float Step() const { return step_; }
     float SavedStep() const { return savedStep_; }
-    float HighlightEnd() const { return highlightEnd_; }
     float AddedTime(std::int32_t period) const { return addedTime_[static_cast<std::size_t>(period)]; }
     std::int32_t ScreenMode() const { return screenMode_; }
     std::int32_t SavedScreenMode() const { return savedScreenMode_; }
@@ -268,7 +267,6 @@ public:
     // are dropped).
     bool RecordEvent(std::int32_t code, ObjectRef player);
     std::uint16_t UserTacticNumber() const { return userTacticNumber_; }
-    const Tactic& UserTacticCopy() const { return userTactic_; }
 
 private:
     const PhaseRecord& View() const { return HistoryView(history_, live_); }
