@@ -107,16 +107,8 @@ public:
     std::int32_t Id() const { return id_; }
     void SetId(std::int32_t id) { id_ = id; }
 
-    std::int32_t UserWord0() const { return userWord0_; }
-    std::int32_t UserWord1() const { return userWord1_; }
-    void SetUserWord0(std::int32_t v) { userWord0_ = v; }
-    void SetUserWord1(std::int32_t v) { userWord1_ = v; }
-    std::int32_t Stamp() const { return stamp_; }
     void SetStamp(std::int32_t v) { stamp_ = v; }
-    std::int32_t SnapshotWord() const { return snapshotWord_; }
-    void SetSnapshotWord(std::int32_t v) { snapshotWord_ = v; }
     std::int32_t UsedAtSnapshot() const { return usedAtSnapshot_; }
-    void SetUsedAtSnapshot(std::int32_t v) { usedAtSnapshot_ = v; }
     std::int32_t FreeAtSnapshot() const { return freeAtSnapshot_; }
     void SetFreeAtSnapshot(std::int32_t v) { freeAtSnapshot_ = v; }
 

@@ -116,8 +116,6 @@ public:
     // clears lastSize; the archive is closed.
     void Close();
     void SetPaths(const char* tocPath, const char* dataPath);
-    const BaseString& TocPath() const { return tocPath_; }
-    const BaseString& DataPath() const { return dataPath_; }
 
     // Loads the table of contents from the toc path and opens the data file
     // (a missing data file is not reported: its entries then read as damaged).

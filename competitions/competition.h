@@ -193,11 +193,7 @@ public:
     ObjectRef Definition() const { return definition_; }
     void SetDefinition(ObjectRef d) { definition_ = d; }
     float AttMod() const { return attMod_; }
-    void SetAttMod(float v) { attMod_ = v; }
     std::uint32_t FileWord(std::size_t i) const { return fileWords_[i]; }
-    void SetFileWord(std::size_t i, std::uint32_t v) { fileWords_[i] = v; }
-    std::uint32_t SavedWord() const { return savedWord_; }
-    void SetSavedWord(std::uint32_t v) { savedWord_ = v; }
     std::int32_t EndCounter(std::size_t i) const { return endCounters_[i]; }
     void SetEndCounter(std::size_t i, std::int32_t v) { endCounters_[i] = v; }
 
@@ -300,7 +296,6 @@ public:
     void Reset() override;
     std::int32_t DailyTick(PackedDate today) override;
     std::int32_t GenerateFixtures() override;
-    std::int32_t PoolStart(const DayEntry& entry) { return Competition::Start(entry); }
     // Draws when finished or empty, else shuffles; 1 for a pool whose
     // definition is not active.
     std::int32_t PoolDraw(const DayEntry& entry);

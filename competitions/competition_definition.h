@@ -267,7 +267,6 @@ public:
     ObjectRef FirstLink() const { return links_[0]; }
     ObjectRef SecondLink() const { return links_[1]; }
     std::uint32_t Flags1() const { return flags1_; }
-    std::uint32_t Flags2() const { return flags2_; }
     bool IsActive() const { return ActiveField::Get(flags1_) != 0; }
     void SetActive(bool on) { flags1_ = ActiveField::Set(flags1_, on ? 1 : 0); }
     bool IsEuropean() const { return EuropeanField::Get(flags1_) != 0; }

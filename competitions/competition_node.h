@@ -77,8 +77,6 @@ public:
 
     const std::vector<NodeEntry>& GetInputs() const { return entries_; }
     std::int32_t GetInputCount() const { return static_cast<std::int32_t>(entries_.size()); }
-    // The inputs gathered while the file is connected, front first.
-    const std::vector<NodeEntry>& GetInputList() const { return inputList_; }
     // Puts an entry at the front of the input list.
     void PushInput(const NodeEntry& entry);
     // Makes one input entry in the target of every output (see
@@ -117,7 +115,6 @@ public:
     bool ReadText(R2Block* block) override;
     bool ReadBinary(ByteReader& in) override;
     std::uint32_t QIndex() const { return qIndex_; }
-    void SetQIndex(std::uint32_t q) { qIndex_ = q; }
 
 private:
     std::uint32_t qIndex_ = 0;

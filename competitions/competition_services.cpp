@@ -9,10 +9,6 @@ DefinitionServices g_definitions;
 FixtureHooks g_fixtureHooks;
 }  // namespace
 
-void SetDefinitionServices(const DefinitionServices& services) {
-    g_definitions = services;
-}
-
 const DefinitionServices& Definitions() {
     return g_definitions;
 }

@@ -64,7 +64,6 @@ struct FixtureHooks {
     void (*managerFixturePlayed)(ObjectRef manager, Fixture& fixture) = nullptr;
 };
 
-void SetDefinitionServices(const DefinitionServices& services);
 const DefinitionServices& Definitions();
 void SetFixtureHooks(const FixtureHooks& hooks);
 const FixtureHooks& GetFixtureHooks();

@@ -15,6 +15,7 @@
 #include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/standing/manager_standing.h"
 #include "people/club.h"
@@ -269,21 +270,21 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
             const ObjectRef inbox = ClubInbox(winner);
             switch (id) {
                 case kEuropeanSecond:
-                    Post(inbox, 677, {});
-                    Post(inbox, 896, {});
-                    Post(DrawTopPlayer(winnerClub), 2190, {});
+                    Post(inbox, msgid::kCupWinners, {});
+                    Post(inbox, msgid::kSponsorBonusCup, {});
+                    Post(DrawTopPlayer(winnerClub), msgid::kPlayerThanksCup, {});
                     break;
                 case kEuropeanFirst:
-                    Post(inbox, 683, {});
-                    Post(inbox, 893, {});
-                    Post(DrawTopPlayer(winnerClub), 2193, {});
+                    Post(inbox, msgid::kChampionsOfEurope, {});
+                    Post(inbox, msgid::kSponsorBonusEurope, {});
+                    Post(DrawTopPlayer(winnerClub), msgid::kPlayerThanksEurope, {});
                     break;
                 case 29:
-                    Post(inbox, 881, {ref_});
+                    Post(inbox, msgid::kCompetitionWon, {ref_});
                     Post(DrawTopPlayer(winnerClub), kCupWonPlayer, {ref_});
                     break;
                 case 30:
-                    Post(inbox, 884, {ref_});
+                    Post(inbox, msgid::kCompetitionOurs, {ref_});
                     Post(DrawTopPlayer(winnerClub), kCupWonPlayer, {ref_});
                     break;
                 default:
@@ -376,12 +377,16 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
     const bool european = id == kEuropeanFirst;
     const Club* user = refs::ToClub(CurrentUserClub());
     if (user && human == 0) {
-        if (user->m_league.Equals(ref_)) Post(News(), european ? 2205 : 1177, {ref_});
-        if (pair) Post(News(), european ? 2209 : 1183, {pairPlayer});
+        if (user->m_league.Equals(ref_))
+            Post(News(), european ? msgid::kNoEuropeanTeamOfSeason : msgid::kNoTeamOfSeason, {ref_});
+        if (pair)
+            Post(News(), european ? msgid::kSeveralInEuropeanTeamOfSeason : msgid::kSeveralInTeamOfSeason,
+                 {pairPlayer});
     } else if (human == 1) {
-        Post(News(), european ? 2207 : 1180, {lastHuman});
+        Post(News(), european ? msgid::kInEuropeanTeamOfSeason : msgid::kInTeamOfSeason, {lastHuman});
     } else if (pair) {
-        Post(News(), european ? 2209 : 1183, {pairPlayer});
+        Post(News(), european ? msgid::kSeveralInEuropeanTeamOfSeason : msgid::kSeveralInTeamOfSeason,
+             {pairPlayer});
     }
 }
 

@@ -110,10 +110,6 @@ void ResetClubOrderReads() {
     g_clubReads = kWorldClubReads;
 }
 
-const ClubOrderReads& GetClubOrderReads() {
-    return g_clubReads;
-}
-
 std::int32_t CompareTableRows(const CompetitionTableRow* lhs, const CompetitionTableRow* rhs) {
     std::int32_t d = EmptySlots(lhs, rhs);
     if (d != kNotDecided) return d;

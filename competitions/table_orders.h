@@ -42,7 +42,6 @@ struct ClubOrderReads {
 void SetClubOrderReads(const ClubOrderReads& reads);
 // Puts back the reads of the current world's clubs table.
 void ResetClubOrderReads();
-const ClubOrderReads& GetClubOrderReads();
 
 std::int32_t CompareTableRows(const CompetitionTableRow* lhs, const CompetitionTableRow* rhs);
 std::int32_t CompareTableRowsByGoalDifference(const CompetitionTableRow* lhs, const CompetitionTableRow* rhs);

@@ -319,7 +319,7 @@ std::int32_t SeasonTicketCount(ObjectRef clubRef, std::int32_t previous, std::in
 std::int32_t UpdateSeasonTickets(ObjectRef clubRef) {
     Club* club = refs::ToClub(clubRef);
     if (!club) return 1;
-    if (Club::SetUp::Get(club->m_info_b) == 0) return 4;
+    if (Club::SetUp::Get(club->m_first_kit_word) == 0) return 4;
     FinanceLedger* ledger = GetFinanceWorld().FindUserLedger(clubRef);
     const std::int32_t previous = ledger ? ledger->priceLevels[1] : FinanceLedger::kDefaultPriceLevel;
     const std::int32_t current = ledger ? ledger->priceLevels[0] : FinanceLedger::kDefaultPriceLevel;

@@ -11,6 +11,7 @@
 #include "economy/record_chunks.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_world.h"
+#include "inbox/message_ids.h"
 #include "people/player_services.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
@@ -130,7 +131,7 @@ std::int32_t Loan::WindowClosed() {
     const bool userTakesPart = IsUserClub(owner_) || IsUserClub(borrower_);
     if (userTakesPart && (flags_ & kFlagUser)) {
         if ((flags_ & kFlagNoticeSent) == 0) {
-            Post(Chairman(borrower_), 775, {ownRef_}, true);
+            Post(Chairman(borrower_), msgid::kDealLeaving, {ownRef_}, true);
             SetDeadline(kTwoWeeks);
             flags_ |= kFlagNoticeSent;
             state_ = kWaitingForUser;
@@ -269,7 +270,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 return kNothingDone;
             }
             if (p.transferStatus & kOnLoanStatus) {
-                if (userBorrower) Post(owner_, 498, {player_, p.club}, false);
+                if (userBorrower) Post(owner_, msgid::kPlayerAlreadyOnLoan, {player_, p.club}, false);
                 state_ = kEnded;
                 return kNothingDone;
             }
@@ -291,16 +292,16 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
         case kOwnerAnswer:
             if (closed) return WindowClosed();
             if (userOwner) {
-                Post(borrower_, 486, {player_, borrower_}, true);
+                Post(borrower_, msgid::kLoanOffer, {player_, borrower_}, true);
                 state_ = kWaitingForUser;
                 SetDeadline(kTwoWeeks);
             } else if (userBorrower) {
                 if (OwnerAnswer(true) != 0) {
-                    Post(owner_, 492, {player_, owner_}, true);
+                    Post(owner_, msgid::kLoanAgreed, {player_, owner_}, true);
                     state_ = kWaitingForUser;
                     SetDeadline(kTwoWeeks);
                 } else {
-                    Post(owner_, 2315, {player_}, true);
+                    Post(owner_, msgid::kLoanRefused, {player_}, true);
                     state_ = kEnded;
                     SetDeadline(kOneDay);
                 }
@@ -321,7 +322,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 money = MarketClub(borrower_).transferBudget;
             }
             if (money <= 0) {
-                if (userBorrower) Post(Chairman(borrower_), 504, {player_, owner_}, false);
+                if (userBorrower) Post(Chairman(borrower_), msgid::kNoLoanFunds, {player_, owner_}, false);
                 state_ = kEnded;
                 return kNothingDone;
             }
@@ -331,8 +332,9 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 SetDeadline(0);
                 return kNothingDone;
             }
-            if (userBorrower && room == -2) Post(Chairman(borrower_), 510, {player_}, false);
-            if (userBorrower && room == -3) Post(Chairman(borrower_), 507, {player_, owner_}, false);
+            if (userBorrower && room == -2) Post(Chairman(borrower_), msgid::kTooManyLoans, {player_}, false);
+            if (userBorrower && room == -3)
+                Post(Chairman(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
             state_ = kEnded;
             return kNothingDone;
         }
@@ -341,22 +343,23 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
             LoanTable* table = world.Loans();
             if (PlayerAnswer(false) == 1) {
                 if (userOwner || !userBorrower) {
-                    if (userOwner) Post(player_, 1065, {player_, borrower_}, false);
+                    if (userOwner)
+                        Post(player_, msgid::kClubAskedAboutOwnPlayer, {player_, borrower_}, false);
                     state_ = kMedical;
                     SetDeadline(0);
                     if (table) table->EndOtherLoansOfPlayer(this);
                 } else {
-                    Post(player_, 537, {owner_}, true);
+                    Post(player_, msgid::kLoanDeal, {owner_}, true);
                     state_ = kWaitingForUser;
                     SetDeadline(kTwoWeeks);
                 }
             } else if (userOwner) {
-                Post(player_, 1055, {player_, borrower_}, false);
+                Post(player_, msgid::kClubAskedAboutPlayer, {player_, borrower_}, false);
                 if (table) table->EndOtherLoansOfPlayer(this);
                 state_ = kEnded;
                 SetDeadline(0);
             } else {
-                if (userBorrower) Post(player_, 546, {player_, owner_}, true);
+                if (userBorrower) Post(player_, msgid::kNotForSale, {player_, owner_}, true);
                 state_ = kEnded;
                 SetDeadline(0);
             }
@@ -367,7 +370,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
             if (LoanTable* table = world.Loans()) table->EndOtherLoansOfPlayer(this);
             const TransferClubFacts borrower = MarketClub(borrower_);
             if (userBorrower && borrower.physio.IsNull()) {
-                Post(player_, 780, {player_, owner_}, false);
+                Post(player_, msgid::kNoPhysioForMedical, {player_, owner_}, false);
                 state_ = kEnded;
                 SetDeadline(0);
                 return kNothingDone;
@@ -376,11 +379,11 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 borrower.physio.IsNull() ? Chairman(borrower_) : borrower.physio;
             if (p.injured) {
                 if (userOwner) {
-                    Post(physioOrChairman, 1075, {player_, borrower_}, false);
+                    Post(physioOrChairman, msgid::kLoanPlayerInjured, {player_, borrower_}, false);
                     state_ = kEnded;
                     SetDeadline(0);
                 } else if (userBorrower) {
-                    Post(physioOrChairman, 552, {player_}, false);
+                    Post(physioOrChairman, msgid::kInjuredLoanPlayer, {player_}, false);
                     state_ = kWaitingForUser;
                     SetDeadline(kTwoWeeks);
                 } else {
@@ -390,7 +393,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 return kNothingDone;
             }
             if (userBorrower) {
-                Post(borrower.physio, 549, {player_}, false);
+                Post(borrower.physio, msgid::kFitForLoan, {player_}, false);
                 state_ = kUserConfirms;
             } else {
                 state_ = kMove;
@@ -413,7 +416,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 SetDeadline(0);
                 return Process(mode);
             }
-            Post(player_, 555, {owner_}, true);
+            Post(player_, msgid::kCompleteLoan, {owner_}, true);
             state_ = kWaitingForUser;
             SetDeadline(kTwoWeeks);
             return kNothingDone;
@@ -434,8 +437,9 @@ std::int32_t Loan::MoveState(bool) {
     const bool userBorrower = IsUserClub(borrower_);
     const std::int32_t room = world.CanTakeLoanPlayer(borrower_, player_);
     if (room != 1 || !owner_.IsClub()) {
-        if (userBorrower && room == -2) Post(Chairman(borrower_), 510, {player_}, false);
-        if (userBorrower && room == -3) Post(Chairman(borrower_), 507, {player_, owner_}, false);
+        if (userBorrower && room == -2) Post(Chairman(borrower_), msgid::kTooManyLoans, {player_}, false);
+        if (userBorrower && room == -3)
+            Post(Chairman(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
         state_ = kEnded;
         return kNothingDone;
     }
@@ -485,7 +489,7 @@ std::int32_t Loan::MoveState(bool) {
     if (LoanTable* table = world.Loans()) table->EndFinishedOfPlayer(player_);
     state_ = kRunning;
     if (LoanTable* table = world.Loans()) table->NoteStarted(*this, now);
-    Post(ObjectRef(0, kNewsType), 240, {player_}, false);
+    Post(ObjectRef(0, kNewsType), msgid::kNewsLoanJoined, {player_}, false);
     if (TransferList* list = world.Transfers()) {
         for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
             list->CloseRecord(r);

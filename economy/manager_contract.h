@@ -64,7 +64,6 @@ public:
     void SetBonus(std::int32_t i, std::int32_t value) {
         if (i >= 1 && i <= 3) bonus_[i - 1] = value;
     }
-    std::uint8_t GetFlagByte() const { return flagByte_; }
     std::uint32_t BonusSum() const;
 
 private:

@@ -13,6 +13,7 @@
 #include "economy/finance_world.h"
 #include "economy/money.h"
 #include "economy/shop_contract.h"
+#include "inbox/message_ids.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/person.h"
@@ -199,7 +200,8 @@ std::int32_t ShopIncome(ObjectRef clubRef, std::int64_t a) {
         if (found && found->GetBestPlayer() == star) {
             const Player* player = refs::ToPlayer(star);
             const bool native = player && found && player->GetCountryRef() == found->m_country;
-            PostEconomyMessage(ChairmanOf(clubRef), native ? 1093 : 1090, {star});
+            PostEconomyMessage(ChairmanOf(clubRef),
+                               native ? msgid::kShirtSales : msgid::kPlayerWatchedByClubs, {star});
             d = a * 120 / 100;
         } else {
             d = a * 105 / 100;
@@ -343,7 +345,8 @@ std::int32_t FacMedOffer::DoWeekly(std::int32_t) {
     FinanceWorld& users = GetFinanceWorld();
     if (users.CurrentUserRef().IsNull() || !users.UserClubFlag()) return 1;
     MakeRequest();
-    PostEconomyMessage(ChairmanOf(users.CurrentUserClub()), players < 2 ? 950 : 953,
+    PostEconomyMessage(ChairmanOf(users.CurrentUserClub()),
+                       players < 2 ? msgid::kMedicalCentreRequest : msgid::kMedicalCentreRequestMany,
                        {requestingClub, fee, static_cast<std::int32_t>(players)});
     eventDate += kRequestInterval;
     return 1;

@@ -70,7 +70,6 @@ public:
     // False for a record that is short.
     virtual bool LoadRecord(ByteReader& in);
     virtual std::uint32_t Checksum() const;
-    virtual std::int32_t RecordSize() const { return kRecordSize; }
 
     std::uint8_t Type() const { return ownRef.type; }
     bool UpgradeInProgress() const { return (flags & kUpgradeInProgress) != 0; }
@@ -121,7 +120,6 @@ public:
     std::int32_t SaveRecord(ByteWriter& out, std::size_t size) const override;
     bool LoadRecord(ByteReader& in) override;
     std::uint32_t Checksum() const override;
-    std::int32_t RecordSize() const override { return kMedRecordSize; }
 
     // The requesting club pays the fee (the user agreed).
     void AcceptRequest();

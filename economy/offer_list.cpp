@@ -75,12 +75,6 @@ std::uint32_t OfferList::Checksum() const {
     return sum;
 }
 
-std::int32_t OfferList::CountOfType(std::uint8_t type) const {
-    std::int32_t n = 0;
-    for (const Node* node = offers_.First(); node; node = node->next) n += node->item->Type() == type ? 1 : 0;
-    return n;
-}
-
 std::int32_t ReadOfferChunk(OfferList& list, const OfferChunk& chunk, const SaveChunkHeader& header,
                             ByteReader& in) {
     const std::uint32_t count = header.count;

@@ -60,7 +60,6 @@ public:
 
     Node* First() const { return offers_.First(); }
     std::int32_t Count() const { return offers_.Count(); }
-    std::int32_t CountOfType(std::uint8_t type) const;
 
 private:
     PtrList<Offer> offers_;

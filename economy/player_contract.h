@@ -102,7 +102,6 @@ public:
 
     std::uint8_t GetFlags() const { return flags_; }
     void SetFlags(std::uint8_t flags) { flags_ = flags; }
-    std::uint8_t GetWageFlag() const { return wageFlag_; }
     std::int32_t GetGoalBonus() const { return goalBonus_; }
     std::int32_t GetCleanSheetBonus() const { return cleanSheetBonus_; }
     std::int32_t GetSigningFee() const { return signingFee_; }
@@ -110,7 +109,6 @@ public:
     std::int32_t GetFee() const { return fee_; }
     std::int32_t GetInstalment() const { return instalment_; }
     std::int32_t GetInstalmentsLeft() const { return instalmentsLeft_; }
-    std::uint32_t GetClauseWord() const { return clauseWord_; }
     std::uint32_t GetCounterWord() const { return counterWord_; }
     std::int32_t GetGoalCount() const;
     std::int32_t GetCleanSheetCount() const;

@@ -3,6 +3,7 @@
 #include "base/byte_io.h"
 #include "economy/economy_post.h"
 #include "economy/finance_ledger.h"
+#include "inbox/message_ids.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/staff.h"
@@ -80,15 +81,15 @@ std::int32_t ShopContract::Update(const GameClock& clock) {
             facility->flags &= ~Offer::kUpgradeInProgress;
             const ObjectRef clubRef = owner->m_ref;
             if (holder.type == kClubShopType) {
-                PostEconomyMessage(clubRef, 709, {targetLevel, clubRef});
+                PostEconomyMessage(clubRef, msgid::kClubShopImproved, {targetLevel, clubRef});
             } else if (holder.type == kMedicalCentreType) {
-                PostEconomyMessage(clubRef, 712, {targetLevel});
+                PostEconomyMessage(clubRef, msgid::kMedicalCentreImproved, {targetLevel});
                 const ObjectRef physio =
                     owner->GetRoster() ? owner->GetRoster()->FirstOfType(8) : ObjectRef();
-                if (!physio.IsNull()) PostEconomyMessage(physio, 988);
+                if (!physio.IsNull()) PostEconomyMessage(physio, msgid::kMedicalEquipment);
             } else {
                 const ObjectRef coach = FirstTeamCoachOf(*owner);
-                if (!coach.IsNull()) PostEconomyMessage(coach, 991);
+                if (!coach.IsNull()) PostEconomyMessage(coach, msgid::kTrainingFacilities);
             }
         }
         return kEndedAfterAction;

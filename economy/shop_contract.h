@@ -40,9 +40,6 @@ public:
     void SaveRecord(ByteWriter& out) const override;
     bool LoadRecord(ByteReader& in) override;
 
-    // The date of the next instalment (kept in the base's interval slot).
-    std::uint32_t NextInstalment() const { return interval; }
-
     std::int32_t levelThen = 0;
     std::int32_t targetLevel = 0;
     std::int32_t amount = 0;

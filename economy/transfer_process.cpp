@@ -13,6 +13,7 @@
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
 #include "economy/transfer_world.h"
+#include "inbox/message_ids.h"
 #include "people/player_services.h"
 
 namespace varnok {
@@ -124,7 +125,8 @@ std::int32_t TransferRecord::Process(bool force) {
                 return kProcessNothing;
             }
             if (const TransferRecord* agreed = list->FindAgreedByPlayer(player_); agreed && agreed != this) {
-                if (userBuyer) Post(*this, player_, 524, {ownRef_, agreed->GetBuyer()}, false);
+                if (userBuyer)
+                    Post(*this, player_, msgid::kPlayerOnFormerClub, {ownRef_, agreed->GetBuyer()}, false);
                 moveTo(kClosed);
                 dueNow();
                 return kProcessNothing;
@@ -142,11 +144,11 @@ std::int32_t TransferRecord::Process(bool force) {
             if (!watcher.IsNull() && watcher != buyer_) {
                 SetDeadline(kThreeDays);
                 if (!list->FindByPlayerAndBuyer(player_, watcher)) {
-                    Post(*this, Chairman(watcher), 922, {ownRef_, buyer_}, true);
+                    Post(*this, Chairman(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, true);
                 }
             }
             if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
-                if (userBuyer) Post(*this, Chairman(buyer_), 772, {ownRef_}, false);
+                if (userBuyer) Post(*this, Chairman(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
                 moveTo(kClosed);
                 return kProcessNothing;
             }
@@ -213,7 +215,7 @@ std::int32_t TransferRecord::Process(bool force) {
                     MarketClub(r->GetBuyer()).teamStrength - MarketClub(best->GetBuyer()).teamStrength;
                 if (gap > 6 || r->GetWage() > best->GetWage()) best = r;
             }
-            if (!best && userSeller) Post(*this, player_, 789, {buyer_, ownRef_}, false);
+            if (!best && userSeller) Post(*this, player_, msgid::kClubInterest, {buyer_, ownRef_}, false);
             for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
                 if (r->GetState() == kUserSellerChooses) {
                     r->SetState(kClosed);
@@ -244,11 +246,11 @@ std::int32_t TransferRecord::Process(bool force) {
             } else {
                 if (fee_ == 0) PrepareBid(0, false);
                 if (p.coolDown != 0) {
-                    Post(*this, seller_, 2312, {ownRef_}, false);
+                    Post(*this, seller_, msgid::kNotForSaleMovedRecently, {ownRef_}, false);
                     moveTo(kClosed);
                     dueNow();
                 } else {
-                    Post(*this, seller_, 489, {ownRef_}, true);
+                    Post(*this, seller_, msgid::kNoBidsForPlayer, {ownRef_}, true);
                     tail();
                 }
             }
@@ -290,18 +292,19 @@ std::int32_t TransferRecord::Process(bool force) {
                     moveTo(kUserSellerChooses);
                     dueNow();
                 } else if (userBuyer) {
-                    Post(*this, player_, 532, {seller_, ownRef_}, true);
+                    Post(*this, player_, msgid::kPlayerNotInterested, {seller_, ownRef_}, true);
                     SetDeadline(kTwoWeeks);
                     moveTo(kWaiting);
                 } else {
                     moveTo(kClosed);
                     dueNow();
-                    if (NextGlobalRandom() % 10u == 0) Post(*this, News(0), 162, {ownRef_}, false);
+                    if (NextGlobalRandom() % 10u == 0)
+                        Post(*this, News(0), msgid::kNewsSigningCompleted, {ownRef_}, false);
                 }
                 return kProcessNothing;
             }
             if (userBuyer) {
-                Post(*this, player_, 516, {ownRef_, seller_, buyer_}, true);
+                Post(*this, player_, msgid::kNegotiations, {ownRef_, seller_, buyer_}, true);
                 tail();
                 return kProcessNothing;
             }
@@ -323,21 +326,21 @@ std::int32_t TransferRecord::Process(bool force) {
             if (userBuyer) {
                 const ObjectRef physio = MarketClub(buyer_).physio;
                 if (physio.IsNull()) {
-                    Post(*this, player_, 780, {ownRef_, seller_}, false);
+                    Post(*this, player_, msgid::kNoPhysioForMedical, {ownRef_, seller_}, false);
                     moveTo(kClosed);
                     dueNow();
                 } else if (p.injured) {
-                    Post(*this, physio, 314, {ownRef_, seller_}, true);
+                    Post(*this, physio, msgid::kMedicalFailed, {ownRef_, seller_}, true);
                     tail();
                 } else {
-                    Post(*this, physio, 914, {ownRef_}, true);
+                    Post(*this, physio, msgid::kMedicalPassed, {ownRef_}, true);
                     moveTo(kAgreed);
                     return Process(true);
                 }
                 return kProcessNothing;
             }
             if (p.injured) {
-                if (userSeller) Post(*this, player_, 1077, {buyer_, ownRef_}, true);
+                if (userSeller) Post(*this, player_, msgid::kDealOffInjured, {buyer_, ownRef_}, true);
                 moveTo(kClosed);
                 dueNow();
                 return kProcessNothing;
@@ -351,18 +354,18 @@ std::int32_t TransferRecord::Process(bool force) {
                 moveTo(kFreeMoveWaits);
                 world.SetPendingClub(player_, buyer_);
                 list->CancelOtherBids(player_, this);
-                if (userSeller) Post(*this, player_, 1079, {buyer_}, false);
+                if (userSeller) Post(*this, player_, msgid::kOfferAccepted, {buyer_}, false);
                 if (userBuyer) {
-                    Post(*this, player_, 2297, {}, true);
+                    Post(*this, player_, msgid::kOurBidAccepted, {}, true);
                     moveTo(kWaiting);
                     SetDeadline(kTwoWeeks);
                 } else {
-                    Post(*this, News(1), 2300, {ownRef_}, false);
+                    Post(*this, News(1), msgid::kTransferAgreed, {ownRef_}, false);
                 }
                 return kProcessNothing;
             }
             if (userBuyer) {
-                Post(*this, player_, 527, {ownRef_}, true);
+                Post(*this, player_, msgid::kBidMade, {ownRef_}, true);
                 moveTo(kWaiting);
                 SetDeadline(kTwoWeeks);
                 return kProcessNothing;
@@ -370,9 +373,9 @@ std::int32_t TransferRecord::Process(bool force) {
             moveTo(kCompletion);
             if (const std::uint32_t opens = WindowOpenTime(); opens != 0) {
                 deadline_ = opens;
-                if (userSeller) Post(*this, player_, 2372, {ownRef_}, false);
+                if (userSeller) Post(*this, player_, msgid::kOfferMade, {ownRef_}, false);
                 list->CloseOtherRecordsForPlayer(this);
-                Post(*this, News(0), 2375, {ownRef_}, false);
+                Post(*this, News(0), msgid::kDealDone, {ownRef_}, false);
                 return kProcessNothing;
             }
             dueNow();
@@ -383,7 +386,7 @@ std::int32_t TransferRecord::Process(bool force) {
             dueNow();
             bool complete = userBuyer;
             if (userBuyer) {
-                Post(*this, player_, 2303, {ownRef_}, false);
+                Post(*this, player_, msgid::kTransferTalks, {ownRef_}, false);
             } else {
                 complete = NextGlobalRandom() % 8u == 0 || world.Today().Day() > 10;
             }
@@ -411,12 +414,12 @@ std::int32_t TransferRecord::Complete() {
 
     // 1-2. The buyer must have room and, a user club, the money.
     if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
-        if (userBuyer) Post(*this, Chairman(buyer_), 772, {ownRef_}, false);
+        if (userBuyer) Post(*this, Chairman(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
         SetState(kClosed);
         return kProcessNothing;
     }
     if (userBuyer && !BuyerCanAfford()) {
-        Post(*this, Chairman(buyer_), 36, {ownRef_, seller_}, true);
+        Post(*this, Chairman(buyer_), msgid::kCannotAffordFee, {ownRef_, seller_}, true);
         SetState(kWaiting);
         SetDeadline(kTwoWeeks);
         return kProcessNothing;
@@ -434,7 +437,7 @@ std::int32_t TransferRecord::Complete() {
     const ObjectRef seller = seller_.IsClub() ? seller_ : ObjectRef();
     list->RecordMove(player_, buyer_, seller, fee_);
     if (!userBuyer && !userSeller && list->FindRecordOfUserBuyer(player_)) {
-        Post(*this, player_, 524, {ownRef_, buyer_}, false);
+        Post(*this, player_, msgid::kPlayerOnFormerClub, {ownRef_, buyer_}, false);
     }
     // 6-7. The seller is paid the up-front part and lets him go; first the
     // sell-on clause of his present contract is settled.
@@ -474,13 +477,13 @@ std::int32_t TransferRecord::Complete() {
     list->CancelOtherBids(player_, this);
     world.RemoveLoanPlayer(buyer_, player_);
     // 11-12. The users hear of it.
-    if (userSeller) Post(*this, player_, 809, {ownRef_, buyer_}, false);
+    if (userSeller) Post(*this, player_, msgid::kPlayerWatched, {ownRef_, buyer_}, false);
     if (userBuyer) {
         const bool topThree = world.IsTopThreePlayer(buyer_, player_);
         if (p.currentRating >= kStarRating) {
-            Post(*this, Chairman(buyer_), 755, {ownRef_}, false);
+            Post(*this, Chairman(buyer_), msgid::kPlayerImpressed, {ownRef_}, false);
         } else if (topThree) {
-            Post(*this, Chairman(buyer_), 750, {ownRef_}, false);
+            Post(*this, Chairman(buyer_), msgid::kClubWantsPlayer, {ownRef_}, false);
         }
         // A top-three signing is the commercial manager's chance: shirts for
         // the next match, or else (once) a word about the shop. Message 936
@@ -495,7 +498,7 @@ std::int32_t TransferRecord::Complete() {
         };
         if (topThree && !commercial.IsNull()) {
             if (world.HasNextFixture(buyer_) && NextGlobalRandom() % 2u == 0) {
-                Post(*this, commercial, 933, {ownRef_, buyer_}, false);
+                Post(*this, commercial, msgid::kPlayerReadyForMatch, {ownRef_, buyer_}, false);
             } else if (!shopWordUnread()) {
                 Post(*this, commercial, kShopWord, {ownRef_}, false);
             }

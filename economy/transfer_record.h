@@ -123,8 +123,6 @@ public:
     void SetHeadFlags(std::uint8_t flags) { headFlags_ = flags; }
     std::uint8_t GetRecordFlags() const { return recordFlags_; }
     void SetRecordFlags(std::uint8_t flags) { recordFlags_ = flags; }
-    std::int16_t GetSpare() const { return spare_; }
-    void SetSpare(std::int16_t spare) { spare_ = spare; }
 
     // Fee terms; the setters store the byte as given.
     void SetAppearanceTarget(std::uint8_t v) { appearanceTarget_ = v; }
@@ -210,7 +208,6 @@ public:
     // Months 1-4 -> -1, 5 -> -2, 6 -> -3, 7 -> -1, 8 -> -2 .. 12 -> -6; else 0.
     static std::int32_t InstalmentScore(std::int32_t months);
     std::int16_t GetOfferScore() const { return offerScore_; }
-    std::int16_t GetPreviousOfferScore() const { return previousOfferScore_; }
     void SetPreviousOfferScore(std::int16_t score) { previousOfferScore_ = score; }
     // Fills the fee (and with randomTerms the payment terms) of a new bid.
     void PrepareBid(std::int32_t ignored, bool randomTerms);

@@ -109,7 +109,7 @@ const Club* TotalsClub(const cUI_FieldRequest& r) {
 std::int32_t PlayersBought(cUI_FieldRequest* r) {
     const Club* club = TotalsClub(*r);
     if (!club) return 0;
-    r->value = club->m_misc_1;
+    r->value = club->m_players_bought;
     r->Format("%d", r->value);
     return 1;
 }
@@ -117,7 +117,7 @@ std::int32_t PlayersBought(cUI_FieldRequest* r) {
 std::int32_t PlayersSold(cUI_FieldRequest* r) {
     const Club* club = TotalsClub(*r);
     if (!club) return 0;
-    r->value = club->m_misc_2;
+    r->value = club->m_players_sold;
     r->Format("%d", r->value);
     return 1;
 }
@@ -125,8 +125,8 @@ std::int32_t PlayersSold(cUI_FieldRequest* r) {
 std::int32_t BoughtAndSold(cUI_FieldRequest* r) {
     const Club* club = TotalsClub(*r);
     if (!club) return 0;
-    r->value = club->m_misc_1 + club->m_misc_2;
-    r->Format("%d / %d", club->m_misc_1, club->m_misc_2);
+    r->value = club->m_players_bought + club->m_players_sold;
+    r->Format("%d / %d", club->m_players_bought, club->m_players_sold);
     return 1;
 }
 
@@ -146,7 +146,7 @@ void WriteAbbreviated(cUI_FieldRequest& r, std::int32_t amount) {
 std::int32_t MoneyReceived(cUI_FieldRequest* r) {
     const Club* club = TotalsClub(*r);
     if (!club) return 0;
-    WriteAbbreviated(*r, static_cast<std::int32_t>(club->m_misc_3));
+    WriteAbbreviated(*r, static_cast<std::int32_t>(club->m_sales_fees));
     if (r->value > 0) SetIncomeColour(*r);
     return 1;
 }
@@ -154,7 +154,7 @@ std::int32_t MoneyReceived(cUI_FieldRequest* r) {
 std::int32_t MoneySpent(cUI_FieldRequest* r) {
     const Club* club = TotalsClub(*r);
     if (!club) return 0;
-    WriteAbbreviated(*r, static_cast<std::int32_t>(club->m_misc_4));
+    WriteAbbreviated(*r, static_cast<std::int32_t>(club->m_purchase_fees));
     if (r->value > 0) SetSpentColour(*r);
     return 1;
 }
@@ -162,8 +162,8 @@ std::int32_t MoneySpent(cUI_FieldRequest* r) {
 std::int32_t TransferBalance(cUI_FieldRequest* r) {
     const Club* club = TotalsClub(*r);
     if (!club) return 0;
-    const std::int64_t difference = static_cast<std::int64_t>(static_cast<std::int32_t>(club->m_misc_3)) -
-                                    static_cast<std::int32_t>(club->m_misc_4);
+    const std::int64_t difference = static_cast<std::int64_t>(static_cast<std::int32_t>(club->m_sales_fees)) -
+                                    static_cast<std::int32_t>(club->m_purchase_fees);
     WriteAbbreviated(*r,
                      static_cast<std::int32_t>(std::clamp<std::int64_t>(difference, INT32_MIN, INT32_MAX)));
     if (r->value < 0) SetSpentColour(*r);

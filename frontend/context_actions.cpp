@@ -26,6 +26,7 @@
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -52,14 +53,9 @@ constexpr std::int32_t kClubWatchDone = 1144;
 constexpr std::int32_t kAllPositions = 5;
 constexpr std::int32_t kBestPlayers = 5;
 constexpr std::int32_t kGoalkeepers = 4;
-// The live match: the kick-off's step and the play states the continue row
-// reads (the kick-off, half-time and full time), and the match scene's event
-// that leaves it after full time.
+// The live match: the kick-off's step, and the match scene's event that
+// leaves it after full time.
 constexpr float kKickOffStep = 256.0f;
-constexpr std::int32_t kKickOffState = 1;
-constexpr std::int32_t kHalfTime = 7;
-constexpr std::int32_t kFullTime = LiveMatch::kEndPhase;
-constexpr std::int32_t kOnUser11 = 411;
 // The tactics sheet: a spreadsheet of id 272333.
 constexpr std::uint32_t kTacticsSheet = ui::MakeIdWord(ui::kKindSpreadSheet, 272333);
 
@@ -258,7 +254,7 @@ std::int32_t ContinueMatch(const cUI_TreeItem& row) {
     MatchViewState& v = MatchView;
     const std::int32_t phase = live->ScreenMode();
     const std::int32_t state = live->CurrentPlayState();
-    if (phase == LiveMatch::kScreenPlaying && state != kHalfTime && state != kFullTime) {
+    if (phase == LiveMatch::kScreenPlaying && state != kPhaseHalfTime && state != kPhaseMatchOver) {
         v.m_paused = v.m_running ? 1 : 0;
         v.m_running = v.m_paused ? 0 : 1;
         return kDone;
@@ -269,7 +265,7 @@ std::int32_t ContinueMatch(const cUI_TreeItem& row) {
         v.m_running = 1;
         return kDone;
     }
-    if (state == kKickOffState) {
+    if (state == kPhaseBeforeKickOff) {
         v.m_paused = 0;
         if (!v.m_kickoff_done) {
             live->KickOff(kKickOffStep);
@@ -280,16 +276,16 @@ std::int32_t ContinueMatch(const cUI_TreeItem& row) {
         v.m_running = 1;
         return kDone;
     }
-    if (state == kFullTime) {
+    if (state == kPhaseMatchOver) {
         v.m_paused = 0;
         ui::cUI_Element* master = MatchViewMaster();
         if (!master) return kRefused;
         const ui::cUI_Scene* scene = master->scene;
         if (scene && scene->flowNode) master->SetSelectedRef(scene->flowNode->context);
-        master->TriggerEvent(kOnUser11, true);
+        master->TriggerEvent(ui::kTriggerUser11, true);
         return kDone;
     }
-    if (state == kHalfTime) {
+    if (state == kPhaseHalfTime) {
         v.m_halftime_menu_done = 1;
         v.m_paused = 0;
         v.m_running = 1;

@@ -442,7 +442,7 @@ bool IsVacant(const Club& club, const UserManager* user) {
         (manager.type == ObjectType::kComputerManager || manager.type == ObjectType::kUserManager))
         return false;
     if (club.m_pending_manager.type != 0) return false;
-    if (Club::FlagD31::Get(club.m_info_d) != 0 && !club.IsHumanManaged()) return false;
+    if (Club::FlagD31::Get(club.m_second_kit_word) != 0 && !club.IsHumanManaged()) return false;
     return !(user && user->HasJobApplication(club.m_ref));
 }
 

@@ -256,7 +256,7 @@ void HomeInfoRefresh() {
 std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code) {
     if (!PageCallbackRuns(element, code)) return 1;
     switch (code) {
-        case kReEntryCode:
+        case ui::kTriggerReEntry:
             HomeInfoRefresh();
             break;
         case 0:

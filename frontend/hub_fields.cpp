@@ -37,6 +37,7 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/sound_manager.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
@@ -62,9 +63,6 @@ constexpr std::int32_t kHomeString = 452;
 // The away word of the match pages: the hub's first row holds string 900
 // ("Inbox"), which must not name the friendly's venue.
 constexpr std::int32_t kAwayString = 918;
-
-constexpr std::int32_t kEventOnCreate = 101;
-constexpr std::int32_t kEventOnReEntry = 538;
 
 // A counter of range lo..hi: a count query reports the word in m_row and
 // answers `count`; otherwise the box's step moves it one within the range.
@@ -123,7 +121,7 @@ std::int32_t HubFieldCoreBusyStop(ui::cUI_FieldRequest* request) {
     ui::cUI_Scene* scene = request->owner ? request->owner->scene : nullptr;
     ui::cUI_Element* busy = scene ? scene->FindElementByName("MENU_CORE_BUSY") : nullptr;
     if (busy) {
-        for (const std::int32_t code : {kEventOnCreate, kEventOnReEntry}) {
+        for (const std::int32_t code : {ui::kTriggerCreate, ui::kTriggerReEntry}) {
             ui::cUI_Event* event = busy->EventSystem() ? busy->EventSystem()->Find(code) : nullptr;
             if (event) {
                 event->timeline.SetTime(0.0f);
@@ -198,9 +196,9 @@ std::int32_t HubFieldMatchContinue(ui::cUI_FieldRequest* request) {
         title = kCarryOnString;
     } else if (live) {
         const std::int32_t state = live->CurrentPlayState();
-        if (state == 1) {
+        if (state == kPhaseBeforeKickOff) {
             title = kContinueString;
-        } else if (state == 13 || state == 7) {
+        } else if (state == kPhaseMatchOver || state == kPhaseHalfTime) {
             title = kCarryOnString;
         } else if (phase == LiveMatch::kScreenPlaying) {
             title = MatchView.m_paused ? kContinueString : kPauseString;

@@ -39,6 +39,7 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/sound_manager.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -60,27 +61,18 @@ constexpr std::int32_t kMenuAction = 17;
 // The action menu's show request of the menu button.
 constexpr std::int32_t kMenuRequested = 512;
 
-// Engine phases and play states the page tests.
-constexpr std::int32_t kPhaseSetUp = LiveMatch::kScreenNotStarted;
-constexpr std::int32_t kPhaseRunning = LiveMatch::kScreenPlaying;
-constexpr std::int32_t kPhaseSkipping = LiveMatch::kScreenPauseWanted;
-constexpr std::int32_t kPhaseStopped = LiveMatch::kScreenPaused;
-constexpr std::int32_t kHalfTime = 7;
-constexpr std::int32_t kFullTime = LiveMatch::kEndPhase;
+// The live match's screen modes the page tests (the match phases are
+// kPhase..., match/live/match_codes.h).
+constexpr std::int32_t kModeSetUp = LiveMatch::kScreenNotStarted;
+constexpr std::int32_t kModeRunning = LiveMatch::kScreenPlaying;
+constexpr std::int32_t kModeSkipping = LiveMatch::kScreenPauseWanted;
+constexpr std::int32_t kModeStopped = LiveMatch::kScreenPaused;
 constexpr float kKickOffStep = 256.0f;
 
-// Event codes of the elements.
-constexpr std::int32_t kOnCreate = 101;
-constexpr std::int32_t kOnUser1 = 401;
-constexpr std::int32_t kOnUser2 = 402;
-constexpr std::int32_t kOnUser10 = 410;
-constexpr std::int32_t kOnUser11 = 411;
-constexpr std::int32_t kOnReEntry = 538;
-
 // Match event codes.
-constexpr std::int32_t kEventGoal = 55;
-constexpr std::int32_t kEventBooking = 64;
-constexpr std::int32_t kEventSendingOff = 65;
+constexpr std::int32_t kEventGoal = kMatchEventGoal;
+constexpr std::int32_t kEventBooking = kMatchEventBooking;
+constexpr std::int32_t kEventSendingOff = kMatchEventSendingOff;
 
 constexpr std::int32_t kMarkers = 16;
 constexpr std::int32_t kStarters = MatchSide::kStarters;
@@ -496,9 +488,9 @@ bool PlayTheRestUnseen(LiveMatch& match) {
         if (match.KickOff(kKickOffStep) != 1) return false;
         v.m_kickoff_done = 1;
     }
-    if (match.ScreenMode() == kPhaseSkipping || match.ScreenMode() == kPhaseStopped) match.Resume();
+    if (match.ScreenMode() == kModeSkipping || match.ScreenMode() == kModeStopped) match.Resume();
     v.m_skipping = 1;
-    for (std::int32_t frame = 0; frame < kSkipFrameLimit && match.CurrentPlayState() != kFullTime; ++frame) {
+    for (std::int32_t frame = 0; frame < kSkipFrameLimit && match.CurrentPlayState() != kPhaseMatchOver; ++frame) {
         match.Update(kSkipFrameStep);
         match.SetRunFlag(1);
         match.Announcement().isNew = 0;
@@ -528,7 +520,7 @@ void RefreshButton(const char* name) {
 void FollowButtons(const LiveMatch* match) {
     const MatchViewState& v = MatchView;
     const std::int32_t state = match ? match->CurrentPlayState() : 0;
-    const std::int32_t stage = state == 1 || state == kHalfTime || state == kFullTime ? state : 0;
+    const std::int32_t stage = state == kPhaseBeforeKickOff || state == kPhaseHalfTime || state == kPhaseMatchOver ? state : 0;
     const ButtonWords now{
         v.m_kickoff_done, v.m_paused, v.m_skipping, v.m_skip_pressed, match ? match->ScreenMode() : 0, stage,
         match ? 1 : 0};
@@ -544,9 +536,9 @@ void TitleTheMenu(std::int32_t state) {
     std::int32_t title = 0;
     if (!MatchView.m_kickoff_done) {
         title = kKickOffTitle;
-    } else if (state == kHalfTime) {
+    } else if (state == kPhaseHalfTime) {
         title = kHalfTimeTitle;
-    } else if (state == kFullTime) {
+    } else if (state == kPhaseMatchOver) {
         title = kFullTimeTitle;
     }
     SetText(P().e.stage, title != 0 ? LanguageText(title) : " ");
@@ -587,42 +579,26 @@ void ActionMenuStep(std::int32_t code) {
     const std::int32_t state = match ? match->CurrentPlayState() : 0;
     bool showStep = false;
     bool hide = false;
-    switch (state) {
-        case 2:
-        case 6:
-        case 8:
-        case 12:
-        case 13:
-        case 15:
-        case 16:
-        case 20:
-        case 22:
-        case 26:
-        case 27:
-        case 28:
-            v.m_menu_reopen = 0;
-            v.m_menu_shown = 0;
-            v.m_running = 1;
-            showStep = true;
-            break;
-        default:
-            if (v.m_menu_shown) {
-                hide = true;
-            } else {
-                showStep = true;
-            }
-            break;
+    if (IsStoppagePhase(state)) {
+        v.m_menu_reopen = 0;
+        v.m_menu_shown = 0;
+        v.m_running = 1;
+        showStep = true;
+    } else if (v.m_menu_shown) {
+        hide = true;
+    } else {
+        showStep = true;
     }
     if (showStep) {
         bool show = false;
         if (code == kMenuRequested || v.m_menu_reopen) {
             v.m_menu_reopen = 0;
             show = true;
-        } else if (state == kHalfTime && !v.m_halftime_menu_done) {
+        } else if (state == kPhaseHalfTime && !v.m_halftime_menu_done) {
             v.m_halftime_menu_done = 1;
             Trace("Flow: match half-time");
             show = true;
-        } else if (state == kFullTime && !v.m_state13_menu_done) {
+        } else if (state == kPhaseMatchOver && !v.m_state13_menu_done) {
             v.m_state13_menu_done = 1;
             Trace("Flow: match full time");
             show = true;
@@ -639,34 +615,34 @@ void ActionMenuStep(std::int32_t code) {
     if (!match || !v.m_continue_pressed) return;
     v.m_continue_pressed = 0;
     v.m_menu_reopen = 0;
-    const std::int32_t phase = match->ScreenMode();
-    if (phase == kPhaseRunning && state != kHalfTime && state != kFullTime) {
+    const std::int32_t mode = match->ScreenMode();
+    if (mode == kModeRunning && state != kPhaseHalfTime && state != kPhaseMatchOver) {
         v.m_paused = v.m_paused ? 0 : 1;
         v.m_running = v.m_paused ? 0 : 1;
         Trace(v.m_paused ? "Flow: match paused" : "Flow: match resumed");
         HideMenu();
         return;
     }
-    if (phase == kPhaseSetUp || !v.m_kickoff_done) {
+    if (mode == kModeSetUp || !v.m_kickoff_done) {
         match->KickOff(kKickOffStep);
         Trace("Flow: match kicked off");
         v.m_kickoff_done = 1;
         v.m_running = 1;
         HideMenu();
-    } else if (phase == kPhaseStopped) {
+    } else if (mode == kModeStopped) {
         match->Resume();
         v.m_running = 1;
         v.m_paused = 0;
         HideMenu();
-    } else if (state == kFullTime) {
+    } else if (state == kPhaseMatchOver) {
         HideMenu();
         v.m_paused = 0;
         if (e.master) {
             const ui::cUI_Scene* scene = e.master->scene;
             if (scene && scene->flowNode) SetObject(e.master, scene->flowNode->context);
-            Start(e.master, kOnUser11);
+            Start(e.master, ui::kTriggerUser11);
         }
-    } else if (state == kHalfTime) {
+    } else if (state == kPhaseHalfTime) {
         v.m_paused = 0;
         v.m_running = 1;
         v.m_halftime_menu_done = 1;
@@ -689,11 +665,11 @@ bool AlertsBlocked() {
 void RaiseAlert(cUI_Element* alert, ObjectRef subject) {
     SetObject(alert, subject);
     MarkNewData(alert);
-    Start(alert, kOnReEntry);
+    Start(alert, ui::kTriggerReEntry);
     Show(alert, true);
-    Start(alert, kOnUser2);
-    Stop(alert, kOnCreate);
-    Start(alert, kOnUser1);
+    Start(alert, ui::kTriggerUser2);
+    Stop(alert, ui::kTriggerCreate);
+    Start(alert, ui::kTriggerUser1);
 }
 
 void MatchEventAlert() {
@@ -772,11 +748,11 @@ void MatchSpeakerAlert() {
     Show(alert, true);
     SetObject(alert, who);
     MarkNewData(alert);
-    Start(alert, kOnReEntry);
+    Start(alert, ui::kTriggerReEntry);
     Show(alert, true);
-    Start(alert, kOnUser2);
-    if (!player) Stop(alert, kOnCreate);
-    Start(alert, kOnUser1);
+    Start(alert, ui::kTriggerUser2);
+    if (!player) Stop(alert, ui::kTriggerCreate);
+    Start(alert, ui::kTriggerUser1);
     const char* said = speaker.text.GetText();
     SetText(e.coachText, said ? said : "");
     char name[128] = {};
@@ -892,9 +868,9 @@ void MatchSubstitutionAlert() {
         }
         if (filled > 0) {
             Show(e.substitution, true);
-            Start(e.substitution, kOnUser2);
-            Stop(e.substitution, kOnCreate);
-            Start(e.substitution, kOnUser1);
+            Start(e.substitution, ui::kTriggerUser2);
+            Stop(e.substitution, ui::kTriggerCreate);
+            Start(e.substitution, ui::kTriggerUser1);
             v.m_running = 0;
             return;
         }
@@ -1092,7 +1068,8 @@ void MatchViewFrame() {
     } else if (!v.m_paused) {
         if (popUp || v.m_menu_shown) {
             v.m_running = 0;
-        } else if (match && match->ScreenMode() != kPhaseSetUp && match->CurrentPlayState() != kHalfTime) {
+        } else if (match && match->ScreenMode() != kModeSetUp &&
+                   match->CurrentPlayState() != kPhaseHalfTime) {
             v.m_running = 1;
         }
     }

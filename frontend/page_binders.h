@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "ui/runtime/trigger_codes.h"
+
 namespace varnok::ui {
 class cUI_Element;
 }
@@ -15,8 +17,6 @@ namespace varnok::frontend {
 
 // UI message 510: the focus moved.
 inline constexpr std::int32_t kFocusMovedMessage = 510;
-// Event 538: the menu is entered again.
-inline constexpr std::int32_t kReEntryCode = 538;
 
 std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code);
 std::int32_t StaffPageCallback(ui::cUI_Element* element, std::int32_t code);

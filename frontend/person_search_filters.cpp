@@ -23,8 +23,6 @@ PlayerSearchSettings gPlayerSearch;
 StaffSearchSettings gStaffSearch;
 
 constexpr std::uint8_t kCountryType = 18;
-// The marked bit of the transfer-status word.
-constexpr std::uint16_t kMarkedBit = kStatusContractEnding;
 // The approaches to a person that keep him out of the staff search while
 // the inbox holds one about him.
 constexpr std::int32_t kApproachMessages[] = {10, 449, 437, 473, 386, 398, 467};
@@ -35,54 +33,6 @@ bool IsSetCountry(ObjectRef ref) {
 
 bool HasName(const char* name) {
     return name[0] != '\0' && std::strcmp(name, " ") != 0;
-}
-
-bool OnSide(std::int32_t code, std::int32_t position) {
-    switch (code) {
-        case 14:
-            return IsCentral(position);
-        case 15:
-            return !IsCentral(position) && IsRightSided(position);
-        case 16:
-            return !IsCentral(position) && IsLeftSided(position);
-        default:
-            return true;
-    }
-}
-
-// Bands 25..31, both ends inclusive.
-bool InValueBand(std::int32_t band, std::int64_t value) {
-    struct Range {
-        std::int64_t low;
-        std::int64_t high;
-    };
-    constexpr Range kRanges[] = {{0, 500000},          {500000, 1000000},   {1000000, 2500000},
-                                 {2500000, 5000000},   {5000000, 10000000}, {10000000, 20000000},
-                                 {20000000, INT64_MAX}};
-    if (band < 25 || band > 31) return true;
-    const Range& range = kRanges[band - 25];
-    return value >= range.low && value <= range.high;
-}
-
-bool HasTransferStatus(std::int32_t code, const Player& player) {
-    const bool marked = (player.GetTransferStatus() & kMarkedBit) != 0;
-    switch (code) {
-        case 33:
-            return !player.IsTransferListed() && !player.IsLoanListed() && !player.IsFreeAgent() &&
-                   !player.IsUnsettled() && !marked;
-        case 34:
-            return player.IsTransferListed();
-        case 35:
-            return player.IsLoanListed();
-        case 36:
-            return player.IsFreeAgent();
-        case 37:
-            return player.IsUnsettled();
-        case 38:
-            return marked;
-        default:
-            return true;
-    }
 }
 
 std::int64_t DisplayValue(const Player& player) {
@@ -135,11 +85,11 @@ std::int32_t PlayerSearchFilter(void* /*context*/, const Player& player) {
     if (!AgeMatches(s.ageBand, player.GetAge())) return 0;
     const std::int32_t position = player.GetPosition().Code();
     if (!PositionMatches(s.positionGroup, position)) return 0;
-    if (!OnSide(s.side, position)) return 0;
+    if (!SideMatches(s.side, position)) return 0;
     if (IsSetCountry(s.nationality) && player.GetCountryRef() != s.nationality) return 0;
     if (IsSetCountry(s.clubCountry) && (!club || club->m_country != s.clubCountry)) return 0;
-    if (s.valueBand != 24 && !InValueBand(s.valueBand, DisplayValue(player))) return 0;
-    if (!HasTransferStatus(s.transferStatus, player)) return 0;
+    if (s.valueBand != kSearchValueAny && !ValueMatches(s.valueBand, DisplayValue(player))) return 0;
+    if (!StatusMatches(s.transferStatus, player)) return 0;
     return 1;
 }
 

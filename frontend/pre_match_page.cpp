@@ -27,6 +27,7 @@
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_clock.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -40,8 +41,8 @@ constexpr std::int32_t kFrame = 1;
 constexpr std::int32_t kTeardown = 2;
 constexpr std::uint8_t kFixtureType = 14;
 // Events of the first home row that the scene starts to switch the fade.
-constexpr std::int32_t kHomeInEvent = 403;
-constexpr std::int32_t kAwayInEvent = 412;
+constexpr std::int32_t kHomeInEvent = ui::kTriggerUser3;
+constexpr std::int32_t kAwayInEvent = ui::kTriggerUser12;
 constexpr float kDepth = -0.1f;
 
 constexpr const char* kSideNames[2] = {"home", "away"};

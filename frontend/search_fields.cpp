@@ -10,6 +10,7 @@
 #include "frontend/field_registrars.h"
 #include "frontend/field_text.h"
 #include "frontend/person_search_filters.h"
+#include "people/player_search.h"
 #include "ui/elements/element.h"
 #include "ui/elements/element_id.h"
 #include "ui/runtime/data_registry.h"
@@ -23,13 +24,25 @@ constexpr std::int32_t kPlayerContext = 12;
 constexpr std::int32_t kStaffContext = 13;
 constexpr std::int32_t kAnyNameString = 923;
 
-constexpr Choice kPlayerAgeBands[] = {{671, 1}, {673, 3}, {674, 4}, {675, 5}, {676, 6}, {677, 7}};
-constexpr Choice kPositionGroups[] = {{671, 8}, {158, 9}, {159, 10}, {160, 11}, {161, 12}};
-constexpr Choice kSides[] = {{671, 13}, {678, 14}, {679, 15}, {680, 16}};
-constexpr Choice kValueBands[] = {{671, 24}, {681, 25}, {682, 26}, {683, 27},
-                                  {684, 28}, {685, 29}, {686, 30}, {687, 31}};
-constexpr Choice kTransferStatuses[] = {{671, 32}, {337, 38}, {334, 36}, {689, 35},
-                                        {333, 33}, {688, 34}, {339, 37}};
+// The player search's choices: a language string and the code of the
+// search's list (people/player_search.h) it stores.
+constexpr Choice kPlayerAgeBands[] = {{671, kSearchAgeAny},    {673, kSearchAge16To20},
+                                      {674, kSearchAge21To25}, {675, kSearchAge26To30},
+                                      {676, kSearchAge30To35}, {677, kSearchAge36AndOver}};
+constexpr Choice kPositionGroups[] = {{671, kSearchPositionAny},
+                                      {158, kSearchGoalkeepers},
+                                      {159, kSearchDefenders},
+                                      {160, kSearchMidfielders},
+                                      {161, kSearchAttackers}};
+constexpr Choice kSides[] = {
+    {671, kSearchSideAny}, {678, kSearchCentral}, {679, kSearchRightSided}, {680, kSearchLeftSided}};
+constexpr Choice kValueBands[] = {{671, kSearchValueAny},       {681, kSearchValueUpTo500k},
+                                  {682, kSearchValue500kTo1m},  {683, kSearchValue1mTo2500k},
+                                  {684, kSearchValue2500kTo5m}, {685, kSearchValue5mTo10m},
+                                  {686, kSearchValue10mTo20m},  {687, kSearchValueFrom20m}};
+constexpr Choice kTransferStatuses[] = {
+    {671, kSearchStatusAny},  {337, kSearchContractEnding}, {334, kSearchFreeAgent}, {689, kSearchLoanListed},
+    {333, kSearchStatusNone}, {688, kSearchTransferListed}, {339, kSearchUnsettled}};
 constexpr Choice kStaffKinds[] = {{671, 55}, {325, 61}, {259, 56}, {260, 59},
                                   {257, 58}, {258, 57}, {323, 60}, {322, 62}};
 // Bands 1..6 read texts 151 down to 146.

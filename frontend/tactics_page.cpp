@@ -22,6 +22,7 @@
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/render_state_cache.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -34,13 +35,12 @@ namespace {
 constexpr std::int32_t kBind = 0;
 constexpr std::int32_t kFrame = 1;
 constexpr std::int32_t kTeardown = 2;
-constexpr std::int32_t kReEntry = 538;
 // The input action that closes the comparison view.
 constexpr std::int32_t kCloseCompareAction = 17;
 // The tab of the role buttons.
 constexpr std::int32_t kRolesTab = 2;
 // On User 1: the style animation's start.
-constexpr std::int32_t kAnimationStartEvent = 401;
+constexpr std::int32_t kAnimationStartEvent = ui::kTriggerUser1;
 constexpr std::int32_t kMarkerPage = 2;
 // The shirt numbers are written in the UI's small font, centred on the
 // shirt's body: the large font stood taller than the 30-unit shirt and hid
@@ -341,7 +341,7 @@ void FormationMarkersBuild() {
 
 std::int32_t TacticsPageCallback(ui::cUI_Element* element, std::int32_t code) {
     if (!PageCallbackRuns(element, code)) return 1;
-    if (code == kReEntry) {
+    if (code == ui::kTriggerReEntry) {
         FormationMarkersBuild();
         ShowRefusedRows(element ? element->scene : nullptr);
     }

@@ -79,7 +79,7 @@ std::vector<UnfitRow>& RefusedLineUpRows();
 std::string RefusedLineUpText();
 
 // The page binder: codes other than 0 and 2 act only while the element's
-// menu is the active one; 538 (re-entry) rebuilds the markers; 0 binds, 1
+// menu is the active one; kTriggerReEntry rebuilds the markers; 0 binds, 1
 // runs the frame (0 without a current user), 2 forgets everything.
 std::int32_t TacticsPageCallback(ui::cUI_Element* element, std::int32_t code);
 

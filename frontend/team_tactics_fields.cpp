@@ -33,8 +33,8 @@ constexpr std::int32_t kContext = 21;
 constexpr std::int32_t kRefRows = 1;
 // The live match stopped at the engine's stopping point, and set up but not
 // kicked off.
-constexpr std::int32_t kPhaseStopped = 10;
-constexpr std::int32_t kPhaseSetUp = 1;
+constexpr std::int32_t kModeStopped = LiveMatch::kScreenPaused;
+constexpr std::int32_t kModeSetUp = LiveMatch::kScreenNotStarted;
 constexpr std::int32_t kSubstituteString = 925;
 constexpr std::uint8_t kRowNumberType = 65;
 constexpr std::array<std::uint8_t, 4> kGrey{200, 200, 200, 255};
@@ -91,7 +91,7 @@ ui::cUI_SheetSource* BuildSquadRows(cUI_FieldRequest* request, bool withSquad) {
     for (const ObjectRef& substitute : tactic->substitutes) {
         if (substitute.IsPlayer()) rows->Add(substitute);
     }
-    if (withSquad && LivePhase() != kPhaseStopped) {
+    if (withSquad && LivePhase() != kModeStopped) {
         RefList squad;
         roster->ListSquadPlayers(&squad);
         for (const ObjectRef& player : squad) {
@@ -204,7 +204,7 @@ void SwitchTactic(UserManager& user, ObjectRef chosen) {
     MatchSide* side = UserSide();
     const std::int32_t phase = LivePhase();
     Tactic* next = user.tactics.GetTactic(chosen.index);
-    if (!side || !previous || !next || (phase != kPhaseStopped && phase != kPhaseSetUp)) return;
+    if (!side || !previous || !next || (phase != kModeStopped && phase != kModeSetUp)) return;
     for (std::int32_t s = 0; s < kTacticSlots; ++s) {
         next->slots[static_cast<std::size_t>(s)].player = starters[static_cast<std::size_t>(s)];
     }

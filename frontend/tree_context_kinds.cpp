@@ -262,16 +262,17 @@ std::int32_t TreeInitFixture(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeIte
     const std::int32_t phase = live->ScreenMode();
     const std::int32_t state = live->CurrentPlayState();
     const bool stopped = phase == LiveMatch::kScreenPaused && MatchView.m_skipping == 0;
-    const bool stateContinues = state == 1 || state == 13 || state == 7;
+    const bool stateContinues =
+        state == kPhaseBeforeKickOff || state == kPhaseMatchOver || state == kPhaseHalfTime;
     const bool continues = stopped || stateContinues || phase == LiveMatch::kScreenPlaying;
     const bool skips = phase != LiveMatch::kScreenPaused && phase != 3;
     menu.SetItems(nullptr, (skips ? 2 : 1) + (continues ? 1 : 0));
     std::int32_t row = 0;
     if (continues) {
         std::int32_t text = MatchView.m_running != 0 ? 878 : 877;
-        if (stopped || state == 13)
+        if (stopped || state == kPhaseMatchOver)
             text = 879;
-        else if (state == 1 || state == 7)
+        else if (state == kPhaseBeforeKickOff || state == kPhaseHalfTime)
             text = 877;
         SetAction(*menu.Item(row++), 18, text, ref, true);
     }

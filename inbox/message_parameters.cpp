@@ -13,10 +13,6 @@ void MessageParameters::Reset() {
     ints.fill(0);
 }
 
-void MessageParameters::ClearRefs() {
-    refs.fill(ObjectRef());
-}
-
 MessageParameters& CurrentMessageParameters() {
     return GlobalSlot<MessageParameters, StartupRank::MessageParameters>::Get();
 }

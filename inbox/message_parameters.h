@@ -67,8 +67,6 @@ struct MessageParameters {
     // keep their values until a selector writes them. Run at the start of
     // every post.
     void Reset();
-    // Empties all fourteen reference slots (the integers stay).
-    void ClearRefs();
 };
 
 // The process-wide parameter record (references empty when first built).

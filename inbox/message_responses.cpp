@@ -17,6 +17,7 @@
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
 #include "economy/user_stadium.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_response_handlers.h"
 #include "inbox/scripts/script_context.h"
 #include "inbox/scripts/script_forms.h"
@@ -85,9 +86,6 @@ void WriteRef(ByteWriter& out, ObjectRef ref) {
 
 }  // namespace
 
-ObjectRef ScoutTarget() {
-    return g_scoutTarget;
-}
 void SetScoutTarget(ObjectRef ref) {
     g_scoutTarget = ref;
 }
@@ -233,7 +231,7 @@ std::int32_t RefuseBidWithNotice(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     DueNow(*bid, kBidOff);
-    if (InboxMessage* notice = Post(NoEntity(1), 626, {bid->GetOwnRef()}))
+    if (InboxMessage* notice = Post(NoEntity(1), msgid::kNewsBid, {bid->GetOwnRef()}))
         notice->secondRef = bid->GetOwnRef();
     return 0;
 }
@@ -242,7 +240,7 @@ std::int32_t First2297(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     DueNow(*bid, kBidCompleting);
-    if (InboxMessage* notice = Post(NoEntity(1), 2300, {bid->GetOwnRef()}))
+    if (InboxMessage* notice = Post(NoEntity(1), msgid::kTransferAgreed, {bid->GetOwnRef()}))
         notice->secondRef = bid->GetOwnRef();
     return 0;
 }
@@ -265,7 +263,8 @@ std::int32_t Second532(InboxMessage* m) {
 std::int32_t Second314(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    if (InboxMessage* notice = Post(ChairmanOf(bid->GetBuyer()), 786, {bid->GetPlayer(), bid->GetSeller()})) {
+    if (InboxMessage* notice =
+            Post(ChairmanOf(bid->GetBuyer()), msgid::kDealCollapsed, {bid->GetPlayer(), bid->GetSeller()})) {
         notice->secondRef = bid->GetOwnRef();
     }
     DueNow(*bid, kBidOff);
@@ -306,7 +305,7 @@ std::int32_t Second555(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
     DueNow(*loan, Loan::kEnded);
-    Post(NoEntity(1), 569, {loan->GetOwnRef()});
+    Post(NoEntity(1), msgid::kNewsLoanAgreed, {loan->GetOwnRef()});
     return 0;
 }
 
@@ -327,8 +326,8 @@ std::int32_t LoanEnded(InboxMessage* m) {
 std::int32_t Second552(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    if (InboxMessage* notice =
-            Post(ChairmanOf(loan->GetBorrower()), 786, {loan->GetPlayer(), loan->GetOwner()})) {
+    if (InboxMessage* notice = Post(ChairmanOf(loan->GetBorrower()), msgid::kDealCollapsed,
+                                    {loan->GetPlayer(), loan->GetOwner()})) {
         notice->secondRef = loan->GetOwnRef();
     }
     DueNow(*loan, Loan::kEnded);
@@ -358,7 +357,7 @@ std::int32_t StatusNone(InboxMessage* m) {
 
 std::int32_t First324(InboxMessage* m) {
     if (SetSubjectStatus(m, kStatusTransferRequest, 1) != 0) return 1;
-    Post(NoEntity(0), 153, {m->subject});
+    Post(NoEntity(0), msgid::kNewsPlayerPraised, {m->subject});
     return 0;
 }
 
@@ -491,7 +490,7 @@ std::int32_t First1144(InboxMessage* m) {
 std::int32_t Second392(InboxMessage* m) {
     UserManager* user = CurrentUserManager();
     if (!SubjectScout(m) || !user) return 1;
-    Post(NoEntity(1), 1780, {m->subject});
+    Post(NoEntity(1), msgid::kScoutTalk, {m->subject});
     user->DismissStaff(m->subject);
     return 0;
 }
@@ -515,10 +514,10 @@ std::int32_t NoticeAndDismiss(InboxMessage* m, std::uint8_t type, std::int32_t n
 }
 
 std::int32_t Second458(InboxMessage* m) {
-    return NoticeAndDismiss(m, ObjectType::kCommercialManager, 584);
+    return NoticeAndDismiss(m, ObjectType::kCommercialManager, msgid::kCommercialManagerTalk);
 }
 std::int32_t Second404(InboxMessage* m) {
-    return NoticeAndDismiss(m, ObjectType::kPhysio, 594);
+    return NoticeAndDismiss(m, ObjectType::kPhysio, msgid::kPhysioTalk);
 }
 
 namespace {
@@ -557,13 +556,14 @@ std::int32_t LeaveJob(InboxMessage* m) {
 
 std::int32_t First2230(InboxMessage* m) {
     if (!m) return 1;
-    if (InboxMessage* posted = Post(NoEntity(0), 2331, {m->secondRef})) posted->delay = 1;
+    if (InboxMessage* posted = Post(NoEntity(0), msgid::kDaysToDecide, {m->secondRef})) posted->delay = 1;
     return 0;
 }
 
 std::int32_t Second2230(InboxMessage* m) {
     if (!m) return 1;
-    if (InboxMessage* posted = Post(NoEntity(0), 2333, {m->secondRef})) posted->delay = 1;
+    if (InboxMessage* posted = Post(NoEntity(0), msgid::kDaysToDecideLater, {m->secondRef}))
+        posted->delay = 1;
     return 0;
 }
 

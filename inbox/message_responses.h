@@ -20,7 +20,6 @@ class InboxMessage;
 class ScriptPlayer;
 
 // The scout the front end shows a report of (messages 372 and 1149).
-ObjectRef ScoutTarget();
 void SetScoutTarget(ObjectRef ref);
 // The player of the last coach report the user answered first.
 ObjectRef MessagePlayerRef();

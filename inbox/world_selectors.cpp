@@ -28,6 +28,7 @@
 #include "economy/sponsor_contract.h"
 #include "economy/transfer_record.h"
 #include "inbox/message_definition.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_selectors.h"
 #include "inbox/selector_derivations.h"
@@ -319,7 +320,8 @@ std::int32_t Select2251(SelectorCall& call, const SelectorRow&) {
             // Below 60 the stored value becomes the one that shows as 60 for
             // his age.
             if (low) found->SetStoredAttribute(kAttribute, AttributeFromEffective(*found, 60));
-            call.manager.PostMessage(player, low ? 2259 : 2261, {player});
+            call.manager.PostMessage(player, low ? msgid::kTrainingStruggling : msgid::kTrainingDoingWell,
+                                     {player});
         }
     }
     Ref(call, R::R3) = club;
@@ -1028,7 +1030,7 @@ std::int32_t Select77(SelectorCall& call, const SelectorRow&) {
     const Person* manager = refs::ResolvePerson(Ref(call, R::R8));
     const auto* computer = dynamic_cast<const Manager*>(manager);
     if (computer && computer->IsHuman())
-        PostInner(call, Chairman(Ref(call, R::R3)), 671, {Ref(call, R::R11)});
+        PostInner(call, Chairman(Ref(call, R::R3)), msgid::kReachedFinal, {Ref(call, R::R11)});
     call.chosen = call.manager.GetDefinition(77 + static_cast<std::int32_t>(NextGlobalRandom() % 3u));
     return 0;
 }
@@ -1047,7 +1049,8 @@ std::int32_t Select105(SelectorCall& call, const SelectorRow&) {
     if (!next) return 1;
     Ref(call, R::R4) = next->GetOpponent(Ref(call, R::R3));
     Int(call, I::I60) = PreviousMonth();
-    if (Ref(call, R::R3) == UserClub()) PostInner(call, Chairman(Ref(call, R::R3)), 742, {Ref(call, R::R3)});
+    if (Ref(call, R::R3) == UserClub())
+        PostInner(call, Chairman(Ref(call, R::R3)), msgid::kChairmanOnLeague, {Ref(call, R::R3)});
     call.chosen = call.manager.GetDefinition(105 + static_cast<std::int32_t>(NextGlobalRandom() & 1u));
     return 0;
 }
@@ -1059,7 +1062,8 @@ std::int32_t Select248(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
     if (Ref(call, R::R9).type != kCompetition) return 1;
     call.chosen = call.manager.GetDefinition(248 + static_cast<std::int32_t>(NextGlobalRandom() % 4u));
-    if (Ref(call, R::R3) == UserClub()) PostInner(call, Chairman(Ref(call, R::R3)), 747, {Ref(call, R::R3)});
+    if (Ref(call, R::R3) == UserClub())
+        PostInner(call, Chairman(Ref(call, R::R3)), msgid::kChairmanSeesManagerOnLeague, {Ref(call, R::R3)});
     return 0;
 }
 

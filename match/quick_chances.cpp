@@ -126,8 +126,8 @@ void QuickProjection::TakePenalties(std::int32_t side, std::int32_t barred) {
         if (entry.position == kGoalkeeperCode || !IsInPlay(entry.PlayerRef())) continue;
         const Player& player = *refs::ToPlayer(entry.PlayerRef());
         if (static_cast<std::int32_t>(count) < n && HoldsRole7(player)) takers[count++] = &entry;
-        const std::int32_t value = (static_cast<std::int32_t>(QuickAttribute(player, 14)) +
-                                    static_cast<std::int32_t>(QuickAttribute(player, 21))) /
+        const std::int32_t value = (static_cast<std::int32_t>(QuickAttribute(player, kAttributeShotPower)) +
+                                    static_cast<std::int32_t>(QuickAttribute(player, kAttributeFinishing))) /
                                    2;
         if (value > bestValue) {
             bestValue = value;
@@ -224,7 +224,8 @@ void QuickProjection::DistributeShots(std::int32_t side) {
         for (std::int32_t k = 0; k < shots; ++k) {
             if (!(RandomUnit() < share)) continue;
             const float q =
-                (QuickAttribute(*player, 21) + static_cast<float>(NextGlobalRandom() % 5)) / 100.0f;
+                (QuickAttribute(*player, kAttributeFinishing) + static_cast<float>(NextGlobalRandom() % 5)) /
+                100.0f;
             if (RandomUnit() < q) {
                 if (RandomUnit() < quick::kDeadShotChance) {
                     entry.w3 = E::DeadShots::Add(entry.w3, 1);

@@ -103,7 +103,7 @@ void QuickProjection::SimulateDiscipline(std::int32_t side) {
     for (std::int32_t i = 0; i < QuickTeamSheet::kStarters; ++i) {
         const QuickSheetEntry& entry = sheet->Starter(i);
         if (entry.position == kGoalkeeperCode || !IsInPlay(entry.PlayerRef())) continue;
-        aggression += QuickAttribute(*refs::ToPlayer(entry.PlayerRef()), 26);
+        aggression += QuickAttribute(*refs::ToPlayer(entry.PlayerRef()), kAttributeAggression);
         ++n;
     }
     const float avg = n == 0 ? 0.0f : aggression / (100.0f * static_cast<float>(n));
@@ -135,7 +135,7 @@ void QuickProjection::SimulateDiscipline(std::int32_t side) {
             QuickSheetEntry& entry = sheet->Starter(i);
             const Player* player = entry.HoldsPlayer() ? refs::ToPlayer(entry.PlayerRef()) : nullptr;
             if (!player) continue;
-            const float p = FoulChance(QuickAttribute(*player, 26) / 100.0f);
+            const float p = FoulChance(QuickAttribute(*player, kAttributeAggression) / 100.0f);
             if (RandomUnit() > p) continue;
             --fouls;
             entry.w3 = E::Fouls::Add(entry.w3, 1);
@@ -233,7 +233,7 @@ void QuickProjection::GiveSendingsOff(std::int32_t side, std::int32_t& sendingsO
         if (!entry) return;
         const float u = RandomUnit();
         const Player* player = refs::ToPlayer(entry->PlayerRef());
-        const float calm = player ? QuickAttribute(*player, 26) / 100.0f : 1.0f;
+        const float calm = player ? QuickAttribute(*player, kAttributeAggression) / 100.0f : 1.0f;
         if (u >= calm && E::SendingOffKind::Get(entry->w4) == 0) {
             SendOff(side, *entry, minute);
             --sendingsOff;

@@ -10,17 +10,19 @@ float QuickAttribute(const Player& player, std::int32_t k) {
 }
 
 float QuickKeeperValue(const Player& p) {
-    return 0.25f * QuickAttribute(p, 19) + 0.25f * QuickAttribute(p, 7) + 0.4f * QuickAttribute(p, 20) +
-           0.1f * QuickAttribute(p, 15);
+    return 0.25f * QuickAttribute(p, kAttributeHandling) + 0.25f * QuickAttribute(p, kAttributeReflexes) +
+           0.4f * QuickAttribute(p, kAttributeShotStopping) +
+           0.1f * QuickAttribute(p, kAttributeCommandOfArea);
 }
 
 float QuickFinishingValue(const Player& p) {
-    return 0.4f * QuickAttribute(p, 21) + 0.4f * QuickAttribute(p, 14) + 0.2f * QuickAttribute(p, 16);
+    return 0.4f * QuickAttribute(p, kAttributeFinishing) + 0.4f * QuickAttribute(p, kAttributeShotPower) +
+           0.2f * QuickAttribute(p, kAttributeHeading);
 }
 
 float QuickDefenderValue(const Player& p) {
-    return 0.4f * QuickAttribute(p, 25) + 0.2f * QuickAttribute(p, 16) + 0.2f * QuickAttribute(p, 17) +
-           0.2f * QuickAttribute(p, 24);
+    return 0.4f * QuickAttribute(p, kAttributeTackling) + 0.2f * QuickAttribute(p, kAttributeHeading) +
+           0.2f * QuickAttribute(p, kAttributePositioning) + 0.2f * QuickAttribute(p, kAttributeStrength);
 }
 
 }  // namespace varnok

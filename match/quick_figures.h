@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "people/player_attributes.h"
+
 namespace varnok {
 
 class Player;

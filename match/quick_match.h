@@ -85,8 +85,6 @@ public:
     // Stores the fixture without preparing anything (for the post-match
     // steps run on a state built by hand).
     void SetFixture(Fixture* fixture) { fixture_ = fixture; }
-    std::int32_t WindowCount() const { return windows_; }
-    std::int32_t MatchCount() const { return matches_; }
 
 private:
     // One window loop of Play: project, commit up to the next key event,

@@ -41,7 +41,9 @@ void QuickProjection::DistributeTackles(std::int32_t side) {
         const float u = RandomUnit();
         const Player& player = *refs::ToPlayer(entry.PlayerRef());
         const float c =
-            (QuickAttribute(player, 26) + (QuickAttribute(player, 25) + QuickAttribute(player, 24))) / 300.0f;
+            (QuickAttribute(player, kAttributeAggression) +
+             (QuickAttribute(player, kAttributeTackling) + QuickAttribute(player, kAttributeStrength))) /
+            300.0f;
         const std::int32_t group = PositionGroup(entry.position);
         float t;
         if (group == kGroupAttacker) {
@@ -65,8 +67,9 @@ float QuickProjection::TeamPassingQuality(std::int32_t side) const {
         const QuickSheetEntry& entry = sheet->Starter(i);
         if (entry.position == kGoalkeeperCode || !IsInPlay(entry.PlayerRef())) continue;
         const Player& player = *refs::ToPlayer(entry.PlayerRef());
-        sum += 0.6f * QuickAttribute(player, 18) + 0.2f * QuickAttribute(player, 10) +
-               0.2f * QuickAttribute(player, 8);
+        sum += 0.6f * QuickAttribute(player, kAttributePassing) +
+               0.2f * QuickAttribute(player, kAttributeWorkRate) +
+               0.2f * QuickAttribute(player, kAttributeTechnique);
         ++count;
     }
     return count == 0 ? 1.0f : sum / static_cast<float>(count) / 100.0f;
@@ -149,7 +152,7 @@ void QuickProjection::ComputePassCompletion(std::int32_t side) {
         if (!IsInPlay(entry.PlayerRef())) continue;
         const float u = RandomUnit();
         const Player& player = *refs::ToPlayer(entry.PlayerRef());
-        const float v = u * 4.0f + (QuickAttribute(player, 18) / 100.0f * 21.0f + 60.0f);
+        const float v = u * 4.0f + (QuickAttribute(player, kAttributePassing) / 100.0f * 21.0f + 60.0f);
         if (E::Passes::Get(entry.w1) != 0) {
             entry.w1 =
                 E::PassCompletion::Set(entry.w1, static_cast<std::uint32_t>(static_cast<std::int32_t>(v)));

@@ -26,7 +26,7 @@ using Takers = std::array<ObjectRef, QuickTeamSheet::kStarters>;
 constexpr std::uint32_t kMarked = 1;
 
 float ShooterValue(const Player& p) {
-    return 0.6f * QuickAttribute(p, 21) + 0.4f * QuickAttribute(p, 14);
+    return 0.6f * QuickAttribute(p, kAttributeFinishing) + 0.4f * QuickAttribute(p, kAttributeShotPower);
 }
 
 float KeeperValueOf(const QuickSheetEntry& keeper) {

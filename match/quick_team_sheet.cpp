@@ -136,9 +136,11 @@ float QuickTeamSheet::LineStrength(std::int32_t group) const {
         if (group != 0 && PositionGroup(entry.position) != group) continue;
         const Player* player = entry.HoldsPlayer() ? refs::ToPlayer(entry.PlayerRef()) : nullptr;
         if (!player || !player->IsActive()) continue;
-        sum += 0.6f * QuickAttribute(*player, 18) + 0.2f * QuickAttribute(*player, 10) +
-               0.05f * QuickAttribute(*player, 22) + 0.05f * QuickAttribute(*player, 13) +
-               0.1f * QuickAttribute(*player, 8);
+        sum += 0.6f * QuickAttribute(*player, kAttributePassing) +
+               0.2f * QuickAttribute(*player, kAttributeWorkRate) +
+               0.05f * QuickAttribute(*player, kAttributePace) +
+               0.05f * QuickAttribute(*player, kAttributeDribbling) +
+               0.1f * QuickAttribute(*player, kAttributeTechnique);
         ++count;
     }
     return count == 0 ? 0.0f : sum / static_cast<float>(count) / 100.0f;

@@ -25,10 +25,12 @@ struct KitPlace {
 };
 // Word and bit position of each kit colour field, in save order.
 constexpr KitPlace kKitPlaces[kKitFields] = {
-    {&Club::m_info_a, 17}, {&Club::m_info_b, 0},  {&Club::m_info_b, 6},  {&Club::m_info_b, 12},
-    {&Club::m_info_b, 18}, {&Club::m_info_b, 24}, {&Club::m_info_c, 0},  {&Club::m_info_c, 6},
-    {&Club::m_info_c, 12}, {&Club::m_info_c, 18}, {&Club::m_info_c, 24}, {&Club::m_info_d, 0},
-    {&Club::m_info_d, 6},  {&Club::m_info_d, 12}, {&Club::m_info_d, 18}, {&Club::m_info_d, 24},
+    {&Club::m_attendance_word, 17}, {&Club::m_first_kit_word, 0},   {&Club::m_first_kit_word, 6},
+    {&Club::m_first_kit_word, 12},  {&Club::m_first_kit_word, 18},  {&Club::m_first_kit_word, 24},
+    {&Club::m_kit_season_word, 0},  {&Club::m_kit_season_word, 6},  {&Club::m_kit_season_word, 12},
+    {&Club::m_kit_season_word, 18}, {&Club::m_kit_season_word, 24}, {&Club::m_second_kit_word, 0},
+    {&Club::m_second_kit_word, 6},  {&Club::m_second_kit_word, 12}, {&Club::m_second_kit_word, 18},
+    {&Club::m_second_kit_word, 24},
 };
 
 constexpr std::uint32_t kColourMask = 0x3Fu;
@@ -68,12 +70,12 @@ Club::~Club() {
 // per-level figures, the tactic-chosen flag, word A bits 28-31, the season
 // state and word F bits 14-31.
 void Club::Reset() {
-    m_info_a = FigureA::Set(m_info_a & (TwoBitA1::kMask | TwoBitA2::kMask), 1);
-    m_info_b &= TacticChosen::kMask;
-    m_info_c &= SeasonState::kMask;
-    m_info_d = 0;
-    m_info_e = 0;
-    m_info_f = FigureF::Set(m_info_f & ~0x3FFFu, 1);
+    m_attendance_word = FigureA::Set(m_attendance_word & (TwoBitA1::kMask | TwoBitA2::kMask), 1);
+    m_first_kit_word &= TacticChosen::kMask;
+    m_kit_season_word &= SeasonState::kMask;
+    m_second_kit_word = 0;
+    m_scheme_strength_word = 0;
+    m_level_word = FigureF::Set(m_level_word & ~0x3FFFu, 1);
     m_ref = ObjectRef(0, kClubRefType);
     m_league = ObjectRef(0, kLeagueRefType);
     m_league_origin = ObjectRef(0, kLeagueRefType);
@@ -84,7 +86,7 @@ void Club::Reset() {
     m_supporters = 0;
     m_second_name = 0;
     m_name = 0;
-    m_file_figure_1 = m_file_figure_2 = m_file_figure_3 = 0;
+    m_club_file_figures = {};
     m_money = 0;
     m_strength_override = 0;
     m_group_counts.fill(0);
@@ -92,8 +94,8 @@ void Club::Reset() {
     m_watch_cursor = 0;
     m_next_review_time = 0;
     m_approach_block_until = 0;
-    m_misc_1 = m_misc_2 = 0;
-    m_misc_3 = m_misc_4 = 0;
+    m_players_bought = m_players_sold = 0;
+    m_sales_fees = m_purchase_fees = 0;
     m_pending_manager = ObjectRef();
     m_board_mood = kDefaultBoardMood;
     m_tactic = ObjectRef(kDefaultClubTactic, kTacticRefType);
@@ -109,7 +111,7 @@ std::int32_t Club::CreateRoster() {
 }
 
 std::uint32_t Club::ScaledFanBase() const {
-    switch (Level::Get(m_info_f)) {
+    switch (Level::Get(m_level_word)) {
         case 1:
             return m_supporters;
         case 2:
@@ -122,7 +124,7 @@ std::uint32_t Club::ScaledFanBase() const {
 }
 
 void Club::SetLevel(std::uint32_t level) {
-    m_info_f = Level::Set(m_info_f, level & 0x7u);
+    m_level_word = Level::Set(m_level_word, level & 0x7u);
     const std::uint32_t scaled = ScaledFanBase();
     if (scaled == 0) {
         m_crowd_capacity = 0;
@@ -185,7 +187,7 @@ const char* Club::GetName() const {
 }
 
 const char* Club::GetColourSchemeName() const {
-    return WorldText(SchemeName::Get(m_info_e));
+    return WorldText(SchemeName::Get(m_scheme_strength_word));
 }
 
 const char* Club::GetBadgeName() const {
@@ -206,11 +208,11 @@ bool Club::TakesPartIn(ObjectRef definition) const {
 
 void Club::SetTactic(ObjectRef tactic) {
     m_tactic = tactic;
-    m_info_b = TacticChosen::Set(m_info_b, 1);
+    m_first_kit_word = TacticChosen::Set(m_first_kit_word, 1);
 }
 
 void Club::SetTacticChosen(bool chosen) {
-    m_info_b = TacticChosen::Set(m_info_b, chosen ? 1u : 0u);
+    m_first_kit_word = TacticChosen::Set(m_first_kit_word, chosen ? 1u : 0u);
 }
 
 namespace {
@@ -260,7 +262,7 @@ std::int32_t Club::ClampedTeamStrength() const {
 
 std::int32_t Club::WealthClass() const {
     const std::int64_t balance = m_money < 0 ? 0 : m_money;
-    const std::uint32_t level = Level::Get(m_info_f);
+    const std::uint32_t level = Level::Get(m_level_word);
     const std::size_t column = level == 1 ? 0 : level == 2 ? 1 : 2;
     for (const WealthRow& row : kWealthRows) {
         if (balance >= row.threshold[column]) return row.wealthClass;

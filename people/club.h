@@ -78,25 +78,25 @@ inline constexpr std::int32_t kKitFields = 16;
 
 class Club {
 public:
-    // Word A.
+    // m_attendance_word.
     using BaseAttendance = PackedField<0, 17>;
     using FigureA = PackedField<23, 5>;
     using TwoBitA1 = PackedField<28, 2>;
     using TwoBitA2 = PackedField<30, 2>;
-    // Word B.
+    // m_first_kit_word.
     using TacticChosen = PackedField<30, 1>;
     using SetUp = PackedField<31, 1>;
-    // Word C.
+    // m_kit_season_word.
     using SeasonState = PackedField<30, 2>;
-    // Word D.
+    // m_second_kit_word.
     using HumanManaged = PackedField<30, 1>;
     using FlagD31 = PackedField<31, 1>;
-    // Word E.
+    // m_scheme_strength_word.
     using FlagE0 = PackedField<0, 1>;
     using SeasonStrength = PackedField<1, 8>;
     using SchemeName = PackedField<9, 16>;
     using TableFigure = PackedField<25, 7>;
-    // Word F.
+    // m_level_word.
     using FigureF = PackedField<0, 5>;
     using StrengthRank = PackedField<5, 5>;
     using Level = PackedField<10, 3>;
@@ -223,12 +223,19 @@ public:
     std::uint32_t Checksum() const;
 
     std::unique_ptr<ClubRoster> m_roster;
-    std::uint32_t m_info_a = 0;
-    std::uint32_t m_info_b = 0;
-    std::uint32_t m_info_c = 0;
-    std::uint32_t m_info_d = 0;
-    std::uint32_t m_info_e = 0;
-    std::uint32_t m_info_f = 0;
+    // Six packed words (their fields are the PackedFields above): the base
+    // attendance with the first kit's primary colour; the first kit's
+    // colours 1-5 with the tactic-chosen and set-up flags; the kits' sixth
+    // and extra colours with the season state; the second kit's colours 1-5
+    // with the human-managed flag; the season-start strength with the
+    // colour-scheme name and the table figure; the strength rank, the
+    // league level and the outside-main-league flag.
+    std::uint32_t m_attendance_word = 0;
+    std::uint32_t m_first_kit_word = 0;
+    std::uint32_t m_kit_season_word = 0;
+    std::uint32_t m_second_kit_word = 0;
+    std::uint32_t m_scheme_strength_word = 0;
+    std::uint32_t m_level_word = 0;
     ObjectRef m_ref;
     ObjectRef m_league;
     ObjectRef m_league_origin;
@@ -239,9 +246,9 @@ public:
     std::array<ObjectRef, kRoleHolders> m_role_holders{};
     std::uint16_t m_second_name = 0;
     std::uint16_t m_name = 0;
-    std::uint16_t m_file_figure_1 = 0;
-    std::uint16_t m_file_figure_2 = 0;
-    std::uint16_t m_file_figure_3 = 0;
+    // Three figures of the club file (its offsets 66, 68, 70), kept, saved
+    // and restored; no rule reads them.
+    std::array<std::uint16_t, 3> m_club_file_figures{};
     std::array<ObjectRef, kRivals> m_club_refs{};
     std::array<std::uint8_t, 5> m_reserved{};
     std::array<std::uint8_t, 5> m_group_counts{};
@@ -258,10 +265,12 @@ public:
     std::unique_ptr<TeamSheet> m_team_sheet;
     ObjectRef m_tactic;
     ObjectRef m_pending_manager;
-    std::uint16_t m_misc_1 = 0;
-    std::uint16_t m_misc_2 = 0;
-    std::uint32_t m_misc_3 = 0;
-    std::uint32_t m_misc_4 = 0;
+    // The transfers of the last 365 days, recounted by the clubs table: the
+    // players the club bought and sold, and the fees it received and paid.
+    std::uint16_t m_players_bought = 0;
+    std::uint16_t m_players_sold = 0;
+    std::uint32_t m_sales_fees = 0;
+    std::uint32_t m_purchase_fees = 0;
     std::uint32_t m_approach_block_until = 0;
     std::array<ObjectRef, kLoanSlots> m_loan_list{};
 
@@ -408,10 +417,10 @@ public:
     void BlockApproaches();
 
     // Word accessors used by the league table orders and the screens.
-    std::uint32_t TableFigureValue() const { return TableFigure::Get(m_info_e); }
-    std::uint32_t LevelValue() const { return Level::Get(m_info_f); }
-    bool IsSetUp() const { return SetUp::Get(m_info_b) != 0; }
-    bool IsHumanManaged() const { return HumanManaged::Get(m_info_d) != 0; }
+    std::uint32_t TableFigureValue() const { return TableFigure::Get(m_scheme_strength_word); }
+    std::uint32_t LevelValue() const { return Level::Get(m_level_word); }
+    bool IsSetUp() const { return SetUp::Get(m_first_kit_word) != 0; }
+    bool IsHumanManaged() const { return HumanManaged::Get(m_second_kit_word) != 0; }
 
     // Squad groups (club_squad.cpp): the squad grouped by the positions of
     // the club's tactic, injured players only when asked.
@@ -521,8 +530,8 @@ public:
     static constexpr std::uint32_t kSeasonStateOver = 1;
     static constexpr std::uint32_t kSeasonStateRelegated = 2;
     static constexpr std::uint32_t kSeasonStatePromoted = 3;
-    std::uint32_t SeasonStateValue() const { return SeasonState::Get(m_info_c); }
-    bool IsOutsideMainLeague() const { return OutsideMainLeague::Get(m_info_f) != 0; }
+    std::uint32_t SeasonStateValue() const { return SeasonState::Get(m_kit_season_word); }
+    bool IsOutsideMainLeague() const { return OutsideMainLeague::Get(m_level_word) != 0; }
     // The end of a competition the club played in, with the reference the
     // competition's definition keeps of it: the season state becomes 1 and
     // the outside-main-league flag is cleared; a league's runners-up and

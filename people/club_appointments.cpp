@@ -186,7 +186,8 @@ std::int32_t Club::ListManagerCandidates(std::vector<ObjectRef>& out) const {
     // who would take a manager's job and have not been approached yet.
     const CompetitionDefinition* league =
         m_league.index != 0 ? world->Definitions().GetItem(m_league.index) : nullptr;
-    if (SeasonState::Get(m_info_c) == kSeasonStateRelegated || !league || (league->Flags1() & 1u) == 0) {
+    if (SeasonState::Get(m_kit_season_word) == kSeasonStateRelegated || !league ||
+        (league->Flags1() & 1u) == 0) {
         return static_cast<std::int32_t>(out.size());
     }
     PackedDate today;

@@ -10,6 +10,7 @@
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
 #include "economy/money.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -309,13 +310,13 @@ std::uint32_t Club::ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind
         if (figures.awaySoldOut && !t.humanManager && v.humanManaged) {
             const MessageArg args[] = {MessageArg(m_ref),
                                        MessageArg(static_cast<std::int32_t>(figures.away))};
-            informer.PostMessage(ObjectRef(v.ref.index, kChairmanRefType), 2221, args);
+            informer.PostMessage(ObjectRef(v.ref.index, kChairmanRefType), msgid::kAwayTicketsSoldOut, args);
         }
         if (figures.homeSoldOut && t.humanManager && t.humanManaged) {
             const MessageArg args[] = {
                 MessageArg(visitor), MessageArg(static_cast<std::int32_t>(figures.homeRoom + figures.crowd)),
                 MessageArg(m_ref)};
-            informer.PostMessage(ObjectRef(m_ref.index, kChairmanRefType), 2224, args);
+            informer.PostMessage(ObjectRef(m_ref.index, kChairmanRefType), msgid::kPlayingAtStadium, args);
         }
     }
     if (postMoney && t.humanManaged) {
@@ -362,7 +363,7 @@ std::int32_t Club::AverageAttendance() const {
             }
         }
     }
-    return static_cast<std::int32_t>(BaseAttendance::Get(m_info_a));
+    return static_cast<std::int32_t>(BaseAttendance::Get(m_attendance_word));
 }
 
 }  // namespace varnok

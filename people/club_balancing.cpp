@@ -391,7 +391,7 @@ void Club::BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint
         score *= SquadStatusBidFactor(player.GetSquadStatus());
         if (status & kStatusReleased) score *= 3.0f;
         if (seller && !SameCountry(seller->m_country, m_country)) score *= 0.4f;
-        if (player.GetBetterThanTeam() && SeasonState::Get(m_info_c) == 2) score *= 1.5f;
+        if (player.GetBetterThanTeam() && SeasonState::Get(m_kit_season_word) == 2) score *= 1.5f;
         if (IsHomeNation(country.index) && !homeNationClub) score *= 0.01f;
         if (IsOneOf(country.index, {45, 82, 36}) && country.index != m_country.index) score *= 0.01f;
         if (NextGlobalRandom() % 3 == 0) score = 0.0f;

@@ -13,6 +13,7 @@
 #include "economy/money_formatter.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/name_pools.h"
@@ -35,7 +36,7 @@ std::uint32_t Step(std::uint32_t x) {
 constexpr std::array<std::int32_t, 5> kChairmanAmounts{250000, 1000000, 2500000, 10000000, 20000000};
 constexpr std::array<std::int32_t, 4> kLevelDivisors{1, 4, 10, 20};
 constexpr std::uint32_t kApproachBlockMinutes = 129600;
-constexpr std::int32_t kNewChairmanMessage = 1286;
+constexpr std::int32_t kNewChairmanMessage = msgid::kNewChairman;
 constexpr std::int32_t kNewChairmanReputation = 10;
 // Language texts of the wealth classes 0..4, and of "unknown".
 constexpr std::array<std::int32_t, 5> kWealthClassTexts{783, 782, 781, 780, 779};

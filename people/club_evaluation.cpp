@@ -19,6 +19,7 @@
 #include "economy/finance_ledger.h"
 #include "economy/player_price.h"
 #include "economy/transfer_list.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -263,7 +264,7 @@ std::int32_t Club::SeasonExpectation(bool post) const {
     if (post && expectation >= 1 && expectation <= 9) {
         const ObjectRef argument =
             (expectation == 7 || expectation == 8) ? league->MainCompetition() : league->GetRef();
-        Post(ChairmanOf(*this), 1102 + 3 * (expectation - 1), {MessageArg(argument)});
+        Post(ChairmanOf(*this), msgid::kSeasonExpectations + 3 * (expectation - 1), {MessageArg(argument)});
     }
     return expectation;
 }
@@ -294,7 +295,7 @@ void Club::SpreadIllness() {
             const ObjectRef physio = GetPlayerServices().ClubPhysio(m_ref);
             sender = physio.IsNull() ? ChairmanOf(*this) : physio;
         }
-        Post(sender, 61, {MessageArg(pick->GetRef())});
+        Post(sender, msgid::kInjuryRecurrence, {MessageArg(pick->GetRef())});
     }
 }
 
@@ -354,9 +355,11 @@ void Club::PostLeagueStreakNews() {
     const std::uint32_t first = runs->keys[home ? 0 : 1];
     const std::uint32_t second = runs->keys[home ? 2 : 3];
     if (first >= kStreakMinutes) {
-        Post(m_ref, home ? 111 : 113, {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(first))});
+        Post(m_ref, home ? msgid::kPreviewManagerReady : msgid::kPreviewNextOpponent,
+             {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(first))});
     } else if (second >= kStreakMinutes) {
-        Post(m_ref, home ? 115 : 117, {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(second))});
+        Post(m_ref, home ? msgid::kPreviewHardGame : msgid::kPreviewWantsPoints,
+             {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(second))});
     }
 }
 
@@ -380,11 +383,11 @@ void Club::DailyTasks() {
         const ObjectRef subject = m_ref;
         if (GetPlayerServices().FirstTeamCoach(m_ref).IsNull() &&
             informer.FindByIdAndSubject(783, subject) <= 0) {
-            Post(subject, 783, {});
+            Post(subject, msgid::kNoFirstTeamCoach, {});
         }
         if (m_roster->FirstOfType(kCommercialManagerType).IsNull() &&
             informer.FindByIdAndSubject(866, subject) <= 0) {
-            Post(subject, 866, {});
+            Post(subject, msgid::kNoCommercialManager, {});
         }
     }
 }
@@ -398,14 +401,14 @@ void Club::RankByLastSeasonStrength() {
     league->LastYearTable().CopyTo(sorted, 8);
     // A club missing from last season's table is ranked once it has a row.
     const std::int32_t row = sorted.GetClubRowIndex(m_ref);
-    if (row >= 1) m_info_f = StrengthRank::Set(m_info_f, static_cast<std::uint32_t>(row) & 0x1Fu);
+    if (row >= 1) m_level_word = StrengthRank::Set(m_level_word, static_cast<std::uint32_t>(row) & 0x1Fu);
 }
 
 std::int32_t Club::DailyUpdate(std::int32_t mode) {
     GameWorld* world = CurrentWorld();
     if (!world) return 0;
-    if (mode == 1 && TacticChosen::Get(m_info_b) == 0) return 0;
-    if (IsHumanManaged() && StrengthRank::Get(m_info_f) == 0) RankByLastSeasonStrength();
+    if (mode == 1 && TacticChosen::Get(m_first_kit_word) == 0) return 0;
+    if (IsHumanManaged() && StrengthRank::Get(m_level_word) == 0) RankByLastSeasonStrength();
     ReviewSquad();
     const GameClock& clock = world->Clock();
     if (clock.IsNewDay()) DailyTasks();
@@ -421,8 +424,9 @@ std::int32_t Club::DailyUpdate(std::int32_t mode) {
             // The new season's ticket count, from the last season's place
             // and the price levels.
             UpdateSeasonTickets(m_ref);
-            m_info_c = SeasonState::Set(m_info_c, 0);
-            m_info_e = SeasonStrength::Set(m_info_e, static_cast<std::uint32_t>(TeamStrength()));
+            m_kit_season_word = SeasonState::Set(m_kit_season_word, 0);
+            m_scheme_strength_word =
+                SeasonStrength::Set(m_scheme_strength_word, static_cast<std::uint32_t>(TeamStrength()));
         }
         if (league->Flags1() & 0x2u) UpdateBoardMood(2);
     }

@@ -100,10 +100,10 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
     m_league = ObjectRef(static_cast<std::uint16_t>(r.LeagueIndex()), kLeagueRefType);
     m_league_origin = m_league;
 
-    m_info_a = BaseAttendance::Set(m_info_a, r.BaseAttendance());
+    m_attendance_word = BaseAttendance::Set(m_attendance_word, r.BaseAttendance());
     m_country = ObjectRef(static_cast<std::uint16_t>(r.CountryIndex()), kCountryRefType);
     m_city = ObjectRef(static_cast<std::uint16_t>(r.CityIndex()), kCityRefType);
-    m_info_f = Level::Set(m_info_f, 0);
+    m_level_word = Level::Set(m_level_word, 0);
     m_supporters = r.Supporters();
 
     for (std::int32_t i = 0; i < 7; ++i) {
@@ -122,25 +122,23 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
     const std::uint32_t money = r.Money();
     m_money = static_cast<std::int32_t>(money < ClubFileRecord::kMinimumMoney ? ClubFileRecord::kMinimumMoney
                                                                               : money);
-    m_info_a = FigureA::Set(m_info_a, r.FigureA());
-    m_info_f = FigureF::Set(m_info_f, r.FigureF());
-    m_info_e = SchemeName::Set(m_info_e, r.schemeNameId);
-    m_file_figure_1 = r.fileFigures[0];
-    m_file_figure_2 = r.fileFigures[1];
-    m_file_figure_3 = r.fileFigures[2];
+    m_attendance_word = FigureA::Set(m_attendance_word, r.FigureA());
+    m_level_word = FigureF::Set(m_level_word, r.FigureF());
+    m_scheme_strength_word = SchemeName::Set(m_scheme_strength_word, r.schemeNameId);
+    m_club_file_figures = r.fileFigures;
 
     m_stadium = ObjectRef(static_cast<std::uint16_t>(r.StadiumIndex()), kStadiumRefType);
     if (Stadium* stadium = refs::ToStadium(m_stadium)) stadium->SetClub(m_ref);
 
-    m_info_f = OutsideMainLeague::Set(m_info_f, 0);
+    m_level_word = OutsideMainLeague::Set(m_level_word, 0);
     DefinitionFacts league;
     if (m_league.index != 0 && GetPlayerServices().FindDefinition(m_league, &league)) {
         SetLevel(static_cast<std::uint32_t>(league.level) & 0x7u);
-        if (!league.mainLeague) m_info_f = OutsideMainLeague::Set(m_info_f, 1);
+        if (!league.mainLeague) m_level_word = OutsideMainLeague::Set(m_level_word, 1);
     }
     // The crowd figure of the level now held; the per-level prices come when
     // the league table takes the club in.
-    SetLevel(Level::Get(m_info_f));
+    SetLevel(Level::Get(m_level_word));
     m_ticket_price = 0;
     m_level_figure = 0;
     m_cup_entries = {};
@@ -154,7 +152,7 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
         if (manager && manager->GetClubRef().type == 0) m_roster->AddMember(manager->GetRef());
     }
 
-    m_info_b = SetUp::Set(m_info_b, 1);
+    m_first_kit_word = SetUp::Set(m_first_kit_word, 1);
     return true;
 }
 
@@ -162,7 +160,7 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
 // here would change the live club, so that a game saved and played on
 // would go otherwise than the same game played on unsaved.
 void Club::SaveRecord(ByteWriter& out) {
-    out.u16(static_cast<std::uint16_t>(SchemeName::Get(m_info_e)));
+    out.u16(static_cast<std::uint16_t>(SchemeName::Get(m_scheme_strength_word)));
     out.zeros(2);
     if (m_roster) {
         m_roster->SaveBlock(out);
@@ -173,10 +171,10 @@ void Club::SaveRecord(ByteWriter& out) {
     WriteRefRecord(out, m_ref);
     WriteRefRecord(out, m_league);
     WriteRefRecord(out, m_league_origin);
-    out.u8(static_cast<std::uint8_t>(SeasonStrength::Get(m_info_e)));
-    out.u8(static_cast<std::uint8_t>(Level::Get(m_info_f)));
+    out.u8(static_cast<std::uint8_t>(SeasonStrength::Get(m_scheme_strength_word)));
+    out.u8(static_cast<std::uint8_t>(Level::Get(m_level_word)));
     for (std::uint8_t b : m_reserved) out.u8(b);
-    out.u8(static_cast<std::uint8_t>(SeasonState::Get(m_info_c)));
+    out.u8(static_cast<std::uint8_t>(SeasonState::Get(m_kit_season_word)));
     out.i32(m_money);
     for (const CupEntry& entry : m_cup_entries) {
         out.u8(entry.index);
@@ -193,28 +191,31 @@ void Club::SaveRecord(ByteWriter& out) {
     WriteRefRecord(out, m_tactic);
     WriteRefRecord(out, m_pending_manager);
     out.u32(m_approach_block_until);
-    out.u16(m_misc_1);
-    out.u16(m_misc_2);
-    out.u32(m_misc_3);
-    out.u32(m_misc_4);
-    out.u32(BaseAttendance::Get(m_info_a));
+    out.u16(m_players_bought);
+    out.u16(m_players_sold);
+    out.u32(m_sales_fees);
+    out.u32(m_purchase_fees);
+    out.u32(BaseAttendance::Get(m_attendance_word));
     WriteRefRecord(out, m_stadium);
     out.u32(m_supporters);
     for (const ObjectRef& ref : m_role_holders) WriteRefRecord(out, ref);
-    out.u8(static_cast<std::uint8_t>(TwoBitA1::Get(m_info_a)));
-    out.u8(static_cast<std::uint8_t>(TwoBitA2::Get(m_info_a)));
-    out.u16(m_file_figure_1);
+    out.u8(static_cast<std::uint8_t>(TwoBitA1::Get(m_attendance_word)));
+    out.u8(static_cast<std::uint8_t>(TwoBitA2::Get(m_attendance_word)));
+    out.u16(m_club_file_figures[0]);
     for (const ObjectRef& ref : m_loan_list) WriteRefRecord(out, ref);
-    out.u32(ColourWord(*this, 0, 5) | (TacticChosen::Get(m_info_b) << 30) | (SetUp::Get(m_info_b) << 31));
-    out.u32(ColourWord(*this, 5, 5) | (FlagE0::Get(m_info_e) << 30) | (HumanManaged::Get(m_info_d) << 31));
+    out.u32(ColourWord(*this, 0, 5) | (TacticChosen::Get(m_first_kit_word) << 30) |
+            (SetUp::Get(m_first_kit_word) << 31));
+    out.u32(ColourWord(*this, 5, 5) | (FlagE0::Get(m_scheme_strength_word) << 30) |
+            (HumanManaged::Get(m_second_kit_word) << 31));
     out.u32(ColourWord(*this, 10, 5));
-    out.u32(ColourWord(*this, 15, 1) | (FigureF::Get(m_info_f) << 6) | (FigureA::Get(m_info_a) << 11) |
-            (TableFigure::Get(m_info_e) << 16) | (FlagD31::Get(m_info_d) << 23) |
-            (StrengthRank::Get(m_info_f) << 24) | (OutsideMainLeague::Get(m_info_f) << 29));
+    out.u32(ColourWord(*this, 15, 1) | (FigureF::Get(m_level_word) << 6) |
+            (FigureA::Get(m_attendance_word) << 11) | (TableFigure::Get(m_scheme_strength_word) << 16) |
+            (FlagD31::Get(m_second_kit_word) << 23) | (StrengthRank::Get(m_level_word) << 24) |
+            (OutsideMainLeague::Get(m_level_word) << 29));
     out.u16(m_second_name);
     out.u16(m_name);
-    out.u16(m_file_figure_2);
-    out.u16(m_file_figure_3);
+    out.u16(m_club_file_figures[1]);
+    out.u16(m_club_file_figures[2]);
     WriteRefRecord(out, m_country);
     WriteRefRecord(out, m_city);
     for (const ObjectRef& ref : m_club_refs) WriteRefRecord(out, ref);
@@ -234,16 +235,16 @@ bool Club::LoadRecord(ByteReader& in) {
     m_roster->Clear();
     m_roster->SetOwner(this);
 
-    m_info_e = SchemeName::Set(m_info_e, in.u16());
+    m_scheme_strength_word = SchemeName::Set(m_scheme_strength_word, in.u16());
     in.skip(2);
     m_roster->LoadBlock(in);
     m_ref = ReadRefRecord(in);
     m_league = ReadRefRecord(in);
     m_league_origin = ReadRefRecord(in);
-    m_info_e = SeasonStrength::Set(m_info_e, in.u8());
-    m_info_f = Level::Set(m_info_f, in.u8());
+    m_scheme_strength_word = SeasonStrength::Set(m_scheme_strength_word, in.u8());
+    m_level_word = Level::Set(m_level_word, in.u8());
     for (std::uint8_t& b : m_reserved) b = in.u8();
-    m_info_c = SeasonState::Set(m_info_c, in.u8());
+    m_kit_season_word = SeasonState::Set(m_kit_season_word, in.u8());
     m_money = in.i32();
     for (CupEntry& entry : m_cup_entries) {
         entry.index = in.u8();
@@ -260,17 +261,17 @@ bool Club::LoadRecord(ByteReader& in) {
     m_tactic = ReadRefRecord(in);
     m_pending_manager = ReadRefRecord(in);
     m_approach_block_until = in.u32();
-    m_misc_1 = in.u16();
-    m_misc_2 = in.u16();
-    m_misc_3 = in.u32();
-    m_misc_4 = in.u32();
-    m_info_a = BaseAttendance::Set(m_info_a, in.u32());
+    m_players_bought = in.u16();
+    m_players_sold = in.u16();
+    m_sales_fees = in.u32();
+    m_purchase_fees = in.u32();
+    m_attendance_word = BaseAttendance::Set(m_attendance_word, in.u32());
     m_stadium = ReadRefRecord(in);
     m_supporters = in.u32();
     for (ObjectRef& ref : m_role_holders) ref = ReadRefRecord(in);
-    m_info_a = TwoBitA1::Set(m_info_a, in.u8());
-    m_info_a = TwoBitA2::Set(m_info_a, in.u8());
-    m_file_figure_1 = in.u16();
+    m_attendance_word = TwoBitA1::Set(m_attendance_word, in.u8());
+    m_attendance_word = TwoBitA2::Set(m_attendance_word, in.u8());
+    m_club_file_figures[0] = in.u16();
     for (ObjectRef& ref : m_loan_list) ref = ReadRefRecord(in);
     const std::uint32_t w260 = in.u32();
     const std::uint32_t w264 = in.u32();
@@ -280,20 +281,20 @@ bool Club::LoadRecord(ByteReader& in) {
     SetColours(*this, w264, 5, 5);
     SetColours(*this, w268, 10, 5);
     SetColours(*this, w272, 15, 1);
-    m_info_b = TacticChosen::Set(m_info_b, (w260 >> 30) & 1u);
-    m_info_b = SetUp::Set(m_info_b, w260 >> 31);
-    m_info_e = FlagE0::Set(m_info_e, (w264 >> 30) & 1u);
-    m_info_d = HumanManaged::Set(m_info_d, w264 >> 31);
-    m_info_f = FigureF::Set(m_info_f, (w272 >> 6) & 0x1Fu);
-    m_info_a = FigureA::Set(m_info_a, (w272 >> 11) & 0x1Fu);
-    m_info_e = TableFigure::Set(m_info_e, (w272 >> 16) & 0x7Fu);
-    m_info_d = FlagD31::Set(m_info_d, (w272 >> 23) & 1u);
-    m_info_f = StrengthRank::Set(m_info_f, (w272 >> 24) & 0x1Fu);
-    m_info_f = OutsideMainLeague::Set(m_info_f, (w272 >> 29) & 1u);
+    m_first_kit_word = TacticChosen::Set(m_first_kit_word, (w260 >> 30) & 1u);
+    m_first_kit_word = SetUp::Set(m_first_kit_word, w260 >> 31);
+    m_scheme_strength_word = FlagE0::Set(m_scheme_strength_word, (w264 >> 30) & 1u);
+    m_second_kit_word = HumanManaged::Set(m_second_kit_word, w264 >> 31);
+    m_level_word = FigureF::Set(m_level_word, (w272 >> 6) & 0x1Fu);
+    m_attendance_word = FigureA::Set(m_attendance_word, (w272 >> 11) & 0x1Fu);
+    m_scheme_strength_word = TableFigure::Set(m_scheme_strength_word, (w272 >> 16) & 0x7Fu);
+    m_second_kit_word = FlagD31::Set(m_second_kit_word, (w272 >> 23) & 1u);
+    m_level_word = StrengthRank::Set(m_level_word, (w272 >> 24) & 0x1Fu);
+    m_level_word = OutsideMainLeague::Set(m_level_word, (w272 >> 29) & 1u);
     m_second_name = in.u16();
     m_name = in.u16();
-    m_file_figure_2 = in.u16();
-    m_file_figure_3 = in.u16();
+    m_club_file_figures[1] = in.u16();
+    m_club_file_figures[2] = in.u16();
     m_country = ReadRefRecord(in);
     m_city = ReadRefRecord(in);
     for (ObjectRef& ref : m_club_refs) ref = ReadRefRecord(in);
@@ -312,17 +313,18 @@ bool Club::LoadRecord(ByteReader& in) {
 
 std::uint32_t Club::Checksum() const {
     std::uint32_t sum = m_roster ? m_roster->Checksum() : 0;
-    sum += BaseAttendance::Get(m_info_a) + ((m_info_a >> 17) & 0x3Fu) + FigureA::Get(m_info_a) +
-           TwoBitA1::Get(m_info_a) + TwoBitA2::Get(m_info_a);
+    sum += BaseAttendance::Get(m_attendance_word) + ((m_attendance_word >> 17) & 0x3Fu) +
+           FigureA::Get(m_attendance_word) + TwoBitA1::Get(m_attendance_word) +
+           TwoBitA2::Get(m_attendance_word);
     for (std::int32_t i = 0; i < kKitFields; ++i)
         sum += static_cast<std::uint32_t>(GetKitColour(static_cast<KitField>(i)));
     // Word A's kit field was added with word A; the loop added it again.
     sum -= static_cast<std::uint32_t>(GetKitColour(KitField::kFirst0));
-    sum += SetUp::Get(m_info_b) + SeasonState::Get(m_info_c) + HumanManaged::Get(m_info_d) +
-           FlagD31::Get(m_info_d);
-    sum += FlagE0::Get(m_info_e) + SeasonStrength::Get(m_info_e) + SchemeName::Get(m_info_e) +
-           TableFigure::Get(m_info_e);
-    sum += FigureF::Get(m_info_f) + Level::Get(m_info_f) + OutsideMainLeague::Get(m_info_f);
+    sum += SetUp::Get(m_first_kit_word) + SeasonState::Get(m_kit_season_word) +
+           HumanManaged::Get(m_second_kit_word) + FlagD31::Get(m_second_kit_word);
+    sum += FlagE0::Get(m_scheme_strength_word) + SeasonStrength::Get(m_scheme_strength_word) +
+           SchemeName::Get(m_scheme_strength_word) + TableFigure::Get(m_scheme_strength_word);
+    sum += FigureF::Get(m_level_word) + Level::Get(m_level_word) + OutsideMainLeague::Get(m_level_word);
     sum += m_ref.index + m_league.index + m_league_origin.index + m_stadium.index;
     for (const ObjectRef& ref : m_role_holders) sum += ref.index;
     for (const ObjectRef& ref : m_watch_list) sum += ref.index;
@@ -332,7 +334,8 @@ std::uint32_t Club::Checksum() const {
     for (const ObjectRef& ref : m_club_refs) sum += Packed(ref);
     sum += m_second_name + m_name + m_supporters + static_cast<std::uint32_t>(m_money) + m_watch_cursor +
            m_next_review_time + m_board_mood + m_ticket_price + m_level_figure + m_crowd_capacity;
-    sum += m_misc_1 + m_misc_2 + m_misc_3 + m_misc_4 + m_approach_block_until + m_strength_override;
+    sum += m_players_bought + m_players_sold + m_sales_fees + m_purchase_fees + m_approach_block_until +
+           m_strength_override;
     for (std::uint8_t b : m_reserved) sum += b;
     for (std::size_t i = 0; i < 3; ++i) sum += m_cup_entries[i].index + m_cup_entries[i].roundType;
     sum += 2u * (m_cup_entries[3].index + m_cup_entries[3].roundType);

@@ -43,13 +43,13 @@ void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> 
 
 std::int32_t Club::Relegate(const Competition& ending, ObjectRef target) {
     const bool outside = OutsideMainLeagues(target);
-    m_info_f = OutsideMainLeague::Set(m_info_f, outside ? 1 : 0);
+    m_level_word = OutsideMainLeague::Set(m_level_word, outside ? 1 : 0);
     const CompetitionDefinition* definition = target.index != 0 ? FindDefinition(target) : nullptr;
     const ObjectRef user = CurrentUserClub();
     if (!user.IsNull() && user.index == m_ref.index && definition && !definition->IsMainLeague()) {
         Post(ObjectRef(m_ref.index, kChairmanRefType), kDroppedOutOfMainLeagues, {});
     }
-    m_info_c = SeasonState::Set(m_info_c, kSeasonStateRelegated);
+    m_kit_season_word = SeasonState::Set(m_kit_season_word, kSeasonStateRelegated);
     if (dynamic_cast<const LeagueCompetition*>(&ending))
         Post(ObjectRef(0, kGeneralNewsType), kRelegationNews, {m_ref});
     // A relegated club turns the user's application for its job down (45,
@@ -64,8 +64,8 @@ std::int32_t Club::Relegate(const Competition& ending, ObjectRef target) {
 }
 
 std::int32_t Club::OnSeasonEnd(const Competition* competition, ObjectRef competitionRef) {
-    m_info_f = OutsideMainLeague::Set(m_info_f, 0);
-    m_info_c = SeasonState::Set(m_info_c, kSeasonStateOver);
+    m_level_word = OutsideMainLeague::Set(m_level_word, 0);
+    m_kit_season_word = SeasonState::Set(m_kit_season_word, kSeasonStateOver);
     if (!competition) return 1;
     const CompetitionDefinition* definition = competition->GetDefinition();
     if (definition && definition->LeagueLevel() == kKindWithoutSeasonNews) return 0;
@@ -94,8 +94,8 @@ std::int32_t Club::OnSeasonEnd(const Competition* competition, ObjectRef competi
 }
 
 std::int32_t Club::SetPromoted(const Competition&, ObjectRef) {
-    m_info_f = OutsideMainLeague::Set(m_info_f, 0);
-    m_info_c = SeasonState::Set(m_info_c, kSeasonStatePromoted);
+    m_level_word = OutsideMainLeague::Set(m_level_word, 0);
+    m_kit_season_word = SeasonState::Set(m_kit_season_word, kSeasonStatePromoted);
     return 1;
 }
 

@@ -76,18 +76,18 @@ std::int32_t RoleScore(std::int32_t role, const Player& player) {
     const std::int32_t group = PositionGroup(player.GetPosition().Code());
     switch (role) {
         case 0:
-            return player.CurrentRating() + Attribute(player, 26);
+            return player.CurrentRating() + Attribute(player, kAttributeAggression);
         case 1:
         case 2:
-            return group == kGroupGoalkeeper ? -1 : Attribute(player, 18);
+            return group == kGroupGoalkeeper ? -1 : Attribute(player, kAttributePassing);
         case 3:
         case 4:
         case 5:
-            return Attribute(player, 21) + Attribute(player, 18);
+            return Attribute(player, kAttributeFinishing) + Attribute(player, kAttributePassing);
         case 6:
-            return group == kGroupDefender ? Attribute(player, 18) : -1;
+            return group == kGroupDefender ? Attribute(player, kAttributePassing) : -1;
         default:
-            return Attribute(player, 21) + Attribute(player, 14);
+            return Attribute(player, kAttributeFinishing) + Attribute(player, kAttributeShotPower);
     }
 }
 

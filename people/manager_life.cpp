@@ -315,7 +315,7 @@ std::int32_t Manager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
         std::int32_t r = reputation;
         if (r <= 30) r += 30;
         if (r % 30 == today.Day() && NextGlobalRandom() % 15 == 0) {
-            if (club->m_misc_1 <= 2 && league && (league->Flags1() & 1u) != 0 &&
+            if (club->m_players_bought <= 2 && league && (league->Flags1() & 1u) != 0 &&
                 AmongPoorestThree(*club, *league)) {
                 Post(kNews, kBoardMoney, {GetRef()});
             } else if (WouldBeUnderThreat(5)) {

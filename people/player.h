@@ -21,6 +21,7 @@
 #include "base/packed_field.h"
 #include "people/injury.h"
 #include "people/person.h"
+#include "people/player_attributes.h"
 #include "people/player_match_counters.h"
 #include "people/player_stats.h"
 #include "people/playing_position.h"

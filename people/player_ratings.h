@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "people/player_attributes.h"
+
 namespace varnok {
 
 class MinStdRandom;

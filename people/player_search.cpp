@@ -22,53 +22,6 @@ namespace varnok {
 
 namespace {
 
-bool SideMatches(std::int32_t code, std::int32_t position) {
-    switch (code) {
-        case 14:
-            return IsCentral(position);
-        case 15:
-            return IsLeftSided(position) && !IsCentral(position);
-        case 16:
-            return IsRightSided(position) && !IsCentral(position);
-        default:
-            return true;
-    }
-}
-
-bool ValueMatches(std::int32_t code, std::uint32_t value) {
-    struct Band {
-        std::uint32_t low;
-        std::uint32_t high;
-    };
-    constexpr Band kBands[] = {
-        {0, 500000},         {500000, 1000000},    {1000000, 2500000},     {2500000, 5000000},
-        {5000000, 10000000}, {10000000, 20000000}, {20000000, 0xFFFFFFFFu}};
-    if (code < 25 || code > 31) return true;
-    const Band& band = kBands[code - 25];
-    return value >= band.low && value <= band.high;
-}
-
-bool StatusMatches(std::int32_t code, const Player& player) {
-    const bool ending = (player.GetTransferStatus() & kStatusContractEnding) != 0;
-    switch (code) {
-        case 33:
-            return !player.IsTransferListed() && !player.IsLoanListed() && !player.IsFreeAgent() &&
-                   !player.IsUnsettled() && !ending;
-        case 34:
-            return player.IsTransferListed();
-        case 35:
-            return player.IsLoanListed();
-        case 36:
-            return player.IsFreeAgent();
-        case 37:
-            return player.IsUnsettled();
-        case 38:
-            return ending;
-        default:
-            return true;
-    }
-}
-
 bool JoinChanceMatches(std::uint8_t code, const Player& player, ObjectRef userClub) {
     if (!userClub.IsClub()) return false;
     const std::int32_t band = JoinChanceBand(player, userClub);
@@ -133,17 +86,17 @@ std::int32_t CompareBy(ObjectRef a, ObjectRef b, Key key) {
 
 bool AgeMatches(std::int32_t code, std::uint32_t age) {
     switch (code) {
-        case 2:
+        case kSearchAgeUpTo16:
             return age <= 16;
-        case 3:
+        case kSearchAge16To20:
             return age >= 16 && age <= 20;
-        case 4:
+        case kSearchAge21To25:
             return age >= 21 && age <= 25;
-        case 5:
+        case kSearchAge26To30:
             return age >= 26 && age <= 30;
-        case 6:
+        case kSearchAge30To35:
             return age >= 30 && age <= 35;
-        case 7:
+        case kSearchAge36AndOver:
             return age >= 36;
         default:
             return true;
@@ -152,14 +105,61 @@ bool AgeMatches(std::int32_t code, std::uint32_t age) {
 
 bool PositionMatches(std::int32_t code, std::int32_t position) {
     switch (code) {
-        case 9:
+        case kSearchGoalkeepers:
             return PositionGroup(position) == kGroupGoalkeeper;
-        case 10:
+        case kSearchDefenders:
             return PositionGroup(position) == kGroupDefender;
-        case 11:
+        case kSearchMidfielders:
             return PositionGroup(position) == kGroupMidfielder;
-        case 12:
+        case kSearchAttackers:
             return PositionGroup(position) == kGroupAttacker;
+        default:
+            return true;
+    }
+}
+
+bool SideMatches(std::int32_t code, std::int32_t position) {
+    switch (code) {
+        case kSearchCentral:
+            return IsCentral(position);
+        case kSearchRightSided:
+            return !IsCentral(position) && IsRightSided(position);
+        case kSearchLeftSided:
+            return !IsCentral(position) && IsLeftSided(position);
+        default:
+            return true;
+    }
+}
+
+bool ValueMatches(std::int32_t code, std::int64_t value) {
+    struct Band {
+        std::int64_t low;
+        std::int64_t high;
+    };
+    constexpr Band kBands[] = {{0, 500000},          {500000, 1000000},   {1000000, 2500000},
+                               {2500000, 5000000},   {5000000, 10000000}, {10000000, 20000000},
+                               {20000000, INT64_MAX}};
+    if (code < kSearchValueUpTo500k || code > kSearchValueFrom20m) return true;
+    const Band& band = kBands[code - kSearchValueUpTo500k];
+    return value >= band.low && value <= band.high;
+}
+
+bool StatusMatches(std::int32_t code, const Player& player) {
+    const bool ending = (player.GetTransferStatus() & kStatusContractEnding) != 0;
+    switch (code) {
+        case kSearchStatusNone:
+            return !player.IsTransferListed() && !player.IsLoanListed() && !player.IsFreeAgent() &&
+                   !player.IsUnsettled() && !ending;
+        case kSearchTransferListed:
+            return player.IsTransferListed();
+        case kSearchLoanListed:
+            return player.IsLoanListed();
+        case kSearchFreeAgent:
+            return player.IsFreeAgent();
+        case kSearchUnsettled:
+            return player.IsUnsettled();
+        case kSearchContractEnding:
+            return ending;
         default:
             return true;
     }

@@ -30,18 +30,12 @@ struct PlayerSearchCriteria {
     static constexpr std::size_t kNameSize = 256;
 
     std::uint8_t flags = 0;
-    // 2 = 16 or younger; 3 = 16-20; 4 = 21-25; 5 = 26-30; 6 = 30-35; 7 = 36
-    // or older.
+    // The codes of the lists below (SearchAgeCode ... SearchStatusCode).
     std::int32_t ageCode = 0;
-    // 9 goalkeeper, 10 defender, 11 midfielder, 12 attacker.
     std::int32_t positionCode = 0;
-    // 14 central, 15 left, 16 right.
     std::int32_t sideCode = 0;
     std::uint16_t nationality = 0;
-    // 25 up to 500,000 .. 31 from 20,000,000 (bounds inclusive).
     std::int32_t valueCode = 0;
-    // 33 available, 34 transfer listed, 35 loan listed, 36 free agent, 37
-    // unsettled, 38 contract running out.
     std::int32_t statusCode = 0;
     // ')' join band 0, '(' band 1, '*' band 2; any other lists nobody.
     std::uint8_t joinChanceCode = 0;
@@ -92,10 +86,63 @@ bool HasCountry(const Player& player, ObjectRef country);
 // or of a club in its league may not; any other may.
 bool CanBeReusedForUser(const Player& player, std::int32_t ratingLimit, ObjectRef userClub);
 
-// The age and position-group codes both player searches take: ages 2 (up to
-// 16), 3 (16-20), 4 (21-25), 5 (26-30), 6 (30-35), 7 (36 and over); groups 9
-// goalkeeper, 10 defender, 11 midfielder, 12 attacker; any other code passes.
+// The codes of the player search screen's choices, one list per setting,
+// which both player searches (the screens' filter and the world's list
+// request) take. A code outside its list, the list's "any" among them, sets
+// no condition. Band limits are inclusive at both ends, so the neighbouring
+// bands share their limit (age 16 lies in two bands, a value of 500,000 too).
+enum SearchAgeCode : std::int32_t {
+    kSearchAgeAny = 1,
+    kSearchAgeUpTo16 = 2,
+    kSearchAge16To20 = 3,
+    kSearchAge21To25 = 4,
+    kSearchAge26To30 = 5,
+    kSearchAge30To35 = 6,
+    kSearchAge36AndOver = 7,
+};
+enum SearchPositionCode : std::int32_t {
+    kSearchPositionAny = 8,
+    kSearchGoalkeepers = 9,
+    kSearchDefenders = 10,
+    kSearchMidfielders = 11,
+    kSearchAttackers = 12,
+};
+// The screen shows 15 as "Right sided" and 16 as "Left sided".
+enum SearchSideCode : std::int32_t {
+    kSearchSideAny = 13,
+    kSearchCentral = 14,
+    kSearchRightSided = 15,
+    kSearchLeftSided = 16,
+};
+enum SearchValueCode : std::int32_t {
+    kSearchValueAny = 24,
+    kSearchValueUpTo500k = 25,
+    kSearchValue500kTo1m = 26,
+    kSearchValue1mTo2500k = 27,
+    kSearchValue2500kTo5m = 28,
+    kSearchValue5mTo10m = 29,
+    kSearchValue10mTo20m = 30,
+    kSearchValueFrom20m = 31,
+};
+enum SearchStatusCode : std::int32_t {
+    kSearchStatusAny = 32,
+    kSearchStatusNone = 33,
+    kSearchTransferListed = 34,
+    kSearchLoanListed = 35,
+    kSearchFreeAgent = 36,
+    kSearchUnsettled = 37,
+    kSearchContractEnding = 38,
+};
+
+// Each setting's test as both searches apply it.
 bool AgeMatches(std::int32_t code, std::uint32_t age);
 bool PositionMatches(std::int32_t code, std::int32_t position);
+bool SideMatches(std::int32_t code, std::int32_t position);
+// The value in the band; the caller chooses the value (the screens show it
+// in the display currency, the list request takes the plain value).
+bool ValueMatches(std::int32_t code, std::int64_t value);
+// Status 33 is none of the others: not listed for transfer or loan, not a
+// free agent, not unsettled, no contract-ending mark.
+bool StatusMatches(std::int32_t code, const Player& player);
 
 }  // namespace varnok

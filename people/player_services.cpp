@@ -147,7 +147,7 @@ bool PlayerServices::GetClubFacts(ObjectRef club, ClubFacts* facts) const {
     if (facts) {
         facts->teamStrength = found->TeamStrength();
         facts->wealthClass = found->WealthClass();
-        facts->seasonState = static_cast<std::int32_t>(Club::SeasonState::Get(found->m_info_c));
+        facts->seasonState = static_cast<std::int32_t>(Club::SeasonState::Get(found->m_kit_season_word));
         facts->managerArrivedAt = found->GetRoster() ? found->GetRoster()->managerArrivedAt : 0;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "base/random.h"
 #include "base/string_table.h"
 #include "economy/contract_list.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -543,11 +544,11 @@ void Scout::ContextAction1() {
     auto fiveScouts = [](const ClubRoster& roster, const Person&) {
         return roster.CountMembers(kScoutType) == 5;
     };
-    OfferPost(*this, fiveScouts, 386, true);
+    OfferPost(*this, fiveScouts, msgid::kScoutAvailable, true);
 }
 
 void Scout::ContextAction2() {
-    Post(GetRef(), 383);
+    Post(GetRef(), msgid::kScoutContract);
 }
 
 std::int32_t Scout::Attribute(std::int32_t n) const {
@@ -634,7 +635,7 @@ void Physio::ContextAction1() {
 }
 
 void Physio::ContextAction2() {
-    Post(GetRef(), 395);
+    Post(GetRef(), msgid::kPhysioContract);
 }
 
 std::int32_t Physio::Attribute(std::int32_t n) const {
@@ -683,7 +684,7 @@ void CommercialManager::ContextAction1() {
 }
 
 void CommercialManager::ContextAction2() {
-    Post(GetRef(), 464);
+    Post(GetRef(), msgid::kCoachContract);
 }
 
 std::int32_t CommercialManager::Attribute(std::int32_t n) const {

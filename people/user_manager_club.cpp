@@ -129,7 +129,7 @@ void UserManager::JoinClub(ObjectRef ref) {
     // without a signing-on fee (he signs nothing new).
     if (roster) MakeClubPlayerContracts(ref);
     // 2.-5. The club becomes human-run, with its staff and facilities.
-    club->m_info_d = Club::HumanManaged::Set(club->m_info_d, 1);
+    club->m_second_kit_word = Club::HumanManaged::Set(club->m_second_kit_word, 1);
     club->SetTacticChosen(true);
     if (roster) {
         roster->HireScouts();
@@ -212,7 +212,7 @@ void UserManager::LeaveClubSteps(ObjectRef ref) {
     if (TvContract* deal = world->TvDeal()) deal->active = 0;
     ledger.DetachFromClub();
     // 3.-4. The club is computer-run again, without the user's staff.
-    club->m_info_d = Club::HumanManaged::Set(club->m_info_d, 0);
+    club->m_second_kit_word = Club::HumanManaged::Set(club->m_second_kit_word, 0);
     club->SetTacticChosen(true);
     if (roster) {
         roster->FireScouts();

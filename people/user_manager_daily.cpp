@@ -93,8 +93,8 @@ Competition* RunningCompetition(std::int32_t definitionId) {
 // Season-start strength highest first; when both are 0, team strength
 // highest first.
 std::int32_t CompareClubsBySeasonStrength(const Club& a, const Club& b) {
-    const std::int32_t sa = static_cast<std::int32_t>(Club::SeasonStrength::Get(a.m_info_e));
-    const std::int32_t sb = static_cast<std::int32_t>(Club::SeasonStrength::Get(b.m_info_e));
+    const std::int32_t sa = static_cast<std::int32_t>(Club::SeasonStrength::Get(a.m_scheme_strength_word));
+    const std::int32_t sb = static_cast<std::int32_t>(Club::SeasonStrength::Get(b.m_scheme_strength_word));
     if (sa == 0 && sb == 0) return b.TeamStrength() - a.TeamStrength();
     return sb - sa;
 }

@@ -24,7 +24,9 @@
 
 #include <cstdint>
 #include <iterator>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/packed_date.h"
@@ -103,6 +105,24 @@ inline std::int32_t AttributeOffset(std::int32_t group, std::int32_t a) {
     return shooting ? 8 : defending ? -10 : 0;
 }
 
+// The names (first name and surname, as indices into the two lists) a
+// squad holds so far.
+using SquadNames = std::set<std::pair<std::size_t, std::size_t>>;
+
+// Moves a drawn name that a team-mate holds already on to the next pair (the
+// next surname, then the next first name) that none holds, without a further
+// draw, so no squad holds two players of one name while the lists allow it.
+inline void NextFreeName(SquadNames& squad, std::size_t firstCount, std::size_t surnameCount,
+                         std::size_t& first, std::size_t& surname) {
+    if (squad.size() < firstCount * surnameCount) {
+        while (squad.count({first, surname}) != 0) {
+            surname = (surname + 1) % surnameCount;
+            if (surname == 0) first = (first + 1) % firstCount;
+        }
+    }
+    squad.insert({first, surname});
+}
+
 }  // namespace detail
 
 // Builds the squads of `clubs` in order, the players numbered from index 1.
@@ -149,6 +169,7 @@ inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs,
         // First choices per group: one keeper, four defenders, four
         // midfielders, two attackers.
         std::int32_t seen[5] = {};
+        detail::SquadNames squadNames;
         const std::int32_t firstChoice[5] = {0, 4, 4, 2, 1};
         for (std::int32_t k = 0; k < size; ++k) {
             PlayerFileRecord r;
@@ -163,8 +184,11 @@ inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs,
             r.birthWord =
                 PlayerFileRecord::BirthDateBits::Set(0, PackedDate::Make(year, month, day).ToMinutes());
 
-            r.firstNameId = firstNames[random.Next() % firstNames.size()];
-            r.surnameId = surnames[random.Next() % surnames.size()];
+            std::size_t firstName = random.Next() % firstNames.size();
+            std::size_t surname = random.Next() % surnames.size();
+            detail::NextFreeName(squadNames, firstNames.size(), surnames.size(), firstName, surname);
+            r.firstNameId = firstNames[firstName];
+            r.surnameId = surnames[surname];
             r.clubWord = PlayerFileRecord::ClubIndexBits::Set(0, club.index);
 
             std::uint8_t country = club.country;

@@ -57,11 +57,11 @@ bool ParseNumber(std::string_view text, std::uint32_t& value) {
 
 // "<kind>:<name>:<hz>:<ms>" (square, trill or noise); false with a message
 // for a bad form.
-bool MakeGenerated(std::string_view spec, platform::SoundData& out, std::string& message) {
+bool MakeGenerated(std::string_view wave, platform::SoundData& out, std::string& message) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
-        const std::size_t colon = spec.find(':', start);
-        parts.push_back(spec.substr(start, colon == std::string_view::npos ? colon : colon - start));
+        const std::size_t colon = wave.find(':', start);
+        parts.push_back(wave.substr(start, colon == std::string_view::npos ? colon : colon - start));
         if (colon == std::string_view::npos) break;
         start = colon + 1;
     }
@@ -70,7 +70,7 @@ bool MakeGenerated(std::string_view spec, platform::SoundData& out, std::string&
     if (parts.size() != 4 || parts[1].empty() || parts[1].size() >= platform::kSoundBankNameBytes ||
         !ParseNumber(parts[2], hz) || !ParseNumber(parts[3], ms) || hz == 0 || hz > kSquareRate / 2 ||
         ms == 0 || ms > 60000) {
-        message = "bad " + kind + " wave \"" + std::string(spec) + "\": " + kind +
+        message = "bad " + kind + " wave \"" + std::string(wave) + "\": " + kind +
                   ":<name of 1-31 characters>:<1-11025 hz>:<1-60000 ms>";
         return false;
     }

@@ -211,14 +211,14 @@ bool ValidName(const std::string& name) {
 }
 
 // Reads, checks and shapes one texture's levels.
-bool BuildTexture(const std::string& spec, const PackOptions& options, PackedTexture* out,
+bool BuildTexture(const std::string& entry, const PackOptions& options, PackedTexture* out,
                   std::string* error) {
-    const std::size_t equals = spec.find('=');
+    const std::size_t equals = entry.find('=');
     if (equals == std::string::npos) {
-        *error = "expected NAME=FILE, got " + spec;
+        *error = "expected NAME=FILE, got " + entry;
         return false;
     }
-    out->name = spec.substr(0, equals);
+    out->name = entry.substr(0, equals);
     out->mask = options.mask;
     if (!ValidName(out->name) || (!out->mask.empty() && !ValidName(out->mask))) {
         *error = "texture and mask names need 1-31 characters without / \\ or :";
@@ -227,7 +227,7 @@ bool BuildTexture(const std::string& spec, const PackOptions& options, PackedTex
     out->word = static_cast<std::uint32_t>(options.filter) |
                 static_cast<std::uint32_t>(options.addressU) << 8 |
                 static_cast<std::uint32_t>(options.addressV) << 12;
-    std::string files = spec.substr(equals + 1);
+    std::string files = entry.substr(equals + 1);
     for (std::size_t start = 0; start <= files.size();) {
         const std::size_t plus = files.find('+', start);
         const std::string file =

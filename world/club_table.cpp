@@ -199,8 +199,8 @@ std::int32_t ClubTable::DailyUpdate(std::int32_t mode) {
 
 void ClubTable::RecountTransfers() {
     ForEach([](Club& club) {
-        club.m_misc_1 = club.m_misc_2 = 0;
-        club.m_misc_3 = club.m_misc_4 = 0;
+        club.m_players_bought = club.m_players_sold = 0;
+        club.m_sales_fees = club.m_purchase_fees = 0;
         return 0;
     });
     const GameWorld* world = CurrentWorld();
@@ -213,12 +213,12 @@ void ClubTable::RecountTransfers() {
         if (entry.player.index == 0 || entry.player.type != ObjectRef::kTypePlayer) continue;
         if (now - entry.time > kYear) continue;
         if (Club* second = refs::ToClub(entry.seller)) {
-            ++second->m_misc_2;
-            second->m_misc_3 += entry.fee;
+            ++second->m_players_sold;
+            second->m_sales_fees += entry.fee;
         }
         if (Club* first = refs::ToClub(entry.buyer)) {
-            ++first->m_misc_1;
-            first->m_misc_4 += entry.fee;
+            ++first->m_players_bought;
+            first->m_purchase_fees += entry.fee;
         }
     }
 }

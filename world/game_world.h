@@ -204,7 +204,6 @@ public:
     const TimerTable& Timers() const { return *timers_; }
     // The world's own script player (never runs a script) and the current
     // user's, null without a current user.
-    ScriptPlayer& OwnScriptPlayer() { return *ownScriptPlayer_; }
     ScriptPlayer* GetUserScriptPlayer() const;
     // What the people around the human manager think of him.
     ManagerStanding& Standing() { return *standing_; }

@@ -237,15 +237,16 @@ std::int64_t ClubColumnValue(const Club& club, std::int32_t column, bool& known)
         case 49:
             return club.m_name;
         case 68:
-            return club.m_misc_1;
+            return club.m_players_bought;
         case 69:
-            return club.m_misc_2;
+            return club.m_players_sold;
         case 70:
-            return club.m_misc_3;
+            return club.m_sales_fees;
         case 71:
-            return club.m_misc_4;
+            return club.m_purchase_fees;
         case 72:
-            return static_cast<std::int64_t>(club.m_misc_3) - static_cast<std::int64_t>(club.m_misc_4);
+            return static_cast<std::int64_t>(club.m_sales_fees) -
+                   static_cast<std::int64_t>(club.m_purchase_fees);
         default:
             known = false;
             return 0;

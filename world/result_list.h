@@ -163,8 +163,6 @@ public:
 
     std::int32_t Count() const { return count_; }
     std::int32_t Capacity() const { return capacity_; }
-    // The column of the last sort.
-    std::int32_t SortColumn() const { return sortColumn_; }
 
 private:
     // The staff search of one table kind (6, 7, 8, 26).

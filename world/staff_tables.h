@@ -55,8 +55,6 @@ public:
     // one answers non-zero.
     std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode);
 
-    const Layout& GetLayout() const { return layout_; }
-
 private:
     Layout layout_;
 };

@@ -31,8 +31,6 @@ public:
     // The lines written so far, in order.
     std::vector<std::string> Lines() const;
     std::size_t LineCount() const;
-    // True when the log file is open.
-    bool HasFile() const { return file_ != nullptr; }
 
 private:
     static void Write(const char* text);

@@ -259,9 +259,6 @@ const D3D9DeviceClient kIm3DClient{kD3D9ReleaseIm3D, kD3D9RestoreIm3D, nullptr, 
 
 }  // namespace
 
-EnginePipelineNodeDefinition* GetD3D9Im3DSubmitNode() {
-    return &g_submitNode;
-}
 const EngineIm3DDriverSupport* GetD3D9Im3DSupport() {
     return &kSupport;
 }

@@ -15,8 +15,6 @@ inline constexpr std::uint32_t kIm3DIndexCapacity = 65535;
 inline constexpr std::uint32_t kIm3DPlainStride = 16;     // position, colour
 inline constexpr std::uint32_t kIm3DTexturedStride = 24;  // position, colour, u, v
 
-// "nodeD3D9SubmitNoLight.csl".
-EnginePipelineNodeDefinition* GetD3D9Im3DSubmitNode();
 // The driver's answer to the engine's question for immediate-mode support.
 const EngineIm3DDriverSupport* GetD3D9Im3DSupport();
 // Indices of the index buffer used since its last discard (diagnostics and tests).

@@ -59,7 +59,6 @@ bool SetRenderTargetRaster(DWORD index, void* raster);
 bool SetVertexDeclarationCached(IDirect3DVertexDeclaration9* declaration);
 bool SetVertexShaderCached(IDirect3DVertexShader9* shader);
 bool SetPixelShaderCached(IDirect3DPixelShader9* shader);
-bool SetFVFCached(DWORD fvf);
 bool SetStreamSourceCached(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
 // A stream record of the pipelines (16 bytes).
 struct D3D9StreamRecord {

@@ -470,19 +470,6 @@ bool SetPixelShaderCached(IDirect3DPixelShader9* shader) {
     return ok;
 }
 
-bool SetFVFCached(DWORD fvf) {
-    Caches& c = g_caches;
-    if (c.fvf == fvf) {
-        return true;
-    }
-    IDirect3DDevice9* device = Device();
-    const bool ok = device && Succeeded(device->SetFVF(fvf));
-    c.fvf = ok ? fvf : kStateUnset;
-    // Setting an FVF replaces the declaration on the device.
-    c.declaration = Invalid<IDirect3DVertexDeclaration9>();
-    return ok;
-}
-
 bool SetStreamSourceCached(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
     Caches& c = g_caches;
     if (stream >= 4) {

@@ -91,11 +91,4 @@ std::int32_t ColourModuleOpenCount() {
     return g_colourModuleOpenCount;
 }
 
-ChunkGroupModuleBlock* ChunkGroupGetBlock() {
-    if (g_chunkGroupModuleOpenCount <= 0) {
-        return nullptr;
-    }
-    return static_cast<ChunkGroupModuleBlock*>(EngineModuleBlock(g_chunkGroupModuleOffset));
-}
-
 }  // namespace varnok::engine

@@ -22,7 +22,5 @@ struct ChunkGroupModuleBlock {
     EngineFreeList* freeList;
 };
 extern std::int32_t g_chunkGroupModuleOffset;
-// The module's block while the engine is started, else null.
-ChunkGroupModuleBlock* ChunkGroupGetBlock();
 
 }  // namespace varnok::engine

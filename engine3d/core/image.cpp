@@ -78,11 +78,6 @@ bool GrowImageBuffer(char** buffer, std::int32_t* capacity, std::size_t needed, 
     return true;
 }
 
-std::int32_t ImageStrideFor(std::int32_t width, std::int32_t depth) {
-    const std::int64_t bytes = static_cast<std::int64_t>((depth + 7) / 8) * width;
-    return static_cast<std::int32_t>((bytes + 3) & ~static_cast<std::int64_t>(3));
-}
-
 EngineImage* ImageCreate(std::int32_t width, std::int32_t height, std::int32_t depth) {
     ImageModuleBlock* block = ImageBlock();
     if (!block) {
@@ -242,11 +237,6 @@ std::int32_t ImageSetGamma(float gamma) {
         block->gammaTable[i] = static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
     }
     return 1;
-}
-
-const std::uint8_t* ImageGammaTable() {
-    ImageModuleBlock* block = ImageBlock();
-    return block ? block->gammaTable : nullptr;
 }
 
 EngineImage* ImageApplyGammaCorrection(EngineImage* image) {

@@ -50,9 +50,6 @@ struct ImageFormat {
 
 extern EnginePluginRegistry g_imageRegistry;
 
-// The stride of a row: ((depth + 7) / 8) x width rounded up to 4 bytes.
-std::int32_t ImageStrideFor(std::int32_t width, std::int32_t depth);
-
 // A header only (no pixels); null when the module is closed or out of memory.
 EngineImage* ImageCreate(std::int32_t width, std::int32_t height, std::int32_t depth);
 std::int32_t ImageDestroy(EngineImage* image);
@@ -69,7 +66,6 @@ EngineImage* ImageMakeMask(EngineImage* image);
 EngineImage* ImageApplyMask(EngineImage* image, const EngineImage* mask);
 std::int32_t ImageSetGamma(float gamma);
 EngineImage* ImageApplyGammaCorrection(EngineImage* image);
-const std::uint8_t* ImageGammaTable();
 
 // The search path: directory prefixes separated by ";", each used exactly as
 // written with the file name appended.

@@ -160,10 +160,6 @@ void SetEngineFileFunctions(const EngineFileFunctions* functions) {
     g_fileFunctions = functions ? *functions : EngineFileFunctions{};
 }
 
-const EngineFileFunctions* GetEngineFileFunctions() {
-    return Files();
-}
-
 std::int32_t EngineCoreFileExists(const char* path) {
     return path && Files() && Files()->exists ? Files()->exists(path) : 0;
 }

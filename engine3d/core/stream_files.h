@@ -30,8 +30,6 @@ struct EngineFileFunctions {
 
 // Installs the table (copied); null removes it.
 void SetEngineFileFunctions(const EngineFileFunctions* functions);
-// The installed table, or null.
-const EngineFileFunctions* GetEngineFileFunctions();
 // Whether the installed table finds a file of that path; 0 without a table.
 std::int32_t EngineCoreFileExists(const char* path);
 

@@ -228,19 +228,6 @@ EngineTexture* TextureDictionaryFindByName(EngineTextureDictionary* dictionary, 
     return nullptr;
 }
 
-std::int32_t TextureDictionaryForEach(EngineTextureDictionary* dictionary, TextureCallback callback,
-                                      void* data) {
-    EngineTextureLink* head = &dictionary->textures;
-    for (EngineTextureLink* link = head->next; link != head;) {
-        EngineTextureLink* next = link->next;
-        if (!callback(TextureOfLink(link), data)) {
-            break;
-        }
-        link = next;
-    }
-    return 1;
-}
-
 std::int32_t TextureDictionaryCount(const EngineTextureDictionary* dictionary) {
     std::int32_t count = 0;
     const EngineTextureLink* head = &dictionary->textures;
@@ -334,23 +321,9 @@ std::int32_t TextureGetAutoMipmapping() {
     return block ? block->autoMipmapping : 0;
 }
 
-std::int32_t TextureSetMipLevelNameCallback(TextureMipLevelNameCallback callback) {
-    if (TextureModuleBlock* block = Block()) {
-        block->mipLevelName = callback;
-    }
-    return 1;
-}
-
 TextureMipLevelNameCallback TextureGetMipLevelNameCallback() {
     TextureModuleBlock* block = Block();
     return block ? block->mipLevelName : nullptr;
-}
-
-std::int32_t TextureSetMipLevelGenerateCallback(TextureMipLevelGenerateCallback callback) {
-    if (TextureModuleBlock* block = Block()) {
-        block->generateMipLevels = callback;
-    }
-    return 1;
 }
 
 bool TextureGenerateMipLevels(EngineRaster* raster, EngineImage* image) {

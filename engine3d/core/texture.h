@@ -119,8 +119,6 @@ EngineTexture* TextureDictionaryFindByName(EngineTextureDictionary* dictionary, 
 // Calls `callback` for each texture, newest first, while it answers non-zero;
 // the next link is taken before each call, so the callback may remove the texture.
 using TextureCallback = std::int32_t (*)(EngineTexture* texture, void* data);
-std::int32_t TextureDictionaryForEach(EngineTextureDictionary* dictionary, TextureCallback callback,
-                                      void* data);
 std::int32_t TextureDictionaryCount(const EngineTextureDictionary* dictionary);
 
 EngineTextureDictionary* SetCurrentTextureDictionary(EngineTextureDictionary* dictionary);
@@ -140,9 +138,7 @@ std::int32_t TextureSetMipmapping(std::int32_t flag);
 std::int32_t TextureGetMipmapping();
 std::int32_t TextureSetAutoMipmapping(std::int32_t flag);
 std::int32_t TextureGetAutoMipmapping();
-std::int32_t TextureSetMipLevelNameCallback(TextureMipLevelNameCallback callback);
 TextureMipLevelNameCallback TextureGetMipLevelNameCallback();
-std::int32_t TextureSetMipLevelGenerateCallback(TextureMipLevelGenerateCallback callback);
 // True when the mip-level generation callback succeeded for the raster.
 bool TextureGenerateMipLevels(EngineRaster* raster, EngineImage* image);
 

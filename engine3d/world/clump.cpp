@@ -223,12 +223,6 @@ Clump* AddAtomicToClump(Clump* clump, Atomic* atomic) {
     return clump;
 }
 
-Clump* RemoveAtomicFromClump(Clump* clump, Atomic* atomic) {
-    ListRemove(&atomic->clumpLink);
-    atomic->clump = nullptr;
-    return clump;
-}
-
 Clump* AddLightToClump(Clump* clump, Light* light) {
     ClumpLink* link = LightClumpLink(light);
     ListAddHead(&clump->lights, &link->link);
@@ -480,11 +474,6 @@ std::int32_t ClumpRegisterPlugin(std::int32_t size, std::int32_t pluginId, Plugi
 std::int32_t AtomicRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
                                         PluginStreamSize size) {
     return PluginRegistryAddStream(&g_atomicRegistry, pluginId, read, write, size);
-}
-
-std::int32_t ClumpRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
-                                       PluginStreamSize size) {
-    return PluginRegistryAddStream(&g_clumpRegistry, pluginId, read, write, size);
 }
 
 std::int32_t ClumpModuleAttach() {

@@ -118,7 +118,6 @@ Clump* ForEachClumpLight(Clump* clump, LightCallback callback, void* data);
 Clump* ForEachClumpCamera(Clump* clump, CameraCallback callback, void* data);
 std::int32_t ClumpAtomicCount(Clump* clump);
 Clump* AddAtomicToClump(Clump* clump, Atomic* atomic);
-Clump* RemoveAtomicFromClump(Clump* clump, Atomic* atomic);
 Clump* AddLightToClump(Clump* clump, Light* light);
 Clump* RemoveLightFromClump(Clump* clump, Light* light);
 Clump* AddCameraToClump(Clump* clump, EngineCamera* camera);
@@ -155,8 +154,6 @@ std::int32_t ClumpRegisterPlugin(std::int32_t size, std::int32_t pluginId, Plugi
                                  PluginDestructor destructor, PluginCopy copy);
 std::int32_t AtomicRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
                                         PluginStreamSize size);
-std::int32_t ClumpRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
-                                       PluginStreamSize size);
 
 // ---- Streams ----
 inline constexpr std::uint32_t kChunkFrameList = 0x0e;
@@ -183,8 +180,6 @@ Atomic* AtomicStreamRead(EngineStream* stream, const EngineFrameList* frames, co
 // lights and cameras. Null on a write failure or for an atomic, light or
 // camera whose frame is not in the clump's hierarchy.
 const Clump* ClumpStreamWrite(const Clump* clump, EngineStream* stream);
-// Bytes of the clump chunk after its header; -1 for a clump that cannot be written.
-std::int32_t ClumpStreamGetSize(const Clump* clump);
 
 // The clump module (id 0x504).
 inline constexpr std::int32_t kClumpModuleId = 0x504;

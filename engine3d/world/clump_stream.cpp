@@ -308,11 +308,6 @@ bool WriteIndexStruct(EngineStream* stream, std::int32_t index) {
 
 }  // namespace
 
-std::int32_t ClumpStreamGetSize(const Clump* clump) {
-    const ClumpLayout layout = Layout(clump);
-    return layout.valid ? LayoutSize(clump, layout) : -1;
-}
-
 const Clump* ClumpStreamWrite(const Clump* clump, EngineStream* stream) {
     const ClumpLayout layout = Layout(clump);
     if (!layout.valid) return nullptr;

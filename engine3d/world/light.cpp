@@ -136,19 +136,9 @@ Light* SetLightFrame(Light* light, EngineFrame* frame) {
     return light;
 }
 
-Light* SetLightFlags(Light* light, std::uint8_t flags) {
-    light->object.flags = flags;
-    return light;
-}
-
 std::int32_t LightRegisterPlugin(std::int32_t size, std::int32_t pluginId, PluginConstructor constructor,
                                  PluginDestructor destructor, PluginCopy copy) {
     return PluginRegistryAdd(&g_lightRegistry, size, pluginId, constructor, destructor, copy);
-}
-
-std::int32_t LightRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
-                                       PluginStreamSize size) {
-    return PluginRegistryAddStream(&g_lightRegistry, pluginId, read, write, size);
 }
 
 Light* LightStreamRead(EngineStream* stream) {

@@ -50,12 +50,9 @@ Light* SetLightFrame(Light* light, EngineFrame* frame);
 inline EngineFrame* GetLightFrame(const Light* light) {
     return light->object.frame;
 }
-Light* SetLightFlags(Light* light, std::uint8_t flags);
 
 std::int32_t LightRegisterPlugin(std::int32_t size, std::int32_t pluginId, PluginConstructor constructor,
                                  PluginDestructor destructor, PluginCopy copy);
-std::int32_t LightRegisterPluginStream(std::int32_t pluginId, PluginStreamRead read, PluginStreamWrite write,
-                                       PluginStreamSize size);
 
 inline constexpr std::uint32_t kLightStructBytes = 24;
 // At a light chunk's body: the light or null (0x80000004 bad version,

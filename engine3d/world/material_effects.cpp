@@ -244,11 +244,6 @@ WorldSector* EnableSectorMaterialEffects(WorldSector* sector) {
     return sector;
 }
 
-bool SectorMaterialEffectsEnabled(const WorldSector* sector) {
-    const std::int32_t* flag = SectorEffectsFlag(const_cast<WorldSector*>(sector));
-    return flag && *flag != 0;
-}
-
 Material* SetMaterialBumpEffect(Material* material, EngineTexture* bumpTexture, EngineFrame* lightFrame,
                                 float coefficient) {
     if (!SetMaterialBumpTexture(material, bumpTexture)) return nullptr;

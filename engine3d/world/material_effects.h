@@ -110,7 +110,6 @@ Material* SetMaterialEffectKind(Material* material, std::int32_t kind);
 Atomic* EnableAtomicMaterialEffects(Atomic* atomic);
 bool AtomicMaterialEffectsEnabled(const Atomic* atomic);
 WorldSector* EnableSectorMaterialEffects(WorldSector* sector);
-bool SectorMaterialEffectsEnabled(const WorldSector* sector);
 
 // Null when the material has no bump slot or the bumped texture cannot be made.
 Material* SetMaterialBumpEffect(Material* material, EngineTexture* bumpTexture, EngineFrame* lightFrame,

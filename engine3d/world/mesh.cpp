@@ -343,13 +343,6 @@ std::int32_t SetStripBuilder(StripBuilder builder, void* data) {
     return 1;
 }
 
-StripBuilder GetStripBuilder() {
-    return g_stripBuilder;
-}
-void* GetStripBuilderData() {
-    return g_stripBuilderData;
-}
-
 MeshHeader* ListBuildMesh(BuildMesh* buildMesh, void*) {
     BuildTriangle* triangles = buildMesh->triangles;
     const std::uint32_t count = buildMesh->count;

@@ -106,8 +106,6 @@ using StripBuilder = MeshHeader* (*)(BuildMesh* buildMesh, void* data);
 MeshHeader* BuildMeshHeader(BuildMesh* buildMesh, std::int32_t stripFlag);
 // Installs a strip builder with its data; null restores the default builder.
 std::int32_t SetStripBuilder(StripBuilder builder, void* data);
-StripBuilder GetStripBuilder();
-void* GetStripBuilderData();
 // One triangle list per material, each reordered so that consecutive
 // triangles of a pass share no vertex.
 MeshHeader* ListBuildMesh(BuildMesh* buildMesh, void* data);

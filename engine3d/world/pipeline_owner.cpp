@@ -64,12 +64,6 @@ PipelineOwnerRecord* AtomicPipelineOwnerRecord() {
 PipelineOwnerRecord* MaterialPipelineOwnerRecord() {
     return &g_records[1];
 }
-PipelineOwnerRecord* WorldPipelineOwnerRecord() {
-    return &g_records[2];
-}
-PipelineOwnerRecord* SectorPipelineOwnerRecord() {
-    return &g_records[3];
-}
 
 std::int32_t AttachPipelineOwnerExtension() {
     const std::int32_t id = kPipelineOwnerPluginId;

@@ -19,8 +19,6 @@ struct PipelineOwnerRecord {
 
 PipelineOwnerRecord* AtomicPipelineOwnerRecord();
 PipelineOwnerRecord* MaterialPipelineOwnerRecord();
-PipelineOwnerRecord* WorldPipelineOwnerRecord();
-PipelineOwnerRecord* SectorPipelineOwnerRecord();
 
 // Registers the chunk on the four kinds; 1, or 0 when any registration fails.
 std::int32_t AttachPipelineOwnerExtension();

@@ -336,24 +336,8 @@ SceneWorld* GetCameraSceneWorld(const EngineCamera* camera) {
     return CameraWorld(camera)->world;
 }
 
-std::int32_t GetCameraVisibleSectorCount(const EngineCamera* camera) {
-    return CameraWorld(camera)->count;
-}
-WorldSector* GetCameraVisibleSector(const EngineCamera* camera, std::int32_t index) {
-    const CameraWorldData* data = CameraWorld(camera);
-    return index >= 0 && index < data->count ? data->visible[index] : nullptr;
-}
-
 void ForEachAtomicTie(Atomic* atomic, SectorVisitor visit, void* data) {
     for (EngineListLink* link = atomic->sectorTies.next; link != &atomic->sectorTies;) {
-        EngineListLink* next = link->next;
-        if (!visit(ListOwner<SectorTie>(link, offsetof(SectorTie, objectLink))->sector, data)) return;
-        link = next;
-    }
-}
-
-void ForEachLightTie(Light* light, SectorVisitor visit, void* data) {
-    for (EngineListLink* link = light->sectorTies.next; link != &light->sectorTies;) {
         EngineListLink* next = link->next;
         if (!visit(ListOwner<SectorTie>(link, offsetof(SectorTie, objectLink))->sector, data)) return;
         link = next;

@@ -111,12 +111,9 @@ bool SceneWorldIsLive(const SceneWorld* world);
 SceneWorld* FindSectorWorld(const WorldSector* sector);
 WorldSector* DefaultWorldSectorRender(WorldSector* sector);
 // The sectors a camera in a world saw at its last synchronisation.
-std::int32_t GetCameraVisibleSectorCount(const EngineCamera* camera);
-WorldSector* GetCameraVisibleSector(const EngineCamera* camera, std::int32_t index);
 // Sectors an atomic or light is tied to (walk callbacks answer false to stop).
 using SectorVisitor = bool (*)(WorldSector* sector, void* data);
 void ForEachAtomicTie(Atomic* atomic, SectorVisitor visit, void* data);
-void ForEachLightTie(Light* light, SectorVisitor visit, void* data);
 std::int32_t CountSectorLightTies(const WorldSector* sector);
 std::int32_t CountSectorAtomicTies(const WorldSector* sector);
 

@@ -103,10 +103,6 @@ void Close2DFonts() {
     g_fonts = FontStore{};
 }
 
-Font2DReader Get2DToolkitFontReader() {
-    return g_fonts.open ? g_fonts.reader : nullptr;
-}
-
 bool Set2DFontPath(const char* path) {
     if (!g_fonts.open || !path || std::strlen(path) > kFont2DPathChars) return false;
     std::strcpy(g_fonts.path, path);

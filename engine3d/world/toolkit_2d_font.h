@@ -74,8 +74,6 @@ using Font2DReader = Font2D* (*)(const char* name);
 // destroys the font texture dictionary.
 bool Open2DFonts();
 void Close2DFonts();
-// The installed font-read hook; null while the toolkit is closed.
-Font2DReader Get2DToolkitFontReader();
 // Replaces the fonts path; false (unchanged) for null or more than 80 characters.
 bool Set2DFontPath(const char* path);
 const char* Get2DFontPath();

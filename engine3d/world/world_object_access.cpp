@@ -98,12 +98,6 @@ void InstallGeometryDeviceRestore() {
     SetDeviceRestoreCallback(OnDeviceRestored);
 }
 
-void RemoveGeometryDeviceRestore() {
-    if (GetDeviceRestoreCallback() != OnDeviceRestored) return;
-    SetDeviceRestoreCallback(g_previousRestore);
-    g_previousRestore = nullptr;
-}
-
 D3D9GeometryInfo WorldObjectAccess::GetGeometry(const Geometry* geometry) const {
     D3D9GeometryInfo info{};
     info.formatFlags = geometry->formatFlags;

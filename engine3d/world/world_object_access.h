@@ -34,7 +34,6 @@ void SetTrackedGeometriesLockFlags();
 // Chains the lock-flag setting after the device-restore callback in place;
 // the removal puts the previous callback back.
 void InstallGeometryDeviceRestore();
-void RemoveGeometryDeviceRestore();
 
 class WorldObjectAccess : public D3D9WorldAccess {
 public:

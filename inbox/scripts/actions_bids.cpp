@@ -15,6 +15,7 @@
 #include "economy/transfer_negotiation.h"
 #include "economy/transfer_record.h"
 #include "inbox/inbox_message.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/scripts/script_action_families.h"
 #include "inbox/scripts/script_context.h"
@@ -96,10 +97,11 @@ std::int32_t Run9(ScriptPlayer&) {
         bid->SetDeadline(kDay);
         return 0;
     }
-    if (InboxMessage* m = script::Post(script::ChairmanOf(bid->GetSeller()), 775, {bid->GetOwnRef()})) {
+    if (InboxMessage* m =
+            script::Post(script::ChairmanOf(bid->GetSeller()), msgid::kDealLeaving, {bid->GetOwnRef()})) {
         m->secondRef = bid->GetOwnRef();
     }
-    script::Post(script::NoEntity(0), 2375, {bid->GetOwnRef()});
+    script::Post(script::NoEntity(0), msgid::kDealDone, {bid->GetOwnRef()});
     bid->SetDeadlineAt(opens);
     return 0;
 }
@@ -113,10 +115,11 @@ std::int32_t Run15(ScriptPlayer&) {
     TransferRecord* better = world->Transfers().FindBetterBid(bid);
     InboxMessage* posted = nullptr;
     if (better && better != bid) {
-        posted = script::Post(bid->GetPlayer(), 524, {bid->GetPlayer(), better->GetBuyer()});
+        posted = script::Post(bid->GetPlayer(), msgid::kPlayerOnFormerClub,
+                              {bid->GetPlayer(), better->GetBuyer()});
     } else {
         world->Transfers().CancelOtherBids(bid->GetPlayer(), bid);
-        posted = script::Post(bid->GetPlayer(), 521);
+        posted = script::Post(bid->GetPlayer(), msgid::kBidAccepted);
     }
     if (posted) {
         posted->secondRef = bid->GetOwnRef();
@@ -154,7 +157,7 @@ std::int32_t Run43(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     bid->SetDeadlineAt(bid->GetDeadline() + kTwoWeeks);
-    if (InboxMessage* m = script::Post(bid->GetBuyer(), 495, {bid->GetPlayer()})) {
+    if (InboxMessage* m = script::Post(bid->GetBuyer(), msgid::kBidReceived, {bid->GetPlayer()})) {
         m->delay = 14;
         m->secondRef = script::CurrentSecondRef();
     }

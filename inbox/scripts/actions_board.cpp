@@ -12,6 +12,7 @@
 #include "economy/contract.h"
 #include "economy/contract_list.h"
 #include "economy/finance_ledger.h"
+#include "inbox/message_ids.h"
 #include "inbox/scripts/script_action_families.h"
 #include "inbox/scripts/script_context.h"
 #include "inbox/scripts/script_player.h"
@@ -210,7 +211,7 @@ std::int32_t Run120(ScriptPlayer& p) {
     const auto paid = static_cast<std::int32_t>(amount);
     PostClubTransaction(club->m_ref, ObjectRef(), paid, kChairmanPays);
     user->chairmanFunds = user->chairmanFunds - paid < 0 ? 0 : user->chairmanFunds - paid;
-    script::Post(script::ChairmanOf(club->m_ref), 2091, {paid});
+    script::Post(script::ChairmanOf(club->m_ref), msgid::kChairmanFunds, {paid});
     return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "economy/transfer_negotiation.h"
 #include "economy/transfer_record.h"
 #include "inbox/inbox_message.h"
+#include "inbox/message_ids.h"
 #include "inbox/scripts/script_action_families.h"
 #include "inbox/scripts/script_context.h"
 #include "inbox/scripts/script_forms.h"
@@ -150,14 +151,14 @@ std::int32_t Run99(ScriptPlayer& p) {
     const ObjectRef chairman = script::ChairmanOf(club->m_ref);
     const std::int64_t owed = ContractPayOff(*player);
     if (user->ledger.balance - owed < 0) {
-        script::Post(chairman, 869, {player->GetRef()});
+        script::Post(chairman, msgid::kCannotAffordRelease, {player->GetRef()});
         return 0;
     }
     const std::vector<ObjectRef> squad = SquadBestFirst(*club);
     const std::int32_t place = PlaceOf(squad, player->GetRef());
     const bool kept = place >= 0 && place < kKeptPlayers;
     if (kept || static_cast<std::int32_t>(squad.size()) <= kSmallestSquad) {
-        script::Post(chairman, 872, {player->GetRef()});
+        script::Post(chairman, msgid::kReleaseLeavesSquadShort, {player->GetRef()});
         return 0;
     }
     const ObjectRef ref = player->GetRef();

@@ -12,6 +12,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_table.h"
 #include "inbox/inbox_message.h"
+#include "inbox/message_ids.h"
 #include "inbox/scripts/script_action_families.h"
 #include "inbox/scripts/script_context.h"
 #include "inbox/scripts/script_player.h"
@@ -124,7 +125,8 @@ float TeamLevels(const ScriptPlayer& p) {
 
 std::int32_t Reply2251(ScriptPlayer& p, std::int32_t n) {
     Talk talk;
-    if (TalkOf(p, talk)) script::Post(script::NoEntity(0), 2251, {talk.club, talk.person, n});
+    if (TalkOf(p, talk))
+        script::Post(script::NoEntity(0), msgid::kTalkAboutPlayerSituation, {talk.club, talk.person, n});
     return 0;
 }
 std::int32_t Run1(ScriptPlayer& p) {
@@ -183,7 +185,7 @@ std::int32_t Run71(ScriptPlayer& p) {
 std::int32_t Reply2096OnRating(ScriptPlayer& p, std::int32_t n, float above) {
     Talk talk;
     if (!TalkOf(p, talk)) return 0;
-    script::Post(script::NoEntity(0), 2096, {talk.club, talk.person, n});
+    script::Post(script::NoEntity(0), msgid::kTalkAboutPlayer, {talk.club, talk.person, n});
     const float o = Opinion(talk.person);
     if (Rating(talk.person) > above && o < 50.0f) {
         FollowUp(talk.person, 2112, n);
@@ -202,7 +204,7 @@ std::int32_t Run77(ScriptPlayer& p) {
 std::int32_t Reply2096ByChance(ScriptPlayer& p, std::int32_t n) {
     Talk talk;
     if (!TalkOf(p, talk)) return 0;
-    script::Post(script::NoEntity(0), 2096, {talk.club, talk.person, n});
+    script::Post(script::NoEntity(0), msgid::kTalkAboutPlayer, {talk.club, talk.person, n});
     const float o = Opinion(talk.person);
     if (TeamLevels(p) > 0.0f && o < 50.0f && (NextGlobalRandom() & 1u) != 0) {
         FollowUp(talk.person, 2112, n);

@@ -12,6 +12,7 @@
 #include "economy/contract_list.h"
 #include "economy/manager_contract.h"
 #include "inbox/inbox_message.h"
+#include "inbox/message_ids.h"
 #include "inbox/scripts/script_action_families.h"
 #include "inbox/scripts/script_context.h"
 #include "inbox/scripts/script_forms.h"
@@ -49,7 +50,7 @@ std::int32_t Run115(ScriptPlayer& p) {
     if (LoggedUserHasClub()) GetLoggedUser().Resign();
     if (GameWorld* world = script::World()) world->Standing().RefreshSubjects();
     if (!user) return 1;
-    if (InboxMessage* m = script::Post(script::NoEntity(0), 274, {user->GetRef(), former})) {
+    if (InboxMessage* m = script::Post(script::NoEntity(0), msgid::kUserLeftClub, {user->GetRef(), former})) {
         m->secondRef = ObjectRef(p.Partner().index, ObjectType::kClub);
     }
     return 0;
@@ -57,7 +58,7 @@ std::int32_t Run115(ScriptPlayer& p) {
 
 std::int32_t Run121(ScriptPlayer&) {
     const ObjectRef ref = script::CurrentSecondRef();
-    if (!ref.IsNull()) script::Post(ref, 51, {ref});
+    if (!ref.IsNull()) script::Post(ref, msgid::kInterview, {ref});
     return 0;
 }
 
@@ -278,10 +279,10 @@ std::int32_t AcceptJobAtStart(ScriptPlayer& p) {
     ManagerContract hired = Demand(form, user->GetRef());
     logged.TakeClubJob(club->m_ref, &hired);
     const ObjectRef chairman = script::ChairmanOf(club->m_ref);
-    script::Post(chairman, 1264, {club->m_ref});
+    script::Post(chairman, msgid::kClubPlans, {club->m_ref});
     // The club's press: one of the club's own fixed press voices.
-    script::Post(ObjectRef(club->RandomClubSeedValue(), ObjectType::kPublic), 431, {club->m_ref});
-    if (InboxMessage* m = script::Post(chairman, 1769, {club->m_ref})) {
+    script::Post(ObjectRef(club->RandomClubSeedValue(), ObjectType::kPublic), msgid::kBigClub, {club->m_ref});
+    if (InboxMessage* m = script::Post(chairman, msgid::kClubBalance, {club->m_ref})) {
         m->delay = static_cast<std::uint8_t>(1 + NextGlobalRandom() % 3u);
     }
     const std::uint16_t country = club->m_country.index;

@@ -277,7 +277,7 @@ std::int32_t ContractLength(ObjectRef subject) {
 std::int32_t LeaguePerformance(ObjectRef subject) {
     const Club* club = SubjectClub(subject);
     if (!club) return kNone;
-    const std::int32_t target = static_cast<std::int32_t>(Club::FigureF::Get(club->m_info_f));
+    const std::int32_t target = static_cast<std::int32_t>(Club::FigureF::Get(club->m_level_word));
     const CompetitionDefinition* definition = nullptr;
     Competition* league = club->RunningLeague(&definition);
     if (!league || target == 0) return kNone;

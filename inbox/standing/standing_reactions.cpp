@@ -12,6 +12,7 @@
 #include "competitions/fixture_system.h"
 #include "economy/offer.h"
 #include "inbox/inbox_message.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/standing/manager_standing.h"
 #include "people/club.h"
@@ -131,19 +132,19 @@ std::int32_t PostWhenIdle(ObjectRef subject, std::int32_t) {
 }
 
 template <std::int32_t N>
-std::int32_t Post1192(ObjectRef subject, std::int32_t) {
-    Post(subject, 1192, {N, subject});
+std::int32_t PostLeagueChanges(ObjectRef subject, std::int32_t) {
+    Post(subject, msgid::kLeagueChanges, {N, subject});
     return 1;
 }
 
 // The supporters' unrest in four steps; at the last the chairman speaks
 // and the board's pressure on the user rises: a new chairman takes over.
 template <std::int32_t N>
-std::int32_t Post1280(ObjectRef subject, std::int32_t) {
+std::int32_t PostSupportersUnrest(ObjectRef subject, std::int32_t) {
     Club* club = ClubOfSubject(subject);
-    Post(kNoEntity, 1280, {N, club ? club->m_ref : ObjectRef()});
+    Post(kNoEntity, msgid::kSupportersUnrest, {N, club ? club->m_ref : ObjectRef()});
     if (N == 4 && club) {
-        Post(ObjectRef(club->m_ref.index, kTypeChairman), 1283);
+        Post(ObjectRef(club->m_ref.index, kTypeChairman), msgid::kFormerPlayersVisit);
         club->ReplaceChairman();
     }
     return 1;
@@ -160,7 +161,7 @@ std::int32_t CoachPlan(ObjectRef subject, std::int32_t) {
     const Coach* coach =
         roster ? (Goalkeeper ? roster->GetGoalkeepingCoach() : roster->GetFirstTeamCoach()) : nullptr;
     if (!coach) return 0;
-    Post(subject, 1052, {coach->GetRef()});
+    Post(subject, msgid::kCoachTrainingPlan, {coach->GetRef()});
     return 1;
 }
 
@@ -171,7 +172,7 @@ std::int32_t PhysioReport(ObjectRef subject, std::int32_t) {
     ClubRoster* roster = club ? club->GetRoster() : nullptr;
     const Physio* physio = roster ? roster->GetPhysio() : nullptr;
     if (!physio || !player->GetInjury().IsHalfOver()) return 0;
-    Post(subject, 997, {physio->GetRef(), subject});
+    Post(subject, msgid::kPhysioTreatment, {physio->GetRef(), subject});
     return 1;
 }
 
@@ -182,7 +183,8 @@ std::int32_t AsksToLeave(ObjectRef subject, std::int32_t) {
     if (!player || player->IsTransferListed() || !AtHome(*player)) return 0;
     constexpr std::int32_t kLowerSquadStatus = 2;
     const bool reserve = (player->GetSquadStatus() & kLowerSquadStatus) != 0;
-    Post(subject, player->GetAge() <= 20 && reserve ? 347 : 289);
+    Post(subject,
+         player->GetAge() <= 20 && reserve ? msgid::kPlayerLoanRequest : msgid::kPlayerTransferRequest);
     return 1;
 }
 
@@ -216,8 +218,8 @@ std::int32_t Nothing(ObjectRef, std::int32_t) {
 
 std::int32_t PressStory(ObjectRef subject, std::int32_t) {
     if (NextGlobalRandom() % 100 <= 95) return 0;
-    Post(kPress, 2148, {subject});
-    RandomDelay(Post(subject, 2156));
+    Post(kPress, msgid::kPressPlayerWantsSupporters, {subject});
+    RandomDelay(Post(subject, msgid::kClubNewsAfterPressStory));
     return 1;
 }
 
@@ -228,9 +230,9 @@ std::int32_t AsksForTransfer(ObjectRef subject, std::int32_t) {
         !MidTableOrLower(*player)) {
         return 0;
     }
-    Post(subject, 319);
+    Post(subject, msgid::kPlayerAsksToBeListed);
     SetTransferStatus(*player, kStatusUnsettledAboveClub);
-    InboxMessage* news = Post(kNoEntity, 151, {subject});
+    InboxMessage* news = Post(kNoEntity, msgid::kNewsPlayerUnhappy, {subject});
     const std::uint32_t draw = NextGlobalRandom();
     if (news) news->delay = static_cast<std::uint8_t>(draw % 2 + 1);
     return 1;
@@ -245,7 +247,7 @@ std::int32_t DemandsMove(ObjectRef subject, std::int32_t) {
         SetTransferStatus(*player, kStatusTransferRequest);
     if (!player->IsTransferListed() && Available(*player)) {
         SetTransferStatus(*player, kStatusUnsettledAboveClub);
-        Post(subject, 324);
+        Post(subject, msgid::kPlayerTimeToMoveOn);
     }
     return 1;
 }
@@ -256,8 +258,8 @@ std::int32_t LeagueStory(ObjectRef subject, std::int32_t) {
         player->GetTransferStatus() == kStatusTransferRequest || !Available(*player)) {
         return 0;
     }
-    Post(kNoEntity, 2150, {subject});
-    RandomDelay(Post(subject, 2158));
+    Post(kNoEntity, msgid::kNewsPlayerHappyAtClub, {subject});
+    RandomDelay(Post(subject, msgid::kClubNewsAfterLeagueStory));
     return 1;
 }
 
@@ -275,22 +277,22 @@ std::int32_t FansStory(ObjectRef subject, std::int32_t) {
     if (NextGlobalRandom() % 100 <= 50) return 0;
     Player* player = SubjectPlayer(subject);
     if (!player || !MidTableOrLower(*player)) return 0;
-    Post(kPress, 2144, {subject});
-    RandomDelay(Post(subject, 2154));
+    Post(kPress, msgid::kPressPlayerAsksToSeeManager, {subject});
+    RandomDelay(Post(subject, msgid::kClubNewsKit));
     return 1;
 }
 
 std::int32_t HappyToPlay(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || !AtHome(*player) || !Available(*player)) return 0;
-    Post(subject, 1772);
+    Post(subject, msgid::kPlayerHappyToPlay);
     return 1;
 }
 
 std::int32_t WantsToPlay(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || !AtHome(*player) || !Available(*player)) return 0;
-    Post(subject, NextGlobalRandom() % 2 == 0 ? 329 : 1775);
+    Post(subject, NextGlobalRandom() % 2 == 0 ? msgid::kPlayerAgentCalls : msgid::kPlayerWantsToTalk);
     return 1;
 }
 
@@ -298,7 +300,7 @@ std::int32_t Unsettled(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || player->IsTransferListed() || !AtHome(*player)) return 0;
     SetTransferStatus(*player, kStatusUnsettledPlayingTime);
-    Post(subject, 29);
+    Post(subject, msgid::kPlayerUnsettled);
     return 1;
 }
 
@@ -307,9 +309,9 @@ std::int32_t ListedStatus(ObjectRef subject, std::int32_t) {
     if (!player || !AtHome(*player)) return 0;
     const std::uint16_t status = player->GetTransferStatus();
     if ((status & kStatusListedPlayingTime) != 0) {
-        Post(subject, 339);
+        Post(subject, msgid::kListedPlayerStaysPut);
     } else if ((status & kStatusLoanListedPlayingTime) != 0) {
-        Post(subject, 353);
+        Post(subject, msgid::kLoanListedPlayerDressingRoom);
     } else {
         return 0;
     }
@@ -319,12 +321,12 @@ std::int32_t ListedStatus(ObjectRef subject, std::int32_t) {
 std::int32_t AskedAboutStatus(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || !AtHome(*player) || (player->GetTransferStatus() & kStatusTransferRequest) == 0) return 0;
-    Post(subject, 334);
+    Post(subject, msgid::kPlayerAsksAboutStatus);
     return 1;
 }
 
 std::int32_t SecondReference(ObjectRef subject, std::int32_t) {
-    if (InboxMessage* message = Post(subject, 443)) message->secondRef = subject;
+    if (InboxMessage* message = Post(subject, msgid::kStaffContractEnding)) message->secondRef = subject;
     return 1;
 }
 
@@ -333,8 +335,8 @@ std::int32_t SecondReference(ObjectRef subject, std::int32_t) {
 void ManagerStanding::InstallReactions() {
     reactions_.fill(&Nothing);
     const std::pair<std::int32_t, ReactionFn> table[] = {
-        {0, &PostAtHome<1>},
-        {1, &PostAtHome<4>},
+        {0, &PostAtHome<msgid::kPlayerContractTalks>},
+        {1, &PostAtHome<msgid::kPlayerFuture>},
         {2, &DrawOnly},
         {3, &DrawOnly},
         {4, &DrawOnly},
@@ -346,70 +348,70 @@ void ManagerStanding::InstallReactions() {
         {10, &LeagueStory},
         {11, &CoachPlan<false>},
         {12, &CoachPlan<true>},
-        {13, &ClubStoryOneIn100<2073>},
-        {14, &ClubStoryOneIn100<2076>},
-        {15, &PostOneIn100<2070>},
+        {13, &ClubStoryOneIn100<msgid::kClubNewSponsor>},
+        {14, &ClubStoryOneIn100<msgid::kClubNewTrainingGround>},
+        {15, &PostOneIn100<msgid::kTransferRumours>},
         {16, &FansStory},
         {17, &PhysioReport},
-        {18, &PostOneIn100<33>},
-        {19, &PostOneIn100<39>},
-        {20, &PostFromNoEntityOneIn100<2146>},
+        {18, &PostOneIn100<msgid::kSupportersClubDinner>},
+        {19, &PostOneIn100<msgid::kBoardReview>},
+        {20, &PostFromNoEntityOneIn100<msgid::kNewsPlayerWantsPlace>},
         {21, &HappyToPlay},
         {22, &WantsToPlay},
         {23, &Unsettled},
         {24, &AsksToLeave},
         {25, &ListedStatus},
-        {26, &PostAbout<1225>},
-        {27, &PostAbout<1228>},
-        {28, &PostAbout<1231>},
-        {29, &PostAbout<1236>},
-        {30, &PostAbout<1239>},
-        {31, &PostAbout<1242>},
-        {32, &BoardCalls<22>},
-        {33, &PostAbout<1234>},
-        {37, &PostAbout<1207>},
-        {38, &PostAbout<1210>},
-        {39, &PostAbout<1213>},
-        {40, &PostAbout<1216>},
-        {41, &PostAbout<25>},
-        {42, &BoardCalls<1222>},
-        {43, &Post1192<1>},
-        {44, &Post1192<2>},
-        {45, &Post1192<3>},
-        {46, &Post1192<4>},
-        {47, &Post1192<5>},
-        {48, &PostAbout<476>},
-        {49, &PostAbout<1766>},
-        {52, &PostAbout<976>},
-        {53, &PostAbout<973>},
-        {54, &PostWhenIdle<1294, &Club::GetTrainingCentre>},
-        {55, &PostAbout<970>},
-        {56, &PostAbout<967>},
-        {57, &PostAbout<979>},
-        {58, &PostAbout<982>},
-        {59, &PostAbout<994>},
-        {60, &PostAbout<440>},
+        {26, &PostAbout<msgid::kBoardOnClubAndStadium1>},
+        {27, &PostAbout<msgid::kBoardOnClubAndStadium2>},
+        {28, &PostAbout<msgid::kClubCommunityAward>},
+        {29, &PostAbout<msgid::kBoardMessage2>},
+        {30, &PostAbout<msgid::kBoardMessage3>},
+        {31, &PostAbout<msgid::kBoardMessage4>},
+        {32, &BoardCalls<msgid::kBoardGroundNews>},
+        {33, &PostAbout<msgid::kBoardMessage1>},
+        {37, &PostAbout<msgid::kClubNewsQuiet1>},
+        {38, &PostAbout<msgid::kClubNewsQuiet2>},
+        {39, &PostAbout<msgid::kClubNewsQuiet3>},
+        {40, &PostAbout<msgid::kClubNewsQuiet4>},
+        {41, &PostAbout<msgid::kChairmansOffice>},
+        {42, &BoardCalls<msgid::kBoardMeeting>},
+        {43, &PostLeagueChanges<1>},
+        {44, &PostLeagueChanges<2>},
+        {45, &PostLeagueChanges<3>},
+        {46, &PostLeagueChanges<4>},
+        {47, &PostLeagueChanges<5>},
+        {48, &PostAbout<msgid::kCoachingDrills>},
+        {49, &PostAbout<msgid::kSquadRequest>},
+        {52, &PostAbout<msgid::kMerchandiseSales>},
+        {53, &PostAbout<msgid::kSponsorsPleased>},
+        {54, &PostWhenIdle<msgid::kSupportersViewsTraining, &Club::GetTrainingCentre>},
+        {55, &PostAbout<msgid::kCateringSales>},
+        {56, &PostAbout<msgid::kGroundMaintenance>},
+        {57, &PostAbout<msgid::kAdvertisingOffer>},
+        {58, &PostAbout<msgid::kTicketDemand>},
+        {59, &PostAbout<msgid::kTrainingScheduleOffer>},
+        {60, &PostAbout<msgid::kCoachingStaffMeeting>},
         {61, &SecondReference},
-        {64, &PostWhenIdle<1302, &Club::GetTrainingCentre>},
-        {65, &PostAbout<452>},
-        {66, &PostAbout<455>},
-        {69, &PostWhenIdle<1299, &Club::GetTrainingCentre>},
-        {70, &PostAbout<461>},
-        {71, &PostAbout<458>},
-        {74, &PostWhenIdle<1305, &Club::GetClubShop>},
-        {75, &PostAbout<1087>},
-        {76, &PostAbout<401>},
-        {77, &PostAbout<404>},
-        {80, &PostWhenIdle<1289, &Club::GetMedicalCentre>},
-        {81, &PostAbout<389>},
-        {82, &PostAbout<392>},
-        {95, &Post1280<1>},
-        {96, &Post1280<2>},
-        {97, &Post1280<3>},
-        {98, &Post1280<4>},
-        {99, &PostAbout<13>},
-        {100, &PostAbout<16>},
-        {101, &PostWhenIdle<1782, &Club::GetTrainingCentre>},
+        {64, &PostWhenIdle<msgid::kSupportersBehindTeam2, &Club::GetTrainingCentre>},
+        {65, &PostAbout<msgid::kCoachingRoutine>},
+        {66, &PostAbout<msgid::kFitnessCoachLeaves>},
+        {69, &PostWhenIdle<msgid::kSupportersBehindTeam1, &Club::GetTrainingCentre>},
+        {70, &PostAbout<msgid::kCommercialReport>},
+        {71, &PostAbout<msgid::kCommercialManagerContract>},
+        {74, &PostWhenIdle<msgid::kSupportersBehindTeamShop, &Club::GetClubShop>},
+        {75, &PostAbout<msgid::kFansForum>},
+        {76, &PostAbout<msgid::kMedicalReport>},
+        {77, &PostAbout<msgid::kPhysioContractEnds>},
+        {80, &PostWhenIdle<msgid::kSupportersViewsMedical, &Club::GetMedicalCentre>},
+        {81, &PostAbout<msgid::kScoutingRound>},
+        {82, &PostAbout<msgid::kScoutContractEnds>},
+        {95, &PostSupportersUnrest<1>},
+        {96, &PostSupportersUnrest<2>},
+        {97, &PostSupportersUnrest<3>},
+        {98, &PostSupportersUnrest<4>},
+        {99, &PostAbout<msgid::kBoardRequest>},
+        {100, &PostAbout<msgid::kScoutRequest>},
+        {101, &PostWhenIdle<msgid::kClubHistorians, &Club::GetTrainingCentre>},
     };
     for (const auto& [slot, fn] : table) reactions_[static_cast<std::size_t>(slot)] = fn;
 }

@@ -35,33 +35,36 @@ std::int32_t Trunc(float v) {
 std::int32_t BaseSkill(const Player& p, std::int32_t type) {
     switch (type) {
         case 1:
-            return (A(p, 24) + A(p, 25) + A(p, 17)) / 3;
+            return (A(p, kAttributeStrength) + A(p, kAttributeTackling) + A(p, kAttributePositioning)) / 3;
         case 2:
-            return (A(p, 21) + A(p, 14)) / 2;
+            return (A(p, kAttributeFinishing) + A(p, kAttributeShotPower)) / 2;
         case 3:
-            return A(p, 18);
+            return A(p, kAttributePassing);
         case 4: {
             // The running sum is a float after every term.
-            float sum = 0.3f * F(p, 16);
-            sum = sum + 0.3f * F(p, 25);
-            sum = sum + 0.1f * F(p, 18);
-            sum = sum + 0.3f * F(p, 17);
+            float sum = 0.3f * F(p, kAttributeHeading);
+            sum = sum + 0.3f * F(p, kAttributeTackling);
+            sum = sum + 0.1f * F(p, kAttributePassing);
+            sum = sum + 0.3f * F(p, kAttributePositioning);
             return 60 + Trunc(sum) * 40 / 100;
         }
         case 5: {
-            const float shooting = 0.15f * F(p, 21);
-            return Trunc(0.6f * F(p, 18) + shooting + 0.25f * F(p, 8));
+            const float shooting = 0.15f * F(p, kAttributeFinishing);
+            return Trunc(0.6f * F(p, kAttributePassing) + shooting + 0.25f * F(p, kAttributeTechnique));
         }
         case 6:
-            return (A(p, 8) + A(p, 24) + A(p, 13)) / 3;
+            return (A(p, kAttributeTechnique) + A(p, kAttributeStrength) + A(p, kAttributeDribbling)) / 3;
         case 7:
-            return Trunc(0.5f * F(p, 18) + 0.25f * F(p, 12) + 0.25f * F(p, 8));
+            return Trunc(0.5f * F(p, kAttributePassing) + 0.25f * F(p, kAttributeCrossing) +
+                         0.25f * F(p, kAttributeTechnique));
         case 9:
-            return (A(p, 20) + A(p, 19) + A(p, 15) + A(p, 7)) / 4;
+            return (A(p, kAttributeShotStopping) + A(p, kAttributeHandling) + A(p, kAttributeCommandOfArea) +
+                    A(p, kAttributeReflexes)) /
+                   4;
         case 10:
-            return (A(p, 26) + 100 - A(p, 25)) / 2;
+            return (A(p, kAttributeAggression) + 100 - A(p, kAttributeTackling)) / 2;
         case 11:
-            return (200 + A(p, 10) - 2 * A(p, 24)) / 12;
+            return (200 + A(p, kAttributeWorkRate) - 2 * A(p, kAttributeStrength)) / 12;
         default:
             return 0;
     }

@@ -39,7 +39,7 @@ std::int32_t MatchBallState::SetBounceCount(std::int32_t flag) {
         const std::uint32_t draw = NextGlobalRandom();
         n = toFeet ? 1 + static_cast<std::int32_t>(draw % 3u) : 3 + static_cast<std::int32_t>(draw % 4u);
         // A shot over the bar drops once behind the goal.
-        if (owner_ && owner_->CurrentSituation() == 58) n = 1;
+        if (owner_ && owner_->CurrentSituation() == kSituationShotOver) n = 1;
     }
     StoreBounceCount(n);
     return n;
@@ -48,7 +48,9 @@ std::int32_t MatchBallState::SetBounceCount(std::int32_t flag) {
 namespace {
 
 bool IsCarried(std::int32_t situation) {
-    return situation == 44 || situation == 49 || situation == 54 || situation == 62 || situation == 63;
+    return situation == kSituationRunWithBall || situation == kSituationDribbleBall ||
+           situation == kSituationCarryBallToPosition || situation == kSituationKeeperCarryAfterSave ||
+           situation == kSituationKeeperCarryAfterPickUp;
 }
 
 }  // namespace

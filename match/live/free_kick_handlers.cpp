@@ -532,7 +532,7 @@ std::int32_t PenaltyKick(MatchPlayer* player) {
             if (j == 2u) dive.x = pitch::kCentreX + (pitch::kCentreX - aim.x);
             keeper.live.destination = dive;
         } else {
-            m->Live().situation = 56;
+            m->Live().situation = kSituationShotSaved;
             const float depth = kBallDistance * w / 8500.0f;
             const float z = keeper.GetSideDirection() == 1 ? depth : pitch::kLength - depth;
             aim = AlongToZ(kickSpot, aim, z);
@@ -540,7 +540,7 @@ std::int32_t PenaltyKick(MatchPlayer* player) {
             keeper.live.destination = aim;
         }
     } else if ((NextGlobalRandom() & 1u) == 0u) {
-        m->Live().situation = 57;
+        m->Live().situation = kSituationShotWide;
         const bool low = (NextGlobalRandom() & 1u) == 0u;
         const float miss = static_cast<float>(
             NextGlobalRandom() % static_cast<std::uint32_t>(static_cast<std::int32_t>(post1.x)) + 10u);
@@ -549,7 +549,7 @@ std::int32_t PenaltyKick(MatchPlayer* player) {
         aim.z = post.z == 0.0f ? -pitch::kAimBeyondLine : post.z + pitch::kAimBeyondLine;
         aim = MatchVector(aim.x * 1.2f, 0.0f, aim.z * 1.2f);
     } else {
-        m->Live().situation = 58;
+        m->Live().situation = kSituationShotOver;
         over = true;
         const std::uint32_t width = static_cast<std::uint32_t>(static_cast<std::int32_t>(post2.x - post1.x));
         aim.x = post1.x + static_cast<float>(NextGlobalRandom() % width);

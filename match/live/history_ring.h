@@ -48,7 +48,6 @@ struct HistoryRing {
     // The slot the display reads: count - 1, or 0 when empty.
     const Record& Displayed() const { return slots[count <= 0 ? 0 : count - 1]; }
     Record& Displayed() { return slots[count <= 0 ? 0 : count - 1]; }
-    bool IsFull() const { return count >= capacity; }
 };
 
 // The history view: the live record inside the engine, else the ring's

@@ -15,10 +15,6 @@ namespace {
 
 constexpr float kCircleRadius = pitch::kCentreCircleRadius;
 
-bool IsKickOffWait(std::int32_t phase) {
-    return phase == 2 || phase == 8 || phase == 16 || phase == 22;
-}
-
 // The touch line at the halfway line, at the player's height.
 MatchVector TunnelPoint(float y) {
     return MatchVector(0.0f, y, pitch::kCentreZ);
@@ -55,7 +51,8 @@ std::int32_t KickOffLineUp(MatchPlayer* player) {
     MatchPlayer& p = *player;
     const std::int32_t phase = m->Live().phase;
     const bool up = p.GetSideDirection() == 1;
-    const MatchVector start = phase == 2 || phase == 8 ? TunnelPoint(p.GetPosition().y) : p.GetDestination();
+    const bool fromTunnel = phase == kPhaseFirstHalfKickOffWait || phase == kPhaseSecondHalfKickOffWait;
+    const MatchVector start = fromTunnel ? TunnelPoint(p.GetPosition().y) : p.GetDestination();
 
     PitchCell home;
     p.GetHomeCell(&home, false);
@@ -114,7 +111,7 @@ std::int32_t KickOffLineUp(MatchPlayer* player) {
         PushOffPoint(p, &spot, MatchVector(pitch::kCentreX, 0.0f, pitch::kCentreZ), kCircleRadius);
     }
     StartPlayerMove(p, start, spot);
-    if (IsKickOffWait(phase)) m->Live().phaseEnd = m->Clock() + m->Live().stepDuration;
+    if (IsKickOffWaitPhase(phase)) m->Live().phaseEnd = m->Clock() + m->Live().stepDuration;
     return 0;
 }
 

@@ -107,7 +107,7 @@ bool LiveMatch::SetupFixture(Fixture* fixture) {
     if (!fixture || !CanWatch(fixture)) return false;
     fixture_ = fixture;
     screenMode_ = kScreenNotStarted;
-    live_.phase = 1;
+    live_.phase = kPhaseBeforeKickOff;
     halfFlag_ = endsFlag_ = 0;
     home_.Setup(this);
     away_.Setup(this);
@@ -161,11 +161,14 @@ void LiveMatch::Resume() {
 
 bool LiveMatch::IsPausableMoment() const {
     const std::int32_t phase = CurrentPlayState();
-    if (phase == 1 || phase == 7) return true;
-    if (phase == 2 || phase == 3) return false;
+    if (phase == kPhaseBeforeKickOff || phase == kPhaseHalfTime) return true;
+    if (phase == kPhaseFirstHalfKickOffWait || phase == kPhaseFirstHalfKickOff) return false;
+    // A kick-off, goal kick, throw-in or corner, a free kick being set up,
+    // or a penalty.
     const std::int32_t s = CurrentSituation();
-    return (s >= 1 && s <= 3) || (s >= 6 && s <= 18) || s == 19 || s == 20 || s == 24 || s == 25 || s == 29 ||
-           s == 30 || s == 34 || s == 35 || (s >= 39 && s <= 43);
+    return IsSituationIn(s, kSituationKickOffLineUp, kSituationKickOffPass) ||
+           IsSituationIn(s, kSituationGoalKickSetUp, kSituationCornerDelivery) || IsFreeKickPreparation() ||
+           IsSituationIn(s, kSituationPenaltySetUp, kSituationPenaltyKick);
 }
 
 void LiveMatch::SetDisplayMode(std::int32_t mode) {
@@ -178,14 +181,18 @@ void LiveMatch::SetDisplayMode(std::int32_t mode) {
 }
 
 bool LiveMatch::IsHighlight(std::int32_t s) const {
-    const bool penaltyOrShootout = (s >= 39 && s <= 43) || (s >= 69 && s <= 75);
-    const bool shotOutcome = s >= 56 && s <= 60;
+    const bool penaltyOrShootout = IsSituationIn(s, kSituationPenaltySetUp, kSituationPenaltyKick) ||
+                                   IsSituationIn(s, kSituationShootoutLineUp, kSituationShootoutFinish);
+    const bool shotOutcome = IsSituationIn(s, kSituationShotSaved, kSituationShotOffTargetB);
+    const bool stoppage = s == kSituationGoalScoredPause || s == kSituationSentOffPlayerLeaves ||
+                          s == kSituationInjuredPlayerLeaves || s == kSituationExtraTimeBreak;
     switch (displayMode_) {
         case 2:
-            if (s == 61 || s == 65 || s == 66 || s == 68 || penaltyOrShootout) return true;
+            if (stoppage || penaltyOrShootout) return true;
             return shotOutcome && NextGlobalRandom() % 5 == 0;
         case 3:
-            if (s == 23 || s == 61 || s == 64 || s == 65 || s == 66 || s == 68 || penaltyOrShootout)
+            if (stoppage || s == kSituationDirectFreeKickShot || s == kSituationBookingPause ||
+                penaltyOrShootout)
                 return true;
             return shotOutcome && NextGlobalRandom() % 4 != 0;
         case 4:
@@ -202,7 +209,10 @@ std::int32_t LiveMatch::GetMinute() const {
 std::int32_t LiveMatch::EventMinute() const {
     const std::int32_t minute = 1 + static_cast<std::int32_t>(clock_ / kTicksPerMinute);
     const std::int32_t phase = CurrentPlayState();
-    const std::int32_t cap = phase <= 6 ? 45 : phase <= 12 ? 90 : phase <= 20 ? 105 : 120;
+    const std::int32_t cap = phase <= kPhaseHalfTimeWhistle        ? 45
+                             : phase <= kPhaseFullTimeWhistle      ? 90
+                             : phase <= kPhaseExtraHalfTimeWhistle ? 105
+                                                                   : 120;
     return std::min(minute, cap);
 }
 
@@ -210,13 +220,14 @@ void LiveMatch::FormatClock(const TextTarget& target, std::int32_t form) const {
     if (!target.IsSet()) return;
     const std::int32_t phase = CurrentPlayState();
     float t = clock_;
-    if (CurrentSituation() < 3 && phase <= 3) {
+    if (CurrentSituation() < kSituationKickOffPass && phase <= kPhaseFirstHalfKickOff) {
         t = 0.0f;
-    } else if (phase == 6 || phase == 7) {
+    } else if (phase == kPhaseHalfTimeWhistle || phase == kPhaseHalfTime) {
         t = kHalfTime + addedTime_[0];
-    } else if (phase == 12 || phase == 13 || phase >= 26) {
+    } else if (phase == kPhaseFullTimeWhistle || phase == kPhaseMatchOver ||
+               phase >= kPhaseUnusedBeforeShootout) {
         t = (status_ & kExtraTimePlayed) ? kExtraFullTime + addedTime_[3] : kFullTime + addedTime_[1];
-    } else if (phase == 20 || phase == 21) {
+    } else if (phase == kPhaseExtraHalfTimeWhistle || phase == kPhaseExtraHalfTime) {
         t = kExtraHalfTime + addedTime_[2];
     }
     const std::int32_t s = static_cast<std::int32_t>(t / 25.0f);
@@ -264,7 +275,7 @@ void LiveMatch::RecordAttendance() {
 
 bool LiveMatch::IsRunning() const {
     const std::int32_t phase = CurrentPlayState();
-    return phase != 0 && phase != 1 && phase != 28;
+    return phase != kPhaseNone && phase != kPhaseBeforeKickOff && phase != kPhaseUnusedAfterShootout;
 }
 
 MatchSide* LiveMatch::GetUserSide() {

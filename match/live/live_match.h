@@ -16,6 +16,7 @@
 #include "match/live/latest_scores.h"
 #include "match/live/match_ball.h"
 #include "match/live/match_ball_state.h"
+#include "match/live/match_codes.h"
 #include "match/live/match_side.h"
 #include "match/live/text_target.h"
 #include "people/tactic.h"
@@ -155,7 +156,7 @@ public:
 
     // The result written back into the fixture and the world
     // (result_write_back.cpp): 1 after writing a finished match back; 0,
-    // with nothing changed, before match phase 13, without a fixture, or
+    // with nothing changed, before the match is over, without a fixture, or
     // when this match was written back already (until Reset).
     std::int32_t EndMatch();
     // Leaves a finished match as the match page does: EndMatch; when it
@@ -219,7 +220,7 @@ public:
     // The phases of play whose steps begin with the situation decision.
     static bool IsDecisionPhase(std::int32_t phase);
     // The phase of a finished match.
-    static constexpr std::int32_t kEndPhase = 13;
+    static constexpr std::int32_t kEndPhase = kPhaseMatchOver;
 
     // The delay line.
     void Prefill();
@@ -240,7 +241,6 @@ public:
     void SetClock(float c) { clock_ = c; }
     float Step() const { return step_; }
     float SavedStep() const { return savedStep_; }
-    float HighlightEnd() const { return highlightEnd_; }
     float AddedTime(std::int32_t period) const { return addedTime_[static_cast<std::size_t>(period)]; }
     std::int32_t ScreenMode() const { return screenMode_; }
     std::int32_t SavedScreenMode() const { return savedScreenMode_; }
@@ -267,7 +267,6 @@ public:
     // are dropped).
     bool RecordEvent(std::int32_t code, ObjectRef player);
     std::uint16_t UserTacticNumber() const { return userTacticNumber_; }
-    const Tactic& UserTacticCopy() const { return userTactic_; }
 
 private:
     const PhaseRecord& View() const { return HistoryView(history_, live_); }

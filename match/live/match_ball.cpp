@@ -336,7 +336,8 @@ std::int32_t MatchBall::ClassifyBallPath(const MatchVector& start, const MatchVe
     }
     if (SegmentsIntersect(start, end, c01, c11, &point) || SegmentsIntersect(start, end, c00, c10, &point)) {
         const std::int32_t situation = m ? m->CurrentSituation() : 0;
-        const bool shotOff = situation == 52 || (situation >= 57 && situation <= 60);
+        const bool shotOff = situation == kSituationPressuredClearance ||
+                             IsSituationIn(situation, kSituationShotWide, kSituationShotOffTargetB);
         const bool lofted = m && m->Ball().IsLofted();
         if (point.x > goalCentreX - goalHalfWidth && point.x < goalCentreX + goalHalfWidth && !lofted &&
             !shotOff) {

@@ -23,25 +23,39 @@ namespace {
 constexpr std::int32_t kOutfieldKindDraws = 50;
 
 bool IsBookedSituation(std::int32_t s) {
-    return s == 3 || s == 5 || s == 45 || s == 46 || s == 47 || s == 50 || s == 51 || s == 64 || s == 65 ||
-           s == 66 || s == 73;
+    switch (s) {
+        case kSituationKickOffPass:
+        case kSituationStandStill:
+        case kSituationBallHolderDecision:
+        case kSituationLongBallIntoSpace:
+        case kSituationThroughBallIntoSpace:
+        case kSituationTackleBall:
+        case kSituationFoulTackle:
+        case kSituationBookingPause:
+        case kSituationSentOffPlayerLeaves:
+        case kSituationInjuredPlayerLeaves:
+        case kSituationShootoutKick:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
 
 bool LiveMatch::IsRecordedEvent(std::int32_t code) {
     switch (code) {
-        case 3:
-        case 5:
-        case 18:
-        case 43:
-        case 51:
-        case 55:
-        case 56:
-        case 57:
-        case 64:
-        case 65:
-        case 66:
+        case kMatchEventKickOff:
+        case kMatchEventStandStill:
+        case kMatchEventCorner:
+        case kMatchEventPenaltyKick:
+        case kMatchEventFoul:
+        case kMatchEventGoal:
+        case kMatchEventShotSaved:
+        case kMatchEventShotMissed:
+        case kMatchEventBooking:
+        case kMatchEventSendingOff:
+        case kMatchEventInjury:
             return true;
         default:
             return false;
@@ -92,13 +106,13 @@ void LiveMatch::ApplyDisplayedEvents() {
     MatchPlayer* fouler = ball_.GetFoulingPlayer();
     MatchPlayer* fouled = ball_.GetFouledPlayer();
     switch (s) {
-        case 3:
-        case 5:
+        case kSituationKickOffPass:
+        case kSituationStandStill:
             RecordEvent(s, ObjectRef());
             break;
-        case 45:
-        case 46:
-        case 47:
+        case kSituationBallHolderDecision:
+        case kSituationLongBallIntoSpace:
+        case kSituationThroughBallIntoSpace:
             if (holder && holder->side) {
                 holder->AddPassPlayed();
                 const MatchPlayer* target = ball_.GetPassTarget();
@@ -115,7 +129,7 @@ void LiveMatch::ApplyDisplayedEvents() {
                 }
             }
             break;
-        case 50:
+        case kSituationTackleBall:
             if (holder) {
                 const Player* p = holder->GetWorldPlayer();
                 const std::int32_t pos = p ? p->GetPosition().Code() : 0;
@@ -125,25 +139,25 @@ void LiveMatch::ApplyDisplayedEvents() {
                 if (!rare || NextGlobalRandom() % 5 == 0) holder->AddTackleWon();
             }
             break;
-        case 51:
+        case kSituationFoulTackle:
             if (fouler) fouler->AddFoul();
             break;
-        case 64:
+        case kSituationBookingPause:
             if (fouler && fouler->side) {
                 fouler->side->AddBooking(fouler, 0);
                 if (fouler->CountYellowCards() >= 2) fouler->side->AddBooking(fouler, 1);
             }
             break;
-        case 65:
+        case kSituationSentOffPlayerLeaves:
             if (fouler && fouler->side) fouler->side->AddBooking(fouler, 1);
             break;
-        case 66:
+        case kSituationInjuredPlayerLeaves:
             if (fouled && fouler) ApplyInjury(fouled, fouler);
             break;
-        case 73:
+        case kSituationShootoutKick:
             ShowShootoutKick(*this, ball_.GetTaker());
             break;
-        case 75:
+        case kSituationShootoutFinish:
             SettleShootoutMarks(home_, away_);
             break;
         default:
@@ -166,39 +180,39 @@ void LiveMatch::ApplyDisplayedShotEvents() {
     MatchPlayer* holder = ball_.GetHolder();
     MatchPlayer* shooter = ball_.GetTaker();
     switch (s) {
-        case 18:
+        case kSituationCornerDelivery:
             if (holder) {
                 holder->AddCornerTaken();
-                RecordEvent(18, holder->player);
+                RecordEvent(kMatchEventCorner, holder->player);
             }
             break;
-        case 23:
-        case 43:
+        case kSituationDirectFreeKickShot:
+        case kSituationPenaltyKick:
             if (holder) holder->AddShot();
             break;
-        case 56:
+        case kSituationShotSaved:
             if (shooter) {
                 shooter->AddShotOnTarget();
                 shooter->AddShot();
                 if (MatchSide* other = shooter->GetOpponentSide()) other->Player(0).AddSave();
-                RecordEvent(56, shooter->player);
+                RecordEvent(kMatchEventShotSaved, shooter->player);
             }
             break;
-        case 57:
-        case 58:
+        case kSituationShotWide:
+        case kSituationShotOver:
             if (shooter) {
                 shooter->AddShot();
-                RecordEvent(57, shooter->player);
+                RecordEvent(kMatchEventShotMissed, shooter->player);
             }
             break;
-        case 59:
-        case 60:
+        case kSituationShotOffTargetA:
+        case kSituationShotOffTargetB:
             if (shooter) {
                 shooter->AddShot();
                 shooter->AddShotOffTargetB();
             }
             break;
-        case 61:
+        case kSituationGoalScoredPause:
             if (shooter && shooter->side) {
                 shooter->AddShotOnTarget();
                 shooter->AddShot();

@@ -155,20 +155,20 @@ void LiveMatch::SimulateStep() {
     home_.ApplyFatigue();
     away_.ApplyFatigue();
     const std::int32_t phase = live_.phase;
-    if (IsOneOf(phase, {2, 8, 16, 22})) {
+    if (IsKickOffWaitPhase(phase)) {
         // A period starts with the ball on the centre spot: an exit from the
         // last moments of the period before (the breaks skip the ball's
         // flight) must not become a restart after this kick-off.
         ball_.SetOutOfPlay(0);
-        ForceSituation(1);
-    } else if (phase == 6 || phase == 12) {
-        ForceSituation(4);
-    } else if (phase == 15 || phase == 20) {
-        ForceSituation(68);
+        ForceSituation(kSituationKickOffLineUp);
+    } else if (phase == kPhaseHalfTimeWhistle || phase == kPhaseFullTimeWhistle) {
+        ForceSituation(kSituationWalkToTunnel);
+    } else if (phase == kPhaseExtraTimeSetUp || phase == kPhaseExtraHalfTimeWhistle) {
+        ForceSituation(kSituationExtraTimeBreak);
     } else if (IsDecisionPhase(phase)) {
         DecideSituation();
         RunPlayers();
-    } else if (phase == 27) {
+    } else if (phase == kPhaseShootout) {
         StepShootout();
     } else {
         RunPlayers();
@@ -176,7 +176,10 @@ void LiveMatch::SimulateStep() {
 }
 
 bool LiveMatch::IsDecisionPhase(std::int32_t phase) {
-    return IsOneOf(phase, {3, 4, 5, 9, 10, 11, 18, 19, 24, 25});
+    return IsOneOf(
+        phase, {kPhaseFirstHalfKickOff, kPhaseFirstHalf, kPhaseFirstHalfAddedTime, kPhaseSecondHalfKickOff,
+                kPhaseSecondHalf, kPhaseSecondHalfAddedTime, kPhaseExtraFirstHalf, kPhaseExtraFirstAddedTime,
+                kPhaseExtraSecondHalf, kPhaseExtraSecondAddedTime});
 }
 
 void LiveMatch::ForceSituation(std::int32_t situation) {
@@ -187,30 +190,30 @@ void LiveMatch::ForceSituation(std::int32_t situation) {
 
 void LiveMatch::StepShootout() {
     std::int32_t s = live_.situation;
-    if (s == 4) {
+    if (s == kSituationWalkToTunnel) {
         RunPlayers();
         return;
     }
-    if (s < 69 || s > 75) {
-        s = 69;
-    } else if (s <= 72) {
+    if (!IsSituationIn(s, kSituationShootoutLineUp, kSituationShootoutFinish)) {
+        s = kSituationShootoutLineUp;
+    } else if (s <= kSituationShootoutApproach) {
         ++s;
-    } else if (s == 73) {
+    } else if (s == kSituationShootoutKick) {
         if (IsShootoutDecided()) {
-            s = 75;
+            s = kSituationShootoutFinish;
         } else {
             // The taker's latest kick, one of the first five or of sudden
             // death; a turn without a taker scored nothing.
             const MatchPlayer* taker = ball_.Live().taker;
             const bool scored = taker && taker->side &&
                                 ShootoutKickScored(*taker->side, ShootoutKicksTaken(*taker->side) - 1);
-            s = scored ? 74 : 70;
+            s = scored ? kSituationShootoutScoredReturn : kSituationShootoutKickSetup;
         }
-    } else if (s == 74) {
-        s = 70;
+    } else if (s == kSituationShootoutScoredReturn) {
+        s = kSituationShootoutKickSetup;
     } else {
-        live_.phase = 13;
-        s = 4;
+        live_.phase = kPhaseMatchOver;
+        s = kSituationWalkToTunnel;
     }
     live_.situation = s;
     RunPlayers();
@@ -243,28 +246,29 @@ void LiveMatch::AdvanceClockPhase() {
         highlightEnd_ = 0.0f;
     };
     switch (phase) {
-        case 2:
-        case 8:
-        case 16:
-        case 22:
+        case kPhaseFirstHalfKickOffWait:
+        case kPhaseSecondHalfKickOffWait:
+        case kPhaseExtraFirstKickOffWait:
+        case kPhaseExtraSecondKickOffWait:
             if (clock_ >= end) {
-                restartAt(phase == 2    ? 0.0f
-                          : phase == 8  ? kHalfTime
-                          : phase == 16 ? kFullTime
-                                        : kExtraHalfTime);
+                restartAt(phase == kPhaseFirstHalfKickOffWait    ? 0.0f
+                          : phase == kPhaseSecondHalfKickOffWait ? kHalfTime
+                          : phase == kPhaseExtraFirstKickOffWait ? kFullTime
+                                                                 : kExtraHalfTime);
                 AdvancePhase();
             }
             break;
-        case 6:
-        case 20:
+        case kPhaseHalfTimeWhistle:
+        case kPhaseExtraHalfTimeWhistle:
             if (clock_ >= end) {
-                screenMode_ = phase == 6 ? kScreenHalfTime : kScreenExtraHalfTime;
-                live_.stepStart = phase == 6 ? kHalfTime : kExtraHalfTime;
+                const bool firstBreak = phase == kPhaseHalfTimeWhistle;
+                screenMode_ = firstBreak ? kScreenHalfTime : kScreenExtraHalfTime;
+                live_.stepStart = firstBreak ? kHalfTime : kExtraHalfTime;
                 live_.stepDuration = 50.0f;
                 AdvancePhase();
             }
             break;
-        case 7:
+        case kPhaseHalfTime:
             if (clock_ > end) {
                 RecordAttendance();
                 afterBreak(kHalfTime);
@@ -272,26 +276,27 @@ void LiveMatch::AdvanceClockPhase() {
                 AdvancePhase();
             }
             break;
-        case 14:
+        case kPhaseBreakBeforeExtraTime:
             afterBreak(kFullTime);
             screenMode_ = kScreenExtraTime;
             AdvancePhase();
             break;
-        case 21:
+        case kPhaseExtraHalfTime:
             if (clock_ > end) {
                 afterBreak(kExtraHalfTime);
                 screenMode_ = kScreenPlaying;
                 AdvancePhase();
             }
             break;
-        case 27:
-            if (live_.situation == 4 && clock_ >= end) AdvancePhase();
+        case kPhaseShootout:
+            if (live_.situation == kSituationWalkToTunnel && clock_ >= end) AdvancePhase();
             break;
-        case 13:
-        case 26:
+        case kPhaseMatchOver:
+        case kPhaseUnusedBeforeShootout:
             break;
         default:
-            if (phase >= 3 && phase <= 25 && clock_ >= end) AdvancePhase();
+            if (phase >= kPhaseFirstHalfKickOff && phase <= kPhaseExtraSecondAddedTime && clock_ >= end)
+                AdvancePhase();
             break;
     }
 }
@@ -299,21 +304,22 @@ void LiveMatch::AdvanceClockPhase() {
 std::int32_t LiveMatch::AdvancePhase() {
     const std::int32_t phase = live_.phase;
     std::int32_t next = phase;
-    if (phase == 11 || phase == 25) {
+    if (phase == kPhaseSecondHalfAddedTime || phase == kPhaseExtraSecondAddedTime) {
         const std::int32_t home = home_.CountGoals(-1, -1);
         const std::int32_t away = away_.CountGoals(-1, -1);
-        if (phase == 11 && fixture_ && fixture_->NeedsExtraTime(home, away)) {
+        const bool afterExtraTime = phase == kPhaseExtraSecondAddedTime;
+        if (!afterExtraTime && fixture_ && fixture_->NeedsExtraTime(home, away)) {
             status_ = static_cast<std::uint16_t>(status_ | kExtraTimePlayed);
-            next = 14;
-        } else if (fixture_ && fixture_->NeedsPenalties(home, away, phase == 25)) {
+            next = kPhaseBreakBeforeExtraTime;
+        } else if (fixture_ && fixture_->NeedsPenalties(home, away, afterExtraTime)) {
             status_ = static_cast<std::uint16_t>(status_ | kShootoutPlayed);
-            next = 27;
+            next = kPhaseShootout;
         } else {
-            next = 12;
+            next = kPhaseFullTimeWhistle;
         }
-    } else if (phase == 27) {
-        next = 13;
-    } else if (phase < 28) {
+    } else if (phase == kPhaseShootout) {
+        next = kPhaseMatchOver;
+    } else if (phase < kPhaseUnusedAfterShootout) {
         next = phase + 1;
     }
     live_.phase = next;
@@ -324,70 +330,70 @@ std::int32_t LiveMatch::AdvancePhase() {
         return addedTime_[period];
     };
     switch (next) {
-        case 1:
+        case kPhaseBeforeKickOff:
             live_.phaseEnd = 0.0f;
             break;
-        case 3:
+        case kPhaseFirstHalfKickOff:
             live_.phaseEnd = 50.0f;
             break;
-        case 4:
+        case kPhaseFirstHalf:
             live_.phaseEnd = kHalfTime;
             break;
-        case 5:
+        case kPhaseFirstHalfAddedTime:
             live_.phaseEnd = kHalfTime + drawAdded(0, 1500, 4500);
             break;
-        case 6:
+        case kPhaseHalfTimeWhistle:
             live_.phaseEnd = clock_;
             live_.stepDuration = 0.0f;
             break;
-        case 7:
+        case kPhaseHalfTime:
             live_.phaseEnd = kHalfTime;
             break;
-        case 9:
+        case kPhaseSecondHalfKickOff:
             live_.phaseEnd = kHalfTime + 50.0f;
             break;
-        case 10:
+        case kPhaseSecondHalf:
             live_.phaseEnd = kFullTime;
             break;
-        case 11:
+        case kPhaseSecondHalfAddedTime:
             live_.phaseEnd = kFullTime + drawAdded(1, 1500, 4500);
             break;
-        case 14:
+        case kPhaseBreakBeforeExtraTime:
             live_.stepDuration = 0.0f;
             break;
-        case 17:
+        case kPhaseExtraFirstKickOff:
             live_.phaseEnd = kFullTime + 50.0f;
             break;
-        case 18:
+        case kPhaseExtraFirstHalf:
             live_.phaseEnd = kExtraHalfTime;
             break;
-        case 19:
+        case kPhaseExtraFirstAddedTime:
             live_.phaseEnd = kExtraHalfTime + drawAdded(2, 0, 1500);
             break;
-        case 21:
+        case kPhaseExtraHalfTime:
             live_.phaseEnd = 0.0f;
             break;
-        case 23:
+        case kPhaseExtraSecondKickOff:
             live_.phaseEnd = kExtraHalfTime + 50.0f;
             break;
-        case 24:
+        case kPhaseExtraSecondHalf:
             live_.phaseEnd = kExtraFullTime;
             break;
-        case 25:
+        case kPhaseExtraSecondAddedTime:
             live_.phaseEnd = kExtraFullTime + drawAdded(3, 0, 1500);
             break;
-        case 27:
+        case kPhaseShootout:
             live_.phaseEnd = 0.0f;
             live_.stepDuration = 0.0f;
             break;
-        case 2:
-        case 8:
-        case 12:
-        case 15:
-        case 16:
-        case 20:
-        case 22:
-        case 26:
+        case kPhaseFirstHalfKickOffWait:
+        case kPhaseSecondHalfKickOffWait:
+        case kPhaseFullTimeWhistle:
+        case kPhaseExtraTimeSetUp:
+        case kPhaseExtraFirstKickOffWait:
+        case kPhaseExtraHalfTimeWhistle:
+        case kPhaseExtraSecondKickOffWait:
+        case kPhaseUnusedBeforeShootout:
             live_.phaseEnd = clock_;
             break;
         default:
@@ -414,7 +420,9 @@ void LiveMatch::RunPlayers() {
 }
 
 void LiveMatch::UpdateBallFlight() {
-    if (IsOneOf(live_.phase, {2, 6, 7, 8, 12, 27})) return;
+    if (IsOneOf(live_.phase, {kPhaseFirstHalfKickOffWait, kPhaseHalfTimeWhistle, kPhaseHalfTime,
+                              kPhaseSecondHalfKickOffWait, kPhaseFullTimeWhistle, kPhaseShootout}))
+        return;
     BallStateRecord& ball = ball_.Live();
     MatchVector crossing;
     const std::int32_t code = pitch_.ClassifyBallPath(ball.flightStart, ball.flightEnd, &crossing);
@@ -449,36 +457,39 @@ bool LiveMatch::IsShootoutDecided() const {
 
 bool LiveMatch::IsKickOffSequence() const {
     const std::int32_t s = CurrentSituation();
-    return s >= 1 && s <= 3;
+    return IsSituationIn(s, kSituationKickOffLineUp, kSituationKickOffPass);
 }
 
 bool LiveMatch::IsGoalKickSequence() const {
     const std::int32_t s = CurrentSituation();
-    return s >= 6 && s <= 10;
+    return IsSituationIn(s, kSituationGoalKickSetUp, kSituationGoalKickLongBall);
 }
 
 bool LiveMatch::IsThrowInSequence() const {
     const std::int32_t s = CurrentSituation();
-    return s >= 11 && s <= 13;
+    return IsSituationIn(s, kSituationThrowInSetUp, kSituationThrowInThrow);
 }
 
 bool LiveMatch::IsCornerSequence() const {
     const std::int32_t s = CurrentSituation();
-    return s >= 14 && s <= 18;
+    return IsSituationIn(s, kSituationCornerSetUp, kSituationCornerDelivery);
 }
 
 bool LiveMatch::IsFreeKickPreparation() const {
-    return IsOneOf(CurrentSituation(), {19, 20, 24, 25, 29, 30, 34, 35});
+    return IsOneOf(CurrentSituation(), {kSituationDirectFreeKickSetUp, kSituationDirectFreeKickHoldPause,
+                                        kSituationCentralFreeKickSetUp, kSituationCentralFreeKickHoldPause,
+                                        kSituationOwnHalfFreeKickSetUp, kSituationOwnHalfFreeKickHoldPause,
+                                        kSituationWideFreeKickSetUp, kSituationWideFreeKickHoldPause});
 }
 
 bool LiveMatch::IsPenaltySequence() const {
     const std::int32_t s = CurrentSituation();
-    return s >= 39 && s <= 43;
+    return IsSituationIn(s, kSituationPenaltySetUp, kSituationPenaltyKick);
 }
 
 bool LiveMatch::IsShootoutSequence() const {
     const std::int32_t s = CurrentSituation();
-    return s >= 69 && s <= 75;
+    return IsSituationIn(s, kSituationShootoutLineUp, kSituationShootoutFinish);
 }
 
 }  // namespace varnok

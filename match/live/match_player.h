@@ -112,7 +112,6 @@ public:
     // The live record's writers and the history view's readers.
     void SetLivePosition(const MatchVector& v) { live.position = v; }
     void SetLiveDestination(const MatchVector& v) { live.destination = v; }
-    void SetLiveMoveTime(float t) { live.moveTime = t; }
     const MatchVector& GetPosition() const { return HistoryView(track, live).position; }
     const MatchVector& GetDestination() const { return HistoryView(track, live).destination; }
     float GetMoveTime() const { return HistoryView(track, live).moveTime; }

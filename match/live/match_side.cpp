@@ -280,7 +280,7 @@ std::int32_t MatchSide::CountGoals(std::int32_t from, std::int32_t to) const {
 }
 
 std::int32_t MatchSide::CountFirstHalfGoals() const {
-    if (!owner_ || owner_->CurrentPlayState() <= 6) return 0;
+    if (!owner_ || owner_->CurrentPlayState() <= kPhaseHalfTimeWhistle) return 0;
     std::int32_t n = 0;
     for (std::uint32_t e : goals_) {
         if (EntryPlayer::Get(e) == 0) break;
@@ -383,7 +383,7 @@ std::int32_t MatchSide::GetPossessionPercent() const {
 
 std::int32_t MatchSide::AddPossessionTime(const MatchVector& ball, float ticks) {
     const std::int32_t third = ball.z < pitch::kThird ? 0 : ball.z < pitch::kTwoThirds ? 1 : 2;
-    if (owner_ && owner_->CurrentPlayState() >= 4) {
+    if (owner_ && owner_->CurrentPlayState() >= kPhaseFirstHalf) {
         possession_[0] += ticks;
         possession_[static_cast<std::size_t>(third + 1)] += ticks;
     }
@@ -398,7 +398,7 @@ bool MatchSide::AddGoal(MatchPlayer* scorer, std::uint8_t flag) {
     std::uint32_t e = EntryPlayer::Set(0, scorer->player.index);
     e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->GetMinute()));
     *free = EntryFlag::Set(e, flag & 1u);
-    owner_->RecordEvent(55, scorer->player);
+    owner_->RecordEvent(kMatchEventGoal, scorer->player);
     ScorersText();
     return true;
 }
@@ -411,7 +411,7 @@ bool MatchSide::AddBooking(MatchPlayer* player, std::uint8_t kind) {
     std::uint32_t e = EntryPlayer::Set(0, player->player.index);
     e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->GetMinute()));
     *free = EntryFlag::Set(e, kind);
-    owner_->RecordEvent(kind == 1 ? 65 : 64, player->player);
+    owner_->RecordEvent(kind == 1 ? kMatchEventSendingOff : kMatchEventBooking, player->player);
     if (kind == 1) ReplaceSetPieceTakers(player->shirtSlot);
     ScorersText();
     return true;
@@ -514,7 +514,7 @@ void MatchSide::ScorersText() {
     if (!owner_ || !goalCountText_.IsSet() || !firstHalfText_.IsSet() || !scorerLines_[0].IsSet()) return;
     const std::int32_t n = ScorerLineCount();
     goalCountText_.Write("%d", n);
-    if (owner_->CurrentPlayState() > 6) firstHalfText_.Write("%d", CountFirstHalfGoals());
+    if (owner_->CurrentPlayState() > kPhaseHalfTimeWhistle) firstHalfText_.Write("%d", CountFirstHalfGoals());
     std::array<std::uint16_t, kScorerLines> lineScorer{};
     std::int32_t lines = 0;
     for (std::int32_t g = 0; g < kGoalEntries; ++g) {

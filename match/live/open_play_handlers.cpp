@@ -298,10 +298,10 @@ std::int32_t BallHolderDecision(MatchPlayer* player) {
         while (n < count && distances[n] <= kCoveredPassReach) ++n;
         if (n == 0) {
             if (Draw() % 2u == 0u) {
-                m->Live().situation = 49;
+                m->Live().situation = kSituationDribbleBall;
                 return DribbleBall(player);
             }
-            m->Live().situation = 44;
+            m->Live().situation = kSituationRunWithBall;
             return RunWithBall(player);
         }
         receiverSlot = slots[Draw() % static_cast<std::uint32_t>(n)];

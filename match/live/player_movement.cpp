@@ -20,8 +20,9 @@ namespace varnok {
 namespace {
 
 bool IsPlayingPhase(std::int32_t phase) {
-    return phase >= 2 && phase <= 27 && phase != 7 && phase != 13 && phase != 14 && phase != 21 &&
-           phase != 26;
+    return phase >= kPhaseFirstHalfKickOffWait && phase <= kPhaseShootout && phase != kPhaseHalfTime &&
+           phase != kPhaseMatchOver && phase != kPhaseBreakBeforeExtraTime && phase != kPhaseExtraHalfTime &&
+           phase != kPhaseUnusedBeforeShootout;
 }
 
 // Slots kept in order of a key: a new slot goes in front of the first key
@@ -72,7 +73,8 @@ float MatchPlayer::KickPower() {
     if (kickPower != 0.0f) return kickPower;
     const Player* p = GetWorldPlayer();
     if (!p || !CurrentLiveMatch()) return 0.0f;
-    const std::int32_t avg = (EffectiveAttribute(*p, 18) + EffectiveAttribute(*p, 21)) / 2;
+    const std::int32_t avg =
+        (EffectiveAttribute(*p, kAttributePassing) + EffectiveAttribute(*p, kAttributeFinishing)) / 2;
     // The pitch's lengths divided by 25 ticks a second.
     const float low = pitch::kGoalAreaHalfWidth / 25.0f;
     const float top =
@@ -131,8 +133,10 @@ void MatchPlayer::MoveToFormationPosition() {
         std::int32_t away[3] = {-1, -1, -1};
         m->Ball().NearestPlayers(home, away, 3, false);
         const std::int32_t nearest = side->IsHomeSide() ? home[0] : away[0];
-        // In situation 54 the nearest defender chases one time in four.
-        chase = nearest == shirtSlot && (m->CurrentSituation() != 54 || NextGlobalRandom() % 4 == 0);
+        // While the holder carries the ball to a position the nearest
+        // defender chases one time in four.
+        chase = nearest == shirtSlot &&
+                (m->CurrentSituation() != kSituationCarryBallToPosition || NextGlobalRandom() % 4 == 0);
     }
     if (chase) {
         const MatchVector toBall = ball.Subtract(position);

@@ -221,7 +221,7 @@ void ShowShootoutKick(LiveMatch& match, MatchPlayer* taker) {
     }
     if (!taker || taker->side != &kicking) return;
     SetResult(*taker, scored ? 2u : 1u);
-    if (scored) match.RecordEvent(55, taker->player);
+    if (scored) match.RecordEvent(kMatchEventGoal, taker->player);
 }
 
 void SettleShootoutMarks(MatchSide& home, MatchSide& away) {

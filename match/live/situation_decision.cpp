@@ -22,13 +22,21 @@ namespace {
 
 // Restart sequences move one situation on per step with a holder.
 bool AdvancesByOne(std::int32_t c) {
-    return c == 1 || c == 2 || (c >= 6 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 17) ||
-           (c >= 19 && c <= 22) || (c >= 24 && c <= 27) || (c >= 29 && c <= 32) || (c >= 34 && c <= 37) ||
-           (c >= 39 && c <= 42);
+    return IsSituationIn(c, kSituationKickOffLineUp, kSituationKickOffStandStill) ||
+           IsSituationIn(c, kSituationGoalKickSetUp, kSituationGoalKickRunToBall) ||
+           IsSituationIn(c, kSituationThrowInSetUp, kSituationThrowInHoldPause) ||
+           IsSituationIn(c, kSituationCornerSetUp, kSituationCornerRunToBall) ||
+           IsSituationIn(c, kSituationDirectFreeKickSetUp, kSituationDirectFreeKickRunToBall) ||
+           IsSituationIn(c, kSituationCentralFreeKickSetUp, kSituationCentralFreeKickRunToBall) ||
+           IsSituationIn(c, kSituationOwnHalfFreeKickSetUp, kSituationOwnHalfFreeKickRunToBall) ||
+           IsSituationIn(c, kSituationWideFreeKickSetUp, kSituationWideFreeKickRunToBall) ||
+           IsSituationIn(c, kSituationPenaltySetUp, kSituationPenaltyRunToBall);
 }
 
 bool IsOffsideCheck(std::int32_t c) {
-    return c == 23 || c == 28 || c == 33 || c == 38 || (c >= 45 && c <= 48);
+    return c == kSituationDirectFreeKickShot || c == kSituationCentralFreeKickPass ||
+           c == kSituationOwnHalfFreeKickPass || c == kSituationWideFreeKickCross ||
+           IsSituationIn(c, kSituationBallHolderDecision, kSituationCrossIntoBox);
 }
 
 std::uint32_t Draw(std::uint32_t n) {
@@ -56,19 +64,26 @@ constexpr ActionChoice Fixed(std::int8_t s) {
     return {s, s};
 }
 
-// Rows by style (1, 2, 3) and the holder's attribute 13 (above 50 first).
-constexpr ActionRow kStyle1Strong{Fixed(49), Fixed(49), Fixed(44), Fixed(45),
-                                  Fixed(45), Fixed(46), Fixed(47), Fixed(54)};
-constexpr ActionRow kStyle1Weak{Fixed(44), Fixed(44), Fixed(45), Fixed(45),
-                                Fixed(45), Fixed(46), Fixed(47), Fixed(54)};
-constexpr ActionRow kStyle2Strong{Fixed(49), Fixed(49), Fixed(44), {47, 45},
-                                  {47, 45},  Fixed(45), Fixed(46), Fixed(54)};
-constexpr ActionRow kStyle2Weak{Fixed(44), Fixed(44), {47, 45},  {47, 45},
-                                Fixed(45), Fixed(45), Fixed(46), Fixed(54)};
-constexpr ActionRow kStyle3Strong{Fixed(49), Fixed(47), Fixed(44), {46, 45},
-                                  {46, 45},  Fixed(45), Fixed(45), Fixed(54)};
-constexpr ActionRow kStyle3Weak{Fixed(44), Fixed(44), Fixed(47), {46, 45},
-                                {46, 45},  Fixed(45), Fixed(45), Fixed(54)};
+// Rows by style (1, 2, 3) and the holder's dribbling (above 50 first).
+constexpr std::int8_t kRun = kSituationRunWithBall;
+constexpr std::int8_t kDecide = kSituationBallHolderDecision;
+constexpr std::int8_t kLong = kSituationLongBallIntoSpace;
+constexpr std::int8_t kThrough = kSituationThroughBallIntoSpace;
+constexpr std::int8_t kDribble = kSituationDribbleBall;
+constexpr std::int8_t kCarry = kSituationCarryBallToPosition;
+
+constexpr ActionRow kStyle1Strong{Fixed(kDribble), Fixed(kDribble), Fixed(kRun),     Fixed(kDecide),
+                                  Fixed(kDecide),  Fixed(kLong),    Fixed(kThrough), Fixed(kCarry)};
+constexpr ActionRow kStyle1Weak{Fixed(kRun),    Fixed(kRun),  Fixed(kDecide),  Fixed(kDecide),
+                                Fixed(kDecide), Fixed(kLong), Fixed(kThrough), Fixed(kCarry)};
+constexpr ActionRow kStyle2Strong{Fixed(kDribble),     Fixed(kDribble), Fixed(kRun),  {kThrough, kDecide},
+                                  {kThrough, kDecide}, Fixed(kDecide),  Fixed(kLong), Fixed(kCarry)};
+constexpr ActionRow kStyle2Weak{Fixed(kRun),    Fixed(kRun),    {kThrough, kDecide}, {kThrough, kDecide},
+                                Fixed(kDecide), Fixed(kDecide), Fixed(kLong),        Fixed(kCarry)};
+constexpr ActionRow kStyle3Strong{Fixed(kDribble),  Fixed(kThrough), Fixed(kRun),    {kLong, kDecide},
+                                  {kLong, kDecide}, Fixed(kDecide),  Fixed(kDecide), Fixed(kCarry)};
+constexpr ActionRow kStyle3Weak{Fixed(kRun),      Fixed(kRun),    Fixed(kThrough), {kLong, kDecide},
+                                {kLong, kDecide}, Fixed(kDecide), Fixed(kDecide),  Fixed(kCarry)};
 
 std::size_t Band(std::uint32_t k) {
     if (k < 15) return 0;
@@ -89,12 +104,13 @@ void LiveMatch::DecideSituation() {
     const std::int32_t out = ball_.OutOfPlay();
 
     // The ball has left the pitch.
-    if (out != 0 && !(c >= 6 && c <= 18) && c != 61) {
+    if (out != 0 && !IsSituationIn(c, kSituationGoalKickSetUp, kSituationCornerDelivery) &&
+        c != kSituationGoalScoredPause) {
         if (out == 1) {
-            live_.situation = 11;
+            live_.situation = kSituationThrowInSetUp;
             ball_.SettleAtCurrentPosition();
         } else if (out == 3) {
-            live_.situation = 61;
+            live_.situation = kSituationGoalScoredPause;
         } else {
             // Over a goal line: a goal kick when an even number of these
             // hold, else a corner.
@@ -102,10 +118,10 @@ void LiveMatch::DecideSituation() {
             const bool homeAttacksHigh = home_.GetDirection() == 1;
             const bool highEnd = ball.flightEnd.z >= pitch::kCentreZ;
             if ((awayTouched + homeAttacksHigh + highEnd) % 2 == 0) {
-                live_.situation = 6;
+                live_.situation = kSituationGoalKickSetUp;
                 ball_.PlaceForGoalKick();
             } else {
-                live_.situation = 14;
+                live_.situation = kSituationCornerSetUp;
                 ball_.PlaceForCorner();
             }
         }
@@ -121,7 +137,7 @@ void LiveMatch::DecideSituation() {
             ball.flightDuration = 1.0f;
             p->AddReceiverMark();
             SetStatusBits(kStatisticsChanged);
-            live_.situation = 29;
+            live_.situation = kSituationOwnHalfFreeKickSetUp;
             restartSide_ = p->side == &away_ ? 0 : 1;
             return;
         }
@@ -137,21 +153,21 @@ void LiveMatch::DecideSituation() {
         return;
     }
     switch (c) {
-        case 56:
-            live_.situation = 62;
+        case kSituationShotSaved:
+            live_.situation = kSituationKeeperCarryAfterSave;
             return;
-        case 62:
-        case 63:
-            live_.situation = 46;
+        case kSituationKeeperCarryAfterSave:
+        case kSituationKeeperCarryAfterPickUp:
+            live_.situation = kSituationLongBallIntoSpace;
             return;
-        case 51:
+        case kSituationFoulTackle:
             if (!DecideCardAfterFoul()) return;
             break;
-        case 64:
-        case 65:
+        case kSituationBookingPause:
+        case kSituationSentOffPlayerLeaves:
             if (DecideInjuryAfterCard()) return;
             break;
-        case 66:
+        case kSituationInjuredPlayerLeaves:
             break;
         default:
             DecideHolderAction();
@@ -173,18 +189,18 @@ bool LiveMatch::DecideCardAfterFoul() {
     if (fouler->side->CountCards(2) >= 10) k = 100;
     if (k < static_cast<std::uint32_t>(std::max(fouler->SkillFor(10), 0)) && Draw(5) == 0) {
         if (Draw(15) == 0) {
-            live_.situation = 65;
+            live_.situation = kSituationSentOffPlayerLeaves;
         } else if (!(fouler->CountYellowCards() >= 1 && fouler->side->CountCards(2) >= 9)) {
             // A second yellow needs two free entries.
-            live_.situation = 64;
+            live_.situation = kSituationBookingPause;
         }
     }
-    if (live_.situation != 64 && live_.situation != 65 &&
+    if (live_.situation != kSituationBookingPause && live_.situation != kSituationSentOffPlayerLeaves &&
         k < static_cast<std::uint32_t>(std::max(fouled->SkillFor(11), 0)) && Draw(50) == 0 &&
         fouled->side->CountSubstitutions() < 3) {
-        live_.situation = 66;
+        live_.situation = kSituationInjuredPlayerLeaves;
     }
-    return live_.situation == 51;
+    return live_.situation == kSituationFoulTackle;
 }
 
 bool LiveMatch::DecideInjuryAfterCard() {
@@ -193,7 +209,7 @@ bool LiveMatch::DecideInjuryAfterCard() {
     const std::uint32_t k = Draw(100);
     if (k < static_cast<std::uint32_t>(std::max(fouled->SkillFor(11), 0)) && Draw(50) == 0 &&
         fouled->side->CountSubstitutions() < 3) {
-        live_.situation = 66;
+        live_.situation = kSituationInjuredPlayerLeaves;
         return true;
     }
     return false;
@@ -202,7 +218,7 @@ bool LiveMatch::DecideInjuryAfterCard() {
 void LiveMatch::DecideLooseBall() {
     BallStateRecord& ball = ball_.Live();
     const std::int32_t c = live_.situation;
-    if (c != 61) {
+    if (c != kSituationGoalScoredPause) {
         // A goalkeeper standing exactly where the ball lies in his own area
         // picks it up.
         for (MatchSide* side : {&home_, &away_}) {
@@ -211,20 +227,20 @@ void LiveMatch::DecideLooseBall() {
             if (ball_.IsInOwnPenaltyArea(&keeper) && ball.flightEnd.Equals(keeper.GetDestination())) {
                 ball_.ClearPlayers();
                 ball_.SetHolder(&keeper);
-                live_.situation = 63;
+                live_.situation = kSituationKeeperCarryAfterPickUp;
                 return;
             }
         }
     }
-    if (c == 55) {
-        live_.situation = 61;
-    } else if (c >= 57 && c <= 60) {
+    if (c == kSituationShootAtGoal) {
+        live_.situation = kSituationGoalScoredPause;
+    } else if (IsSituationIn(c, kSituationShotWide, kSituationShotOffTargetB)) {
         ball_.PlaceForGoalKick();
-        live_.situation = 6;
-    } else if (c == 61) {
-        live_.situation = 1;
+        live_.situation = kSituationGoalKickSetUp;
+    } else if (c == kSituationGoalScoredPause) {
+        live_.situation = kSituationKickOffLineUp;
     } else {
-        live_.situation = 53;
+        live_.situation = kSituationLooseBallRace;
     }
 }
 
@@ -232,7 +248,7 @@ void LiveMatch::DecideHolderAction() {
     MatchPlayer* holder = ball_.Live().holder;
     if (!holder || !holder->side) return;
     if (holder->shirtSlot == 0 && !IsPausableMoment()) {
-        live_.situation = 63;
+        live_.situation = kSituationKeeperCarryAfterPickUp;
         return;
     }
     std::int32_t slots[3] = {-1, -1, -1};
@@ -251,17 +267,18 @@ void LiveMatch::DecideHolderAction() {
             25.0f;
         const float u = RandomUnit();
         const std::int32_t phase = live_.phase;
-        const bool foulAllowed = !(phase == 5 || phase == 11 || phase == 19 || phase == 25);
+        const bool foulAllowed = !(phase == kPhaseFirstHalfAddedTime || phase == kPhaseSecondHalfAddedTime ||
+                                   phase == kPhaseExtraFirstAddedTime || phase == kPhaseExtraSecondAddedTime);
         if (t < u) {
             if (!pressed || NextGlobalRandom() % 2 == 1) {
-                live_.situation = 50;
+                live_.situation = kSituationTackleBall;
                 return;
             }
         } else if (!(t >= u + 0.1f)) {
             if (ball_.IsInAttackingThird(holder)) {
                 const std::uint32_t r = Draw(pressed ? 6 : 5);
                 if (!pressed && r == 0 && foulAllowed) {
-                    live_.situation = 51;
+                    live_.situation = kSituationFoulTackle;
                     return;
                 }
             } else {
@@ -273,11 +290,11 @@ void LiveMatch::DecideHolderAction() {
     }
 
     if (DecideShot()) {
-        live_.situation = 55;
+        live_.situation = kSituationShootAtGoal;
         return;
     }
     if (pressed) {
-        live_.situation = 52;
+        live_.situation = kSituationPressuredClearance;
         return;
     }
     switch (holder->side->Shape().mode) {
@@ -308,8 +325,8 @@ bool LiveMatch::DecideShot() {
     if (d >= pitch::kLength / 4.0f) return false;
     const std::int32_t n = pitch_.CountShotBlockers(from, goal);
     const auto g = static_cast<std::int32_t>(Draw(100));
-    const auto a = static_cast<float>(Attribute(*holder, 14));
-    const auto b = static_cast<float>(Attribute(*holder, 21));
+    const auto a = static_cast<float>(Attribute(*holder, kAttributeShotPower));
+    const auto b = static_cast<float>(Attribute(*holder, kAttributeFinishing));
     if (d <= pitch::kCellWidth) return true;
     if (d > pitch::kPenaltyAreaHalfWidth) {
         const std::int32_t l = Trunc(0.75f * b + 0.25f * a) / 2;
@@ -338,7 +355,7 @@ void LiveMatch::DecideFoulRestart() {
     BallStateRecord& ball = ball_.Live();
     const MatchVector r = ball.restartPoint;
     if (pitch_.IsInAttackingPenaltyArea(r, fouled)) {
-        live_.situation = 39;
+        live_.situation = kSituationPenaltySetUp;
         MatchVector spot;
         pitch_.PenaltySpot(fouled->GetSideDirection() != 1, &spot);
         ball.flightStart = ball.flightEnd = ball.restartPoint = spot;
@@ -346,11 +363,12 @@ void LiveMatch::DecideFoulRestart() {
         return;
     }
     if (ball_.IsInOwnHalf(fouled)) {
-        live_.situation = 29;
+        live_.situation = kSituationOwnHalfFreeKickSetUp;
     } else if (r.x < pitch::kWidth / 4.0f || r.x > pitch::kWidth - pitch::kWidth / 4.0f) {
-        live_.situation = 34;
+        live_.situation = kSituationWideFreeKickSetUp;
     } else {
-        live_.situation = ball_.IsInAttackingThird(fouled) ? 19 : 24;
+        live_.situation =
+            ball_.IsInAttackingThird(fouled) ? kSituationDirectFreeKickSetUp : kSituationCentralFreeKickSetUp;
     }
 }
 
@@ -359,11 +377,11 @@ bool LiveMatch::ChooseActionOpening(float nearestDistance, std::uint32_t* k) {
     *k = Draw(100);
     if (ball_.IsInAttackingThird(holder) && ball_.IsWide() &&
         static_cast<std::int32_t>(*k) < holder->SkillFor(7) / 2) {
-        live_.situation = 48;
+        live_.situation = kSituationCrossIntoBox;
         return true;
     }
     if (nearestDistance > pitch::kPenaltyAreaDepth) {
-        live_.situation = NextGlobalRandom() % 2 == 1 ? 49 : 54;
+        live_.situation = NextGlobalRandom() % 2 == 1 ? kSituationDribbleBall : kSituationCarryBallToPosition;
         return true;
     }
     return false;
@@ -386,7 +404,7 @@ void LiveMatch::ChooseAction(std::int32_t style, float nearestDistance) {
     if (!holder) return;
     std::uint32_t k = 0;
     if (ChooseActionOpening(nearestDistance, &k)) return;
-    const bool strong = Attribute(*holder, 13) > 50;
+    const bool strong = Attribute(*holder, kAttributeDribbling) > 50;
     const ActionRow& row = style == 1   ? (strong ? kStyle1Strong : kStyle1Weak)
                            : style == 2 ? (strong ? kStyle2Strong : kStyle2Weak)
                                         : (strong ? kStyle3Strong : kStyle3Weak);

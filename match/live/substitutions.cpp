@@ -31,9 +31,6 @@ constexpr std::int32_t kInjury = 1664;
 constexpr std::int32_t kSeriousInjury = 1669;
 constexpr std::int32_t kInjuryNews = msgid::kMatchInjuryReport;
 
-constexpr std::int32_t kEventInjury = 66;
-constexpr std::int32_t kEventSubstitution = 67;
-
 constexpr std::int32_t kHalfTimePhase = 7;
 // A club's own reference as a speaker (its chairman's office).
 constexpr std::uint8_t kClubSpeakerType = 13;
@@ -104,7 +101,7 @@ std::int32_t MatchSide::Substitute(std::int32_t s, std::int32_t b, bool /*notify
     std::swap(starter.shirtSlot, bench.shirtSlot);
 
     // The substitution's code is not one the event list keeps.
-    owner_->RecordEvent(kEventSubstitution, starter.player);
+    owner_->RecordEvent(kMatchEventSubstitution, starter.player);
     AssignSetPieceRoles();
     owner_->SetStatusBits(LiveMatch::kStatisticsChanged);
     return 1;
@@ -171,7 +168,7 @@ void MatchSide::AddInjury(MatchPlayer* injured, MatchPlayer* other) {
     entry->player = injured->player.index;
     entry->kind = static_cast<std::int8_t>(hurt ? hurt->GetInjury().kind : 0);
     entry->minute = static_cast<std::uint8_t>(owner_->GetMinute());
-    owner_->RecordEvent(kEventInjury, injured->player);
+    owner_->RecordEvent(kMatchEventInjury, injured->player);
     ScorersText();
     if (!IsHumanClub()) {
         SubstituteBestFit(injured);

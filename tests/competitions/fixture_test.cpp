@@ -229,7 +229,7 @@ TEST_F(FixtureTest, AHumanManagedClubBooksItsGateAndTheGroundsShare) {
         SCOPED_TRACE(home ? "at home" : "away");
         const std::uint16_t user = home ? 300 : 301;
         Club& club = *world_.Clubs().GetItem(user);
-        club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+        club.m_second_kit_word = Club::HumanManaged::Set(club.m_second_kit_word, 1);
         FinanceLedger ledger;
         ledger.club = ClubRef(user);
         ledger.priceLevels[0] = 3;  // the normal price
@@ -239,7 +239,7 @@ TEST_F(FixtureTest, AHumanManagedClubBooksItsGateAndTheGroundsShare) {
         EXPECT_EQ(f->Attendance(), 1000u);
         EXPECT_EQ(ledger.buckets[FinanceLedger::kThisMonth][gate], home ? 12500 : 2500);
         EXPECT_EQ(ledger.buckets[FinanceLedger::kThisMonth][share], home ? 3125 : 0);
-        club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 0);
+        club.m_second_kit_word = Club::HumanManaged::Set(club.m_second_kit_word, 0);
     }
     world_.Stadiums().Clear();
 }

@@ -82,7 +82,7 @@ protected:
         Player& striker = AddTestPlayer(world_, 101, 6, 60);
         striker.Person::SetClub(ClubRef(1));
         ClubAt(1).m_ref = ClubRef(1);
-        ClubAt(1).m_info_d = Club::HumanManaged::Set(ClubAt(1).m_info_d, 1);
+        ClubAt(1).m_second_kit_word = Club::HumanManaged::Set(ClubAt(1).m_second_kit_word, 1);
     }
     void TearDown() override {
         SetGlobalRandomState(savedRandom_);
@@ -146,7 +146,7 @@ TEST_F(StrikerNewsTest, TenMatchesWithoutAGoalWorryThePublic) {
     EXPECT_EQ(post.args.at(0).AsRef(), ObjectRef(101, 3));
     EXPECT_EQ(post.args.at(1).AsInt(), 11);
     // Not at a human club: nothing.
-    ClubAt(1).m_info_d = Club::HumanManaged::Set(ClubAt(1).m_info_d, 0);
+    ClubAt(1).m_second_kit_word = Club::HumanManaged::Set(ClubAt(1).m_second_kit_word, 0);
     SetGlobalRandomState(kStateThirteen);
     StrikerNews(Striker());
     EXPECT_EQ(posts.Count(2230), 1);

@@ -715,7 +715,7 @@ TEST_F(SeasonEvents, TheBestElevenNamesTwoTeamMatesEvenWhenTheUserIsElsewhere) {
     EXPECT_EQ(posts.Count(1177), 1);
     EXPECT_EQ(posts.Last(1177)->args[0].AsRef(), ObjectRef(1, 21));
     // One player of a human-managed club: 1180 about him.
-    ClubAt(2).m_info_d = Club::HumanManaged::Set(ClubAt(2).m_info_d, 1);
+    ClubAt(2).m_second_kit_word = Club::HumanManaged::Set(ClubAt(2).m_second_kit_word, 1);
     posts.Clear();
     Definition(1).SeasonEndAwards(league_);
     EXPECT_EQ(posts.Count(1177), 0);
@@ -733,7 +733,7 @@ TEST_F(SeasonEvents, TheEuropeanBestElevenNamesTheLastHumanMemberWhenSeveralPlay
     final->Table().AddClub(ClubRef(1));
     final->Table().AddClub(ClubRef(2));
     for (std::uint16_t club : {1, 2})
-        ClubAt(club).m_info_d = Club::HumanManaged::Set(ClubAt(club).m_info_d, 1);
+        ClubAt(club).m_second_kit_word = Club::HumanManaged::Set(ClubAt(club).m_second_kit_word, 1);
     struct Member {
         std::uint16_t player, club;
         std::uint8_t position;
@@ -757,7 +757,7 @@ TEST_F(SeasonEvents, TheEuropeanBestElevenNamesTheLastHumanMemberWhenSeveralPlay
 }
 
 TEST_F(SeasonEvents, DisciplineNewsCarryTheFiguresByValue) {
-    ClubAt(2).m_info_d = Club::HumanManaged::Set(ClubAt(2).m_info_d, 1);
+    ClubAt(2).m_second_kit_word = Club::HumanManaged::Set(ClubAt(2).m_second_kit_word, 1);
     AddPlayer(100, 1);
     AddPlayer(200, 2);
     Match(0, 1, 2, {{100}}, {{200, 90, 0, 1, true}});

@@ -160,7 +160,7 @@ TEST(TableOrders, FigureAndNameOrdersReadTheWorldsClubsTable) {
         ASSERT_EQ(world.Clubs().AddAt(i), i);
         Club& club = *world.Clubs().GetItem(i);
         club.m_name = names[i];
-        club.m_info_e = Club::TableFigure::Set(club.m_info_e, figures[i]);
+        club.m_scheme_strength_word = Club::TableFigure::Set(club.m_scheme_strength_word, figures[i]);
     }
     CompetitionTable table;
     // Club 9 is not in the clubs table: it and the empty slot go after every

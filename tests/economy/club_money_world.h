@@ -52,7 +52,7 @@ protected:
         EXPECT_EQ(club.CreateRoster(), 0);
         club.m_ref = ObjectRef(index, ObjectRef::kTypeClub);
         club.GetTeamSheet()->club = club.m_ref;
-        club.m_info_b = Club::SetUp::Set(club.m_info_b, 1);
+        club.m_first_kit_word = Club::SetUp::Set(club.m_first_kit_word, 1);
         club.SetLevel(level);
         club.m_money = money;
         return club;
@@ -60,7 +60,7 @@ protected:
     // The club becomes the test user's.
     Club& AddUserClub(std::uint16_t index, std::int32_t money = 1000000, std::uint32_t level = 1) {
         Club& club = AddClub(index, money, level);
-        club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+        club.m_second_kit_word = Club::HumanManaged::Set(club.m_second_kit_word, 1);
         user.Manage(club.m_ref);
         return club;
     }

@@ -59,7 +59,7 @@ protected:
         EXPECT_EQ(club.CreateRoster(), 0);
         club.m_ref = ObjectRef(index, kClubRefType);
         club.GetTeamSheet()->club = club.m_ref;
-        club.m_info_b = Club::SetUp::Set(club.m_info_b, 1);
+        club.m_first_kit_word = Club::SetUp::Set(club.m_first_kit_word, 1);
         club.SetLevel(1);
         club.m_money = money;
         for (std::int32_t i = 0; i < squad; ++i)
@@ -166,7 +166,7 @@ TEST_F(MarketWorldTest, ComputerBidRunsThroughItsStatesToACompletedTransfer) {
 TEST_F(MarketWorldTest, UserBuyersNegotiationWaitsAndExpires) {
     Club& seller = AddClub(1, 1000000, 20);
     Club& user = AddClub(2, 5000000, 20);
-    user.m_info_d = Club::HumanManaged::Set(user.m_info_d, 1);
+    user.m_second_kit_word = Club::HumanManaged::Set(user.m_second_kit_word, 1);
     Player& target = AddPlayer(7, 65, &seller);
     MessagePostRecorder posts;
 
@@ -211,7 +211,7 @@ TEST_F(MarketWorldTest, AFifthComputerBidForOnePlayerIsClosed) {
     ASSERT_NE(late, nullptr);
     const ObjectRef lateRef = late->GetOwnRef();
     Club& user = AddClub(8, 90000000, 20);
-    user.m_info_d = Club::HumanManaged::Set(user.m_info_d, 1);
+    user.m_second_kit_word = Club::HumanManaged::Set(user.m_second_kit_word, 1);
     TransferRecord* userBid = list.StartBid(target.GetRef(), user.m_ref, false);
     ASSERT_NE(userBid, nullptr);
     const ObjectRef userRef = userBid->GetOwnRef();
@@ -338,7 +338,7 @@ TEST_F(MarketWorldTest, ClosedWindowEndsRequestsAndKeepsRunningLoans) {
     Club& owner = AddClub(1, 1000000, 20);
     Club& borrower = AddClub(2, 3000000, 20);
     Club& user = AddClub(3, 3000000, 20);
-    user.m_info_d = Club::HumanManaged::Set(user.m_info_d, 1);
+    user.m_second_kit_word = Club::HumanManaged::Set(user.m_second_kit_word, 1);
     for (Club* c : {&owner, &borrower, &user}) c->m_league = ObjectRef(1, kLeagueRefType);
     ASSERT_EQ(owner.TransferWindowState(false), 1);
     Player& a = AddPlayer(7, 60, &owner);

@@ -393,10 +393,10 @@ TEST_F(ClubFieldsTest, MoneyBookLinesAndTotals) {
 }
 
 TEST_F(ClubFieldsTest, TransferTotals) {
-    club_->m_misc_1 = 3;
-    club_->m_misc_2 = 5;
-    club_->m_misc_3 = 1000000;
-    club_->m_misc_4 = 400000;
+    club_->m_players_bought = 3;
+    club_->m_players_sold = 5;
+    club_->m_sales_fees = 1000000;
+    club_->m_purchase_fees = 400000;
     ui::cUI_FieldRequest both;
     EXPECT_EQ(Ask(607, both, kUserClub), 1);
     EXPECT_STREQ(both.Text(), "3 / 5");
@@ -418,7 +418,7 @@ TEST_F(ClubFieldsTest, TransferTotals) {
         EXPECT_EQ(std::string(r.Text()), std::string(money.FormatAmount(c.euros, 0))) << c.field;
         EXPECT_EQ(r.colour, c.colour) << c.field;
     }
-    club_->m_misc_4 = 2000000;
+    club_->m_purchase_fees = 2000000;
     ui::cUI_FieldRequest loss;
     EXPECT_EQ(Ask(610, loss, kUserClub), 1);
     EXPECT_EQ(loss.value, -1000000);

@@ -322,7 +322,7 @@ TEST_F(FixtureFieldsTest, TheLiveFixtureReadsTheLiveMatch) {
     EXPECT_EQ(Ask(451, scorer, nullptr, 0, true).uv[0], 105 / 256.0f);
     EXPECT_EQ(Ask(313, awayPlayer, nullptr, 0, true).value, 1);
     SetSimulating(true);
-    live.Live().phase = 5;
+    live.Live().phase = kPhaseFirstHalfAddedTime;
     ui::cUI_RowSourceHolder events;
     ASSERT_EQ(Ask(461, ObjectRef(), &events).result, 1);
     SetSimulating(false);

@@ -393,7 +393,7 @@ TEST_F(InboxHubFieldsTest, TheMatchButtonsFollowTheMatchAndGreyOutWhileSkipping)
     }
     frontend::MatchView.m_kickoff_done = 1;
     live.SetMode(LiveMatch::kScreenPlaying);
-    live.Live().phase = 5;
+    live.Live().phase = kPhaseFirstHalfAddedTime;
     ui::cUI_FieldRequest skip;
     skip.owner = &skipButton;
     skip.mode = 1;

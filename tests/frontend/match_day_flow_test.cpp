@@ -347,7 +347,8 @@ TEST_F(MatchDayFlowTest, TheWatchedMatchsPlayersMoveWithinThreeSecondsOfTheKickO
     }
     EXPECT_GT(moved, 0) << "the markers stood still for 36 frames after the kick-off";
     EXPECT_LE(moved, 4);
-    EXPECT_EQ(CurrentLiveMatch()->CurrentPlayState(), 2) << "the walk-out is over already";
+    EXPECT_EQ(CurrentLiveMatch()->CurrentPlayState(), kPhaseFirstHalfKickOffWait)
+        << "the walk-out is over already";
 }
 
 // PLAY refused (an injured player in the line-up), the tactics, home, NEXT

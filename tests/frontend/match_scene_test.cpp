@@ -147,7 +147,7 @@ TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
     const std::vector<std::uint32_t> kickOff = renderer_.ReadFrame();
 
     Options().matchAlerts = 1;
-    ASSERT_TRUE(live.RecordEvent(55, live.Home().Player(9).player));
+    ASSERT_TRUE(live.RecordEvent(kMatchEventGoal, live.Home().Player(9).player));
     MatchView.m_alert_cursor = live.EventCount() - 1;
     renderer_.DrawFrame();
     EXPECT_TRUE(Shown("MENU_GOAL_SCORED"));

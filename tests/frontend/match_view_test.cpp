@@ -284,7 +284,7 @@ TEST_F(MatchViewTest, APossessionOfNoneScalesTheBarToOnePercent) {
     // The away side had the ball for all of the first 1,000 ticks.
     Live().SetClock(1000.0f);
     SetSimulating(true);
-    Live().Live().phase = 5;
+    Live().Live().phase = kPhaseFirstHalfAddedTime;
     Live().Away().AddPossessionTime(MatchVector{}, 1000.0f);
     SetSimulating(false);
     Frames(1);
@@ -341,8 +341,8 @@ TEST_F(MatchViewTest, TwoEventsInOneFrameRaiseOneAlertAndTheCursorJumps) {
         MatchView.m_alert_cursor = 0;
         Find("MENU_GOAL_SCORED")->SetShown(false);
         Options().matchAlerts = c.alerts;
-        ASSERT_TRUE(Live().RecordEvent(55, scorer));
-        ASSERT_TRUE(Live().RecordEvent(64, scorer));
+        ASSERT_TRUE(Live().RecordEvent(kMatchEventGoal, scorer));
+        ASSERT_TRUE(Live().RecordEvent(kMatchEventBooking, scorer));
         Frames(1);
         EXPECT_EQ(IsShown("MENU_GOAL_SCORED"), c.goalShown);
         EXPECT_FALSE(IsShown("MENU_YELLOW_CARD"));
@@ -389,7 +389,9 @@ TEST_F(MatchViewTest, SkipPlaysTheRestToFullTimeInOneFrame) {
     KickOff();
     Options().matchAlerts = 0;
     Options().matchReactions = 0;
-    for (int i = 0; i < 20000 && Live().CurrentPlayState() != 4 && Live().CurrentPlayState() != 5; ++i) {
+    for (int i = 0; i < 20000 && Live().CurrentPlayState() != kPhaseFirstHalf &&
+                    Live().CurrentPlayState() != kPhaseFirstHalfAddedTime;
+         ++i) {
         Frames(1);
     }
     MatchView.m_skip_pressed = 1;

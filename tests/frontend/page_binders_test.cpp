@@ -37,6 +37,7 @@
 #include "ui/elements/widget_support.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/trigger_codes.h"
 #include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -195,11 +196,11 @@ TEST_F(PageBindersTest, TheHomePanelShowsTheStaffsConfidenceAndTodaysTraining) {
     club_->m_roster->HireScouts();
     SetOpinion(Standing::kScout, 2, 100, TestOpinion<Standing::kScout>);
     const std::int32_t before = Bar("PCSC_confidence_scouts");
-    Call("Home Info", frontend::kReEntryCode);
+    Call("Home Info", ui::kTriggerReEntry);
     EXPECT_TRUE(Shown("PCSC_confidence_scouts"));
     EXPECT_EQ(Bar("PCSC_confidence_scouts"), before);
     SetOpinion(Standing::kScout, 2, 40, TestOpinion<Standing::kScout>);
-    Call("Home Info", frontend::kReEntryCode);
+    Call("Home Info", ui::kTriggerReEntry);
     EXPECT_EQ(Bar("PCSC_confidence_scouts"), 60);
 
     // Re-entry on the same day keeps today's pictures.
@@ -210,7 +211,7 @@ TEST_F(PageBindersTest, TheHomePanelShowsTheStaffsConfidenceAndTodaysTraining) {
     renderer_.DrawFrame();
     EXPECT_EQ(renderer_.Pixel(x, y), kRestGrey);
     FillWeek(6);
-    Call("Home Info", frontend::kReEntryCode);
+    Call("Home Info", ui::kTriggerReEntry);
     renderer_.DrawFrame();
     EXPECT_EQ(renderer_.Pixel(x, y), kRestGrey);
     std::string error;

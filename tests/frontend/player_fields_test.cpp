@@ -290,7 +290,7 @@ TEST_F(PlayerFieldsTest, AttributesScaleByTheAgeFactor) {
     } cases[] = {{255, 99, 99}, {255, 127, 99}, {0, 50, 1}, {0, 0, 1}, {128, 50, 25}};
     for (const auto& c : cases) {
         player_->SetAgeFactor(c.factor);
-        player_->SetStoredAttribute(23, c.raw);
+        player_->SetStoredAttribute(kAttributeStamina, c.raw);
         ui::cUI_FieldRequest r;
         EXPECT_EQ(Ask(90, r, player_->GetRef()), 1);
         EXPECT_EQ(r.value, c.shown) << c.factor << " " << c.raw;

@@ -1124,7 +1124,7 @@ TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
     bool fullTime = false;
     int popUps = 0;
     for (int i = 0; i < 50000 && Screen() == "matchmenu.mnu"; ++i) {
-        fullTime = fullTime || live->CurrentPlayState() == 13;
+        fullTime = fullTime || live->CurrentPlayState() == kPhaseMatchOver;
         for (const char* name :
              {"MENU_GOAL_SCORED", "MENU_YELLOW_CARD", "MENU_SUBSTITUTION", "MENU_STAFF_ALERT"}) {
             const cUI_Element* popUp = Element(name);
@@ -1242,8 +1242,8 @@ TEST_F(SampleFlowTest, TheActionMenusContinueNamesWhatItDoesWheneverTheMenuComes
     Press("PCB_start");
     ShowFrames(2);
     ASSERT_EQ(live->ScreenMode(), LiveMatch::kScreenPlaying);
-    for (int i = 0; i < 500 && live->CurrentPlayState() < 4; ++i) ShowFrames(1);
-    ASSERT_EQ(live->CurrentPlayState(), 4);
+    for (int i = 0; i < 500 && live->CurrentPlayState() < kPhaseFirstHalf; ++i) ShowFrames(1);
+    ASSERT_EQ(live->CurrentPlayState(), kPhaseFirstHalf);
     // The menu asked for during play (Delete): its continue pauses.
     MatchView.m_menu_request = 1;
     ShowFrames(1);

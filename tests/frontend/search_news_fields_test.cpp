@@ -14,6 +14,7 @@
 #include "frontend/person_search_filters.h"
 #include "people/club.h"
 #include "people/player.h"
+#include "people/player_search.h"
 #include "people/playing_position.h"
 #include "tests/support/world_ui_session.h"
 #include "ui/elements/element_id.h"
@@ -86,11 +87,13 @@ TEST_F(SearchNewsFieldsTest, ChoiceBoxesCountRememberAndStoreTheirCodes) {
         const char* text;
     };
     const Case cases[] = {
-        {12, 5, 2, &frontend::PlayerSearch().ageBand, 4, "16 to 20"},
-        {12, 9, 4, &frontend::PlayerSearch().transferStatus, 33, "Settled"},
-        {12, 9, 9, &frontend::PlayerSearch().transferStatus, 32, "Any"},  // outside the table
-        {12, 3, 1, &frontend::PlayerSearch().positionGroup, 9, "Goalkeeper"},
-        {12, 8, 7, &frontend::PlayerSearch().valueBand, 31, "Over 20 million"},
+        {12, 5, 2, &frontend::PlayerSearch().ageBand, kSearchAge21To25, "16 to 20"},
+        {12, 9, 4, &frontend::PlayerSearch().transferStatus, kSearchStatusNone, "Settled"},
+        {12, 9, 9, &frontend::PlayerSearch().transferStatus, kSearchStatusAny, "Any"},  // outside the table
+        {12, 3, 1, &frontend::PlayerSearch().positionGroup, kSearchGoalkeepers, "Goalkeeper"},
+        {12, 8, 7, &frontend::PlayerSearch().valueBand, kSearchValueFrom20m, "Over 20 million"},
+        {12, 4, 2, &frontend::PlayerSearch().side, kSearchRightSided, "Right sided"},
+        {12, 4, 3, &frontend::PlayerSearch().side, kSearchLeftSided, "Left sided"},
         {13, 11, 7, &frontend::StaffSearch().staffKind, 62, "Scout"},
         {13, 12, 6, &frontend::StaffSearch().abilityBand, 6, "World class"},
         {33, 594, 4, &frontend::TransferNewsSettings.transferStatus, 33, "Settled"},
@@ -110,6 +113,46 @@ TEST_F(SearchNewsFieldsTest, ChoiceBoxesCountRememberAndStoreTheirCodes) {
     ui::cUI_FieldRequest again;
     EXPECT_EQ(Ask(kSearch, 5, again), 6);
     EXPECT_EQ(again.row, 2);
+}
+
+// The side box's choices narrow the screens' player filter and the world's
+// list request alike: each lists exactly the players of the side it names.
+TEST_F(SearchNewsFieldsTest, TheSideChoicesListThePlayersOfTheSideTheyName) {
+    ui::cUI_RowSourceHolder holder;
+    struct Case {
+        std::int32_t row;
+        const char* text;
+        bool (*onSide)(std::int32_t position);
+    };
+    const Case cases[] = {
+        {1, "Central", [](std::int32_t p) { return IsCentral(p); }},
+        {2, "Right sided", [](std::int32_t p) { return !IsCentral(p) && IsRightSided(p); }},
+        {3, "Left sided", [](std::int32_t p) { return !IsCentral(p) && IsLeftSided(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ui::cUI_FieldRequest choose;
+        choose.source = &holder;
+        choose.row = c.row;
+        ASSERT_EQ(Ask(kSearch, 4, choose), 1);
+        ASSERT_STREQ(choose.Text(), c.text);
+        PlayerSearchCriteria criteria;
+        criteria.flags = PlayerSearchCriteria::kSide;
+        criteria.sideCode = frontend::PlayerSearch().side;
+        std::int32_t listed = 0;
+        for (std::int32_t i = 1; i < world_->Players().SlotCount(); ++i) {
+            const Player* player = world_->Players().GetItem(i);
+            if (!player) continue;
+            const bool screen = frontend::PlayerSearchFilter(nullptr, *player) != 0;
+            const bool request =
+                PlayerMatchesCriteria(criteria, *player, world_->Users().GetCurrentClubRef());
+            ASSERT_EQ(screen, request) << "player " << i;
+            if (!screen) continue;
+            ++listed;
+            EXPECT_TRUE(c.onSide(player->GetPosition().Code())) << "player " << i;
+        }
+        EXPECT_GT(listed, 0);
+    }
 }
 
 TEST_F(SearchNewsFieldsTest, TheNationalityBoxListsEveryCountryAfterAnAnyRow) {
@@ -216,10 +259,10 @@ TEST_F(SearchNewsFieldsTest, TheNewsListsTheLastYearsMovesByItsFilters) {
     // The browser's club list recounts the totals: the year-old move is not
     // counted, a move to no club still counts as a sale.
     (void)List(604);
-    EXPECT_EQ(seller->m_misc_2, 2);  // players sold
-    EXPECT_EQ(seller->m_misc_3, 250000u);
-    EXPECT_EQ(buyer->m_misc_1, 2);  // players bought
-    EXPECT_EQ(buyer->m_misc_4, 250000u);
+    EXPECT_EQ(seller->m_players_sold, 2);  // players sold
+    EXPECT_EQ(seller->m_sales_fees, 250000u);
+    EXPECT_EQ(buyer->m_players_bought, 2);  // players bought
+    EXPECT_EQ(buyer->m_purchase_fees, 250000u);
 }
 
 TEST_F(SearchNewsFieldsTest, TheBrowserStartsWithTheUsersCountryAndFollowsItsChoices) {

@@ -194,8 +194,9 @@ TEST_F(SquadExchangeTest, UnderWayAStarterAndASubstituteMakeOneSubstitution) {
     MatchSide* side = live.GetUserSide();
     ASSERT_NE(side, nullptr);
     ASSERT_EQ(live.KickOff(1.0f), 1);
-    for (std::int32_t i = 0; i < 200 && live.CurrentPlayState() < 2; ++i) live.Update(1.0f);
-    ASSERT_GE(live.CurrentPlayState(), 2);
+    for (std::int32_t i = 0; i < 200 && live.CurrentPlayState() < kPhaseFirstHalfKickOffWait; ++i)
+        live.Update(1.0f);
+    ASSERT_GE(live.CurrentPlayState(), kPhaseFirstHalfKickOffWait);
     ASSERT_EQ(side->CountSubstitutions(), 0);
     ASSERT_EQ(live.Status() & LiveMatch::kLineUpChanged, 0u);
     Exchange(6, 13);

@@ -642,30 +642,72 @@ TEST_F(TreeKindsWorldTest, FacilityStadiumAndFixtureMenusFollowTheirConditions) 
     Check("a club", 15, kUserClub, {}, false);
     LiveMatch& live = world_->GetLiveMatch();
     ASSERT_TRUE(live.SetupFixture(fixture));
+    // Screen mode 3, which the engine never sets: the match menu offers no skip in it.
+    constexpr std::int32_t kModeNeverSet = 3;
     struct Phase {
         const char* what;
-        std::int32_t phase, state, running, skipping;
+        std::int32_t mode, state, running, skipping;
         std::vector<Row> rows;
     };
     const Phase phases[] = {
-        {"set up", 1, 0, 0, 0, {Act(17, 880, f), Act(19, 881, f)}},
-        {"set up, kick-off wanted", 1, 1, 0, 0, {Act(18, 877, f), Act(17, 880, f), Act(19, 881, f)}},
-        {"phase 3, play on", 3, 5, 0, 0, {Act(19, 881, f)}},
-        {"phase 3, half-time", 3, 7, 0, 0, {Act(18, 877, f), Act(19, 881, f)}},
-        {"phase 3, full time", 3, 13, 0, 0, {Act(18, 879, f), Act(19, 881, f)}},
-        {"phase 3, kick-off", 3, 1, 1, 0, {Act(18, 877, f), Act(19, 881, f)}},
-        {"running, paused", 8, 5, 0, 0, {Act(18, 877, f), Act(17, 880, f), Act(19, 881, f)}},
-        {"running", 8, 5, 1, 0, {Act(18, 878, f), Act(17, 880, f), Act(19, 881, f)}},
-        {"running, full time", 8, 13, 1, 0, {Act(18, 879, f), Act(17, 880, f), Act(19, 881, f)}},
-        {"being skipped", 9, 5, 1, 1, {Act(17, 880, f), Act(19, 881, f)}},
-        {"stopped", 10, 5, 1, 0, {Act(18, 879, f), Act(19, 881, f)}},
-        {"stopped while skipping", 10, 5, 1, 1, {Act(19, 881, f)}},
-        {"stopped while skipping, half-time", 10, 7, 1, 1, {Act(18, 877, f), Act(19, 881, f)}},
+        {"set up", LiveMatch::kScreenNotStarted, kPhaseNone, 0, 0, {Act(17, 880, f), Act(19, 881, f)}},
+        {"set up, kick-off wanted",
+         LiveMatch::kScreenNotStarted,
+         kPhaseBeforeKickOff,
+         0,
+         0,
+         {Act(18, 877, f), Act(17, 880, f), Act(19, 881, f)}},
+        {"phase 3, play on", kModeNeverSet, kPhaseFirstHalfAddedTime, 0, 0, {Act(19, 881, f)}},
+        {"phase 3, half-time", kModeNeverSet, kPhaseHalfTime, 0, 0, {Act(18, 877, f), Act(19, 881, f)}},
+        {"phase 3, full time", kModeNeverSet, kPhaseMatchOver, 0, 0, {Act(18, 879, f), Act(19, 881, f)}},
+        {"phase 3, kick-off", kModeNeverSet, kPhaseBeforeKickOff, 1, 0, {Act(18, 877, f), Act(19, 881, f)}},
+        {"running, paused",
+         LiveMatch::kScreenPlaying,
+         kPhaseFirstHalfAddedTime,
+         0,
+         0,
+         {Act(18, 877, f), Act(17, 880, f), Act(19, 881, f)}},
+        {"running",
+         LiveMatch::kScreenPlaying,
+         kPhaseFirstHalfAddedTime,
+         1,
+         0,
+         {Act(18, 878, f), Act(17, 880, f), Act(19, 881, f)}},
+        {"running, full time",
+         LiveMatch::kScreenPlaying,
+         kPhaseMatchOver,
+         1,
+         0,
+         {Act(18, 879, f), Act(17, 880, f), Act(19, 881, f)}},
+        {"being skipped",
+         LiveMatch::kScreenPauseWanted,
+         kPhaseFirstHalfAddedTime,
+         1,
+         1,
+         {Act(17, 880, f), Act(19, 881, f)}},
+        {"stopped",
+         LiveMatch::kScreenPaused,
+         kPhaseFirstHalfAddedTime,
+         1,
+         0,
+         {Act(18, 879, f), Act(19, 881, f)}},
+        {"stopped while skipping",
+         LiveMatch::kScreenPaused,
+         kPhaseFirstHalfAddedTime,
+         1,
+         1,
+         {Act(19, 881, f)}},
+        {"stopped while skipping, half-time",
+         LiveMatch::kScreenPaused,
+         kPhaseHalfTime,
+         1,
+         1,
+         {Act(18, 877, f), Act(19, 881, f)}},
     };
     // The play state is read as the engine reads it.
     SetSimulating(true);
     for (const Phase& c : phases) {
-        live.SetMode(c.phase);
+        live.SetMode(c.mode);
         live.Live().phase = c.state;
         frontend::MatchView.m_running = c.running;
         frontend::MatchView.m_skipping = c.skipping;

@@ -659,13 +659,13 @@ TEST_F(ScriptActionsTest, Record109AnswersTheClubsEuropeanAndCupSituation) {
         ASSERT_TRUE(PlaceInDefinition(league.index, kClub, c.l));
         ASSERT_TRUE(PlaceInDefinition(29, kClub, c.d));
         club_->m_country = ObjectRef(kCupCountry, ObjectType::kCountry);
-        club_->m_info_c = Club::SeasonState::Set(club_->m_info_c, c.state);
+        club_->m_kit_season_word = Club::SeasonState::Set(club_->m_kit_season_word, c.state);
         EXPECT_EQ(Run(109), c.expected);
     }
     // The cup of another country does not count.
     ASSERT_TRUE(PlaceInDefinition(29, kClub, true));
     club_->m_country = ObjectRef(kNoCupCountry, ObjectType::kCountry);
-    club_->m_info_c = Club::SeasonState::Set(club_->m_info_c, 0);
+    club_->m_kit_season_word = Club::SeasonState::Set(club_->m_kit_season_word, 0);
     EXPECT_EQ(Run(109), 17);
 }
 

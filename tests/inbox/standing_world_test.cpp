@@ -130,7 +130,7 @@ TEST_F(StandingWorldTest, LeaguePerformanceByTheTargetPlace) {
     const std::int32_t p = league->GetCurrentTable().GetClubRowIndex(club_->m_ref);
     ASSERT_GT(p, 0);
     auto setTarget = [&](std::int32_t t) {
-        club_->m_info_f = Club::FigureF::Set(club_->m_info_f, static_cast<std::uint32_t>(t));
+        club_->m_level_word = Club::FigureF::Set(club_->m_level_word, static_cast<std::uint32_t>(t));
     };
     setTarget(p);
     EXPECT_EQ(Measure(ManagerStanding::kChairman, 0, Chairman()), 50);
@@ -260,7 +260,7 @@ TEST_F(StandingWorldTest, PercentageOfTheStadiumUsed) {
         std::int32_t value;
     };
     for (const Case c : {Case{9500, 50}, Case{9000, 100}, Case{9100, 90}, Case{10000, 0}, Case{12000, 0}}) {
-        club_->m_info_a = Club::BaseAttendance::Set(club_->m_info_a, c.crowd);
+        club_->m_attendance_word = Club::BaseAttendance::Set(club_->m_attendance_word, c.crowd);
         EXPECT_EQ(club_->AverageAttendance(), static_cast<std::int32_t>(c.crowd));
         EXPECT_EQ(Measure(ManagerStanding::kSupporters, 26, ObjectRef(kUserClub, 62)), c.value) << c.crowd;
     }

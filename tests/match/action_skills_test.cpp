@@ -74,7 +74,8 @@ TEST_F(ActionSkillsTest, EachTypeMixesItsAttributes) {
         {"type 0 does not exist", 0, {}, 0},
     };
     for (const SkillCase& c : cases) {
-        for (std::int32_t k = 7; k <= 26; ++k) World(5).SetStoredAttribute(k, 50);
+        for (std::int32_t k = kFirstSkillAttribute; k <= kLastSkillAttribute; ++k)
+            World(5).SetStoredAttribute(k, 50);
         SetAttributes(c.attributes);
         EXPECT_EQ(Unaveraged(c.type), c.expected) << c.name;
     }

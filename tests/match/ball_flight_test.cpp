@@ -16,8 +16,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
         SetSimulating(true);
-        M().Live().phase = 4;
-        M().Live().situation = 45;
+        M().Live().phase = kPhaseFirstHalf;
+        M().Live().situation = kSituationBallHolderDecision;
     }
     void TearDown() override { SetSimulating(false); }
 
@@ -137,7 +137,7 @@ TEST_F(BallFlightTest, ACarriedBallIsAtTheHoldersFeet) {
         EXPECT_FLOAT_EQ(p.x, 1234.0f) << s;
         EXPECT_FLOAT_EQ(p.z, 4321.0f) << s;
     }
-    M().Live().situation = 45;
+    M().Live().situation = kSituationBallHolderDecision;
     EXPECT_NEAR(At(20.0f).z, 4500.0f, 0.01f);  // 500 + 250 x (20 - 4)
     Ball().UpdateDisplayPosition(true);
     EXPECT_NEAR(Ball().DisplayPosition().z, 4500.0f, 0.01f);

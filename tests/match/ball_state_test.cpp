@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
+#include "match/live/match_codes.h"
 #include "match/live/pitch_constants.h"
 #include "tests/match/live_match_world.h"
 
@@ -168,8 +169,8 @@ TEST_F(BallStateTest, RingsKeep25RecordsAndClearTheSlotBeyond) {
     phases.Push(PhaseRecord{4, 5, 6, 1, 2, 3});
     phases.Push(PhaseRecord{7, 8, 9, 1, 2, 3});
     EXPECT_EQ(phases.count, 1);
-    EXPECT_EQ(phases.slots[0].phase, 7);
-    EXPECT_EQ(phases.slots[1].phase, 0);
+    EXPECT_EQ(phases.slots[0].phase, kPhaseHalfTime);
+    EXPECT_EQ(phases.slots[1].phase, kPhaseNone);
     for (std::int32_t i = 0; i < 5; ++i) phases.Pop();
     EXPECT_EQ(phases.count, 0);
 }
@@ -234,7 +235,7 @@ TEST_F(BallStateTest, EveryAccessorAppliesTheHistoryView) {
         EXPECT_EQ(M().CurrentPlayState(), simulating ? 4 : 0);
         EXPECT_EQ(M().CurrentSituation(), simulating ? 44 : 0);
         EXPECT_EQ(M().CurrentStepDuration(), simulating ? 60.0f : 0.0f);
-        EXPECT_EQ(M().CurrentHandler(), M().HandlerAt(simulating ? 44 : 0));
+        EXPECT_EQ(M().CurrentHandler(), M().HandlerAt(simulating ? kSituationRunWithBall : 0));
         EXPECT_EQ(M().IsRunning(), simulating);
     }
     SetSimulating(false);
@@ -242,7 +243,7 @@ TEST_F(BallStateTest, EveryAccessorAppliesTheHistoryView) {
 
 TEST_F(BallStateTest, BallPaths) {
     SetSimulating(true);
-    M().Live().situation = 53;
+    M().Live().situation = kSituationLooseBallRace;
     MatchBall& p = M().Pitch();
     struct Case {
         const char* name;
@@ -404,8 +405,8 @@ TEST(BallFlight, AFlightOverTheTouchLineEndsOnTheLine) {
     LiveMatch& m = w.Match();
     ASSERT_TRUE(m.SetupFixture(&w.LeagueFixture()));
     SetSimulating(true);
-    m.Live().phase = 4;
-    m.Live().situation = 53;
+    m.Live().phase = kPhaseFirstHalf;
+    m.Live().situation = kSituationLooseBallRace;
     MatchBallState& ball = m.Ball();
     struct Case {
         const char* name;
@@ -435,7 +436,7 @@ TEST(BallFlight, AFlightOverTheTouchLineEndsOnTheLine) {
     m.UpdateBallFlight();
     EXPECT_FLOAT_EQ(ball.GetFlightEnd().x, -900.0f);
     // The kick-off waits and the breaks leave the code alone.
-    m.Live().phase = 2;
+    m.Live().phase = kPhaseFirstHalfKickOffWait;
     ball.SetOutOfPlay(0);
     m.UpdateBallFlight();
     EXPECT_EQ(ball.OutOfPlay(), 0);

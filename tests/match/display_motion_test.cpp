@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/random.h"
+#include "match/live/match_codes.h"
 #include "match/live/match_player.h"
 #include "people/player.h"
 #include "tests/match/live_match_world.h"
@@ -367,7 +368,7 @@ TEST_F(DisplayMotionTest, AWholeMatchKeepsEveryDisplayPositionOnThePitch) {
         ASSERT_EQ(M().KickOff(step), 1);
         std::int32_t frames = 0;
         std::int32_t bad = 0;
-        for (; frames < 400000 && M().CurrentPlayState() != 13; ++frames) {
+        for (; frames < 400000 && M().CurrentPlayState() != kPhaseMatchOver; ++frames) {
             M().Update(step);
             for (const MatchSide* side : {&M().Home(), &M().Away()}) {
                 for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
@@ -378,7 +379,7 @@ TEST_F(DisplayMotionTest, AWholeMatchKeepsEveryDisplayPositionOnThePitch) {
                 }
             }
         }
-        EXPECT_EQ(M().CurrentPlayState(), 13) << step;
+        EXPECT_EQ(M().CurrentPlayState(), kPhaseMatchOver) << step;
         EXPECT_EQ(bad, 0) << step;
         RecordProperty("frames_at_" + std::to_string(static_cast<int>(step)), frames);
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/random.h"
+#include "match/live/match_codes.h"
 #include "match/live/open_play_handlers.h"
 #include "people/club.h"
 #include "people/player.h"
@@ -87,7 +88,7 @@ TEST_F(IntoSpaceTest, TheThreeAreInstalledRefuseWithoutPlayerSideOrMatchAndLeave
         EXPECT_EQ(GlobalRandomState(), 77u) << e.name;
         EXPECT_EQ(Ball().Live().passTarget, &H(10)) << e.name;
         EXPECT_EQ(Ball().Live().holder, &H(9)) << e.name;
-        EXPECT_EQ(M().Live().situation, 45) << e.name;
+        EXPECT_EQ(M().Live().situation, kSituationBallHolderDecision) << e.name;
     }
 }
 
@@ -154,7 +155,7 @@ TEST_F(IntoSpaceTest, ACrossScattersByTheSkillRollAndTheSameRollPicksTheReceiver
         EXPECT_TRUE(Ball().Live().Lofted());
         EXPECT_EQ(Ball().Live().BounceCount(), c.bounces) << c.roll;
         EXPECT_EQ(GlobalRandomState(), c.after) << c.roll;
-        EXPECT_EQ(M().Live().situation, 48);
+        EXPECT_EQ(M().Live().situation, kSituationCrossIntoBox);
     }
 }
 

@@ -69,7 +69,7 @@ protected:
             club.m_league = ObjectRef(1, 21);
         }
         Club& human = *W().Clubs().GetItem(kHumanClub);
-        human.m_info_d = Club::HumanManaged::Set(human.m_info_d, 1);
+        human.m_second_kit_word = Club::HumanManaged::Set(human.m_second_kit_word, 1);
 
         Competition* league = W().Competitions().GetCompetition(test::LiveMatchWorld::kLeagueSlot);
         Competition* cup = W().Competitions().GetCompetition(test::LiveMatchWorld::kCupSlot);

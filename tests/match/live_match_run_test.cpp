@@ -10,6 +10,7 @@
 
 #include "base/random.h"
 #include "competitions/fixture.h"
+#include "match/live/match_codes.h"
 #include "tests/match/live_match_world.h"
 
 namespace varnok {
@@ -29,7 +30,7 @@ protected:
         for (std::int32_t frame = 0; frame < kMaxFrames && M().CurrentPlayState() != until; ++frame) {
             phases.insert(M().CurrentPlayState());
             screens.insert(M().ScreenMode());
-            if (M().Live().phase <= 7 && fixture.Attendance() != 0) {
+            if (M().Live().phase <= kPhaseHalfTime && fixture.Attendance() != 0) {
                 attendanceBeforeSecondHalf = true;
                 ADD_FAILURE() << "attendance " << fixture.Attendance() << " in live phase "
                               << M().Live().phase << " frame " << frame;
@@ -73,7 +74,7 @@ TEST_F(LiveMatchRun, ALeagueMatchPassesEveryPhaseToTheEnd) {
     // the last record.
     M().Update(256.0f);
     EXPECT_NE(M().Status() & LiveMatch::kDisplayEnded, 0);
-    EXPECT_EQ(M().CurrentPlayState(), 13);
+    EXPECT_EQ(M().CurrentPlayState(), kPhaseMatchOver);
     // Until the front end leaves it, a finished match still counts as running.
     EXPECT_TRUE(M().IsRunning());
     // The full-time clock shows 90 minutes and the second half's added time
@@ -109,9 +110,9 @@ TEST_F(LiveMatchRun, ALevelCupTieGoesIntoExtraTimeAndThenToPenalties) {
 
 TEST_F(LiveMatchRun, AGoalInExtraTimeEndsTheCupTieWithoutPenalties) {
     w_.SetScript([](LiveMatch& m) {
-        if (m.Live().phase == 18 && m.Home().CountGoals(-1, -1) == 0)
+        if (m.Live().phase == kPhaseExtraFirstHalf && m.Home().CountGoals(-1, -1) == 0)
             m.Home().AddGoal(&m.Home().Player(9), 0);
-        m.Live().situation = 53;
+        m.Live().situation = kSituationLooseBallRace;
         m.Live().stepDuration = 250.0f;
     });
     Play(w_.CupFixture(), 1, 256.0f);
@@ -151,7 +152,7 @@ TEST_F(LiveMatchRun, APauseWaitsForAPausableMoment) {
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 11);
     for (std::size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_EQ(seen[i], 53) << i;
-    EXPECT_EQ(M().CurrentSituation(), 11);
+    EXPECT_EQ(M().CurrentSituation(), kSituationThrowInSetUp);
     const float clock = M().Clock();
     const PhaseRecord newest = M().History().slots[0];
     for (std::int32_t i = 0; i < 10; ++i) M().Update(64.0f);
@@ -187,7 +188,7 @@ TEST_P(Highlights, AHighlightIsShownAtOneTickAFrame) {
     ASSERT_EQ(M().KickOff(8.0f), 1);
     std::int32_t slow = 0;
     bool restored = false;
-    for (std::int32_t frame = 0; frame < 6000 && M().CurrentPlayState() < 5; ++frame) {
+    for (std::int32_t frame = 0; frame < 6000 && M().CurrentPlayState() < kPhaseFirstHalfAddedTime; ++frame) {
         M().Update(8.0f);
         if (M().Step() == 1.0f) {
             ++slow;
@@ -240,8 +241,9 @@ std::uint32_t RunPinned(test::LiveMatchWorld& w, std::int32_t displayMode, float
     m.SetDisplayMode(displayMode);
     SetGlobalRandomState(20061);
     EXPECT_EQ(m.KickOff(frameStep), 1);
-    for (std::int32_t frame = 0; frame < 200000 && m.CurrentPlayState() != 13; ++frame) m.Update(frameStep);
-    EXPECT_EQ(m.CurrentPlayState(), 13);
+    for (std::int32_t frame = 0; frame < 200000 && m.CurrentPlayState() != kPhaseMatchOver; ++frame)
+        m.Update(frameStep);
+    EXPECT_EQ(m.CurrentPlayState(), kPhaseMatchOver);
     return GlobalRandomState();
 }
 

@@ -13,6 +13,7 @@
 #include "competitions/fixture.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
+#include "match/live/match_codes.h"
 #include "people/club.h"
 #include "people/player.h"
 #include "people/player_database.h"
@@ -146,20 +147,20 @@ TEST_F(LiveMatchTest, ThePrefillLeaves25RecordsShowingTheFirstKickOffStep) {
     // (the phase end is set to it). The next step starts the kick-off phase
     // at 0 with its 50 ticks.
     const PhaseRecord& shown = M().History().slots[24];
-    EXPECT_EQ(shown.phase, 2);
-    EXPECT_EQ(shown.situation, 1);
+    EXPECT_EQ(shown.phase, kPhaseFirstHalfKickOffWait);
+    EXPECT_EQ(shown.situation, kSituationKickOffLineUp);
     EXPECT_EQ(shown.stepStart, 0.0f);
     EXPECT_GT(shown.stepDuration, 50.0f);
     EXPECT_EQ(shown.phaseEnd, shown.stepDuration);
     const PhaseRecord& next = M().History().slots[23];
-    EXPECT_EQ(next.phase, 3);
-    EXPECT_EQ(next.situation, 1);
+    EXPECT_EQ(next.phase, kPhaseFirstHalfKickOff);
+    EXPECT_EQ(next.situation, kSituationKickOffLineUp);
     EXPECT_EQ(next.stepStart, 0.0f);
     EXPECT_EQ(next.stepDuration, 50.0f);
-    EXPECT_EQ(M().CurrentPlayState(), 2);
-    EXPECT_EQ(M().CurrentSituation(), 1);
+    EXPECT_EQ(M().CurrentPlayState(), kPhaseFirstHalfKickOffWait);
+    EXPECT_EQ(M().CurrentSituation(), kSituationKickOffLineUp);
     EXPECT_EQ(M().CurrentStepDuration(), shown.stepDuration);
-    EXPECT_EQ(M().CurrentHandler(), M().HandlerAt(1));
+    EXPECT_EQ(M().CurrentHandler(), M().HandlerAt(kSituationKickOffLineUp));
     EXPECT_EQ(M().Away().Player(3).track.count, 25);
     EXPECT_EQ(M().Ball().History().count, 25);
     // Every player ran the kick-off step: the done mark is set.
@@ -210,8 +211,8 @@ TEST_F(LiveMatchTest, MinutesAndEventMinutes) {
 
 TEST_F(LiveMatchTest, ClockTexts) {
     SetSimulating(true);
-    M().Live().phase = 4;
-    M().Live().situation = 53;
+    M().Live().phase = kPhaseFirstHalf;
+    M().Live().situation = kSituationLooseBallRace;
     M().SetClock(1524.0f);
     EXPECT_EQ(Clock(3), "1:00.96");
     EXPECT_EQ(Clock(2), "1:00");
@@ -220,12 +221,12 @@ TEST_F(LiveMatchTest, ClockTexts) {
     EXPECT_EQ(Clock(5), "1");
     EXPECT_EQ(Clock(4), "1");
     // Before the first kick-off is taken the clock shows 0.
-    M().Live().phase = 3;
-    M().Live().situation = 2;
+    M().Live().phase = kPhaseFirstHalfKickOff;
+    M().Live().situation = kSituationKickOffStandStill;
     EXPECT_EQ(Clock(2), "0:00");
     // Clocks beyond 120 minutes stop there.
-    M().Live().phase = 25;
-    M().Live().situation = 53;
+    M().Live().phase = kPhaseExtraSecondAddedTime;
+    M().Live().situation = kSituationLooseBallRace;
     M().SetClock(190000.0f);
     EXPECT_EQ(Clock(3), "120:00.00");
     SetSimulating(false);
@@ -237,7 +238,7 @@ TEST_F(LiveMatchTest, ClockTexts) {
     // A buffer smaller than the text takes what fits, terminated.
     char small[3] = {};
     SetSimulating(true);
-    M().Live().phase = 4;
+    M().Live().phase = kPhaseFirstHalf;
     M().SetClock(1524.0f);
     M().FormatClock(TextTarget{small, sizeof(small)}, 3);
     SetSimulating(false);
@@ -294,7 +295,7 @@ TEST_F(LiveMatchTest, ShootoutDecision) {
 }
 
 TEST_F(LiveMatchTest, The76HandlersAreInstalledByName) {
-    EXPECT_EQ(M().HandlerAt(0), nullptr);
+    EXPECT_EQ(M().HandlerAt(kSituationNone), nullptr);
     EXPECT_EQ(M().HandlerAt(76), nullptr);
     std::set<std::string> names;
     for (std::int32_t s = 1; s < LiveMatch::kSituations; ++s) {
@@ -302,19 +303,19 @@ TEST_F(LiveMatchTest, The76HandlersAreInstalledByName) {
         EXPECT_STRNE(M().HandlerName(s), "") << s;
         names.insert(M().HandlerName(s));
     }
-    EXPECT_EQ(std::string(M().HandlerName(1)), "KickOffLineUp");
-    EXPECT_EQ(std::string(M().HandlerName(43)), "PenaltyKick");
-    EXPECT_EQ(std::string(M().HandlerName(75)), "ShootoutFinish");
+    EXPECT_EQ(std::string(M().HandlerName(kSituationKickOffLineUp)), "KickOffLineUp");
+    EXPECT_EQ(std::string(M().HandlerName(kSituationPenaltyKick)), "PenaltyKick");
+    EXPECT_EQ(std::string(M().HandlerName(kSituationShootoutFinish)), "ShootoutFinish");
     // Names repeat where the table repeats a handler (StandStill, the
     // hold pause, the run-up, FollowPlay).
     EXPECT_EQ(names.size(), 57u);
     // The three general handlers answer for a player and refuse without one.
     MatchPlayer player;
-    EXPECT_EQ(M().HandlerAt(2)(&player), 0);
-    EXPECT_EQ(M().HandlerAt(56)(&player), 1);
-    EXPECT_EQ(M().HandlerAt(67)(&player), 0);
+    EXPECT_EQ(M().HandlerAt(kSituationKickOffStandStill)(&player), 0);
+    EXPECT_EQ(M().HandlerAt(kSituationShotSaved)(&player), 1);
+    EXPECT_EQ(M().HandlerAt(kSituationShortPause)(&player), 0);
     EXPECT_EQ(M().Live().stepDuration, 5.0f);
-    EXPECT_EQ(M().HandlerAt(56)(nullptr), -1);
+    EXPECT_EQ(M().HandlerAt(kSituationShotSaved)(nullptr), -1);
 }
 
 TEST_F(LiveMatchTest, InMatchTacticChangesAreUndone) {
@@ -387,8 +388,8 @@ TEST(LiveMatchTexts, TheClockAndAttendanceTextsGoIntoTheRegisteredBuffers) {
     m.SetClockText(TextTarget{clock, sizeof(clock)});
     m.SetAttendanceText(TextTarget{attendance, sizeof(attendance)});
     SetSimulating(true);
-    m.Live().phase = 10;
-    m.Live().situation = 53;
+    m.Live().phase = kPhaseSecondHalf;
+    m.Live().situation = kSituationLooseBallRace;
     m.SetClock(100000.0f);
     m.RefreshTexts();
     SetSimulating(false);

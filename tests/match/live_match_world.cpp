@@ -60,7 +60,8 @@ LiveMatchWorld::LiveMatchWorld() : people_({{1, "Kestrow"}}, {{730, kSentOff}}) 
         for (std::int32_t i = 0; i < kSquad; ++i) {
             const std::uint8_t position = i < 11 ? kSlotPositions[i] : kBenchPositions[i - 11];
             Player& p = AddTestPlayer(w, static_cast<std::uint16_t>(first + i), position, 60);
-            for (std::int32_t k = 7; k <= 26; ++k) p.SetStoredAttribute(k, 50);
+            for (std::int32_t k = kFirstSkillAttribute; k <= kLastSkillAttribute; ++k)
+                p.SetStoredAttribute(k, 50);
             EXPECT_GE(club.GetRoster()->AddMember(p.GetRef()), 0);
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/random.h"
+#include "match/live/match_codes.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
         SetSimulating(true);
-        M().Live().phase = 9;
+        M().Live().phase = kPhaseSecondHalfKickOff;
     }
     void TearDown() override { SetSimulating(false); }
     LiveMatch& M() { return w_.Match(); }
@@ -220,7 +221,7 @@ TEST_F(MatchConditionTest, ARemarkLeftUnshownByOneMatchDoesNotSilenceTheNext) {
     M().Reset();
     ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
     SetSimulating(true);
-    M().Live().phase = 9;
+    M().Live().phase = kPhaseSecondHalfKickOff;
     AtMinute(89);
     Home().PostManagerRemark();
     EXPECT_EQ(M().Announcement().isNew, 1);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/random.h"
+#include "match/live/match_codes.h"
 #include "people/injuries.h"
 #include "people/player.h"
 #include "people/player_database.h"
@@ -44,7 +45,7 @@ protected:
     // shot events of a step are booked as it is shown, the others as the
     // display leaves it (the next update): ShownAndLeft runs that one more.
     bool RunUntilShown(std::int32_t situation, std::int32_t maxFrames = 20000) {
-        for (std::int32_t f = 0; f < maxFrames && M().CurrentPlayState() != 13; ++f) {
+        for (std::int32_t f = 0; f < maxFrames && M().CurrentPlayState() != kPhaseMatchOver; ++f) {
             if (M().CurrentSituation() == situation) return true;
             M().Update(256.0f);
         }
@@ -72,15 +73,16 @@ TEST_F(MatchEventsTest, TheListKeepsItsCodesAndAtMost100Entries) {
     KickOff();
     for (std::int32_t code : {4, 67, 44, 0, 127}) EXPECT_FALSE(M().RecordEvent(code, Home(3).player)) << code;
     EXPECT_EQ(M().EventCount(), 0);
-    EXPECT_TRUE(M().RecordEvent(55, Away(9).player));
-    EXPECT_TRUE(M().RecordEvent(3, ObjectRef()));
+    EXPECT_TRUE(M().RecordEvent(kMatchEventGoal, Away(9).player));
+    EXPECT_TRUE(M().RecordEvent(kMatchEventKickOff, ObjectRef()));
     EXPECT_TRUE(M().Event(0).IsAway());
     EXPECT_EQ(M().Event(0).player, Away(9).player.index);
     EXPECT_EQ(M().Event(0).Minute(), 1);
     EXPECT_FALSE(M().Event(1).IsAway());
     EXPECT_EQ(M().Event(1).player, 0);
-    for (std::int32_t i = 2; i < LiveMatch::kEvents; ++i) EXPECT_TRUE(M().RecordEvent(56, Home(9).player));
-    EXPECT_FALSE(M().RecordEvent(65, Home(9).player));
+    for (std::int32_t i = 2; i < LiveMatch::kEvents; ++i)
+        EXPECT_TRUE(M().RecordEvent(kMatchEventShotSaved, Home(9).player));
+    EXPECT_FALSE(M().RecordEvent(kMatchEventSendingOff, Home(9).player));
     EXPECT_EQ(M().EventCount(), 100);
     EXPECT_EQ(M().Event(99).Code(), 56);
 }
@@ -132,23 +134,23 @@ TEST_F(MatchEventsTest, AGoalReachesTheListAndTheScoreOnlyWhenShown) {
     char firstHalf[8] = {};
     char line[64] = {};
     Script({{40, [this](LiveMatch& m) {
-                 m.Live().situation = 61;
+                 m.Live().situation = kSituationGoalScoredPause;
                  m.Ball().SetTaker(&Away(9));
              }}});
     KickOff();
     M().Away().SetScoreTexts(TextTarget{goals, sizeof(goals)}, TextTarget{firstHalf, sizeof(firstHalf)});
     M().Away().SetScorerLine(0, TextTarget{line, sizeof(line)});
     bool computed = false;
-    for (std::int32_t f = 0; f < 5000 && M().CurrentSituation() != 61; ++f) {
+    for (std::int32_t f = 0; f < 5000 && M().CurrentSituation() != kSituationGoalScoredPause; ++f) {
         M().Update(256.0f);
-        if (M().History().slots[0].situation == 61) computed = true;
-        if (computed && M().CurrentSituation() != 61) {
+        if (M().History().slots[0].situation == kSituationGoalScoredPause) computed = true;
+        if (computed && M().CurrentSituation() != kSituationGoalScoredPause) {
             EXPECT_EQ(M().Away().CountGoals(-1, -1), 0);
             EXPECT_EQ(M().EventCount(), 0);
         }
     }
     ASSERT_TRUE(computed);
-    ASSERT_EQ(M().CurrentSituation(), 61);
+    ASSERT_EQ(M().CurrentSituation(), kSituationGoalScoredPause);
     EXPECT_EQ(M().Away().CountGoals(-1, -1), 1);
     EXPECT_STREQ(goals, "1");
     ASSERT_EQ(Codes(), "55");
@@ -167,9 +169,9 @@ TEST_F(MatchEventsTest, AGoalInFirstHalfAddedTimeIsStamped45) {
     bool scored = false;
     w_.SetScript([this, &scored](LiveMatch& m) {
         m.Live().stepDuration = 250.0f;
-        if (m.Live().phase == 5 && !scored) {
+        if (m.Live().phase == kPhaseFirstHalfAddedTime && !scored) {
             scored = true;
-            m.Live().situation = 61;
+            m.Live().situation = kSituationGoalScoredPause;
             m.Ball().SetTaker(&Home(9));
         }
     });
@@ -183,11 +185,11 @@ TEST_F(MatchEventsTest, AGoalInFirstHalfAddedTimeIsStamped45) {
 TEST_F(MatchEventsTest, ASecondYellowGives64Then65AndAStraightRed65) {
     Script({{20,
              [this](LiveMatch& m) {
-                 m.Live().situation = 64;
+                 m.Live().situation = kSituationBookingPause;
                  m.Ball().SetFoulingPlayer(&Away(4));
              }},
             {30, [this](LiveMatch& m) {
-                 m.Live().situation = 65;
+                 m.Live().situation = kSituationSentOffPlayerLeaves;
                  m.Ball().SetFoulingPlayer(&Home(2));
              }}});
     KickOff();
@@ -207,20 +209,20 @@ TEST_F(MatchEventsTest, ASecondYellowGives64Then65AndAStraightRed65) {
 
 TEST_F(MatchEventsTest, AnInjuryIsDrawnWhenShown) {
     Script({{25, [this](LiveMatch& m) {
-                 m.Live().situation = 66;
+                 m.Live().situation = kSituationInjuredPlayerLeaves;
                  m.Ball().SetFouledPlayer(&Home(7));
                  m.Ball().SetFoulingPlayer(&Away(4));
              }}});
     KickOff();
     bool computed = false;
-    for (std::int32_t f = 0; f < 5000 && M().CurrentSituation() != 66; ++f) {
+    for (std::int32_t f = 0; f < 5000 && M().CurrentSituation() != kSituationInjuredPlayerLeaves; ++f) {
         M().Update(256.0f);
-        computed = computed || M().History().slots[0].situation == 66;
-        if (computed && M().CurrentSituation() != 66) {
+        computed = computed || M().History().slots[0].situation == kSituationInjuredPlayerLeaves;
+        if (computed && M().CurrentSituation() != kSituationInjuredPlayerLeaves) {
             EXPECT_FALSE(Home(7).GetWorldPlayer()->IsInjured());
         }
     }
-    ASSERT_EQ(M().CurrentSituation(), 66);
+    ASSERT_EQ(M().CurrentSituation(), kSituationInjuredPlayerLeaves);
     EXPECT_FALSE(Home(7).GetWorldPlayer()->IsInjured());
     M().Update(256.0f);
     const Injury& injury = Home(7).GetWorldPlayer()->GetInjury();
@@ -237,29 +239,29 @@ TEST_F(MatchEventsTest, PassesShotsSavesAndCornersAreCountedWhenShown) {
     Script({{10,
              [this](LiveMatch& m) {
                  // A pass to a team-mate standing where the ball will stop.
-                 m.Live().situation = 45;
+                 m.Live().situation = kSituationBallHolderDecision;
                  m.Ball().SetHolder(&Home(6));
                  m.Ball().SetPassTarget(&Home(8));
                  m.Ball().Live().flightEnd = Home(8).live.destination;
              }},
             {11,
              [this](LiveMatch& m) {
-                 m.Live().situation = 56;
+                 m.Live().situation = kSituationShotSaved;
                  m.Ball().Live().holder = nullptr;
                  m.Ball().SetTaker(&Home(9));
              }},
             {12,
              [this](LiveMatch& m) {
-                 m.Live().situation = 57;
+                 m.Live().situation = kSituationShotWide;
                  m.Ball().SetTaker(&Home(10));
              }},
             {13,
              [this](LiveMatch& m) {
-                 m.Live().situation = 59;
+                 m.Live().situation = kSituationShotOffTargetA;
                  m.Ball().SetTaker(&Home(10));
              }},
             {14, [this](LiveMatch& m) {
-                 m.Live().situation = 18;
+                 m.Live().situation = kSituationCornerDelivery;
                  m.Ball().SetHolder(&Away(7));
              }}});
     KickOff();
@@ -280,7 +282,7 @@ TEST_F(MatchEventsTest, PossessionIsCreditedByThirdsWhenShown) {
     std::map<std::int32_t, std::function<void(LiveMatch&)>> actions;
     for (std::int32_t s = 50; s < 60; ++s) {
         actions[s] = [this](LiveMatch& m) {
-            m.Live().situation = 53;
+            m.Live().situation = kSituationLooseBallRace;
             m.Ball().SetHolder(&Away(5));
             // The ball lies in the top third (the display follows its flight).
             m.Ball().Live().flightStart = m.Ball().Live().flightEnd = MatchVector(5500.0f, 0.0f, 12000.0f);
@@ -346,8 +348,8 @@ TEST_F(MatchEventsTest, AnOutfieldInjuryKindIsDrawnAgainAtMost50Times) {
         LiveMatch& m = w.Match();
         ASSERT_TRUE(m.SetupFixture(&w.LeagueFixture()));
         SetSimulating(true);
-        m.Live().phase = 9;
-        m.Live().situation = 66;
+        m.Live().phase = kPhaseSecondHalfKickOff;
+        m.Live().situation = kSituationInjuredPlayerLeaves;
         MatchPlayer& hurt = m.Away().Player(c.slot);
         const ObjectRef injured = hurt.player;
         m.Ball().SetFouledPlayer(&hurt);

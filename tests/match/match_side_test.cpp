@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/random.h"
+#include "match/live/match_codes.h"
 #include "people/player.h"
 #include "people/player_database.h"
 #include "tests/match/live_match_world.h"
@@ -226,7 +227,7 @@ TEST_F(MatchSideTest, TheStatisticsPanelDividesSafelyAndShowsPossession) {
     // 1,000 ticks elapsed, the home side held the ball 600, the away side
     // 100: the 300 nobody held are shared, 750 of 1,000.
     SetSimulating(true);
-    M().Live().phase = 4;
+    M().Live().phase = kPhaseFirstHalf;
     Home().AddPossessionTime(MatchVector(0, 0, 100), 600.0f);
     Away().AddPossessionTime(MatchVector(0, 0, 16000), 100.0f);
     SetSimulating(false);

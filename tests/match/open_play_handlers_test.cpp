@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "base/random.h"
+#include "match/live/match_codes.h"
 #include "match/live/pitch_constants.h"
 #include "people/club.h"
 #include "people/player.h"
@@ -305,7 +306,7 @@ TEST_F(OpenPlayTest, WithNobodyWithinReachTheHolderDribblesOrRunsAtEvenOdds) {
     for (const Case c : {Case{100u, 49}, Case{101u, 44}}) {
         Put(p, MatchVector(5500.0f, 0.0f, 8500.0f));
         Give(p);
-        M().Live().situation = 45;
+        M().Live().situation = kSituationBallHolderDecision;
         SetGlobalRandomState(c.state);
         EXPECT_EQ(BallHolderDecision(&p), 0);
         EXPECT_EQ(M().Live().situation, c.situation);
@@ -428,11 +429,11 @@ TEST_F(OpenPlayTest, WithEveryLaneCoveredTheHolderPassesToARandomMateCloseBy) {
         std::int32_t slot;
     };
     for (const Case c : {Case{7u, 10}, Case{8u, 8}}) {
-        M().Live().situation = 45;
+        M().Live().situation = kSituationBallHolderDecision;
         Give(p);
         SetGlobalRandomState(c.state);
         EXPECT_EQ(BallHolderDecision(&p), 1);
-        EXPECT_EQ(M().Live().situation, 45);
+        EXPECT_EQ(M().Live().situation, kSituationBallHolderDecision);
         EXPECT_EQ(Ball().Live().passTarget, &H(c.slot)) << c.state;
         Put(H(10), MatchVector(5500.0f, 0.0f, 10500.0f));
         Put(H(8), MatchVector(3500.0f, 0.0f, 8500.0f));
@@ -457,10 +458,13 @@ TEST_F(OpenPlayTest, AShotFrom4500IsInBand2AndFrom5000InBand3) {
         MatchPlayer& p = H(9);
         Put(p, MatchVector(5333.3333f, 0.0f, 17100.0f - c.distance));
         Give(p);
-        M().Live().situation = 55;
+        M().Live().situation = kSituationShootAtGoal;
         SetGlobalRandomState(2u);
         EXPECT_EQ(ShootAtGoal(&p), 0);
-        EXPECT_EQ(M().Live().situation == 56 || M().Live().situation == 55, c.onTarget) << c.distance;
+        EXPECT_EQ(
+            M().Live().situation == kSituationShotSaved || M().Live().situation == kSituationShootAtGoal,
+            c.onTarget)
+            << c.distance;
         EXPECT_EQ(Ball().Live().taker, &p);
         EXPECT_EQ(Ball().Live().holder, nullptr);
         EXPECT_EQ(M().RestartSide(), 0);
@@ -476,10 +480,10 @@ TEST_F(OpenPlayTest, ASideOn8GoalsNeverScores) {
     Put(k, MatchVector(5500.0f, 0.0f, 16500.0f));
     Put(p, MatchVector(5500.0f, 0.0f, 15000.0f));
     Give(p);
-    M().Live().situation = 55;
+    M().Live().situation = kSituationShootAtGoal;
     SetGlobalRandomState(2u);
     EXPECT_EQ(ShootAtGoal(&p), 0);
-    EXPECT_EQ(M().Live().situation, 55);
+    EXPECT_EQ(M().Live().situation, kSituationShootAtGoal);
     ExpectPoint(Ball().Live().flightEnd, 5333.3333f, 17100.0f);
     ExpectPoint(k.live.destination, 5333.3333f, 16500.0f);
     EXPECT_TRUE(k.IsDone());
@@ -489,10 +493,10 @@ TEST_F(OpenPlayTest, ASideOn8GoalsNeverScores) {
     k.SetDone(false);
     Put(p, MatchVector(5500.0f, 0.0f, 15000.0f));
     Give(p);
-    M().Live().situation = 55;
+    M().Live().situation = kSituationShootAtGoal;
     SetGlobalRandomState(2u);
     EXPECT_EQ(ShootAtGoal(&p), 0);
-    EXPECT_EQ(M().Live().situation, 56);
+    EXPECT_EQ(M().Live().situation, kSituationShotSaved);
     EXPECT_EQ(Ball().Live().passTarget, &k);
 }
 
@@ -507,10 +511,10 @@ TEST_F(OpenPlayTest, AShotSavedFrom12000MeetsTheKeeper980OffHisLine) {
     Put(p, MatchVector(5500.0f, 0.0f, 12000.0f));
     w_.PlaceBall(MatchVector(5500.0f, 0.0f, 12000.0f));
     Give(p);
-    M().Live().situation = 55;
+    M().Live().situation = kSituationShootAtGoal;
     SetGlobalRandomState(11u);
     EXPECT_EQ(ShootAtGoal(&p), 0);
-    EXPECT_EQ(M().Live().situation, 56);
+    EXPECT_EQ(M().Live().situation, kSituationShotSaved);
     ExpectPoint(k.live.position, 5500.0f, 16500.0f);
     ExpectPoint(k.live.destination, 6029.41f, 16019.61f);
     ExpectPoint(Ball().Live().flightEnd, 6029.41f, 16019.61f);
@@ -537,7 +541,7 @@ TEST_F(OpenPlayTest, ShotsOffTargetTowardZ0GoWideToMinus100OrOverToMinus120) {
         MatchPlayer& p = A(9);
         Put(p, MatchVector(5500.0f, 0.0f, 2000.0f));
         Give(p);
-        M().Live().situation = 55;
+        M().Live().situation = kSituationShootAtGoal;
         SetGlobalRandomState(c.state);
         EXPECT_EQ(ShootAtGoal(&p), 0);
         EXPECT_EQ(M().Live().situation, c.situation);

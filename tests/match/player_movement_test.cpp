@@ -8,6 +8,7 @@
 
 #include "base/random.h"
 #include "match/live/formation_data.h"
+#include "match/live/match_codes.h"
 #include "people/injury.h"
 #include "people/player.h"
 #include "tests/match/live_match_world.h"
@@ -35,7 +36,7 @@ protected:
         g_answer = 1;
         g_calls = 0;
         SetSimulating(true);
-        M().Live().phase = 4;
+        M().Live().phase = kPhaseFirstHalf;
         M().Live().situation = kTestSituation;
         M().Live().stepDuration = 250.0f;
         // Everybody well apart, far from the ball on the centre spot.
@@ -89,7 +90,7 @@ TEST_F(PlayerMovementTest, TheHandlersAnswerDecidesWhatFollows) {
     EXPECT_EQ(p.live.moveTime, 1.0f);
     // In half-time nobody runs his handler.
     p.SetDone(false);
-    M().Live().phase = 7;
+    M().Live().phase = kPhaseHalfTime;
     p.Update();
     EXPECT_EQ(g_calls, 2);
     EXPECT_TRUE(p.IsDone());
@@ -144,8 +145,8 @@ TEST_F(PlayerMovementTest, TheDefendingSidesNearestPlayerChasesTheBall) {
 }
 
 TEST_F(PlayerMovementTest, WhenCarryingToPositionTheNearestChasesOneTimeInFour) {
-    M().Live().situation = 54;
-    M().InstallHandler(54, &Answer);
+    M().Live().situation = kSituationCarryBallToPosition;
+    M().InstallHandler(kSituationCarryBallToPosition, &Answer);
     MatchPlayer& chaser = Home(7);
     Place(chaser, MatchVector(5500.0f, 0.0f, 7500.0f));
     // 16807 mod 4 = 3: he keeps his target (no formation data gives none).

@@ -81,13 +81,13 @@ protected:
     // own a21 of 1 puts them last.
     void Kickers(std::int32_t side, std::int32_t scorers) {
         const std::uint16_t base = side == 0 ? 1 : 31;
-        P(base).SetStoredAttribute(21, 1);
-        P(base).SetStoredAttribute(14, 1);
+        P(base).SetStoredAttribute(kAttributeFinishing, 1);
+        P(base).SetStoredAttribute(kAttributeShotPower, 1);
         for (std::int32_t i = 0; i < 10; ++i) {
             Player& p = P(static_cast<std::uint16_t>(base + 1 + i));
             const bool scores = i < scorers;
-            p.SetStoredAttribute(21, scores ? 90 - i : 15 - i);
-            p.SetStoredAttribute(14, scores ? 99 : 1);
+            p.SetStoredAttribute(kAttributeFinishing, scores ? 90 - i : 15 - i);
+            p.SetStoredAttribute(kAttributeShotPower, scores ? 99 : 1);
         }
     }
     std::int32_t ShootOutGoals(std::int32_t side) {

@@ -272,7 +272,7 @@ TEST_F(Projection, FoulTotalsRunFromTwelveToSeventeen) {
             e.w1 = e.w2 = e.w3 = e.w4 = 0;
         }
         for (std::uint16_t p = 1; p <= 11; ++p)
-            W().Players().GetItem(p)->SetStoredAttribute(26, c.aggression);
+            W().Players().GetItem(p)->SetStoredAttribute(kAttributeAggression, c.aggression);
         SetGlobalRandomState(kSeed);
         projection_.SimulateDiscipline(0);
         EXPECT_EQ(static_cast<std::int32_t>(B::Fouls::Get(b_.HomeBlock().word2)), c.fouls);
@@ -353,11 +353,11 @@ TEST_F(Projection, CardPassEndsWhenNoPickablePlayerCanTakeACard) {
 TEST_F(Projection, DisciplineNeedsBothClubsReady) {
     TwoSides(50, kSeed);
     Club& away = *W().Clubs().GetItem(2);
-    away.m_info_b = Club::SetUp::Set(away.m_info_b, 0);
+    away.m_first_kit_word = Club::SetUp::Set(away.m_first_kit_word, 0);
     projection_.SimulateDiscipline(0);
     EXPECT_EQ(B::Fouls::Get(b_.HomeBlock().word2), 0u);
     EXPECT_EQ(GlobalRandomState(), kSeed);
-    away.m_info_b = Club::SetUp::Set(away.m_info_b, 1);
+    away.m_first_kit_word = Club::SetUp::Set(away.m_first_kit_word, 1);
     away.m_group_counts = {2, 6, 5, 2, 0};  // 15 players: not enough
     projection_.SimulateDiscipline(1);
     EXPECT_EQ(B::Fouls::Get(b_.AwayBlock().word2), 0u);

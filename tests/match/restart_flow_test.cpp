@@ -15,6 +15,7 @@
 
 #include "base/random.h"
 #include "competitions/fixture.h"
+#include "match/live/match_codes.h"
 #include "tests/match/live_match_world.h"
 
 namespace varnok {
@@ -65,7 +66,7 @@ std::vector<Step> PlaySteps(std::uint32_t seed) {
     const PhaseRing& ring = m.History();
     for (std::int32_t i = ring.count - 1; i >= 0; --i) add(ring.slots[static_cast<std::size_t>(i)]);
     PhaseRing seen = ring;
-    for (std::int32_t frame = 0; frame < kMaxFrames && m.CurrentPlayState() != 13; ++frame) {
+    for (std::int32_t frame = 0; frame < kMaxFrames && m.CurrentPlayState() != kPhaseMatchOver; ++frame) {
         m.Update(16.0f);
         if (SameRing(ring, seen)) continue;
         add(ring.slots[0]);
@@ -133,12 +134,13 @@ bool CheckSequences(std::uint32_t seed, const std::vector<Step>& steps, Tally* t
         for (; k < length && i + k < steps.size(); ++k) {
             const Step& next = steps[i + k];
             // The whistle for the end of a period stops the sequence.
-            if (next.situation == 4 || next.situation == 68) break;
+            if (next.situation == kSituationWalkToTunnel || next.situation == kSituationExtraTimeBreak) break;
             const std::int32_t want = seq->situations[k];
             // The penalty kick's step ends in the situation the kick chose:
             // saved, wide or over.
             const bool kicked =
-                want == 43 && (next.situation == 56 || next.situation == 57 || next.situation == 58);
+                want == 43 && (next.situation == kSituationShotSaved ||
+                               next.situation == kSituationShotWide || next.situation == kSituationShotOver);
             if (next.situation != want && !kicked) {
                 ADD_FAILURE() << "seed " << seed << ": " << seq->name << " at step " << i << " went to "
                               << next.situation << " instead of " << want << ": " << Around(steps, i + k);
@@ -169,7 +171,7 @@ TEST(RestartFlow, EveryRestartSequenceMovesOneSituationPerStepInUnscriptedMatche
     for (std::uint32_t seed : {65u, 81u}) {
         const std::vector<Step> steps = PlaySteps(seed);
         ASSERT_FALSE(steps.empty()) << seed;
-        EXPECT_EQ(steps.back().situation, 4) << seed;  // the match ran to the walk off
+        EXPECT_EQ(steps.back().situation, kSituationWalkToTunnel) << seed;  // the match ran to the walk off
         EXPECT_TRUE(CheckSequences(seed, steps, &tally));
     }
     for (std::size_t kind = 0; kind < Sequences().size(); ++kind) {

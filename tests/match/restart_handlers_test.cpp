@@ -15,6 +15,7 @@
 
 #include "base/random.h"
 #include "match/live/handler_steps.h"
+#include "match/live/match_codes.h"
 #include "tests/match/live_match_world.h"
 #include "tests/match/scripted_match_test.h"
 
@@ -46,7 +47,7 @@ protected:
             }
         }
         SetSimulating(true);
-        M().Live().phase = 4;
+        M().Live().phase = kPhaseFirstHalf;
         M().Live().stepDuration = 0.0f;
         M().SetClock(1000.0f);
     }
@@ -96,14 +97,14 @@ TEST_F(RestartTest, EveryRestartHandlerIsInstalledAndRefusesWithoutPlayerSideOrM
         EXPECT_EQ(e.handler(nullptr), -1) << e.situation;
         EXPECT_EQ(e.handler(&loose), -1) << e.situation;
     }
-    EXPECT_STREQ(M().HandlerName(34), "WideFreeKickSetUp");
+    EXPECT_STREQ(M().HandlerName(kSituationWideFreeKickSetUp), "WideFreeKickSetUp");
 }
 
 TEST_F(RestartTest, TheUpdateKeepsAHandlersPointOnThePitch) {
     // A direct free kick 1000 from the goal: the first wall member's point
     // lies 666.67 behind the goal line; the update brings it back onto it.
     M().SetRestartSide(1);
-    M().Live().situation = 19;
+    M().Live().situation = kSituationDirectFreeKickSetUp;
     PlaceBall(MatchVector(5500, 0, 1000));
     MatchPlayer& p = H(6);
     p.SetDone(false);
@@ -197,7 +198,7 @@ TEST_F(RestartTest, APointPushedOffTheBallLandsOnTheCircleOrGoesBackTowardItsOwn
 TEST_F(RestartTest, TheKickOffPairSkipsPlayersWhoCannotAct) {
     // A new match names the home side for the first kick-off.
     EXPECT_EQ(M().RestartSide(), 1);
-    M().Live().phase = 2;
+    M().Live().phase = kPhaseFirstHalfKickOffWait;
     Hold(H(8));
     Hold(H(9));
     for (std::int32_t s = 0; s < 11; ++s) EXPECT_EQ(KickOffLineUp(&H(s)), 0) << s;
@@ -249,14 +250,14 @@ TEST_F(RestartTest, AfterAScoredPenaltyTheConcedingSideKicksOff) {
     PlaceBall(MatchVector(5500, 0, 15000));
     Put(taker, MatchVector(5500, 0, 15000));
     Ball().SetHolder(&taker);
-    M().Live().situation = 43;
+    M().Live().situation = kSituationPenaltyKick;
     SetGlobalRandomState(8442);
     EXPECT_EQ(PenaltyKick(&taker), 0);
-    EXPECT_EQ(M().Live().situation, 43);  // unchanged: neither saved nor missed
+    EXPECT_EQ(M().Live().situation, kSituationPenaltyKick);  // unchanged: neither saved nor missed
     EXPECT_EQ(M().RestartSide(), 0);
 
     Ball().Live().holder = nullptr;
-    M().Live().phase = 8;
+    M().Live().phase = kPhaseSecondHalfKickOffWait;
     for (std::int32_t s = 0; s < 11; ++s) {
         KickOffLineUp(&H(s));
         KickOffLineUp(&A(s));
@@ -266,7 +267,7 @@ TEST_F(RestartTest, AfterAScoredPenaltyTheConcedingSideKicksOff) {
 }
 
 TEST_F(RestartTest, ExtraTimeKickOffsStartFromThePresentDestinationsAndStillSetTheWait) {
-    M().Live().phase = 16;
+    M().Live().phase = kPhaseExtraFirstKickOffWait;
     Put(H(2), MatchVector(3000, 0, 4000));
     KickOffLineUp(&H(2));
     ExpectPoint(H(2).live.position, 3000, 4000);
@@ -294,7 +295,7 @@ TEST_F(RestartTest, TheKickOffPassFliesAtLeastTenTicksToTheNearestTeamMate) {
 }
 
 TEST_F(RestartTest, AtABreakEveryoneWalksToTheHalfwayTouchLine) {
-    M().Live().phase = 6;
+    M().Live().phase = kPhaseHalfTimeWhistle;
     Put(H(4), MatchVector(6000, 12, 8500));
     EXPECT_EQ(WalkToTunnel(&H(4)), 0);
     ExpectPoint(H(4).live.destination, 0, 8500);
@@ -890,11 +891,11 @@ TEST_F(RestartTest, AFullSkillPenaltyIsAlwaysOnTargetAndTheChallengeReaches200) 
         PlaceBall(MatchVector(5500, 0, 15000));
         Put(taker, MatchVector(5500, 0, 15000));
         Ball().SetHolder(&taker);
-        M().Live().situation = 43;
+        M().Live().situation = kSituationPenaltyKick;
         SetGlobalRandomState(seed);
         EXPECT_EQ(PenaltyKick(&taker), 0);
         // From 8442 the goal roll is 99: below 200 / 4 + 50, not 199 / 4 + 50.
-        EXPECT_EQ(M().Live().situation, 43) << seed;
+        EXPECT_EQ(M().Live().situation, kSituationPenaltyKick) << seed;
         EXPECT_EQ(Ball().Live().holder, nullptr);
         EXPECT_NEAR(Ball().Live().flightEnd.z, 17100.0f, 0.01f);
         EXPECT_LE(std::fabs(Ball().Live().flightEnd.x - 5500), 583.34f);
@@ -912,7 +913,7 @@ TEST_F(RestartTest, AWidePenaltyAtTheLowGoalFliesToMinus120) {
     // next draw is even: wide, situation 57.
     SetGlobalRandomState(2);
     EXPECT_EQ(PenaltyKick(&taker), 0);
-    EXPECT_EQ(M().Live().situation, 57);
+    EXPECT_EQ(M().Live().situation, kSituationShotWide);
     EXPECT_FLOAT_EQ(Ball().Live().flightEnd.z, -120.0f);
     EXPECT_GT(std::fabs(Ball().Live().flightEnd.x - 5500 * 1.2f), 666.67f * 1.2f);
     EXPECT_EQ(Ball().Live().passTarget, nullptr);

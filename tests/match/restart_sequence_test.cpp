@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "match/live/match_codes.h"
 #include "match/live/restart_handlers.h"
 #include "tests/match/live_match_world.h"
 
@@ -126,7 +127,7 @@ TEST_P(RestartSequence, MovesOneSituationPerStepAndPlaysTheBall) {
     // reach; between steps the test applies the decision's rule for restart
     // sequences: the next situation when a step ended with a ball holder.
     SetSimulating(true);
-    m.Live().phase = 17;
+    m.Live().phase = kPhaseExtraFirstKickOff;
     m.Live().phaseEnd = 1.0e9f;
     MatchPlayer* taker = c.setUp(m);
     const MatchVector spot = m.Ball().Live().restartPoint;

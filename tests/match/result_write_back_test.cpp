@@ -17,6 +17,7 @@
 #include "economy/contract_list.h"
 #include "economy/player_contract.h"
 #include "inbox/message_manager.h"
+#include "match/live/match_codes.h"
 #include "people/club.h"
 #include "people/match_report.h"
 #include "people/player.h"
@@ -52,7 +53,7 @@ protected:
         fixture.Report().SetAttendance(12000);
         // The kick-off keeps the user's tactic as it was.
         M().SaveUserTactic();
-        M().Live().phase = 13;
+        M().Live().phase = kPhaseMatchOver;
     }
     std::array<std::uint8_t, MatchReport::kSize> Bytes(const Fixture& f) {
         std::array<std::uint8_t, MatchReport::kSize> out{};
@@ -74,11 +75,11 @@ TEST_F(ResultWriteBackTest, BeforeTheEndOrWithoutAFixtureNothingIsWritten) {
     ASSERT_GT(inbox.PutAt(inbox.FindFreeSlot(), std::move(matchDay)), 0);
     const std::int32_t messages = w_.World().Informer().MessageCount();
     const auto before = Bytes(f);
-    M().Live().phase = 12;
+    M().Live().phase = kPhaseFullTimeWhistle;
     EXPECT_EQ(M().EndMatch(), 0);
     EXPECT_EQ(Bytes(f), before);
     EXPECT_EQ(w_.World().Informer().MessageCount(), messages);
-    M().Live().phase = 13;
+    M().Live().phase = kPhaseMatchOver;
     ASSERT_EQ(M().EndMatch(), 1);
     EXPECT_EQ(inbox.FindById(2263), -1) << "the match-day message goes";
     M().Reset();
@@ -186,7 +187,7 @@ TEST_F(ResultWriteBackTest, FriendlyEuropeanAndDomesticMatchesCreditTheirOwnCoun
         SetSimulating(true);
         for (std::int32_t i = 0; i < 11; ++i) m.Home().Player(i).playingTime = 135000.0f;
         f.Report().SetAttendance(9000);
-        m.Live().phase = 13;
+        m.Live().phase = kPhaseMatchOver;
         MatchPlayer& mp = m.Home().Player(9);
         Player& p = *w.World().Players().GetItem(mp.player.index);
         mp.countersA = P::FoulsCommitted::Set(0, 8);
@@ -328,7 +329,8 @@ TEST_F(ResultWriteBackTest, CleanSheetsAreCreditedToHumanManagedSidesThatConcede
         LiveMatch& m = w.Match();
         ASSERT_TRUE(m.SetupFixture(&f));
         // Flagged after the set-up, which would look for a user's line-up.
-        w.AwayClub().m_info_d = Club::HumanManaged::Set(w.AwayClub().m_info_d, c.awayHuman ? 1u : 0u);
+        w.AwayClub().m_second_kit_word =
+            Club::HumanManaged::Set(w.AwayClub().m_second_kit_word, c.awayHuman ? 1u : 0u);
         SetSimulating(true);
         for (MatchSide* side : {&m.Home(), &m.Away()}) {
             for (std::int32_t i = 0; i < 11; ++i) side->Player(i).playingTime = 135000.0f;
@@ -358,7 +360,7 @@ TEST_F(ResultWriteBackTest, CleanSheetsAreCreditedToHumanManagedSidesThatConcede
         }
         for (std::int32_t g = 0; g < c.homeGoals; ++g) ASSERT_TRUE(m.Home().AddGoal(&m.Home().Player(9), 0));
         for (std::int32_t g = 0; g < c.awayGoals; ++g) ASSERT_TRUE(m.Away().AddGoal(&m.Away().Player(9), 0));
-        m.Live().phase = 13;
+        m.Live().phase = kPhaseMatchOver;
         ASSERT_EQ(m.EndMatch(), 1) << c.name;
         EXPECT_EQ(contracts[0]->GetCleanSheetCount(), c.home) << c.name << ": 90 minutes";
         EXPECT_EQ(contracts[1]->GetCleanSheetCount(), c.home) << c.name << ": sent off after 72";
@@ -403,7 +405,7 @@ TEST_F(ResultWriteBackTest, ASendingOffIsRegisteredUnlessADomesticBanRuns) {
         counters.SetWord(F::kDomesticWord,
                          F::DomesticBan::Set(counters.Word(F::kDomesticWord), c.runningBan));
         ASSERT_TRUE(m.Away().AddBooking(&mp, 1));
-        m.Live().phase = 13;
+        m.Live().phase = kPhaseMatchOver;
         ASSERT_EQ(m.EndMatch(), 1) << c.name;
         const std::uint32_t domestic = counters.Word(F::kDomesticWord);
         const std::uint32_t european = counters.Word(F::kEuropeanWord);
@@ -453,7 +455,7 @@ TEST_F(ResultWriteBackTest, AMissingDefinitionOrClubIsSkipped) {
             f.SetAwayId(9);
             ASSERT_EQ(m.Away().GetClub(), nullptr);
         }
-        m.Live().phase = 13;
+        m.Live().phase = kPhaseMatchOver;
         ASSERT_EQ(m.EndMatch(), 1) << missing;
         const Player& home = *players[0];
         const std::uint32_t homeWord = home.MatchCounters().Word(F::kDomesticWord);

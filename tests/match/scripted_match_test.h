@@ -25,7 +25,7 @@ protected:
     static constexpr float kKick = 40.0f;
 
     // Sets the fixture up and starts simulating in `phase`.
-    void StartScripted(Fixture& fixture, std::int32_t phase = 4) {
+    void StartScripted(Fixture& fixture, std::int32_t phase = kPhaseFirstHalf) {
         ASSERT_TRUE(M().SetupFixture(&fixture));
         for (MatchSide* side : {&M().Home(), &M().Away()}) {
             for (std::int32_t s = 0; s < MatchSide::kStarters; ++s) {
@@ -52,7 +52,8 @@ protected:
     // strength of `strength`.
     void GiveSkill(MatchPlayer& p, std::int32_t value, std::int32_t strength) {
         Player& w = *p.GetWorldPlayer();
-        for (std::int32_t k = 7; k <= 26; ++k) w.SetStoredAttribute(k, value);
+        for (std::int32_t k = kFirstSkillAttribute; k <= kLastSkillAttribute; ++k)
+            w.SetStoredAttribute(k, value);
         p.positionCode = w.GetPosition().Code();
         SetFitness(w, 100);
         p.side->GetClub()->m_strength_override = static_cast<std::uint8_t>(strength);

@@ -16,6 +16,7 @@
 #include "competitions/competition.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/fixture.h"
+#include "match/live/match_codes.h"
 #include "match/live/shoot_out_handlers.h"
 #include "match/quick_projection.h"
 #include "people/club.h"
@@ -45,7 +46,7 @@ protected:
         if (HasFatalFailure()) return;
         for (MatchSide* side : {&M().Home(), &M().Away()})
             side->SetKickOrder(MatchSide::kPenaltyOrder, kFullOrder);
-        M().Live().situation = 69;
+        M().Live().situation = kSituationShootoutLineUp;
     }
 
     // The record: the first kicks with their scored bits, and sudden death.
@@ -81,11 +82,13 @@ protected:
     // Engine steps of the shoot-out until the match is over; the steps taken.
     std::int32_t RunShootout() {
         std::int32_t steps = 0;
-        while (M().Live().phase != 13 && steps < kMaxSteps) {
+        while (M().Live().phase != kPhaseMatchOver && steps < kMaxSteps) {
             M().SimulateStep();
             M().AdvanceClockPhase();
             const MatchPlayer* taker = M().Ball().Live().taker;
-            if (taker && M().Live().situation >= 71 && M().Live().situation <= 73) takers.push_back(taker);
+            if (taker && M().Live().situation >= kSituationShootoutRunUp &&
+                M().Live().situation <= kSituationShootoutKick)
+                takers.push_back(taker);
             ++steps;
         }
         return steps;
@@ -108,7 +111,7 @@ TEST_F(ShootOutTest, ClubSpotsComeFromPrivateGeneratorsAndStayTheSame) {
 
     // The extra-time break: home players scatter around (5080, 8920), away
     // players around (8029, 5971), in every break alike.
-    M().Live().phase = 15;
+    M().Live().phase = kPhaseExtraTimeSetUp;
     for (std::uint32_t state : {1000u, 99999u}) {
         SetGlobalRandomState(state);
         M().Live().stepDuration = 0.0f;
@@ -300,8 +303,8 @@ TEST_F(ShootOutTest, LevelAfterFiveKicksEachGoesToSuddenDeath) {
     Record(M().Away(), 5, 0b01110);
     SetGlobalRandomState(4242u);
     const std::int32_t steps = RunShootout();
-    EXPECT_EQ(M().Live().phase, 13);
-    EXPECT_EQ(M().Live().situation, 4);
+    EXPECT_EQ(M().Live().phase, kPhaseMatchOver);
+    EXPECT_EQ(M().Live().situation, kSituationWalkToTunnel);
     EXPECT_EQ(steps, 30);
     EXPECT_EQ(ShootoutKicksTaken(M().Home()), 8);
     EXPECT_EQ(ShootoutKicksTaken(M().Away()), 8);
@@ -319,7 +322,7 @@ TEST_F(ShootOutTest, ASideWithoutATakerMissesItsTurns) {
     M().Home().SetKickOrder(MatchSide::kPenaltyOrder, kNoTakers);
     SetGlobalRandomState(31u);
     RunShootout();
-    EXPECT_EQ(M().Live().phase, 13);
+    EXPECT_EQ(M().Live().phase, kPhaseMatchOver);
     // Every home turn was counted as a miss and no home player took one.
     EXPECT_EQ(ShootoutRecordGoals(M().Home()), 0);
     for (const MatchPlayer* taker : takers) EXPECT_EQ(taker->side, &M().Away());
@@ -335,7 +338,7 @@ TEST_F(ShootOutTest, AfterTheRoundCapTheHomeSideWins) {
     M().Away().SetKickOrder(MatchSide::kPenaltyOrder, kNoTakers);
     SetGlobalRandomState(31u);
     RunShootout();
-    EXPECT_EQ(M().Live().phase, 13);
+    EXPECT_EQ(M().Live().phase, kPhaseMatchOver);
     EXPECT_EQ(ShootoutKicksTaken(M().Home()), kShootoutRounds);
     EXPECT_EQ(ShootoutKicksTaken(M().Away()), kShootoutRounds);
     EXPECT_TRUE(M().IsShootoutDecided());
@@ -424,21 +427,21 @@ TEST_P(ShootOutMatch, ALevelCupTieGoesThroughExtraTimeAndAShootOutToTheEnd) {
     std::set<std::int32_t> situations;
     std::set<std::int32_t> phases;
     std::int32_t frame = 0;
-    for (; frame < 20000 && m.Live().phase != 27; ++frame) {
+    for (; frame < 20000 && m.Live().phase != kPhaseShootout; ++frame) {
         situations.insert(m.CurrentSituation());
         phases.insert(m.CurrentPlayState());
         m.Update(256.0f);
     }
-    ASSERT_EQ(m.Live().phase, 27);
+    ASSERT_EQ(m.Live().phase, kPhaseShootout);
     SetGlobalRandomState(2026u);
     if (!c.homeTakers) m.Home().SetKickOrder(MatchSide::kPenaltyOrder, kNoTakers);
     if (!c.awayTakers) m.Away().SetKickOrder(MatchSide::kPenaltyOrder, kNoTakers);
-    for (; frame < 40000 && m.CurrentPlayState() != 13; ++frame) {
+    for (; frame < 40000 && m.CurrentPlayState() != kPhaseMatchOver; ++frame) {
         situations.insert(m.CurrentSituation());
         phases.insert(m.CurrentPlayState());
         m.Update(256.0f);
     }
-    ASSERT_EQ(m.CurrentPlayState(), 13);
+    ASSERT_EQ(m.CurrentPlayState(), kPhaseMatchOver);
     EXPECT_EQ(situations.count(68), 1u);
     for (std::int32_t s = 69; s <= 73; ++s) EXPECT_EQ(situations.count(s), 1u) << s;
     EXPECT_EQ(situations.count(75), 1u);

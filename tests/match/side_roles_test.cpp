@@ -12,6 +12,7 @@
 #include "base/random.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
+#include "match/live/match_codes.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/injury.h"
@@ -50,7 +51,7 @@ protected:
         M().Formations().SetRecords(
             std::vector<FormationRecord>(FormationData::kRecordCount, FormationRecord{{}, 4, 4, 2, {}}));
         ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
-        M().Live().phase = 9;
+        M().Live().phase = kPhaseSecondHalfKickOff;
     }
 
     test::LiveMatchWorld w_;
@@ -292,7 +293,7 @@ TEST_F(SubstitutionTest, TiredComputerPlayersGoOffFromMinute50To88) {
     };
     for (const Case& c : cases) {
         Start();
-        M().Live().situation = 6;  // a throw-in: the match may pause
+        M().Live().situation = kSituationGoalKickSetUp;  // a throw-in: the match may pause
         for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) SetFitness(P(Away(), i), 99);
         SetFitness(P(Away(), 3), 90);
         SetFitness(P(Away(), 6), 86);
@@ -337,7 +338,7 @@ TEST_F(SubstitutionTest, TiredPlayersStayOnForTheUserBetweenPausesAndAfterThreeC
         {"open play, no pause",
          [&]() -> MatchSide& {
              tire(Away());
-             M().Live().situation = 45;
+             M().Live().situation = kSituationBallHolderDecision;
              return Away();
          },
          0, false},
@@ -358,7 +359,7 @@ TEST_F(SubstitutionTest, TiredPlayersStayOnForTheUserBetweenPausesAndAfterThreeC
     };
     for (const Case& c : cases) {
         Start();
-        M().Live().situation = 6;
+        M().Live().situation = kSituationGoalKickSetUp;
         M().SetClock(50.0f * 1500.0f);
         MatchSide& side = c.prepare();
         const ObjectRef three = side.Player(3).player;
@@ -370,7 +371,7 @@ TEST_F(SubstitutionTest, TiredPlayersStayOnForTheUserBetweenPausesAndAfterThreeC
     }
     // Starter 3 sent off: the limit 90.95 passes over him to starter 6.
     Start();
-    M().Live().situation = 6;
+    M().Live().situation = kSituationGoalKickSetUp;
     M().SetClock(50.0f * 1500.0f);
     tire(Away());
     ASSERT_TRUE(Away().AddBooking(&Away().Player(3), 1));

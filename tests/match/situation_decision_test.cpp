@@ -10,6 +10,7 @@
 #include <set>
 
 #include "base/random.h"
+#include "match/live/match_codes.h"
 #include "people/club.h"
 #include "people/player.h"
 #include "people/player_ratings.h"
@@ -23,8 +24,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(M().SetupFixture(&w_.LeagueFixture()));
         SetSimulating(true);
-        M().Live().phase = 4;
-        M().Live().situation = 53;
+        M().Live().phase = kPhaseFirstHalf;
+        M().Live().situation = kSituationLooseBallRace;
         // Home attacks toward z = 17,000 in the first half.
         ASSERT_EQ(M().Home().GetDirection(), 1);
         w_.LineUp(500.0f, 16500.0f);
@@ -160,13 +161,13 @@ protected:
         M().Away().GetClub()->m_strength_override = 100;
         // The fouler's booking skill: ((99 + 100 - 1) / 2 + 100) / 2 = 99.
         Player& fouler = *Away(4).GetWorldPlayer();
-        fouler.SetStoredAttribute(26, 99);
-        fouler.SetStoredAttribute(25, 1);
+        fouler.SetStoredAttribute(kAttributeAggression, 99);
+        fouler.SetStoredAttribute(kAttributeTackling, 1);
         SetFitness(fouler, 100);
         // The fouled player's injury skill: ((200 + 99 - 2) / 12 + 100) / 2 = 62.
         Player& fouled = *Home(7).GetWorldPlayer();
-        fouled.SetStoredAttribute(10, 99);
-        fouled.SetStoredAttribute(24, 1);
+        fouled.SetStoredAttribute(kAttributeWorkRate, 99);
+        fouled.SetStoredAttribute(kAttributeStrength, 1);
         SetFitness(fouled, 100);
         B().holder = &Home(7);
         B().fouling = &Away(4);
@@ -329,8 +330,8 @@ TEST_F(DecisionTest, AddedTimeNeverGivesAFoulFromACloseChallenge) {
             SetGlobalRandomState(seed * 5368709u);
             seen.insert(Decide(53));
         }
-        EXPECT_EQ(seen.count(51), phase == 4 ? 1u : 0u) << phase;
-        EXPECT_EQ(seen.count(50), 1u) << phase;
+        EXPECT_EQ(seen.count(kSituationFoulTackle), phase == kPhaseFirstHalf ? 1u : 0u) << phase;
+        EXPECT_EQ(seen.count(kSituationTackleBall), 1u) << phase;
     }
 }
 

@@ -194,14 +194,14 @@ TEST_F(ClubDecisions, APlayerRatedExactlyTheTeamStrengthIsNotWanted) {
     const std::uint32_t before = GlobalRandomState();
     EXPECT_FALSE(buyer.WantsPlayer(&player));
     EXPECT_EQ(GlobalRandomState(), before);  // refused before the draw
-    buyer.m_info_d = Club::HumanManaged::Set(buyer.m_info_d, 1);
+    buyer.m_second_kit_word = Club::HumanManaged::Set(buyer.m_second_kit_word, 1);
     EXPECT_FALSE(buyer.WantsPlayer(&player));
 }
 
 TEST_F(ClubDecisions, SurplusListingTakesTheCrowdedGroupAndNeverItsFirst) {
     StatusRecorder services;
     Club& club = AddClub(5);
-    club.m_info_f = Club::Level::Set(club.m_info_f, 1);
+    club.m_level_word = Club::Level::Set(club.m_level_word, 1);
     club.m_money = 0;  // wealth class 1 at level 1
     // 22 players: every group has someone, and the keepers' group (one
     // slot) holds the most per slot: three keepers.
@@ -238,7 +238,7 @@ TEST_F(ClubDecisions, APoorClubOfTwentyReviewsByLoansOnly) {
     LoanRecorder loans;
     Club& club = AddClub(6);
     club.m_league = ObjectRef(1, kLeagueRefType);
-    club.m_info_f = Club::Level::Set(club.m_info_f, 1);
+    club.m_level_word = Club::Level::Set(club.m_level_word, 1);
     club.m_money = 0;  // wealth class 1 at level 1
     for (std::uint16_t i = 1; i <= 20; ++i) AddPlayer(i, i <= 2 ? kGoalkeeper : kCentreBack, 50, &club);
     // A second club with a spare striker (squad status 3) rated 60.

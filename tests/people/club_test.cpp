@@ -236,14 +236,14 @@ TEST_F(ClubTest, ResetKeepsWhatItShouldAndLevelsScaleTheCrowd) {
     club.m_loan_list[0] = ObjectRef(10, 3);
     club.m_money = 500;
     club.Reset();
-    EXPECT_EQ(Club::TacticChosen::Get(club.m_info_b), 1u);
+    EXPECT_EQ(Club::TacticChosen::Get(club.m_first_kit_word), 1u);
     EXPECT_EQ(club.m_role_holders[2], ObjectRef(9, 3));
     EXPECT_EQ(club.m_loan_list[0], ObjectRef(10, 3));
     EXPECT_EQ(club.m_tactic, ObjectRef(1, kTacticRefType));
     EXPECT_EQ(club.m_money, 0);
     EXPECT_EQ(club.m_board_mood, 3u);
-    EXPECT_EQ(Club::FigureA::Get(club.m_info_a), 1u);
-    EXPECT_EQ(Club::FigureF::Get(club.m_info_f), 1u);
+    EXPECT_EQ(Club::FigureA::Get(club.m_attendance_word), 1u);
+    EXPECT_EQ(Club::FigureF::Get(club.m_level_word), 1u);
 
     // Level 2, 40,000 supporters: 30,000 scaled, a crowd of 15,000; league 0
     // (level 0) scales by a quarter.
@@ -287,7 +287,7 @@ TEST_F(ClubTest, TeamStrengthWealthAndTheRatingResolver) {
         std::int32_t money, wealth;
     } wealth[] = {{3, -5, 2}, {3, 12500, 3}, {1, 4999999, 4}, {1, 5000000, 5}, {2, 49999, 1}, {2, 50000, 2}};
     for (const Case& c : wealth) {
-        club.m_info_f = Club::Level::Set(club.m_info_f, c.level);
+        club.m_level_word = Club::Level::Set(club.m_level_word, c.level);
         club.m_money = c.money;
         EXPECT_EQ(club.WealthClass(), c.wealth) << c.level << " " << c.money;
     }
@@ -327,9 +327,9 @@ TEST_F(ClubTest, AClubFileRecordFillsTheClub) {
         EXPECT_EQ(club.m_league_origin, ObjectRef(2, 21));
         EXPECT_STREQ(club.GetName(), "Kestrow");
         EXPECT_STREQ(club.GetColourSchemeName(), "B_db-w");
-        EXPECT_EQ(Club::BaseAttendance::Get(club.m_info_a), 12345u);
-        EXPECT_EQ(Club::FigureA::Get(club.m_info_a), 3u);
-        EXPECT_EQ(Club::FigureF::Get(club.m_info_f), 4u);
+        EXPECT_EQ(Club::BaseAttendance::Get(club.m_attendance_word), 12345u);
+        EXPECT_EQ(Club::FigureA::Get(club.m_attendance_word), 3u);
+        EXPECT_EQ(Club::FigureF::Get(club.m_level_word), 4u);
         EXPECT_EQ(club.m_country, ObjectRef(29, 18));
         EXPECT_EQ(club.m_city, ObjectRef(7, 17));
         EXPECT_EQ(club.GetKitColour(KitField::kFirst0), 14);
@@ -362,13 +362,14 @@ TEST_F(ClubTest, SaveRecordsRoundTripEveryFieldAndTheChecksum) {
     const ClubFileRecord record = FileRecord(12, 900000);
     Club source;
     ASSERT_TRUE(source.LoadFromClubFile(&record));
-    source.m_info_b = Club::TacticChosen::Set(source.m_info_b, 1);
-    source.m_info_d = Club::HumanManaged::Set(Club::FlagD31::Set(source.m_info_d, 1), 1);
-    source.m_info_e = Club::TableFigure::Set(Club::FlagE0::Set(source.m_info_e, 1), 99);
-    source.m_info_e = Club::SeasonStrength::Set(source.m_info_e, 201);
-    source.m_info_f = Club::StrengthRank::Set(Club::OutsideMainLeague::Set(source.m_info_f, 1), 17);
-    source.m_info_a = Club::TwoBitA1::Set(Club::TwoBitA2::Set(source.m_info_a, 2), 1);
-    source.m_info_c = Club::SeasonState::Set(source.m_info_c, 2);
+    source.m_first_kit_word = Club::TacticChosen::Set(source.m_first_kit_word, 1);
+    source.m_second_kit_word = Club::HumanManaged::Set(Club::FlagD31::Set(source.m_second_kit_word, 1), 1);
+    source.m_scheme_strength_word =
+        Club::TableFigure::Set(Club::FlagE0::Set(source.m_scheme_strength_word, 1), 99);
+    source.m_scheme_strength_word = Club::SeasonStrength::Set(source.m_scheme_strength_word, 201);
+    source.m_level_word = Club::StrengthRank::Set(Club::OutsideMainLeague::Set(source.m_level_word, 1), 17);
+    source.m_attendance_word = Club::TwoBitA1::Set(Club::TwoBitA2::Set(source.m_attendance_word, 2), 1);
+    source.m_kit_season_word = Club::SeasonState::Set(source.m_kit_season_word, 2);
     source.m_cup_entries[3] = CupEntry{6, 7};
     source.m_reserved = {1, 2, 3, 4, 5};
     source.m_watch_list[7] = ObjectRef(8, 3);
@@ -377,7 +378,8 @@ TEST_F(ClubTest, SaveRecordsRoundTripEveryFieldAndTheChecksum) {
     source.m_loan_list[7] = ObjectRef(1, 3);
     source.m_club_refs[3] = ObjectRef(11, 15);
     source.m_pending_manager = ObjectRef(30, 4);
-    source.m_misc_1 = 1, source.m_misc_2 = 2, source.m_misc_3 = 3, source.m_misc_4 = 4;
+    source.m_players_bought = 1, source.m_players_sold = 2, source.m_sales_fees = 3,
+    source.m_purchase_fees = 4;
     source.m_approach_block_until = 123456;
     source.m_strength_override = 61;
     source.GetRoster()->RememberManager(ObjectRef(3, 4));
@@ -398,9 +400,9 @@ TEST_F(ClubTest, SaveRecordsRoundTripEveryFieldAndTheChecksum) {
     loaded.SaveRecord(again);
     EXPECT_EQ(again.data(), out.data());
     EXPECT_EQ(loaded.Checksum(), source.Checksum());
-    EXPECT_EQ(loaded.m_info_b, source.m_info_b);
-    EXPECT_EQ(loaded.m_info_d, source.m_info_d);
-    EXPECT_EQ(loaded.m_info_e, source.m_info_e);
+    EXPECT_EQ(loaded.m_first_kit_word, source.m_first_kit_word);
+    EXPECT_EQ(loaded.m_second_kit_word, source.m_second_kit_word);
+    EXPECT_EQ(loaded.m_scheme_strength_word, source.m_scheme_strength_word);
     EXPECT_EQ(loaded.GetTeamSheet()->club, ObjectRef(12, 15));
     EXPECT_EQ(loaded.GetTeamSheet()->changed, 1);
 
@@ -666,7 +668,7 @@ TEST_F(ClubTest, PlayerServicesAnswerFromTheClubsTable) {
     club.m_league = ObjectRef(3, kLeagueRefType);
     club.m_cup_entries[1].index = 33;
     club.m_money = 260000;
-    club.m_info_f = Club::Level::Set(club.m_info_f, 2);
+    club.m_level_word = Club::Level::Set(club.m_level_word, 2);
     AddPlayer(1, kGoalkeeper, 50, &club);
     AddPlayer(2, kMidfield, 70, &club).GetInjury().kind = 0;
     PlayerServices& services = GetPlayerServices();
@@ -685,7 +687,7 @@ TEST_F(ClubTest, PlayerServicesAnswerFromTheClubsTable) {
     EXPECT_EQ(club.m_group_counts[2], 1);
     EXPECT_FALSE(services.IsHumanClub(club.m_ref));
     // The users table decides: the club's flag alone makes nobody its user.
-    club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+    club.m_second_kit_word = Club::HumanManaged::Set(club.m_second_kit_word, 1);
     EXPECT_FALSE(services.IsHumanClub(club.m_ref));
     ASSERT_EQ(W().Users().Create(UserTable::kNewGameCapacity), 0);
     UserNameRecord record;
@@ -723,8 +725,8 @@ TEST_F(ClubTest, PickedRolesShareTheirGroupsHolderAndNeverTheKeeper) {
                                         7,           18,        14,          kForward};
     for (std::uint16_t i = 0; i < 16; ++i) {
         Player& p = AddPlayer(static_cast<std::uint16_t>(i + 1), positions[i], 60 + i, &club);
-        p.SetStoredAttribute(18, 40 + i);
-        p.SetStoredAttribute(21, 70 - i);
+        p.SetStoredAttribute(kAttributePassing, 40 + i);
+        p.SetStoredAttribute(kAttributeFinishing, 70 - i);
     }
     FourFourTwo(*W().Tactics().GetTactic(1));
     club.SetTactic(ObjectRef(1, kTacticRefType));
@@ -878,10 +880,10 @@ TEST_F(ClubTest, ChairmanFiguresFundsAndFinancialRating) {
         const std::int32_t money = club.ChairmanMoneyFigure();
         EXPECT_TRUE(money >= 5000 && money <= 24999) << money;
         // Level 2 divides the wealth class's amount by 4.
-        club.m_info_f = Club::Level::Set(club.m_info_f, 2);
+        club.m_level_word = Club::Level::Set(club.m_level_word, 2);
         const std::int32_t amounts[] = {62500, 250000, 625000, 2500000, 5000000};
         EXPECT_EQ(club.ChairmanFunds(), amounts[club.ChairmanWealth()]);
-        club.m_info_f = Club::Level::Set(club.m_info_f, 0);
+        club.m_level_word = Club::Level::Set(club.m_level_word, 0);
         EXPECT_EQ(club.ChairmanFunds(), 0);
     }
     // A computer club's chairman comes from the club index and the world
@@ -889,9 +891,9 @@ TEST_F(ClubTest, ChairmanFiguresFundsAndFinancialRating) {
     club.m_ref = ObjectRef(1, kClubRefType);
     EXPECT_EQ(club.ChairmanCounter(), 0u);
     EXPECT_EQ(club.ChairmanSeed(), 1u + W().WorldSeed());
-    club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+    club.m_second_kit_word = Club::HumanManaged::Set(club.m_second_kit_word, 1);
     EXPECT_EQ(club.ChairmanSeed(), 1u + W().WorldSeed());
-    club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 0);
+    club.m_second_kit_word = Club::HumanManaged::Set(club.m_second_kit_word, 0);
 
     struct Case {
         std::int32_t money, rating;
@@ -923,7 +925,7 @@ TEST_F(ClubTest, BoardMoodAfterTheLeagueReviews) {
         {"other_mode", 1, 5, 7, 1, 3},
     };
     for (const Case& c : cases) {
-        club.m_info_f = Club::Level::Set(club.m_info_f, c.level);
+        club.m_level_word = Club::Level::Set(club.m_level_word, c.level);
         club.m_board_mood = c.moodBefore;
         // Twenty teams, two promotion and three relegation places.
         club.UpdateBoardMood(c.mode, c.position, 20, 2, 3);

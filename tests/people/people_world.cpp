@@ -78,7 +78,7 @@ Club& AddTestClub(GameWorld& world, std::uint16_t index) {
     EXPECT_EQ(club.CreateRoster(), 0);
     club.m_ref = ObjectRef(index, kClubRefType);
     club.GetTeamSheet()->club = club.m_ref;
-    club.m_info_b = Club::SetUp::Set(club.m_info_b, 1);
+    club.m_first_kit_word = Club::SetUp::Set(club.m_first_kit_word, 1);
     return club;
 }
 

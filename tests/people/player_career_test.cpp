@@ -172,7 +172,7 @@ TEST_F(CareerTest, SettingTheReferenceFixesTheCurveForNow) {
     Make(p, 16);
     p.SetStoredAttribute(Player::kAttributePotential, 0);
     p.SetStoredAttribute(Player::kAttributeFitness, 40);
-    p.SetStoredAttribute(7, 30);
+    p.SetStoredAttribute(kAttributeReflexes, 30);
     p.SetRef({0, ObjectRef::kTypePlayer});
     EXPECT_EQ(p.GetPotential(), 0);
     EXPECT_EQ(p.GetAgeFactor(), 255);
@@ -295,7 +295,7 @@ TEST_F(CareerTest, RegenerateMakesANewTeenagerOfTheRecord) {
     p.GetInjury() = Injury{3, 100, 200, 1};
     p.SetLastInjuryKind(9);
     p.MatchCounters().SetWord(0, 77);
-    p.SetStoredAttribute(7, 44);
+    p.SetStoredAttribute(kAttributeReflexes, 44);
     const std::uint32_t now = CurrentGameMinutes();
 
     SetGlobalRandomState(1000);

@@ -243,7 +243,7 @@ TEST_F(GenerationTest, ClubQuestionsAndTeamRoles) {
     EXPECT_TRUE(IsHomeNation(p));
     EXPECT_TRUE(PlaysFor(p, club.m_ref));
     EXPECT_FALSE(IsAtHumanClub(p));
-    club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+    club.m_second_kit_word = Club::HumanManaged::Set(club.m_second_kit_word, 1);
     EXPECT_TRUE(IsAtHumanClub(p));
     // On loan at the other club: he plays for it, and its country counts.
     p.SetLoanClub(6);

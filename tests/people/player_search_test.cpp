@@ -87,32 +87,34 @@ TEST_F(SearchTest, PositionSideStatusAndNationality) {
         c.nationality = static_cast<std::uint16_t>(code);
         return c;
     };
-    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kPosition, 9), keeper, {}));
-    EXPECT_FALSE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kPosition, 9), mid, {}));
-    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kPosition, 10), left, {}));
-    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kPosition, 11), mid, {}));
-    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kPosition, 12), forward, {}));
-    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kSide, 15), left, {}));
-    EXPECT_FALSE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kSide, 16), left, {}));
-    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kSide, 14), mid, {}));
+    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kPosition, kSearchGoalkeepers), keeper, {}));
+    EXPECT_FALSE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kPosition, kSearchGoalkeepers), mid, {}));
+    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kPosition, kSearchDefenders), left, {}));
+    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kPosition, kSearchMidfielders), mid, {}));
+    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kPosition, kSearchAttackers), forward, {}));
+    // The left back is left sided: the screen's "Left sided" (16) finds him,
+    // its "Right sided" (15) does not.
+    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kSide, kSearchLeftSided), left, {}));
+    EXPECT_FALSE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kSide, kSearchRightSided), left, {}));
+    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kSide, kSearchCentral), mid, {}));
     EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kNationality, 7), forward, {}));
     EXPECT_FALSE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kNationality, 7), mid, {}));
     // Without a club he is a free agent, so not "available".
-    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, 36), mid, {}));
-    EXPECT_FALSE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, 33), mid, {}));
+    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, kSearchFreeAgent), mid, {}));
+    EXPECT_FALSE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, kSearchStatusNone), mid, {}));
     Club& club = AddClub(3);
     club.GetRoster()->AddMember(mid.GetRef());
     mid.StoreTransferStatus(kStatusNormal);
-    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, 33), mid, {}));
+    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, kSearchStatusNone), mid, {}));
     mid.StoreTransferStatus(kStatusUnsettledPlayingTime | kStatusListedByClub);
-    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, 34), mid, {}));
-    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, 37), mid, {}));
-    EXPECT_FALSE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, 33), mid, {}));
+    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, kSearchTransferListed), mid, {}));
+    EXPECT_TRUE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, kSearchUnsettled), mid, {}));
+    EXPECT_FALSE(PlayerMatchesCriteria(with(PlayerSearchCriteria::kStatus, kSearchStatusNone), mid, {}));
     // Generated players, inactive ones and players of a human club are never listed.
     mid.SetGenerated(1);
     EXPECT_FALSE(PlayerMatchesCriteria(PlayerSearchCriteria{}, mid, {}));
     mid.SetGenerated(0);
-    club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+    club.m_second_kit_word = Club::HumanManaged::Set(club.m_second_kit_word, 1);
     EXPECT_FALSE(PlayerMatchesCriteria(PlayerSearchCriteria{}, mid, {}));
     RefList list;
     ASSERT_EQ(list.Resize(4), 1);

@@ -216,7 +216,7 @@ TEST_F(StaffDuties, ACoachAssessesOnlyForAHumanManagedClub) {
     club.GetRoster()->AddMember(coach.GetRef());
     coach.AssessPlayer(ObjectRef(10, 3));
     EXPECT_TRUE(user.assessments.empty());
-    club.m_info_d = Club::HumanManaged::Set(club.m_info_d, 1);
+    club.m_second_kit_word = Club::HumanManaged::Set(club.m_second_kit_word, 1);
     coach.AssessPlayer(ObjectRef());
     coach.AssessPlayer(ObjectRef(10, 4));
     EXPECT_TRUE(user.assessments.empty());
@@ -357,7 +357,7 @@ TEST_F(StaffDuties, EachNewPlayerBothLowersTheCountAndCountsAsAPick) {
 
 TEST_F(StaffDuties, FitsSearchByAgePositionSideWindowAndClub) {
     Club& human = AddClub(2, 29);
-    human.m_info_d = Club::HumanManaged::Set(human.m_info_d, 1);
+    human.m_second_kit_word = Club::HumanManaged::Set(human.m_second_kit_word, 1);
     Club& other = AddClub(5, 29);
     Scout& scout = AddScout(3, 95, nullptr);
     scout.minAge = 18;
@@ -581,7 +581,7 @@ TEST_F(ManagerLife, APlayedMatchMovesRecordReputationAndTheChairman) {
     Club& strong = AddClub(3);
     own.m_strength_override = 50;
     strong.m_strength_override = 70;
-    own.m_info_d = Club::HumanManaged::Set(own.m_info_d, 1);
+    own.m_second_kit_word = Club::HumanManaged::Set(own.m_second_kit_word, 1);
     Manager& m = AddManager(7, &own);
     m.reputation = 30;
     m.OnMatchPlayed(Played(2, 3, 1, 0));

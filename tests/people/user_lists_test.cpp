@@ -467,7 +467,7 @@ TEST_F(UserLists, TheStaffServicesReachTheCurrentUsersLists) {
 
 TEST_F(UserLists, ACoachsAssessmentReachesTheUser) {
     AddPlayerTo(20, *other_);
-    own_->m_info_d = Club::HumanManaged::Set(own_->m_info_d, 1);
+    own_->m_second_kit_word = Club::HumanManaged::Set(own_->m_second_kit_word, 1);
     ASSERT_EQ(W().Coaches().AddAt(4), 4);
     Coach& coach = *W().Coaches().GetItem(4);
     coach.SetRef(ObjectRef(4, 7));

@@ -395,12 +395,12 @@ TEST_F(UserTableTest, JoblessUsersAndWouldBeManagerPlayersAreManagerCandidates) 
     };
     for (const Case& c : closed) {
         world_.SetNow(PackedDate::Make(c.year, 3, 1).ToMinutes());
-        searching.m_info_c = Club::SeasonState::Set(searching.m_info_c, c.seasonState);
+        searching.m_kit_season_word = Club::SeasonState::Set(searching.m_kit_season_word, c.seasonState);
         world.Definitions().Find(1)->SetActive(c.active);
         EXPECT_EQ(searching.ListManagerCandidates(candidates), 0) << c.name;
     }
     world_.SetNow(PackedDate::Make(2007, 3, 1).ToMinutes());
-    searching.m_info_c = Club::SeasonState::Set(searching.m_info_c, 0);
+    searching.m_kit_season_word = Club::SeasonState::Set(searching.m_kit_season_word, 0);
     world.Definitions().Find(1)->SetActive(true);
 
     // Chosen, he is marked and gone from the list.
@@ -487,7 +487,8 @@ TEST_F(UserTableTest, AJobOfferPicksAmongTheWeakestFourOrAllOfAShorterTable) {
     }
     for (std::uint16_t c = 2; c <= 6; ++c) {
         Club& club = test::AddTestClub(world, c);
-        club.m_info_e = Club::SeasonStrength::Set(club.m_info_e, 50u - 10u * (c - 2u));
+        club.m_scheme_strength_word =
+            Club::SeasonStrength::Set(club.m_scheme_strength_word, 50u - 10u * (c - 2u));
     }
     AddUser(ObjectRef());
     UserManager& user = *users().CurrentUser();

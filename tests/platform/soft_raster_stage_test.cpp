@@ -113,9 +113,9 @@ TEST(SoftRasterStages, SecondStageAndSpecularAdd) {
     s.stages[0].colorOp = D3DTOP_DISABLE;
     EXPECT_EQ(DrawOnePixel(s), kDiffuse);
 
-    RasterState spec = State2D(1, 1);
-    spec.specularEnable = true;
-    EXPECT_EQ(DrawOnePixel(spec), 0x403080B0u);  // diffuse + specular on colour only
+    RasterState state = State2D(1, 1);
+    state.specularEnable = true;
+    EXPECT_EQ(DrawOnePixel(state), 0x403080B0u);  // diffuse + specular on colour only
 }
 
 TEST(SoftRasterStages, BlendFactorsAndOperations) {

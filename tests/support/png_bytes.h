@@ -9,7 +9,7 @@
 
 namespace varnok::test {
 
-struct PngSpec {
+struct PngLayout {
     std::uint32_t width;
     std::uint32_t height;
     int bitDepth;
@@ -25,7 +25,7 @@ inline void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-inline std::vector<std::uint8_t> EncodePng(const PngSpec& spec) {
+inline std::vector<std::uint8_t> EncodePng(const PngLayout& layout) {
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -34,19 +34,19 @@ inline std::vector<std::uint8_t> EncodePng(const PngSpec& spec) {
         return {};
     }
     png_set_write_fn(png, &out, AppendPngBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.alphas.empty()) {
-        png_set_tRNS(png, info, spec.alphas.data(), static_cast<int>(spec.alphas.size()), nullptr);
+    if (!layout.palette.empty())
+        png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+    if (!layout.alphas.empty()) {
+        png_set_tRNS(png, info, layout.alphas.data(), static_cast<int>(layout.alphas.size()), nullptr);
     }
     png_write_info(png, info);
-    const std::size_t rowBytes = spec.pixels.size() / spec.height;
+    const std::size_t rowBytes = layout.pixels.size() / layout.height;
     std::vector<png_bytep> rows;
-    std::vector<std::uint8_t> pixels = spec.pixels;
-    for (std::uint32_t y = 0; y < spec.height; ++y) rows.push_back(pixels.data() + y * rowBytes);
+    std::vector<std::uint8_t> pixels = layout.pixels;
+    for (std::uint32_t y = 0; y < layout.height; ++y) rows.push_back(pixels.data() + y * rowBytes);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -29,9 +29,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A w x h RGBA picture filled with one colour.
 inline Bytes SolidPng(std::uint32_t w, std::uint32_t h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    PngSpec spec{w, h, 8, PNG_COLOR_TYPE_RGBA, false, {}, {}, {}};
-    for (std::uint32_t i = 0; i < w * h; ++i) spec.pixels.insert(spec.pixels.end(), {r, g, b, 255});
-    return EncodePng(spec);
+    PngLayout layout{w, h, 8, PNG_COLOR_TYPE_RGBA, false, {}, {}, {}};
+    for (std::uint32_t i = 0; i < w * h; ++i) layout.pixels.insert(layout.pixels.end(), {r, g, b, 255});
+    return EncodePng(layout);
 }
 
 // The engine on the Direct3D 9 driver over the software device (textures

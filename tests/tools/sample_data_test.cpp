@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -256,6 +257,25 @@ namespace {
 // one league, started through the clubs' entry points, complete within 120
 // days of the daily pass, and the world report lists them. (No club starts
 // one on its own yet: that is the clubs' squad balancing.)
+// No squad of the sample holds two players of one name on the first day.
+TEST_F(SampleWorldTest, NoSquadHoldsTwoPlayersOfOneName) {
+    GameWorld world;
+    ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(test::LoadSampleLeagues(world), 0);
+    std::map<std::uint16_t, std::set<std::string>> squads;
+    std::int32_t players = 0;
+    for (std::int32_t i = 1; i < world.Players().SlotCount(); ++i) {
+        const Player* player = world.Players().GetItem(i);
+        if (!player || !player->GetClubRef().IsClub()) continue;
+        char name[128];
+        player->GetFullName(name, sizeof(name));
+        EXPECT_TRUE(squads[player->GetClubRef().index].insert(name).second)
+            << name << " twice at club " << player->GetClubRef().index;
+        ++players;
+    }
+    EXPECT_GT(players, 1000);
+}
+
 TEST_F(SampleWorldTest, ComputerClubsCompleteATransferAndALoanWithin120Days) {
     GameWorld world;
     ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);

@@ -192,7 +192,7 @@ TEST(UserClubSeasonEnd, TheStrengthRankComesFromLastSeasonsTable) {
         ++day;
         const Club* club = world.Clubs().GetItem(1);
         if (!club || rankedOn != 0) return std::string();
-        rank = static_cast<std::int32_t>(Club::StrengthRank::Get(club->m_info_f));
+        rank = static_cast<std::int32_t>(Club::StrengthRank::Get(club->m_level_word));
         if (rank == 0) return std::string();
         rankedOn = day;
         const Competition* league = world.Competitions().FindByDefinitionId(club->m_league.index);

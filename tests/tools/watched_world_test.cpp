@@ -23,6 +23,7 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
+#include "match/live/match_codes.h"
 #include "people/player.h"
 #include "people/player_database.h"
 #include "tests/support/sample_data.h"
@@ -334,7 +335,7 @@ TEST_F(WatchedWorldTest, EveryOffsideDecisionIsCountedOnceWithThePlayBeforeIt) {
         const std::int32_t situation = std::stoi(fields[5]);
         if (fields[0] != match) previous = 0;
         match = fields[0];
-        if (situation == 29 && previous != 29) {
+        if (situation == kSituationOwnHalfFreeKickSetUp && previous != 29) {
             if (previous == 45) ++after[LiveMatchFigures::kPass];
             if (previous == 46) ++after[LiveMatchFigures::kLongBall];
             if (previous == 47) ++after[LiveMatchFigures::kThroughBall];

@@ -211,10 +211,10 @@ TEST_F(ListRequestsTest, LargeValueDifferencesDoNotReverseTheOrder) {
     Club* a = refs::ToClub(clubs[0]);
     Club* b = refs::ToClub(clubs[1]);
     // Income minus spending: a far above b; a subtraction in 32 bits would wrap.
-    a->m_misc_3 = 4000000000u;
-    a->m_misc_4 = 0;
-    b->m_misc_3 = 0;
-    b->m_misc_4 = 3000000000u;
+    a->m_sales_fees = 4000000000u;
+    a->m_purchase_fees = 0;
+    b->m_sales_fees = 0;
+    b->m_purchase_fees = 3000000000u;
     std::vector<ResultRow> rows{{clubs[0], {}}, {clubs[1], {}}};
     SortRows(rows, kColumnTransferBalance);
     EXPECT_EQ(rows[0].primary, clubs[1]);  // lowest balance first

@@ -43,27 +43,27 @@ void LiveMatchFigures::AddPlay(const LiveMatch& match) {
 
 void LiveMatchFigures::AddStep(const LiveMatch& match) {
     const PhaseRecord& shown = HistoryView(match.History(), match.Live());
-    // The own-half free kick (29) follows an offside only from these plays;
+    // The own-half free kick follows an offside only from these plays;
     // after a foul it follows the foul's own situations.
-    if (shown.situation != 29) return;
+    if (shown.situation != kSituationOwnHalfFreeKickSetUp) return;
     Play play;
     switch (shown.previousSituation) {
-        case 45:
+        case kSituationBallHolderDecision:
             play = kPass;
             break;
-        case 46:
+        case kSituationLongBallIntoSpace:
             play = kLongBall;
             break;
-        case 47:
+        case kSituationThroughBallIntoSpace:
             play = kThroughBall;
             break;
-        case 48:
+        case kSituationCrossIntoBox:
             play = kCross;
             break;
-        case 23:
-        case 28:
-        case 33:
-        case 38:
+        case kSituationDirectFreeKickShot:
+        case kSituationCentralFreeKickPass:
+        case kSituationOwnHalfFreeKickPass:
+        case kSituationWideFreeKickCross:
             play = kFreeKick;
             break;
         default:

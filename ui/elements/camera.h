@@ -55,11 +55,8 @@ public:
     engine::EngineCamera* EngineCamera() const { return camera_; }
     engine::EngineFrame* GetFrame() const { return frame_; }
     void SetFrame(engine::EngineFrame* frame) { frame_ = frame; }
-    const engine::EngineMatrix* InverseView() const { return inverseView_; }
     float ViewWidth() const { return viewWidth_; }
     float ViewHeight() const { return viewHeight_; }
-    float HalfViewWidth() const { return halfViewWidth_; }
-    float HalfViewHeight() const { return halfViewHeight_; }
 
     bool makeCurrent = false;
     float aspect = 4.0f / 3.0f;

@@ -160,7 +160,6 @@ public:
     std::int32_t RectY() const { return rect_[1]; }
     void SetFocusable(bool v) { SetState(field_state::kFocusable, v); }
     void SetColourOnValue(bool v) { SetState(field_state::kColourOnValue, v); }
-    void SetColourCode(bool v) { SetState(field_state::kColourCode, v); }
     bool IsColourCode() const { return State(field_state::kColourCode); }
     void SetRanges(std::int32_t low, std::int32_t mid, std::int32_t max) {
         low_ = low;
@@ -180,7 +179,6 @@ public:
         highCols_ = high;
     }
     const ColourSet& LowColours() const { return Root().lowCols_; }
-    void SetInheritColumnColour(bool v) { inheritColumnColour_ = v ? 1 : 0; }
 
     std::int32_t Value() const { return value_; }
     void SetValue(std::int32_t v) { value_ = v; }

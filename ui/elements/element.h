@@ -424,7 +424,6 @@ public:
     void SetResourceName(const char* path);
     void ClearResourceName() { resourceName_.fill('\0'); }
 
-    std::uint32_t FlagsA() const { return flagsA_; }
     std::uint32_t FlagsB() const { return flagsB_; }
     bool FlagA(int bit) const { return (flagsA_ >> bit) & 1u; }
     bool FlagB(int bit) const { return (flagsB_ >> bit) & 1u; }

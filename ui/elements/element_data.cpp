@@ -16,16 +16,13 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/release_queue.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
 
 namespace {
-
-constexpr std::int32_t kEventFocus = 301;
-constexpr std::int32_t kEventFocusLoss = 302;
-constexpr std::int32_t kEventReEntry = 538;
 
 cUI_Scene* CurrentUIScene() {
     cUI_System* system = cUI_System::Instance();
@@ -56,7 +53,7 @@ void TraceShown(const cUI_Element& element, const char* what, const std::string&
 }
 
 void PostReEntry(cUI_Scene& scene) {
-    PostUIMessage(scene.Messages(), kEventReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
+    PostUIMessage(scene.Messages(), kTriggerReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
 }
 
 }  // namespace
@@ -199,16 +196,16 @@ std::int32_t cUI_Element::OnFocusGained() {
     } else if (flow->Menus().GetActiveMenu() == nullptr || flow->Menus().GetActiveMenu() != sc->flowNode) {
         return 0;
     }
-    TriggerEvent(kEventFocusLoss, false);
-    TriggerEvent(kEventFocus, true);
+    TriggerEvent(kTriggerFocusLoss, false);
+    TriggerEvent(kTriggerFocus, true);
     SetHasFocus(true);
     Input().focused = this;
     return 1;
 }
 
 std::int32_t cUI_Element::OnFocusLost() {
-    TriggerEvent(kEventFocus, false);
-    TriggerEvent(kEventFocusLoss, true);
+    TriggerEvent(kTriggerFocus, false);
+    TriggerEvent(kTriggerFocusLoss, true);
     SetHasFocus(false);
     Input().focused = nullptr;
     return 1;
@@ -301,7 +298,7 @@ std::int32_t cUI_Element::NavigateExit(std::int32_t exit) {
         return 1;
     }
     PostReEntry(*sc);
-    TriggerEventOnTree(sc->Elements(), kEventReEntry, false, false);
+    TriggerEventOnTree(sc->Elements(), kTriggerReEntry, false, false);
     return 1;
 }
 
@@ -323,7 +320,7 @@ std::int32_t cUI_Element::NavigateBack() {
     previous->Run(nullptr);
     if (cUI_Scene* back = menu->Scene()) {
         PostReEntry(*back);
-        TriggerEventOnTree(back->Elements(), kEventReEntry, false, false);
+        TriggerEventOnTree(back->Elements(), kTriggerReEntry, false, false);
         back->FocusList().MarkRebuild();
     }
     return 1;

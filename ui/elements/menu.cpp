@@ -8,6 +8,7 @@
 #include "ui/elements/sheet_source.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_condition.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
@@ -153,11 +154,11 @@ std::int32_t cUI_Menu::CheckActivation() {
 
 void cUI_Menu::Activate() {
     SetShown(true);
-    TriggerEventOnTree(*this, kEventReEntry, true, false);
+    TriggerEventOnTree(*this, kTriggerReEntry, true, false);
     // Rewound and stopped; the message below starts the menu's own event.
-    TriggerEventTree(kEventReEntry, false);
+    TriggerEventTree(kTriggerReEntry, false);
     if (cUI_Scene* sc = OwnScene()) {
-        sc->Messages().Send(kEventReEntry, kUserSender, IdWord(), kDirectionSelf, kMessageFlags, 0, 0, -1);
+        sc->Messages().Send(kTriggerReEntry, kUserSender, IdWord(), kDirectionSelf, kMessageFlags, 0, 0, -1);
     }
 }
 

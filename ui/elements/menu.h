@@ -4,13 +4,14 @@
 // hides its whole subtree by its activation test: a numbered UI condition
 // asked about the selected object, or, without one, whether its data parent
 // has an object in the row the menu follows. A menu that becomes shown
-// restarts the re-entry event (538) of its subtree. A menu can also be the
+// restarts the re-entry event (kTriggerReEntry) of its subtree. A menu can also be the
 // scene's listening menu, which hears the messages sent to other elements;
 // the shown menu of the highest focus order leads the focus list.
 
 #include <cstdint>
 
 #include "ui/elements/element.h"
+#include "ui/runtime/trigger_codes.h"
 
 namespace varnok::ui {
 
@@ -20,7 +21,6 @@ public:
     static constexpr std::size_t kKindBytes = 8;
     // Condition numbers run 1..57; 0 is "no condition".
     static constexpr std::int32_t kMaxActivator = 57;
-    static constexpr std::int32_t kEventReEntry = 538;
     // Flag word bits.
     static constexpr std::uint32_t kModal = 1u << 0;
     static constexpr std::uint32_t kActivateState = 1u << 1;

@@ -57,7 +57,6 @@ public:
 using ParticleGroupFactory = std::unique_ptr<ParticleGroupInterface> (*)();
 
 // The factory new particle systems use (null: none).
-void SetParticleGroupFactory(ParticleGroupFactory factory);
 ParticleGroupFactory GetParticleGroupFactory();
 
 }  // namespace varnok::ui

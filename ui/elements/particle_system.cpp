@@ -116,10 +116,6 @@ engine::Geometry* ModelGeometry(engine::Clump* model) {
 
 }  // namespace
 
-void SetParticleGroupFactory(ParticleGroupFactory factory) {
-    g_factory = factory;
-}
-
 ParticleGroupFactory GetParticleGroupFactory() {
     return g_factory;
 }

@@ -79,7 +79,6 @@ public:
     std::int32_t Width() const { return width_; }
     void SetWidth(std::int32_t w) { width_ = w; }
     std::int32_t Gap() const { return gap_; }
-    void SetGap(std::int32_t g) { gap_ = g; }
     std::int32_t Advance() const { return width_ + gap_; }
     std::int32_t FlowExit() const { return static_cast<std::int32_t>((word_ >> 1) & 0x7Fu); }
     void SetFlowExit(std::int32_t e) {
@@ -99,11 +98,6 @@ public:
     void SetNeedsCells(bool v) { SetWordBit(25, v); }
     bool AlternateBackground() const { return word_ & 1u; }
     void SetLinkedColumn(UIP_COLUMN* c) { linked_ = c; }
-    // The column's fade: -1 apply the alpha, -2 done, above 0 fading.
-    void SetFade(float counter, float alpha) {
-        fade_ = counter;
-        alpha_ = alpha;
-    }
     // Every cell marked for re-formatting (stale) and redrawing.
     void MarkCellsStale();
     // The cell of visible row k marked for re-formatting.

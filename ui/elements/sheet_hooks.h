@@ -54,6 +54,5 @@ struct SheetGameHooks {
 
 void SetSheetGameHooks(const SheetGameHooks& hooks);
 const SheetGameHooks& GetSheetGameHooks();
-void SetDragPlayerSource(DragPlayerSource source);
 
 }  // namespace varnok::ui

@@ -29,10 +29,6 @@ const SheetGameHooks& GetSheetGameHooks() {
     return g_hooks;
 }
 
-void SetDragPlayerSource(DragPlayerSource source) {
-    g_hooks.DescribeDraggedPlayer = source;
-}
-
 std::int32_t UIP_LISTVIEW::ExchangeSquadRows(std::int32_t a, std::int32_t b) {
     if (a == -1 || b == -1 || a == b || !rows_.GetRefRows()) return 0;
     const std::int32_t lo = std::min(a, b);

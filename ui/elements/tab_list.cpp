@@ -15,6 +15,7 @@
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/release_queue.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
 
@@ -22,7 +23,6 @@ namespace varnok::ui {
 
 namespace {
 
-constexpr std::int32_t kEventReEntry = 538;
 // The re-entry message goes to the page itself.
 constexpr std::uint32_t kDirectionSelf = 304;
 constexpr std::uint32_t kMessageFlags = 4;
@@ -43,7 +43,7 @@ void PlaySwitchSound() {
 
 void SendReEntry(cUI_Element& page) {
     if (cUI_Scene* sc = SceneOf(page))
-        sc->Messages().Send(kEventReEntry, kUserSender, page.IdWord(), kDirectionSelf, kMessageFlags, 0, 0,
+        sc->Messages().Send(kTriggerReEntry, kUserSender, page.IdWord(), kDirectionSelf, kMessageFlags, 0, 0,
                             -1);
 }
 
@@ -184,7 +184,7 @@ void UIP_TABLIST::SwitchTo(std::int32_t from, std::int32_t to) {
     newPage->SetShown(true);
     newPage->CheckActivation();
     WalkTree(newPage->GetChildren(), [](cUI_Element& e) { e.CheckActivation(); });
-    TriggerEventOnTree(*newPage, kEventReEntry, false, false);
+    TriggerEventOnTree(*newPage, kTriggerReEntry, false, false);
     SendReEntry(*newPage);
 }
 
@@ -257,11 +257,11 @@ std::int32_t UIP_TABLIST::OnCreateHook() {
     cUI_Element* first = totalTabs_ > 0 ? Linked(*array_[0]) : nullptr;
     if (!first) return 1;
     if (IsShown()) first->SetShown(true);
-    TriggerEventOnTree(*first, kEventReEntry, false, false);
+    TriggerEventOnTree(*first, kTriggerReEntry, false, false);
     // The page's re-entry events wait for the message below.
-    first->TriggerEvent(kEventReEntry, false);
-    WalkTree(first->GetChildren(), [](cUI_Element& e) { e.TriggerEvent(kEventReEntry, false); });
-    TriggerEvent(kEventReEntry, false);
+    first->TriggerEvent(kTriggerReEntry, false);
+    WalkTree(first->GetChildren(), [](cUI_Element& e) { e.TriggerEvent(kTriggerReEntry, false); });
+    TriggerEvent(kTriggerReEntry, false);
     SendReEntry(*first);
     return 1;
 }

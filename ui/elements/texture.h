@@ -73,7 +73,6 @@ public:
     // The texture drawn: the bitmap holder's when there is one.
     engine::EngineTexture* PictureTexture() const;
     cUI_TextureFrames* Frames() const { return frames_.get(); }
-    const std::string& BitmapName() const { return bitmapName_; }
 
     std::array<float, 4> uv{0, 0, 1, 1};
     std::uint8_t frameCount = 0;

@@ -168,7 +168,6 @@ public:
     std::int32_t TopRow() const { return DataRow(); }
     std::int32_t RowCount() const { return rowCount_; }
     std::int32_t VisibleRows() const { return visibleRows_; }
-    void SetVisibleRows(std::int32_t rows) { visibleRows_ = rows; }
     std::int32_t TreeKind() const { return treeKind_; }
     std::int32_t TextWidth() const { return textWidth_; }
     std::int32_t IconWidth() const { return iconWidth_; }
@@ -181,9 +180,6 @@ public:
     // The alpha the pieces are drawn with.
     std::uint8_t Alpha() const;
     float RowHeight() const { return IsLargeStyle() ? kLargeRowHeight : kRowHeight; }
-    engine::Clump* BackgroundGeometry() const { return background_; }
-    engine::Clump* HighlightGeometry() const { return highlight_; }
-    engine::Clump* ItemsGeometry() const { return items_; }
 
     // The menu's screen: the virtual screen.
     static float ScreenWidth();

@@ -91,7 +91,6 @@ public:
     void SetGridSized(bool v) { SetFrameFlag(kGridSized, v); }
     // Kind state bits 3..6 (the spreadsheet's rows-above and rows-below
     // marks are bits 5 and 6).
-    bool KindStateFlag(std::int32_t bit) const { return bit >= 3 && bit <= 6 && ((frameFlags_ >> bit) & 1u); }
     void SetKindStateFlag(std::int32_t bit, bool v) {
         if (bit >= 3 && bit <= 6) SetFrameFlag(1u << bit, v);
     }
@@ -137,8 +136,6 @@ public:
     std::int32_t ScrollTarget() const { return scrollTarget_; }
     // No scroll animation runs any more (a cancelled drag).
     void CancelScroll() { scrollTarget_ = -1; }
-    std::int32_t ScrollParameterP() const { return scrollP_; }
-    std::int32_t ScrollParameterQ() const { return scrollQ_; }
 
     // Sub-element ids 1..127 (0 when all are taken).
     std::uint32_t ClaimSubElementId() { return ids_.ClaimFirstClear(); }

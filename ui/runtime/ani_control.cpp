@@ -15,6 +15,7 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/sound_manager.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
 
@@ -23,7 +24,6 @@ namespace varnok::ui {
 namespace {
 
 // "On Re-Entry" from the user to every element.
-constexpr std::int32_t kReEntry = 538;
 
 cUI_Element* FindInScene(std::uint32_t word) {
     cUI_System* system = cUI_System::Instance();
@@ -413,8 +413,8 @@ std::int32_t cUI_Ani_Exit::Update(float, float) {
 
     if (target->HasId(node->Id(), node->Kind())) {
         if (!exception) {
-            PostUIMessage(scene->Messages(), kReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
-            TriggerEventOnTree(scene->Elements(), kReEntry, false, false);
+            PostUIMessage(scene->Messages(), kTriggerReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
+            TriggerEventOnTree(scene->Elements(), kTriggerReEntry, false, false);
         }
         data.pending = 0;
     } else {
@@ -467,8 +467,8 @@ std::int32_t cUI_Ani_Nav_Back::Update(float, float) {
     if (back && Input().focused) back->FocusList().SetFocus(Input().focused);
     previous->Run(nullptr);
     if (back) {
-        back->Messages().Send(kReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
-        TriggerEventOnTree(back->Elements(), kReEntry, true, false);
+        back->Messages().Send(kTriggerReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
+        TriggerEventOnTree(back->Elements(), kTriggerReEntry, true, false);
         back->FocusList().RefocusCurrent();
     }
     SetClock(GetEnd());

@@ -76,10 +76,6 @@ std::uint32_t cUI_DataRegistry::UserData(std::int32_t context, std::int32_t inde
     return InTables(context, index) ? userData_[Slot(context, index)] : 0;
 }
 
-const DataNameEntry& cUI_DataRegistry::ContextEntry(std::uint32_t fieldId) const {
-    return Context(static_cast<std::int32_t>(fieldId & 0x3Fu));
-}
-
 const DataNameEntry& cUI_DataRegistry::FieldEntry(std::uint32_t fieldId) const {
     return Field(static_cast<std::int32_t>((fieldId >> 6) & 0x3FFu));
 }

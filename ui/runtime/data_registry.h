@@ -72,7 +72,6 @@ public:
 
     // The context entry of bits 0-5 and the field entry of bits 6-15 of a
     // field id (an empty entry beyond the tables).
-    const DataNameEntry& ContextEntry(std::uint32_t fieldId) const;
     const DataNameEntry& FieldEntry(std::uint32_t fieldId) const;
     const DataNameEntry& Context(std::int32_t index) const;
     const DataNameEntry& Field(std::int32_t index) const;

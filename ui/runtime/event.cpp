@@ -10,6 +10,7 @@
 #include "base/r2_values.h"
 #include "ui/runtime/ani_kinds.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
@@ -67,7 +68,7 @@ char* GetTriggerName(std::int32_t code, char* out, std::size_t capacity) {
                                              "On Mouse Rbutton Down",
                                              "On Mouse Rbutton Pressed",
                                              "On Mouse Rbutton Released"};
-    if (code >= 500) {
+    if (code >= kTriggerInputBase) {
         cUI_System* system = cUI_System::Instance();
         const cUI_InputMap::Action* action = system ? system->InputMap().FindAction(code) : nullptr;
         if (action) {
@@ -78,26 +79,26 @@ char* GetTriggerName(std::int32_t code, char* out, std::size_t capacity) {
         }
     }
     switch (code) {
-        case 101:
+        case kTriggerCreate:
             CopyName(out, capacity, "On Create");
             break;
-        case 102:
+        case kTriggerDestroy:
             CopyName(out, capacity, "On Destroy");
             break;
-        case 103:
+        case kTriggerPrime:
             CopyName(out, capacity, "On Prime");
             break;
-        case 537:
+        case kTriggerDataCommit:
             CopyName(out, capacity, "On Data Commit");
             break;
-        case 538:
+        case kTriggerReEntry:
             CopyName(out, capacity, "On Re-Entry");
             break;
         default:
-            if (code >= 301 && code <= 310) {
-                CopyName(out, capacity, kMouse[code - 301]);
-            } else if (code >= 401 && code <= 420 && out && capacity) {
-                std::snprintf(out, capacity, "On User %d", static_cast<int>(code - 400));
+            if (code >= kTriggerFocus && code <= kTriggerRightButtonReleased) {
+                CopyName(out, capacity, kMouse[code - kTriggerFocus]);
+            } else if (code >= kTriggerUserFirst && code <= kTriggerUserLast && out && capacity) {
+                std::snprintf(out, capacity, "On User %d", static_cast<int>(code - kTriggerUserFirst + 1));
             }
             break;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Events: an element's event system holds its events, each keyed by a
-// trigger code (101 "On Create", 301 "On Focus", input codes 501-536 ...).
+// trigger code (trigger_codes.h: On Create, On Focus, the input actions ...).
 // Every event owns a timeline of timed actions that run while the
 // timeline's own time passes through their windows; the scene steps every
 // running event once per clock step.

@@ -10,6 +10,7 @@
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
 
@@ -306,8 +307,8 @@ std::int32_t cFR_Menu::ActivateScene(bool prime) {
         system->Clock().Restart();
         SetAllEventTimes(scene_->Elements(), 0);
         StopAllEvents(scene_->Elements());
-        TriggerEventOnTree(scene_->Elements(), 101, false, false);
-        PostUIMessage(scene_->Messages(), 101, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
+        TriggerEventOnTree(scene_->Elements(), kTriggerCreate, false, false);
+        PostUIMessage(scene_->Messages(), kTriggerCreate, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
     }
     scene_->mode = cUI_Scene::kModeLive;
     system->SetCurrentScene(previous);

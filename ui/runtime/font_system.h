@@ -99,7 +99,6 @@ public:
     const cUI_Font_Metrics& Metrics() const { return metrics_; }
     engine::EngineTexture* PageTexture() const { return page_; }
     float PageWidth() const { return pageWidth_; }
-    float PageHeight() const { return pageHeight_; }
     // The metrics' size value.
     float LineSize() const { return lineSize_; }
     // The height of the glyph for 'X'.

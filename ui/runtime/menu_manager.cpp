@@ -18,6 +18,7 @@
 #include "ui/runtime/release_queue.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
 
@@ -115,8 +116,8 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) 
             auto* menu = static_cast<cFR_Menu*>(open);
             menu->SetExit(false);
             if (cUI_Scene* scene = menu->Scene()) {
-                PostUIMessage(scene->Messages(), 538, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
-                TriggerEventOnTree(scene->Elements(), 538, false, false);
+                PostUIMessage(scene->Messages(), kTriggerReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
+                TriggerEventOnTree(scene->Elements(), kTriggerReEntry, false, false);
                 scene->FocusList().MarkRebuild();
                 scene->MarkShownDataStale();
             }
@@ -146,8 +147,8 @@ void cUI_MenuManager::ReturnToMenu(cFR_Node& node) {
     cUI_Scene* scene = menu.Scene();
     if (!scene) return;
     if (system) system->SetCurrentScene(scene);
-    PostUIMessage(scene->Messages(), 538, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
-    TriggerEventOnTree(scene->Elements(), 538, false, false);
+    PostUIMessage(scene->Messages(), kTriggerReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
+    TriggerEventOnTree(scene->Elements(), kTriggerReEntry, false, false);
     scene->MarkShownDataStale();
 }
 

@@ -290,13 +290,6 @@ EngineTextureDictionary* cUI_ResourceManager::Dictionary() {
     return dictionary_;
 }
 
-void cUI_ResourceManager::SetModelLoader(cUI_ModelLoader* loader) {
-    g_modelLoader = loader;
-}
-cUI_ModelLoader* cUI_ResourceManager::ModelLoader() {
-    return g_modelLoader;
-}
-
 std::uint32_t cUI_ResourceManager::AddResource(const char* name, std::uint8_t kind, bool keep) {
     if (!name || kind < 1 || kind > kResourceKindLast) return 0;
     const char* file = FileNamePart(name);

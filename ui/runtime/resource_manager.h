@@ -90,7 +90,6 @@ public:
     const std::vector<std::uint8_t>& KeptData() const { return keptData_; }
     engine::EngineTexture* Texture() const { return static_cast<engine::EngineTexture*>(object_); }
     void* EngineObject() const { return object_; }
-    engine::EngineTextureDictionary* FileDictionary() const { return fileDictionary_; }
 
 private:
     friend class cUI_ResourceManager;
@@ -179,8 +178,6 @@ public:
     engine::EngineTextureDictionary* Dictionary();
 
     // The loader of animations (null: none; not owned).
-    static void SetModelLoader(cUI_ModelLoader* loader);
-    static cUI_ModelLoader* ModelLoader();
 
 private:
     bool Unlink(cUI_Resource* resource);
@@ -252,7 +249,6 @@ public:
     std::int32_t TotalBytes() const { return totalBytes_; }
     bool Loops() const { return loop_ != 0; }
     float Speed() const { return speed_; }
-    float StartTime() const { return startTime_; }
     const std::vector<std::uint8_t>& FrameData(std::int32_t index) const { return frames_[index]; }
 
 private:

@@ -14,6 +14,7 @@
 #include "ui/elements/element_id.h"
 #include "ui/elements/object.h"
 #include "ui/runtime/menu_manager.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_hash.h"
 #include "ui/runtime/ui_system.h"
 
@@ -338,8 +339,8 @@ void cUI_Scene::RunStep(float c, float s, bool first) {
 namespace {
 
 void TriggerEventOn(cUI_Element& e, std::int32_t code, bool markData, bool markRebuild) {
-    if (code == 101) e.OnCreateHook();
-    if (code == 538) e.OnReEntryHook();
+    if (code == kTriggerCreate) e.OnCreateHook();
+    if (code == kTriggerReEntry) e.OnReEntryHook();
     if (cUI_Event_Sys* events = e.EventSystem()) {
         if (cUI_Event* event = events->Find(code)) event->Prime();
     }

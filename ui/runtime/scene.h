@@ -246,7 +246,7 @@ void WalkTree(const ElementList& list, Visit&& visit) {
 }
 
 // Tree walks over a list of elements and all their descendants, parents first.
-// For code 101 calls OnCreateHook, for 538 OnReEntryHook; primes the event
+// For kTriggerCreate calls OnCreateHook, for kTriggerReEntry OnReEntryHook; primes the event
 // with the code (rewound to 0 and stepped once without starting it); sets
 // data dirty and rebuild dirty when asked.
 void TriggerEventOnTree(ElementList& list, std::int32_t code, bool markData, bool markRebuild);

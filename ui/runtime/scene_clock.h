@@ -60,8 +60,6 @@ public:
     float Speed() const { return speed_; }
     float Scale() const { return scale_; }
     bool Wrapped() const { return wrapped_ != 0; }
-    std::int32_t LastTick() const { return lastTick_; }
-    std::int32_t CurrentTick() const { return currentTick_; }
 
 private:
     std::int32_t mode_ = 0;

@@ -136,7 +136,6 @@ public:
     cUI_SceneClock& Clock() { return clock_; }
     // Question descriptors and data tables, loaded by Start.
     PtrList<cUI_Question>& Questions() { return questions_; }
-    PtrList<cUI_DataTable>& DataTables() { return tables_; }
     // The flow chart, created with the system.
     cFR_FlowSystem& Flow() { return *flow_; }
     WadArchive* Archive() const { return archive_; }

@@ -279,7 +279,7 @@ TEST_F(ImageReaderTest, BadBmpsGiveNullAndTheirError) {
 }
 
 using test::EncodePng;
-using test::PngSpec;
+using test::PngLayout;
 
 TEST_F(ImageReaderTest, RgbPngGetsOpaqueAlpha) {
     EngineImage* image = Read(EncodePng({2, 1, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, {1, 2, 3, 4, 5, 6}}),
@@ -292,8 +292,9 @@ TEST_F(ImageReaderTest, RgbPngGetsOpaqueAlpha) {
 
 TEST_F(ImageReaderTest, TwoBitPalettePngGivesOneIndexPerPixel) {
     // Indices 0, 1, 1, 0, 1 packed two bits each, most significant first.
-    PngSpec spec{5, 1, 2, PNG_COLOR_TYPE_PALETTE, false, {{10, 20, 30}, {40, 50, 60}}, {128}, {0x14, 0x40}};
-    EngineImage* image = Read(EncodePng(spec), ReadPngImageFromStream);
+    PngLayout layout{5,     1,           2, PNG_COLOR_TYPE_PALETTE, false, {{10, 20, 30}, {40, 50, 60}},
+                     {128}, {0x14, 0x40}};
+    EngineImage* image = Read(EncodePng(layout), ReadPngImageFromStream);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->depth, 4);
     EXPECT_EQ(Row(image, 0, 5), (Bytes{0, 1, 1, 0, 1}));
@@ -306,7 +307,7 @@ TEST_F(ImageReaderTest, TwoBitPalettePngGivesOneIndexPerPixel) {
 TEST_F(ImageReaderTest, PngColourTypesGiveTheirDepths) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
         std::int32_t depth;
         Bytes firstRow;
     };
@@ -325,7 +326,7 @@ TEST_F(ImageReaderTest, PngColourTypesGiveTheirDepths) {
         {"palette_8_bit", {1, 1, 8, PNG_COLOR_TYPE_PALETTE, false, {{1, 2, 3}}, {}, {0}}, 8, {0}},
     };
     for (const Case& c : cases) {
-        EngineImage* image = Read(EncodePng(c.spec), ReadPngImageFromStream);
+        EngineImage* image = Read(EncodePng(c.layout), ReadPngImageFromStream);
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->depth, c.depth) << c.name;
         EXPECT_EQ(Row(image, 0, static_cast<std::int32_t>(c.firstRow.size())), c.firstRow) << c.name;

@@ -38,9 +38,9 @@ struct Picture {
             for (std::uint32_t x = x0; x < x1; ++x) Set(x, y, c);
     }
     std::string Png() const {
-        test::PngSpec spec{width, height, 8, PNG_COLOR_TYPE_RGBA, false, {}, {}, {}};
-        for (const Rgba& p : pixels) spec.pixels.insert(spec.pixels.end(), {p.r, p.g, p.b, p.a});
-        const std::vector<std::uint8_t> bytes = test::EncodePng(spec);
+        test::PngLayout layout{width, height, 8, PNG_COLOR_TYPE_RGBA, false, {}, {}, {}};
+        for (const Rgba& p : pixels) layout.pixels.insert(layout.pixels.end(), {p.r, p.g, p.b, p.a});
+        const std::vector<std::uint8_t> bytes = test::EncodePng(layout);
         return std::string(bytes.begin(), bytes.end());
     }
 };

@@ -12,6 +12,7 @@
 #include "ui/elements/element.h"
 #include "ui/elements/element_record.h"
 #include "ui/elements/poly.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_hash.h"
 
 namespace varnok::ui {
@@ -123,8 +124,8 @@ TEST_F(ElementFormsTest, EventAmountCreatesTheEventSystem) {
     ASSERT_NE(p.EventSystem(), nullptr);
     // The repeated code 101 is not added.
     EXPECT_EQ(p.EventSystem()->Count(), 2);
-    EXPECT_NE(p.EventSystem()->Find(301), nullptr);
-    EXPECT_EQ(p.EventSystem()->Find(301)->element, &p);
+    EXPECT_NE(p.EventSystem()->Find(kTriggerFocus), nullptr);
+    EXPECT_EQ(p.EventSystem()->Find(kTriggerFocus)->element, &p);
     cUI_Poly none;
     ASSERT_TRUE(ReadPoly(none, "int ev_amount = 0\n"));
     EXPECT_EQ(none.EventSystem(), nullptr);

@@ -8,6 +8,7 @@
 #include "engine3d/core/engine.h"
 #include "engine3d/core/matrix.h"
 #include "tests/support/ui_menu_session.h"
+#include "ui/runtime/trigger_codes.h"
 
 namespace varnok::ui {
 namespace {
@@ -252,12 +253,12 @@ TEST_F(ElementMatrixTest, TriggerEventRewindsAndSwitchesOverTheTree) {
         p->EnsureEventSystem().AddEvent(event, p);
     }
     EXPECT_EQ(parent->TriggerEvent(99, true), nullptr);
-    child->EventSystem()->Find(538)->timeline.SetTime(5);
-    parent->TriggerEventTree(538, true);
-    EXPECT_TRUE(child->EventSystem()->Find(538)->IsRunning());
-    EXPECT_FLOAT_EQ(child->EventSystem()->Find(538)->timeline.current, 0.0f);
-    parent->TriggerEventTree(538, false);
-    EXPECT_FALSE(parent->EventSystem()->Find(538)->IsRunning());
+    child->EventSystem()->Find(kTriggerReEntry)->timeline.SetTime(5);
+    parent->TriggerEventTree(kTriggerReEntry, true);
+    EXPECT_TRUE(child->EventSystem()->Find(kTriggerReEntry)->IsRunning());
+    EXPECT_FLOAT_EQ(child->EventSystem()->Find(kTriggerReEntry)->timeline.current, 0.0f);
+    parent->TriggerEventTree(kTriggerReEntry, false);
+    EXPECT_FALSE(parent->EventSystem()->Find(kTriggerReEntry)->IsRunning());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/scene_text.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_condition.h"
 #include "ui/runtime/ui_system.h"
 
@@ -111,17 +112,17 @@ TEST_F(MenuElementTest, BecomingShownRestartsReEntryOnceNotEveryFrame) {
     menu->SetActivator(kPlayerCondition);
     menu->SetActivateState(false);
     cUI_Poly* child = AddPoly(2, menu);
-    cUI_Event* reEntry = AddEvent(*child, cUI_Menu::kEventReEntry);
+    cUI_Event* reEntry = AddEvent(*child, kTriggerReEntry);
 
     Select(kPlayer);  // the condition holds: hidden
     scene_.UpdateFrame();
     EXPECT_FALSE(menu->FlagA(flag_a::kShown));
-    EXPECT_EQ(Queued(cUI_Menu::kEventReEntry), 0);
+    EXPECT_EQ(Queued(kTriggerReEntry), 0);
 
     Select(kClub);  // it stops holding: shown, one re-entry message
     scene_.UpdateFrame();
     EXPECT_TRUE(menu->FlagA(flag_a::kShown));
-    EXPECT_EQ(Queued(cUI_Menu::kEventReEntry), 1);
+    EXPECT_EQ(Queued(kTriggerReEntry), 1);
     EXPECT_FALSE(reEntry->IsRunning());
 
     scene_.UpdateFrame();  // delivered to the subtree: the child's event runs
@@ -130,7 +131,7 @@ TEST_F(MenuElementTest, BecomingShownRestartsReEntryOnceNotEveryFrame) {
     // stays queued until the event it started ends.
     for (int frame = 0; frame < 3; ++frame) {
         scene_.UpdateFrame();
-        EXPECT_EQ(Queued(cUI_Menu::kEventReEntry), 1) << frame;
+        EXPECT_EQ(Queued(kTriggerReEntry), 1) << frame;
         EXPECT_TRUE(reEntry->IsRunning()) << frame;
     }
     // Hidden and shown again: a second restart.
@@ -355,7 +356,7 @@ TEST_F(MenuElementTest, SceneWithMenusLoadsAndKeepsTheirSettings) {
     menu->SetActivator(20);
     menu->SetActivateState(false);
     menu->SetListen(true);
-    AddEvent(*menu, cUI_Menu::kEventReEntry);
+    AddEvent(*menu, kTriggerReEntry);
     AddPoly(2, menu);
     const std::vector<std::uint8_t> image = WriteSceneImage(scene_);
     // Header, then the menu's 196 bytes and its event, then the poly.
@@ -366,7 +367,7 @@ TEST_F(MenuElementTest, SceneWithMenusLoadsAndKeepsTheirSettings) {
     EXPECT_EQ(back->Activator(), 20);
     EXPECT_FALSE(back->ActivateState());
     EXPECT_TRUE(back->Listens());
-    EXPECT_NE(back->EventSystem()->Find(cUI_Menu::kEventReEntry), nullptr);
+    EXPECT_NE(back->EventSystem()->Find(kTriggerReEntry), nullptr);
     EXPECT_EQ(CountElements(loaded.Elements()), 2);
     loaded.Clear();
 

@@ -8,6 +8,7 @@
 #include "tests/ui/elements/widget_session.h"
 #include "ui/elements/sprite_batch.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 
 namespace varnok::ui {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(ScalerTest, OnCreateAndOnReEntryDropTheBarToZeroAndItGrowsBack) {
         EXPECT_EQ(s->ShownValue(), 0.0f) << code;
         s->SetShownValue(80);
     }
-    TriggerEventOnTree(Scene().Elements(), 538, false, false);
+    TriggerEventOnTree(Scene().Elements(), kTriggerReEntry, false, false);
     for (int i = 0; i < 200; ++i) s->AnimateValue(1.0f);
     EXPECT_EQ(s->ShownValue(), 80.0f);
 }

@@ -6,6 +6,7 @@
 
 #include "tests/ui/elements/widget_session.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 
 namespace varnok::ui {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(TabListTest, TabsAreTheirTextPlus44WideOneAfterAnother) {
 
 TEST_F(TabListTest, LeftAndRightSwitchThePagesWithOneSoundAndStopAtTheEnds) {
     UIP_TABLIST* t = MakeTabs(3, 20);
-    TriggerEventOnTree(Scene().Elements(), 101, false, false);  // the scene's "On Create"
+    TriggerEventOnTree(Scene().Elements(), kTriggerCreate, false, false);  // the scene's "On Create"
     EXPECT_TRUE(Shown(0));
     EXPECT_FALSE(Shown(1));
     EXPECT_FALSE(Shown(2));
@@ -116,7 +117,7 @@ TEST_F(TabListTest, TheRowScrollsTheCurrentTabIntoViewATenthPerFrameAndSnaps) {
 
 TEST_F(TabListTest, AClickOnTheThirdTabSwitchesByTwoWithOneSound) {
     UIP_TABLIST* t = MakeTabs(4, 36);  // tabs of 80; the list spans x 120..520
-    TriggerEventOnTree(Scene().Elements(), 101, false, false);
+    TriggerEventOnTree(Scene().Elements(), kTriggerCreate, false, false);
     FocusElsewhere();
     const std::int32_t tabSound = LevelOf(UIP_TABLIST::kSwitchSample);
     EXPECT_EQ(t->OnMouseButton(true, 0, Float3{300, 100, 0}), 0);   // the press does nothing

@@ -52,16 +52,16 @@ std::uint32_t Crest2Texel(std::int32_t x, std::int32_t y) {
 
 std::vector<std::uint8_t> Png(std::uint32_t w, std::uint32_t h,
                               std::uint32_t (*texel)(std::int32_t, std::int32_t)) {
-    test::PngSpec spec{w, h, 8, PNG_COLOR_TYPE_RGBA, false, {}, {}, {}};
+    test::PngLayout layout{w, h, 8, PNG_COLOR_TYPE_RGBA, false, {}, {}, {}};
     for (std::uint32_t y = 0; y < h; ++y) {
         for (std::uint32_t x = 0; x < w; ++x) {
             const std::uint32_t c = texel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-            spec.pixels.insert(spec.pixels.end(),
-                               {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                                static_cast<std::uint8_t>(c), 255});
+            layout.pixels.insert(layout.pixels.end(),
+                                 {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                  static_cast<std::uint8_t>(c), 255});
         }
     }
-    return test::EncodePng(spec);
+    return test::EncodePng(layout);
 }
 
 // Where a picture should land: its box on the frame (right and bottom

@@ -22,6 +22,7 @@
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/sound_manager.h"
+#include "ui/runtime/trigger_codes.h"
 
 namespace varnok::ui {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(ControlActionTest, TimeGotoLoopsTheEventOnlyInALiveScene) {
         auto* move = Timed(new cUI_Ani_Move(), 0, 5);
         move->data.dest = Float3{5, 0, 0};
         auto* loop = Timed(new cUI_Ani_Time_Goto(), 6, 7);
-        cUI_Event& event = AddEvent(*p, 101, {move, loop}, true);
+        cUI_Event& event = AddEvent(*p, kTriggerCreate, {move, loop}, true);
         // The first cycle ends after 7 passes back at 1, every later one after 6.
         for (int i = 0; i < 31 && event.IsRunning(); ++i) event.timeline.Step(0, 1);
         EXPECT_EQ(event.IsRunning(), live);
@@ -75,7 +76,7 @@ TEST_F(ControlActionTest, TimeGotoLoopsTheEventOnlyInALiveScene) {
 
 TEST_F(ControlActionTest, TimeStopStopsAReceiversEventOrEndsItsOwn) {
     cUI_Poly* receiver = Poly(2);
-    cUI_Event& target = AddEvent(*receiver, 401, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, true);
+    cUI_Event& target = AddEvent(*receiver, kTriggerUser1, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, true);
     target.timeline.SetTime(12);
     PostUIMessage(Scene().Messages(), 401, MakeIdWord(kKindPoly, 1), MakeIdWord(kKindPoly, 2), 0, 0, 0, 0,
                   -1);
@@ -100,7 +101,7 @@ TEST_F(ControlActionTest, TimeStopStopsAReceiversEventOrEndsItsOwn) {
         auto* stop = Timed(new cUI_Ani_Time_Stop(), 0, 20);
         stop->data.receiver = c.receiver;
         stop->data.message = c.message;
-        cUI_Event& own = AddEvent(*self, 101, {stop}, true);
+        cUI_Event& own = AddEvent(*self, kTriggerCreate, {stop}, true);
         EXPECT_EQ(own.timeline.Step(0, 1), c.result);
         EXPECT_EQ(own.IsRunning(), c.ownRunning);
         if (c.ownRunning) {
@@ -118,11 +119,11 @@ TEST_F(ControlActionTest, SendMessageReachesItsScopeAndMessageZeroDoesNothing) {
     cUI_Poly* grandChild = Poly(3, child);
     cUI_Poly* other = Poly(4);
     for (cUI_Poly* p : {sender, child, grandChild, other})
-        AddEvent(*p, 402, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, false);
+        AddEvent(*p, kTriggerUser2, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, false);
     auto started = [&]() {
         std::vector<bool> r;
         for (cUI_Poly* p : {sender, child, grandChild, other})
-            r.push_back(p->EventSystem()->Find(402)->IsRunning());
+            r.push_back(p->EventSystem()->Find(kTriggerUser2)->IsRunning());
         return r;
     };
     struct Case {
@@ -144,12 +145,12 @@ TEST_F(ControlActionTest, SendMessageReachesItsScopeAndMessageZeroDoesNothing) {
         send->data.receiver = c.receiver;
         send->data.bits = 402u | (1u << 10) | (c.dir << 11);  // imm: delivered at once
         sender->EnsureEventSystem();
-        cUI_Event& own = AddEvent(*sender, 101, {send}, true);
+        cUI_Event& own = AddEvent(*sender, kTriggerCreate, {send}, true);
         own.timeline.Step(0, 1);
         EXPECT_EQ(started(), c.reached);
         EXPECT_FLOAT_EQ(own.timeline.current, 10.0f);
         sender->EventSystem()->Clear();
-        AddEvent(*sender, 402, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, false);
+        AddEvent(*sender, kTriggerUser2, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, false);
     }
     // Posted: queued with the sender, the receiver and the scope word.
     Scene().Messages().Clear();
@@ -157,21 +158,21 @@ TEST_F(ControlActionTest, SendMessageReachesItsScopeAndMessageZeroDoesNothing) {
     post->data.receiver = MakeIdWord(kKindPoly, 4);
     post->data.time = 7;
     post->data.bits = 402u | (48u << 11);
-    other->EventSystem()->Find(402)->timeline.SetTime(0);
-    AddEvent(*sender, 101, {post}, true).timeline.Step(0, 1);
+    other->EventSystem()->Find(kTriggerUser2)->timeline.SetTime(0);
+    AddEvent(*sender, kTriggerCreate, {post}, true).timeline.Step(0, 1);
     ASSERT_EQ(Scene().Messages().Messages().Count(), 1);
     const cUI_Message& m = *Scene().Messages().Messages().First()->item;
     EXPECT_EQ(m.code, 402);
     EXPECT_EQ(m.sender, MakeIdWord(kKindPoly, 1));
     EXPECT_EQ(m.receiver, MakeIdWord(kKindPoly, 4));
     EXPECT_EQ(m.direction, 0x130u);
-    EXPECT_FLOAT_EQ(other->EventSystem()->Find(402)->timeline.current, 7.0f);  // s_time
+    EXPECT_FLOAT_EQ(other->EventSystem()->Find(kTriggerUser2)->timeline.current, 7.0f);  // s_time
     // Message 0: nothing sent, the clock left alone.
     Scene().Messages().Clear();
     sender->EventSystem()->Clear();
     auto* none = Timed(new cUI_Ani_Log_Send(), 0, 9);
     none->data.receiver = kAllReceiver;
-    cUI_Event& idle = AddEvent(*sender, 101, {none}, true);
+    cUI_Event& idle = AddEvent(*sender, kTriggerCreate, {none}, true);
     idle.timeline.Step(0, 1);
     EXPECT_TRUE(Scene().Messages().Messages().IsEmpty());
     EXPECT_FLOAT_EQ(idle.timeline.current, 1.0f);
@@ -180,17 +181,17 @@ TEST_F(ControlActionTest, SendMessageReachesItsScopeAndMessageZeroDoesNothing) {
 TEST_F(ControlActionTest, ExtSetTimeSetsOrStopsTheReceiversEvents) {
     cUI_Poly* actor = Poly(1);
     cUI_Poly* target = Poly(2);
-    cUI_Event& theirs = AddEvent(*target, 403, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, true);
-    cUI_Event& mine = AddEvent(*actor, 403, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, true);
+    cUI_Event& theirs = AddEvent(*target, kTriggerUser3, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, true);
+    cUI_Event& mine = AddEvent(*actor, kTriggerUser3, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, true);
     auto run = [&](std::uint32_t receiver, std::int16_t grouping, std::int16_t time) {
         actor->EventSystem()->Clear();
-        AddEvent(*actor, 403, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, true);
+        AddEvent(*actor, kTriggerUser3, {Timed(new cUI_Ani_Set_Pos(), 0, 50)}, true);
         auto* set = Timed(new ANI_ExtSetTime(), 0, 4);
         set->data.receiver = receiver;
         set->data.grouping = grouping;
         set->data.time = time;
         set->data.bits = 403u;
-        AddEvent(*actor, 101, {set}, true).timeline.Step(0, 1);
+        AddEvent(*actor, kTriggerCreate, {set}, true).timeline.Step(0, 1);
     };
     (void)mine;
     run(MakeIdWord(kKindPoly, 2), -1, 25);
@@ -207,7 +208,7 @@ TEST_F(ControlActionTest, ExtSetTimeSetsOrStopsTheReceiversEvents) {
     EXPECT_TRUE(Scene().Messages().Messages().IsEmpty());
     // Receiver 0 with grouping 0: the own element.
     run(0, 0, 9);
-    EXPECT_FLOAT_EQ(actor->EventSystem()->Find(403)->timeline.current, 9.0f);
+    EXPECT_FLOAT_EQ(actor->EventSystem()->Find(kTriggerUser3)->timeline.current, 9.0f);
 }
 
 TEST_F(ControlActionTest, ActivateHidingItsOwnElementEndsItsEvent) {
@@ -215,20 +216,20 @@ TEST_F(ControlActionTest, ActivateHidingItsOwnElementEndsItsEvent) {
     cUI_Poly* other = Poly(2);
     auto* hideOther = Timed(new ANI_Activate(), 0, 5);
     hideOther->data.receiver = MakeIdWord(kKindPoly, 2);
-    cUI_Event& a = AddEvent(*self, 101, {hideOther}, true);
+    cUI_Event& a = AddEvent(*self, kTriggerCreate, {hideOther}, true);
     EXPECT_EQ(a.timeline.Step(0, 1), kAniContinue);
     EXPECT_FALSE(other->FlagA(flag_a::kShown));
     EXPECT_TRUE(a.IsRunning());
     auto* hideSelf = Timed(new ANI_Activate(), 0, 5);
     hideSelf->data.receiver = MakeIdWord(kKindPoly, 1);
-    cUI_Event& b = AddEvent(*self, 102, {hideSelf}, true);
+    cUI_Event& b = AddEvent(*self, kTriggerDestroy, {hideSelf}, true);
     EXPECT_EQ(b.timeline.Step(0, 1), kAniEnd);
     EXPECT_FALSE(self->FlagA(flag_a::kShown));
     EXPECT_FALSE(b.IsRunning());
     // No receiver: the own element, and the event goes on.
     auto* show = Timed(new ANI_Activate(), 0, 5);
     show->data.state = 1;
-    cUI_Event& c = AddEvent(*self, 103, {show}, true);
+    cUI_Event& c = AddEvent(*self, kTriggerPrime, {show}, true);
     EXPECT_EQ(c.timeline.Step(0, 1), kAniContinue);
     EXPECT_TRUE(self->FlagA(flag_a::kShown));
     EXPECT_TRUE(c.IsRunning());
@@ -245,9 +246,9 @@ TEST_F(ControlActionTest, EventLogLinesNameTheActionsThatTargetAnElement) {
     auto* activate = new ANI_Activate();
     activate->data.receiver = MakeIdWord(kKindText, 7);
     auto* other = new ANI_Activate();
-    AddEvent(*self, 410, {stop, activate, other}, false);
+    AddEvent(*self, kTriggerUser10, {stop, activate, other}, false);
     std::int32_t logged = 0;
-    for (auto* n = self->EventSystem()->Find(410)->timeline.Actions().First(); n; n = n->next)
+    for (auto* n = self->EventSystem()->Find(kTriggerUser10)->timeline.Actions().First(); n; n = n->next)
         logged += n->item->LogIfTargets(MakeIdWord(kKindText, 7));
     g_event_log_hook = nullptr;
     EXPECT_EQ(logged, 2);
@@ -287,11 +288,11 @@ protected:
         cUI_Scene scene;
         auto* p = new cUI_Poly();
         p->SetIdWord(MakeIdWord(kKindPoly, 1));
-        AddEvent(*p, 410, {action}, false);
+        AddEvent(*p, kTriggerUser10, {action}, false);
         auto* append = new cUI_Ani_Text_Set();
         append->data.item = MakeIdWord(kKindText, 5);
         append->data.text = "x";
-        AddEvent(*p, 538, {append}, false);
+        AddEvent(*p, kTriggerReEntry, {append}, false);
         scene.Elements().Append(p);
         auto* text = new cUI_Text();
         text->SetIdWord(MakeIdWord(kKindText, 5));
@@ -315,7 +316,7 @@ protected:
     // The active menu's event 410, started; its scene current.
     cUI_Event& Start410(cFR_Menu* menu) {
         System().SetCurrentScene(menu->Scene());
-        cUI_Event* event = menu->Scene()->FindEvent(MakeIdWord(kKindPoly, 1), 410);
+        cUI_Event* event = menu->Scene()->FindEvent(MakeIdWord(kKindPoly, 1), kTriggerUser10);
         EXPECT_NE(event, nullptr);
         event->SetActive(true, 0);
         return *event;
@@ -479,7 +480,7 @@ TEST_F(FlowActionTest, NavBackReturnsToThePreviousMenuWithReEntry) {
     EXPECT_FALSE(dialog->GetRet());
     EXPECT_TRUE(main->IsActive());
     // "On Re-Entry" was sent at once: the main menu's event ran.
-    EXPECT_TRUE(main->Scene()->FindEvent(MakeIdWord(kKindPoly, 1), 538)->IsRunning());
+    EXPECT_TRUE(main->Scene()->FindEvent(MakeIdWord(kKindPoly, 1), kTriggerReEntry)->IsRunning());
     Menus().Update();
     EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
     // With one active menu open there is nowhere to go back to: the clock jumps.

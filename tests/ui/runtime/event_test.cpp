@@ -12,6 +12,7 @@
 #include "ui/elements/poly.h"
 #include "ui/runtime/ani_kinds.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 
 namespace varnok::ui {
 namespace {
@@ -228,7 +229,7 @@ TEST_F(EventTest, CopiedElementHasItsOwnEvents) {
     event.timeline.SetTime(2);
     std::unique_ptr<cUI_Element> copy(source.Clone());
     ASSERT_NE(copy->EventSystem(), nullptr);
-    cUI_Event* copied = copy->EventSystem()->Find(301);
+    cUI_Event* copied = copy->EventSystem()->Find(kTriggerFocus);
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, &event);
     EXPECT_EQ(copied->element, copy.get());
@@ -254,7 +255,7 @@ TEST_F(EventTest, TriggerOnTreePrimesWithoutStarting) {
     event.SetActive(false, 0);
     event.timeline.SetTime(3);
     element->SetPosition({-1, 0, 0});
-    TriggerEventOnTree(scene.Elements(), 101, false, false);
+    TriggerEventOnTree(scene.Elements(), kTriggerCreate, false, false);
     EXPECT_FLOAT_EQ(element->GetPosition().x, 0.0f);  // one run, at 0
     EXPECT_FALSE(event.IsRunning());
     EXPECT_FLOAT_EQ(event.timeline.current, 1.0f);
@@ -337,15 +338,15 @@ TEST_F(EventTest, TextFormRoundTrip) {
     cUI_Event_Sys read(&element);
     ASSERT_TRUE(read.ReadText(evSys, false));
     EXPECT_EQ(read.Count(), 2);
-    EXPECT_NE(read.Find(101), nullptr);
-    ASSERT_NE(read.Find(301), nullptr);
-    ASSERT_EQ(read.Find(301)->timeline.Actions().Count(), 1);
+    EXPECT_NE(read.Find(kTriggerCreate), nullptr);
+    ASSERT_NE(read.Find(kTriggerFocus), nullptr);
+    ASSERT_EQ(read.Find(kTriggerFocus)->timeline.Actions().Count(), 1);
     const auto* readJump =
-        dynamic_cast<const cUI_Ani_Time_Goto*>(read.Find(301)->timeline.Actions().First()->item);
+        dynamic_cast<const cUI_Ani_Time_Goto*>(read.Find(kTriggerFocus)->timeline.Actions().First()->item);
     ASSERT_NE(readJump, nullptr);
     EXPECT_EQ(readJump->data.time, 1);
     EXPECT_EQ(readJump->GetEnd(), 8);
-    EXPECT_EQ(read.Find(301)->timeline.GetEndTime(), 8);
+    EXPECT_EQ(read.Find(kTriggerFocus)->timeline.GetEndTime(), 8);
 }
 
 TEST_F(EventTest, BinaryFormOfEventsWithoutActions) {
@@ -358,7 +359,7 @@ TEST_F(EventTest, BinaryFormOfEventsWithoutActions) {
     ByteReader in(out.data().data(), out.size());
     cUI_Event_Sys read(&element);
     ASSERT_TRUE(read.ReadBinary(in, 2));
-    EXPECT_NE(read.Find(538), nullptr);
+    EXPECT_NE(read.Find(kTriggerReEntry), nullptr);
     EXPECT_EQ(read.Events().Last()->item->triggerCode, -3);
     ByteReader shortIn(out.data().data(), 6);
     cUI_Event_Sys cut(&element);
@@ -383,9 +384,9 @@ TEST_F(EventTest, AnUnreadableActionStopsTheEventsCleanly) {
     cUI_Event_Sys read(&element);
     EXPECT_FALSE(read.ReadBinary(in, 3));
     EXPECT_EQ(read.Count(), 1);
-    EXPECT_NE(read.Find(101), nullptr);
-    EXPECT_EQ(read.Find(538), nullptr);
-    EXPECT_EQ(read.Find(301), nullptr);
+    EXPECT_NE(read.Find(kTriggerCreate), nullptr);
+    EXPECT_EQ(read.Find(kTriggerReEntry), nullptr);
+    EXPECT_EQ(read.Find(kTriggerFocus), nullptr);
 }
 
 }  // namespace

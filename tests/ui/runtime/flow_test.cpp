@@ -23,6 +23,7 @@
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/sound_manager.h"
+#include "ui/runtime/trigger_codes.h"
 #include "world/game_world.h"
 
 namespace varnok::ui {
@@ -108,7 +109,7 @@ TEST_F(FlowTest, StartEntersTheFirstMenuAndItsSceneLoadsOnTheNextUpdate) {
     // sample menus).
     System().SetCurrentScene(menu->Scene());
     Menus().Render(nullptr);
-    EXPECT_FALSE(menu->Scene()->FindEvent(MakeIdWord(kKindPoly, 1), 101)->IsRunning());
+    EXPECT_FALSE(menu->Scene()->FindEvent(MakeIdWord(kKindPoly, 1), kTriggerCreate)->IsRunning());
     EXPECT_FALSE(menu->Scene()->Drawn());
     EXPECT_EQ(menu->Scene()->Messages().Messages().Count(), 1);
 }

@@ -6,6 +6,7 @@
 #include "tests/support/ui_menu_session.h"
 #include "ui/runtime/focus_list.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/trigger_codes.h"
 
 namespace varnok::ui {
 namespace {
@@ -214,12 +215,12 @@ TEST_F(InputFocusTest, FocusEventsAreRewoundAndSwitched) {
         }
     }
     Refresh();
-    EXPECT_TRUE(a->EventSystem()->Find(301)->IsRunning());
-    EXPECT_FALSE(a->EventSystem()->Find(302)->IsRunning());
+    EXPECT_TRUE(a->EventSystem()->Find(kTriggerFocus)->IsRunning());
+    EXPECT_FALSE(a->EventSystem()->Find(kTriggerFocusLoss)->IsRunning());
     EXPECT_EQ(Scene().FocusList().SetFocus(b), 1);
-    EXPECT_FALSE(a->EventSystem()->Find(301)->IsRunning());
-    EXPECT_TRUE(a->EventSystem()->Find(302)->IsRunning());
-    EXPECT_TRUE(b->EventSystem()->Find(301)->IsRunning());
+    EXPECT_FALSE(a->EventSystem()->Find(kTriggerFocus)->IsRunning());
+    EXPECT_TRUE(a->EventSystem()->Find(kTriggerFocusLoss)->IsRunning());
+    EXPECT_TRUE(b->EventSystem()->Find(kTriggerFocus)->IsRunning());
     EXPECT_FALSE(a->HasFocus());
     EXPECT_EQ(Focused(), b);
     EXPECT_EQ(Scene().FocusList().SetFocus(b), 0);  // already current

@@ -18,6 +18,7 @@
 #include "ui/elements/poly.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene_text.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_hash.h"
 
 namespace varnok::ui {
@@ -215,8 +216,8 @@ TEST_F(SceneLoaderTest, EventsOfAnElementLoad) {
     ASSERT_NE(e, nullptr);
     ASSERT_NE(e->EventSystem(), nullptr);
     EXPECT_EQ(e->EventSystem()->Count(), 2);
-    EXPECT_NE(e->EventSystem()->Find(538), nullptr);
-    EXPECT_FALSE(e->EventSystem()->Find(101)->IsRunning());
+    EXPECT_NE(e->EventSystem()->Find(kTriggerReEntry), nullptr);
+    EXPECT_FALSE(e->EventSystem()->Find(kTriggerCreate)->IsRunning());
     // A repeated code is not added.
     ASSERT_EQ(LoadSceneImage(scene, EventBytes(2, 0x00000065u, 0x00000065u)), 1);
     EXPECT_EQ(scene.Elements().First()->item->EventSystem()->Count(), 1);

@@ -12,6 +12,7 @@
 #include "ui/elements/menu_callbacks.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/resource_manager.h"
+#include "ui/runtime/trigger_codes.h"
 
 namespace varnok::ui {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(SceneTest, TreeWalks) {
     EXPECT_EQ(MaxElementId(scene.Elements()), 90u);
     b->SetFlagA(flag_a::kDataDirty, false);
     b->SetFlagA(flag_a::kRebuildDirty, false);
-    TriggerEventOnTree(scene.Elements(), 101, true, false);
+    TriggerEventOnTree(scene.Elements(), kTriggerCreate, true, false);
     EXPECT_TRUE(b->FlagA(flag_a::kDataDirty));
     EXPECT_FALSE(b->FlagA(flag_a::kRebuildDirty));
     EXPECT_STREQ(GetResourceName(*a), "Not Defined");
@@ -199,9 +200,9 @@ TEST_F(SceneTest, FindEventOfAnElement) {
     event->triggerCode = 301;
     a->EnsureEventSystem().AddEvent(event, a);
     scene.BuildTables();
-    EXPECT_EQ(scene.FindEvent(a->IdWord(), 301), event);
-    EXPECT_EQ(scene.FindEvent(a->IdWord(), 302), nullptr);
-    EXPECT_EQ(scene.FindEvent(MakeIdWord(kKindPoly, 2), 301), nullptr);
+    EXPECT_EQ(scene.FindEvent(a->IdWord(), kTriggerFocus), event);
+    EXPECT_EQ(scene.FindEvent(a->IdWord(), kTriggerFocusLoss), nullptr);
+    EXPECT_EQ(scene.FindEvent(MakeIdWord(kKindPoly, 2), kTriggerFocus), nullptr);
 }
 
 TEST_F(SceneTest, NextUniqueSerialLiesAboveTheCurrentScene) {

@@ -9,6 +9,7 @@
 #include "ui/elements/menu_callbacks.h"
 #include "ui/elements/poly.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 
 namespace varnok::ui {
 namespace {
@@ -80,7 +81,7 @@ protected:
 TEST_F(MessageTest, PostedOnCreateStartsEveryEventAndStaysQueuedUntilTheyEnd) {
     for (cUI_Element* e : {static_cast<cUI_Element*>(x_), static_cast<cUI_Element*>(y_)})
         EventOf(e).triggerCode = 101;
-    ASSERT_EQ(PostUIMessage(scene_.Messages(), 101, kUserSender, kAllReceiver, 0, 0, 0, 0, -1), 1);
+    ASSERT_EQ(PostUIMessage(scene_.Messages(), kTriggerCreate, kUserSender, kAllReceiver, 0, 0, 0, 0, -1), 1);
     EXPECT_FALSE(EventOf(x_, 101).IsRunning());  // nothing before the render
     ASSERT_EQ(scene_.Messages().Dispatch(), 1);
     EXPECT_TRUE(EventOf(x_, 101).IsRunning());
