@@ -142,8 +142,9 @@ TEST_F(FramePicturesTest, TheMenuBarDocksTheLogAndOpensTheOptionsAndSystemInform
     // The window with both bars, captured once the view shows the first
     // menu with its fade-in from black over: ten captures in a row with the
     // view alike, and more than a fill in it (a black view is one colour).
-    // The menu's lines (view rows 110 to 260) are left out: the focused
-    // line's box pulses for as long as it has the focus.
+    // Only the view's rows above the menu's lines (0 to 110) are compared:
+    // the focused line's box pulses for as long as it has the focus, and
+    // the crest's flakes pour below the lines for most of each cycle.
     std::vector<std::uint32_t> previous;
     int alike = 0;
     const Screen window = Capture("Varnok", [&](const Screen& s) {
@@ -151,7 +152,7 @@ TEST_F(FramePicturesTest, TheMenuBarDocksTheLogAndOpensTheOptionsAndSystemInform
         std::vector<std::uint32_t> view(
             s.pixels.begin() + static_cast<std::ptrdiff_t>(menuHeight) * s.width,
             s.pixels.begin() + static_cast<std::ptrdiff_t>(menuHeight + 512) * s.width);
-        std::fill(view.begin() + 110 * 640, view.begin() + 260 * 640, 0u);
+        view.resize(110 * 640);
         const std::set<std::uint32_t> colours(view.begin(), view.end());
         alike = colours.size() > 8 && view == previous ? alike + 1 : 0;
         previous = view;

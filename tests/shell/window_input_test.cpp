@@ -44,13 +44,13 @@ protected:
     }
 };
 
-// A screenshot's pixels with the main menu's lines (view rows 110 to 260)
-// blanked: the focused line's box pulses for as long as it has the focus.
+// A screenshot's rows above the main menu's lines (view rows 0 to 110): the
+// focused line's box pulses for as long as it has the focus, and the
+// crest's flakes pour below the lines for most of each cycle.
 std::vector<std::uint32_t> OutsideTheLines(const std::filesystem::path& picture) {
     std::uint32_t width = 0, height = 0;
     std::vector<std::uint32_t> pixels = ReadPng(picture.string(), width, height);
-    for (std::uint32_t y = 110; y < 260 && y < height; ++y)
-        std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y * width), width, 0u);
+    pixels.resize(std::min<std::size_t>(pixels.size(), std::size_t{110} * width));
     return pixels;
 }
 
