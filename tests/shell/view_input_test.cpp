@@ -18,7 +18,6 @@
 #include "competitions/fixture.h"
 #include "engine3d/core/frame.h"
 #include "engine3d/world/clump.h"
-#include "frontend/match_view_state.h"
 #include "frontend/team_tactics_fields.h"
 #include "inbox/message_manager.h"
 #include "match/live/live_match.h"
@@ -1186,9 +1185,9 @@ TEST_F(ViewInputTest, AtFullTimeAClickOnTheMatchsContinueLeavesTheMatch) {
     Deliver();
     for (int i = 0; i < 5; ++i) Pass();
     ASSERT_TRUE(skip->IsShown());
+    // Skip plays the rest of the match at once.
     click(*skip);
-    ASSERT_EQ(frontend::MatchView.m_skipping, 1);
-    for (int i = 0; i < 20000 && live->CurrentPlayState() != 13; ++i) Pass();
+    for (int i = 0; i < 20 && live->CurrentPlayState() != 13; ++i) Pass();
     ASSERT_EQ(live->CurrentPlayState(), 13);
     for (int i = 0; i < 10; ++i) Pass();
     ASSERT_TRUE(start->IsShown());
