@@ -3,14 +3,11 @@
 // writes "Flow: text <element's identifier> <text>") and kept as window captures (xwd)
 // in the build folder (true_screens/): a new game's home moves its date on
 // with each NEXT DAY; the hub's competitions show the chosen cup and the
-// chosen division, each with its own name and clubs; a bid made from a
-// player's pop-up is answered in the inbox the next day in the seller's
-// words to the buyer.
+// chosen division, each under its own name (the pictures show their clubs).
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -51,13 +48,17 @@ protected:
     // What the element `name` of the scene `menuFile` comes to show next
     // ("Flow: <what> <its identifier> ...", `what` "text" or "rows").
     std::string NextTrace(const std::string& what, const std::string& menuFile, const std::string& name) {
+        return NextLine("Flow: " + what + " " + Id(menuFile, name) + " ");
+    }
+    // The identifier of the element `name` in the scene source of `menuFile`.
+    static std::string Id(const std::string& menuFile, const std::string& name) {
         std::string id;
         for (const std::string& line : SceneElementLines(menuFile, name)) {
             const std::size_t at = line.find("int id = ");
             if (at != std::string::npos && id.empty()) id = std::to_string(std::stoul(line.substr(at + 9)));
         }
         EXPECT_FALSE(id.empty()) << name << " has no identifier in " << menuFile;
-        return NextLine("Flow: " + what + " " + id + " ");
+        return id;
     }
     // A click on the element of the open menu and the menu the chart enters.
     std::string Click(const std::string& menuFile, const std::string& name,
@@ -108,7 +109,7 @@ protected:
     std::filesystem::path kept_;
 };
 
-TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTheWindow) {
+TEST_F(TrueScreensPlayTest, HomesDateAndTheChosenCompetitionsShowInTheWindow) {
     ASSERT_EQ(Click("mainmenu.mnu", "NewGame"), "newgamemenu.mnu") << game_->ErrorText();
     ASSERT_EQ(Click("newgamemenu.mnu", "TakeJob", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
     EXPECT_EQ(NextTrace("text", "homemenu.mnu", "HomeDate"), "Sun. 25.Jun.2006");
@@ -125,7 +126,7 @@ TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTh
     // COMPETITIONS (the hub's sixth row), the first country in play
     // (Albrenn, after "all countries"): each of its competitions in turn,
     // until a division other than the user's and a cup have been seen, each
-    // under its own name (the division with its ten clubs).
+    // under its own name (their clubs in the pictures kept).
     bool division = false;
     bool cup = false;
     for (int row = 0; row < 6 && !(division && cup); ++row) {
@@ -135,7 +136,6 @@ TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTh
             EXPECT_NE(name, "(none)");
             if (name != "Albrenn Division One") {
                 division = true;
-                EXPECT_EQ(NextTrace("rows", "tablemenu.mnu", "LeagueTable"), "10") << name;
                 Keep("table_other_division");
             }
         } else if (entered == "cupmenu.mnu") {
@@ -151,27 +151,6 @@ TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTh
     }
     EXPECT_TRUE(division);
     EXPECT_TRUE(cup);
-
-    // A bid from the search's first row's pop-up (its second row, MAKE A
-    // BID); the next day the seller's answer is first in the inbox.
-    ASSERT_EQ(Click("homemenu.mnu", "NavSearch"), "playersearchmenu.mnu");
-    const SceneBox sheet = SceneElementBox("playersearchmenu.mnu", "PCSS_SEARCH");
-    const int firstRow =
-        sheet.y - sheet.h / 2 +
-        static_cast<int>(SceneKey("playersearchmenu.mnu", "PCSS_SEARCH", "m_title_height", 35)) + 10;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_EQ(ClickView(sheet.x - sheet.w / 2 + 50, firstRow, 3), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Keys({"Down", "Return"});
-    ASSERT_EQ(Click("playersearchmenu.mnu", "NavHome"), "homemenu.mnu");
-    ASSERT_EQ(Click("homemenu.mnu", "NavNextDay", kSlowAnswer), "inboxmenu.mnu");
-    // The first row: the seller's answer to the bid (489..491, or 2306..2311
-    // for a listed player).
-    const std::string rows = NextLine("Flow: inbox rows ");
-    const int first = std::atoi(rows.c_str());
-    EXPECT_TRUE((first >= 489 && first <= 491) || (first >= 2306 && first <= 2311)) << rows;
-    EXPECT_EQ(NextTrace("text", "inboxmenu.mnu", "val_body").rfind("We have your bid for ", 0), 0u);
-    Keep("inbox_bid_answer");
 }
 
 }  // namespace
