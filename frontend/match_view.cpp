@@ -568,7 +568,7 @@ void ActionMenuStep(std::int32_t code) {
         HideAlerts();
         if (PlayTheRestUnseen(*match)) {
             Trace("Flow: match skipped to its end");
-            Start(e.master, kOnUser10);
+            Start(e.master, ui::kTriggerUser10);
         }
     }
     if (!Shown(e.actions)) {

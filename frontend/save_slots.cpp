@@ -31,7 +31,7 @@ constexpr std::int32_t kNoClubString = 194;
 constexpr std::int32_t kEmptySlotString = 721;
 // A slot whose information file is there but cannot be read as one (a FIFO,
 // a folder, a file cut short).
-constexpr std::int32_t kUnreadableSlotString = 996;
+constexpr std::int32_t kUnreadableSlotString = 983;
 constexpr std::int32_t kSlotTitleString = 831;
 constexpr std::int32_t kDateStyle = 9;
 constexpr std::int32_t kContext = 26;
