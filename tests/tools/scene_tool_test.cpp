@@ -315,7 +315,7 @@ TEST(SceneRender, TheScreenScriptDrawsEveryMainScreenOnceAndListsIt) {
             EXPECT_NE(seen[i], pixels) << file << " repeats " << files[i];
         seen.push_back(pixels);
     }
-    // The squad's status column (x 552..587 of rows 110..444): no marker
+    // The squad's status column (x 532..567 of rows 110..444): no marker
     // on day 40, the white contract markers of the players whose contracts
     // run out by day 1000.
     auto whiteInStatusColumn = [&](const char* file) {
@@ -325,7 +325,7 @@ TEST(SceneRender, TheScreenScriptDrawsEveryMainScreenOnceAndListsIt) {
             ReadPng((dir.path() / "screens" / file).string(), width, height);
         std::size_t white = 0;
         for (std::uint32_t y = 110; y < 445 && width == 640u; ++y)
-            for (std::uint32_t x = 552; x < 588; ++x)
+            for (std::uint32_t x = 532; x < 568; ++x)
                 white += (pixels[y * width + x] & 0xFFFFFFu) == 0xFFFFFFu;
         return white;
     };
