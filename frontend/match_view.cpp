@@ -490,7 +490,8 @@ bool PlayTheRestUnseen(LiveMatch& match) {
     }
     if (match.ScreenMode() == kModeSkipping || match.ScreenMode() == kModeStopped) match.Resume();
     v.m_skipping = 1;
-    for (std::int32_t frame = 0; frame < kSkipFrameLimit && match.CurrentPlayState() != kPhaseMatchOver; ++frame) {
+    for (std::int32_t frame = 0; frame < kSkipFrameLimit && match.CurrentPlayState() != kPhaseMatchOver;
+         ++frame) {
         match.Update(kSkipFrameStep);
         match.SetRunFlag(1);
         match.Announcement().isNew = 0;
@@ -520,7 +521,8 @@ void RefreshButton(const char* name) {
 void FollowButtons(const LiveMatch* match) {
     const MatchViewState& v = MatchView;
     const std::int32_t state = match ? match->CurrentPlayState() : 0;
-    const std::int32_t stage = state == kPhaseBeforeKickOff || state == kPhaseHalfTime || state == kPhaseMatchOver ? state : 0;
+    const std::int32_t stage =
+        state == kPhaseBeforeKickOff || state == kPhaseHalfTime || state == kPhaseMatchOver ? state : 0;
     const ButtonWords now{
         v.m_kickoff_done, v.m_paused, v.m_skipping, v.m_skip_pressed, match ? match->ScreenMode() : 0, stage,
         match ? 1 : 0};
