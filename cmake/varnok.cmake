@@ -7,6 +7,7 @@ set(VARNOK_OBJECT_LIBS "" CACHE INTERNAL "")
 # of once a file. So names private to a file (an anonymous namespace, static
 # functions, aliases) must be unique within its folder.
 include(${CMAKE_CURRENT_LIST_DIR}/unity_skip.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/unity_test_groups.cmake)
 function(varnok_unity target)
   if(VARNOK_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VARNOK_UNITY_BATCH})
@@ -95,6 +96,21 @@ function(varnok_test name dir)
     return()
   endif()
   add_executable(test_${name} ${srcs})
+  # The test files in unity batches too, in the groups of
+  # cmake/unity_test_groups.cmake, whose files' names do not clash: each test
+  # file repeats the instantiations of GoogleTest's and the game's templates
+  # and the code of their inline functions, which a batch compiles once
+  # (eight test files of the match folder: 60 CPU seconds one by one, 17 in
+  # one batch). A file in no group compiles alone.
+  if(VARNOK_UNITY)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    foreach(entry IN LISTS VARNOK_UNITY_TEST_GROUPS)
+      if(entry MATCHES "^(tests/${dir}/[^/=]+)=(.+)$")
+        set_source_files_properties(${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1} TARGET_DIRECTORY test_${name}
+                                    PROPERTIES UNITY_GROUP ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+  endif()
   if(T_ENGINE)
     target_link_libraries(test_${name} PRIVATE varnok_tools_base varnok_engine varnok_testsupport_base)
   else()
