@@ -73,6 +73,9 @@ protected:
         std::error_code error;
         std::filesystem::remove_all(kept_, error);
         std::filesystem::create_directories(kept_, error);
+        // The main menu ignores clicks for its first moments: a click held
+        // there would wait out the quick start's long answer time.
+        WaitForInput();
     }
     void TearDown() override {
         if (HasFailure() && game_) std::ofstream(kept_ / "game.log") << game_->ErrorText();

@@ -99,6 +99,10 @@ bool Near(std::uint32_t a, std::uint32_t b) {
 }
 
 TEST_F(ReadableScreensTest, HomeStandsOnTheMenusBackdropAndQuitAndSaveOverAskFirst) {
+    // The main menu ignores clicks for its first moments; a picture written
+    // shows them over, where a click held there would wait out the quick
+    // start's long answer time.
+    ASSERT_FALSE(Shoot().empty()) << game_->ErrorText();
     ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
     std::uint32_t width = 0, height = 0;
     const std::vector<std::uint32_t> home = Keep("home", width, height);

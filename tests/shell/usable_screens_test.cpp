@@ -117,10 +117,13 @@ int WhiteRows(const Screen& view, int x, int y0, int y1) {
     return n;
 }
 
-// 80 s on a loaded machine, most of it the quick start's new world; then
-// three screens. The league's first club (22 to 25 players, as every
-// sample club) stands for a long squad.
+// The quick start, then three screens. The league's first club (22 to 25
+// players, as every sample club) stands for a long squad.
 TEST_F(UsableScreensTest, TheHubsThirdLevelTheClubSquadsBarAndATrainingSlotsFocus) {
+    // The main menu ignores clicks for its first moments; a picture written
+    // (Print Screen acts on the key's release) shows them over, where a
+    // click held there would wait out the quick start's long answer time.
+    ASSERT_FALSE(Shoot().empty()) << game_->ErrorText();
     ASSERT_EQ(ClickElement("mainmenu.mnu", "QuickStart", kSlowAnswer, 2), "homemenu.mnu")
         << game_->ErrorText();
     ASSERT_FALSE(Shoot().empty());
