@@ -129,6 +129,10 @@ protected:
     std::string Go(const std::string& menu, const std::string& name) {
         const auto [x, y] = ElementCentre(menu, name);
         EXPECT_GE(x, 0) << name;
+        // A menu just entered ignores clicks for its first moments; a picture
+        // written (Print Screen acts on the key's release) shows them over,
+        // where a click held there would wait out the answer time.
+        EXPECT_FALSE(Shoot().empty()) << menu << " takes no input";
         for (int attempt = 0; attempt < 4 && x >= 0; ++attempt) {
             Click(x, y + ViewTop());
             std::string line;
