@@ -104,6 +104,13 @@ function(varnok_test name dir)
   # one batch). A file in no group compiles alone.
   if(VARNOK_UNITY)
     set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # A batch includes its test files as GCC counts headers, so it warns of a
+    # test class derived from a fixture in an anonymous namespace, as it would
+    # in a header shared by two files; each test file is still compiled into
+    # one program only once.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     foreach(entry IN LISTS VARNOK_UNITY_TEST_GROUPS)
       if(entry MATCHES "^(tests/${dir}/[^/=]+)=(.+)$")
         set_source_files_properties(${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1} TARGET_DIRECTORY test_${name}
