@@ -36,6 +36,7 @@
 #include "base/packed_field.h"
 #include "competitions/competition_node.h"
 #include "competitions/competition_table.h"
+#include "inbox/message_ids.h"
 
 namespace varnok {
 
@@ -236,8 +237,8 @@ private:
 // A knock-out round (or a run of them).
 class CupCompetition : public Competition {
 public:
-    static constexpr std::int32_t kDrawnMessage = 1601;
-    static constexpr std::int32_t kFinalDrawnMessage = 2044;
+    static constexpr std::int32_t kDrawnMessage = msgid::kNewsCupDraw;
+    static constexpr std::int32_t kFinalDrawnMessage = msgid::kNewsFinalDrawn;
 
     std::int32_t DailyTick(PackedDate today) override;
     // Start, then the season end of a definition with a final: the template
@@ -254,7 +255,7 @@ public:
 // A league stage: round robins, promotion and relegation, prize money.
 class LeagueCompetition : public Competition {
 public:
-    static constexpr std::int32_t kTitleMeetingMessage = 2053;
+    static constexpr std::int32_t kTitleMeetingMessage = msgid::kNewsTitleMeeting;
     static constexpr std::int32_t kTitleDeciderMessage = 2056;
     // The definition whose league splits into halves for its last rounds.
     static constexpr std::int32_t kSplitDefinition = 6;

@@ -39,6 +39,7 @@
 #include "base/object_ref.h"
 #include "base/packed_field.h"
 #include "competitions/competition_rankings.h"
+#include "inbox/message_ids.h"
 
 namespace varnok {
 
@@ -123,7 +124,7 @@ public:
     static constexpr std::int32_t kHistoryEntries = 25;
     static constexpr std::int32_t kMonthlyEntries = 12;
     // The message posted when a definition reaches its semi-finals.
-    static constexpr std::int32_t kSemiFinalMessage = 2017;
+    static constexpr std::int32_t kSemiFinalMessage = msgid::kNewsCupSemiFinals;
 
     CompetitionDefinition();
     virtual ~CompetitionDefinition();

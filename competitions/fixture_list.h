@@ -16,6 +16,7 @@
 #include "base/packed_date.h"
 #include "base/ptr_list.h"
 #include "competitions/fixture.h"
+#include "inbox/message_ids.h"
 
 namespace varnok {
 
@@ -30,7 +31,7 @@ public:
     // Bits for definition ids 0..127 (the definition table's ids).
     static constexpr std::uint32_t kDefinitionBits = 128;
     // The match-day message that announces the user's fixture.
-    static constexpr std::int32_t kMatchDayMessage = 2263;
+    static constexpr std::int32_t kMatchDayMessage = msgid::kMatchDay;
 
     // The date with its time cleared; owned by `system` (may be null in
     // tests of the list alone: the fixtures then hold no id).

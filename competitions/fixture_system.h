@@ -35,6 +35,7 @@
 #include "base/ptr_list.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
+#include "inbox/message_ids.h"
 
 namespace varnok {
 
@@ -77,8 +78,8 @@ public:
     static constexpr std::int32_t kFreeDayRoom = 100;
     static constexpr std::uint32_t kMinutesPerDay = 1440;
     // Messages.
-    static constexpr std::int32_t kEveMessage = 715;
-    static constexpr std::int32_t kScoutMessage = 1144;
+    static constexpr std::int32_t kEveMessage = msgid::kMatchEve;
+    static constexpr std::int32_t kScoutMessage = msgid::kScoutClubReport;
     // The user club's chairman as a message subject.
     static constexpr std::uint8_t kChairmanType = 13;
 

@@ -20,6 +20,7 @@
 #include "economy/finance_world.h"
 #include "economy/money.h"
 #include "economy/offer.h"
+#include "inbox/message_ids.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/person.h"
@@ -52,8 +53,8 @@ constexpr ObjectRef kLeagueBody{2, 27};
 constexpr ObjectRef kGroundAuthority{1, 16};
 
 // Messages.
-constexpr std::int32_t kMatchDealMessage = 767;
-constexpr std::int32_t kBookingOffered = 964;
+constexpr std::int32_t kMatchDealMessage = msgid::kMatchDaySponsorship;
+constexpr std::int32_t kBookingOffered = msgid::kGroundBookingOffered;
 constexpr std::int32_t kBookingDamaged = 985;
 
 constexpr std::int32_t kPlayerChargeFactor[5] = {0, 4, 3, 2, 1};

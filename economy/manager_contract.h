@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "economy/contract.h"
+#include "inbox/message_ids.h"
 
 namespace varnok {
 
@@ -17,7 +18,7 @@ class ManagerContract : public Contract {
 public:
     static constexpr std::int32_t kRecordSize = 60;
     static constexpr std::int32_t kSalaryCategory = 10;
-    static constexpr std::int32_t kRenewalMessage = 19;
+    static constexpr std::int32_t kRenewalMessage = msgid::kUserContractEnding;
     // The renewal is raised this long before the end (30 days).
     static constexpr std::uint32_t kRenewalNotice = 43200;
     // Comparison answers when both figures are 0 (the two are alike there).

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "economy/contract.h"
+#include "inbox/message_ids.h"
 
 namespace varnok {
 
@@ -17,7 +18,7 @@ public:
     static constexpr std::int32_t kRecordSize = 56;
     static constexpr std::int32_t kFirstPaymentCategory = 29;
     static constexpr std::int32_t kYearlyPaymentCategory = 30;
-    static constexpr std::int32_t kNewDealMessage = 875;
+    static constexpr std::int32_t kNewDealMessage = msgid::kSponsorNewDeal;
     static constexpr std::uint8_t kCounterpartType = 28;
 
     SponsorContract() { SponsorContract::Reset(); }

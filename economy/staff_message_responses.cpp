@@ -3,6 +3,7 @@
 // training week and the youth shortlist.
 
 #include "base/object_types.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_response_handlers.h"
 #include "inbox/message_responses.h"
 #include "people/staff.h"
@@ -36,16 +37,16 @@ std::int32_t FileReport(InboxMessage* m, bool remember) {
 }  // namespace
 
 std::int32_t DismissCoach592(InboxMessage* m) {
-    return DismissCoach(m, 592);
+    return DismissCoach(m, msgid::kCoachDismissalNotice4);
 }
 std::int32_t DismissCoach588(InboxMessage* m) {
-    return DismissCoach(m, 588);
+    return DismissCoach(m, msgid::kCoachDismissalNotice2);
 }
 std::int32_t DismissCoach590(InboxMessage* m) {
-    return DismissCoach(m, 590);
+    return DismissCoach(m, msgid::kCoachDismissalNotice3);
 }
 std::int32_t DismissCoach586(InboxMessage* m) {
-    return DismissCoach(m, 586);
+    return DismissCoach(m, msgid::kCoachDismissalNotice1);
 }
 
 std::int32_t CoachReportRemembered(InboxMessage* m) {

@@ -8,6 +8,7 @@
 #include "economy/player_price.h"
 #include "economy/record_chunks.h"
 #include "economy/transfer_world.h"
+#include "inbox/message_ids.h"
 #include "people/player_services.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr std::uint32_t kClosedState = 3;
 constexpr std::uint32_t kWaitingState = 2;
 constexpr std::uint32_t kTwoWeeks = 20160;
-constexpr std::int32_t kExpiryMessage = 482;
+constexpr std::int32_t kExpiryMessage = msgid::kTransferListingExpired;
 
 void CloseNow(TransferRecord& record) {
     record.SetState(kClosedState);

@@ -36,7 +36,7 @@ constexpr std::int32_t kComputerSellerEleven = 11;
 // Computer clubs bid for a player alongside at most this many others.
 constexpr std::int32_t kRivalBids = 5;
 // The commercial manager's word about the shop and its number of texts.
-constexpr std::int32_t kShopWord = 936;
+constexpr std::int32_t kShopWord = msgid::kShirtSalesOfPlayer;
 constexpr std::int32_t kShopWordTexts = 3;
 // A player rated this or more makes the user's chairman speak of a record
 // signing.

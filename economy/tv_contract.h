@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "economy/contract.h"
+#include "inbox/message_ids.h"
 
 namespace varnok {
 
@@ -19,7 +20,7 @@ class ContractList;
 class TvContract : public Contract {
 public:
     static constexpr std::int32_t kRecordSize = 192;
-    static constexpr std::int32_t kRenewalMessage = 919;
+    static constexpr std::int32_t kRenewalMessage = msgid::kTelevisionRenewal;
     static constexpr std::int32_t kSeasonCategory = 25;
     static constexpr std::int32_t kMeritCategory = 26;
     static constexpr std::size_t kDivisions = 4;  // 1, 2, 3 and the others

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "base/object_ref.h"
+#include "inbox/message_ids.h"
 
 namespace varnok {
 
@@ -59,8 +60,8 @@ public:
     static constexpr std::int32_t kPermissionGranted = 1042;
     static constexpr std::int32_t kStartDelayed = 1045;
     static constexpr std::int32_t kCompleted = 703;
-    static constexpr std::int32_t kBuildingNews = 224;
-    static constexpr std::int32_t kOpeningNews = 226;
+    static constexpr std::int32_t kBuildingNews = msgid::kNewsStadiumWorkBegins;
+    static constexpr std::int32_t kOpeningNews = msgid::kNewsNewStadiumOpens;
     // The string naming a delay's reason.
     static constexpr std::uint16_t kDelayReason = 306;
     // The user's flag bits set when the building is complete.

@@ -12,6 +12,7 @@
 #include "frontend/front_end.h"
 #include "frontend/match_view.h"
 #include "frontend/match_view_state.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
@@ -45,10 +46,10 @@ constexpr std::int32_t kListChanged = 999;
 // The sender of the news about the user's club.
 constexpr ObjectRef kNewsSender{0, 61};
 // Transfer-list messages about a player.
-constexpr std::int32_t kDelistedNews = 256;
-constexpr std::int32_t kStarListed = 367;
-constexpr std::int32_t kContentNews = 364;
-constexpr std::int32_t kClubWatchDone = 1144;
+constexpr std::int32_t kDelistedNews = msgid::kNewsDelistedByClub;
+constexpr std::int32_t kStarListed = msgid::kListedStarWantsToTalk;
+constexpr std::int32_t kContentNews = msgid::kNewsPlayerContent;
+constexpr std::int32_t kClubWatchDone = msgid::kScoutClubReport;
 // Listing one of the club's five best players over all positions is news.
 constexpr std::int32_t kAllPositions = 5;
 constexpr std::int32_t kBestPlayers = 5;

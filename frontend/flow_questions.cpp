@@ -30,6 +30,7 @@
 #include "frontend/save_slots.h"
 #include "frontend/tactics_page.h"
 #include "inbox/inbox_message.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_job_offer.h"
@@ -115,11 +116,12 @@ constexpr std::uint32_t kDayMinutes = 1440;
 constexpr std::uint32_t kRunForeverMinutes = 524160;
 // The approach messages fast-forward answers or stops for, in the order
 // question 45 looks for them.
-constexpr std::int32_t kStopMessageIds[] = {280, 42, 48, 51};
+constexpr std::int32_t kStopMessageIds[] = {msgid::kJobOffer, msgid::kJobApproach, msgid::kApproachForUser,
+                                            msgid::kInterview};
 // The messages that shut the user's holiday window while they wait: the
 // board's news about the ground, and (without a club) a job offer.
-constexpr std::int32_t kGroundNewsMessage = 22;
-constexpr std::int32_t kJobOfferMessage = 280;
+constexpr std::int32_t kGroundNewsMessage = msgid::kBoardGroundNews;
+constexpr std::int32_t kJobOfferMessage = msgid::kJobOffer;
 // The new game's first day, 25 June 2006.
 constexpr PackedDate kNewGameStart = PackedDate::Make(2006, 6, 25);
 constexpr const char* kLanguageFolders[] = {"ASSETS\\ENGLISH", "ASSETS\\FRENCH",  "ASSETS\\GERMAN",
@@ -308,24 +310,24 @@ std::int32_t QuestOkayFromConversation(std::int32_t*, cFR_If* node) {
     if (message && !informer.SecondAnswerFlag()) {
         std::int32_t action = 0;
         switch (message->id) {
-            case 1138:
+            case msgid::kYouthIntake:
                 action = 144, answer = 1;
                 break;
-            case 1141:
+            case msgid::kScoutFoundPlayers:
                 action = 145, answer = 2;
                 break;
-            case 1144:
+            case msgid::kScoutClubReport:
                 action = 146, answer = 3;
                 break;
-            case 1149:
+            case msgid::kScoutPlayerReport:
                 if (node) node->context = message->subject;
                 answer = 4;
                 break;
-            case 1154:
-            case 1159:
+            case msgid::kCoachReportPlayer:
+            case msgid::kCoachReportGoalkeeper:
                 answer = 5;
                 break;
-            case 1135:
+            case msgid::kExpiringContracts:
                 action = 147, answer = 6;
                 break;
             default:

@@ -15,8 +15,8 @@ class cUI_Element;
 
 namespace varnok::frontend {
 
-// UI message 510: the focus moved.
-inline constexpr std::int32_t kFocusMovedMessage = 510;
+// The accept release that tells a page the focus moved onto a choice.
+inline constexpr std::int32_t kFocusMovedMessage = ui::kTriggerAcceptReleased;
 
 std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code);
 std::int32_t StaffPageCallback(ui::cUI_Element* element, std::int32_t code);

@@ -3,6 +3,7 @@
 // checked for their type), then one definition is picked at random from a
 // fixed list. A few use an integer argument to choose the list instead.
 
+#include "inbox/message_ids.h"
 #include "inbox/message_selectors.h"
 
 namespace varnok {
@@ -80,54 +81,81 @@ std::int32_t Select780(SelectorCall& call, const SelectorRow& row) {
 
 void InstallArgumentSelectors(SelectorTable& table) {
     // A player.
-    Group(table, {Player(1)}, 3, {292, 295, 495, 510, 513, 549, 552, 869, 872, 936, 2312, 2315});
-    Group(table, {Player(3)}, 3, {428, 1048, 1090});
-    Group(table, {Player(1)}, 5, {861, 914});
-    Group(table, {Player(1)}, 2, {770});
-    Group(table, {Player(3)}, 2, {2276});
+    Group(table, {Player(1)}, 3,
+          {msgid::kPlayerOfferedAround, msgid::kNoLoanOffer, msgid::kBidReceived, msgid::kTooManyLoans,
+           msgid::kPlayerWantsToKnowWhereHeStands, msgid::kFitForLoan, msgid::kInjuredLoanPlayer,
+           msgid::kCannotAffordRelease, msgid::kReleaseLeavesSquadShort, msgid::kShirtSalesOfPlayer,
+           msgid::kNotForSaleMovedRecently, msgid::kLoanRefused});
+    Group(table, {Player(3)}, 3, {msgid::kScoutingNote, msgid::kLongLayOff, msgid::kPlayerWatchedByClubs});
+    Group(table, {Player(1)}, 5, {msgid::kRecovered, msgid::kMedicalPassed});
+    Group(table, {Player(1)}, 2, {msgid::kCareerOver});
+    Group(table, {Player(3)}, 2, {msgid::kIllnessOver});
     // A player and a club.
-    Group(table, {Player(1), Club(1)}, 3, {36, 486, 492, 498, 504, 507, 786});
-    Group(table, {Player(1), Club(1)}, 5, {314});
-    Group(table, {Player(1), Club(1)}, 2, {1075});
+    Group(table, {Player(1), Club(1)}, 3,
+          {msgid::kCannotAffordFee, msgid::kLoanOffer, msgid::kLoanAgreed, msgid::kPlayerAlreadyOnLoan,
+           msgid::kNoLoanFunds, msgid::kNoRoomForLoan, msgid::kDealCollapsed});
+    Group(table, {Player(1), Club(1)}, 5, {msgid::kMedicalFailed});
+    Group(table, {Player(1), Club(1)}, 2, {msgid::kLoanPlayerInjured});
     // A club.
-    Group(table, {Club(1)}, 3, {48, 380, 386, 398, 425, 437, 449, 537, 715, 1084});
-    Group(table, {Club(4)}, 3, {51, 280, 1286, 2073, 2076, 2079, 2082, 2088});
-    Group(table, {Club(1)}, 5, {555, 939});
-    Group(table, {Club(4)}, 5, {1079, 1144});
-    Group(table, {Club(1)}, 2, {1799});
-    Group(table, {Club(4)}, 2, {1797});
-    Group(table, {Club(4), ArgRule::Int(ParamInt::I80)}, 3, {2221});
-    Group(table, {Club(1), Player(3)}, 2, {1077});
+    Group(table, {Club(1)}, 3,
+          {msgid::kApproachForUser, msgid::kScoutWatchingClub, msgid::kScoutAvailable,
+           msgid::kPhysioAvailable, msgid::kClubInterestedInPlayers, msgid::kGoalkeepingCoachAvailable,
+           msgid::kCoachAvailable, msgid::kLoanDeal, msgid::kMatchEve, msgid::kListingAdvice});
+    Group(table, {Club(4)}, 3,
+          {msgid::kInterview, msgid::kJobOffer, msgid::kNewChairman, msgid::kClubNewSponsor,
+           msgid::kClubNewTrainingGround, msgid::kNewsClubInFinancialTrouble, msgid::kNewsClubFined,
+           msgid::kNewsClubStadiumPlans});
+    Group(table, {Club(1)}, 5, {msgid::kCompleteLoan, msgid::kBoardDisappointedByResult});
+    Group(table, {Club(4)}, 5, {msgid::kOfferAccepted, msgid::kScoutClubReport});
+    Group(table, {Club(1)}, 2, {msgid::kCoachingOfferForPlayer});
+    Group(table, {Club(4)}, 2, {msgid::kNewsFreeMove});
+    Group(table, {Club(4), ArgRule::Int(ParamInt::I80)}, 3, {msgid::kAwayTicketsSoldOut});
+    Group(table, {Club(1), Player(3)}, 2, {msgid::kDealOffInjured});
     // A club, its manager and one of its staff.
-    Group(table, {Club(1), Manager(1), Staff(kCoach)}, 2, {574, 576, 578, 580});
-    Group(table, {Club(1), Manager(1), Staff(kPhysio)}, 2, {582});
-    Group(table, {Club(1), Manager(1), Staff(kScout)}, 2, {1778});
-    Group(table, {Club(1), Manager(1), Staff(kCommercialManager)}, 2, {572});
+    Group(table, {Club(1), Manager(1), Staff(kCoach)}, 2,
+          {msgid::kFirstTeamCoachDismissed, msgid::kGoalkeepingCoachDismissed, msgid::kFitnessCoachDismissed,
+           msgid::kYouthCoachDismissed});
+    Group(table, {Club(1), Manager(1), Staff(kPhysio)}, 2, {msgid::kPhysioDismissed});
+    Group(table, {Club(1), Manager(1), Staff(kScout)}, 2, {msgid::kScoutDismissed});
+    Group(table, {Club(1), Manager(1), Staff(kCommercialManager)}, 2, {msgid::kCommercialManagerDismissed});
     // A manager and a club.
-    Group(table, {Manager(1), Club(1)}, 3, {63});
-    Group(table, {Manager(5), Club(4)}, 2, {274});
+    Group(table, {Manager(1), Club(1)}, 3, {msgid::kManagerLeavesClub});
+    Group(table, {Manager(5), Club(4)}, 2, {msgid::kUserLeftClub});
     // A member of staff.
-    Group(table, {Staff(kCoach)}, 3, {730, 733, 736, 739, 1052});
-    Group(table, {Staff(kPhysio)}, 3, {727});
-    Group(table, {Staff(kScout)}, 3, {721});
-    Group(table, {Staff(kCommercialManager)}, 3, {724});
-    Group(table, {ArgRule::AnyRef(ParamRef::R13)}, 5, {2321});
+    Group(table, {Staff(kCoach)}, 3,
+          {msgid::kReplaceFirstTeamCoach, msgid::kReplaceFitnessCoach, msgid::kReplaceYouthCoach,
+           msgid::kReplaceGoalkeepingCoach, msgid::kCoachTrainingPlan});
+    Group(table, {Staff(kPhysio)}, 3, {msgid::kReplacePhysio});
+    Group(table, {Staff(kScout)}, 3, {msgid::kReplaceScout});
+    Group(table, {Staff(kCommercialManager)}, 3, {msgid::kReplaceCommercialManager});
+    Group(table, {ArgRule::AnyRef(ParamRef::R13)}, 5, {msgid::kStaffDepartureNotice});
     // A country or a competition.
-    Group(table, {ArgRule::Ref(ParamRef::R12, kCountry, 1)}, 3, {377, 1129, 1141});
-    Group(table, {ArgRule::Ref(ParamRef::R9, kCompetition, 1)}, 3, {761, 1132, 1177});
-    Group(table, {ArgRule::Ref(ParamRef::R9, kCompetition, 9)}, 3, {2184, 2196});
-    Group(table, {ArgRule::AnyRef(ParamRef::R9)}, 3, {1102, 1105, 1108, 1111, 1114, 1117, 1120, 1123, 1126});
-    Group(table, {ArgRule::Ref(ParamRef::R11, kCup, 7)}, 3, {2187});
+    Group(table, {ArgRule::Ref(ParamRef::R12, kCountry, 1)}, 3,
+          {msgid::kScoutingCountry, msgid::kScoutNothingYet, msgid::kScoutFoundPlayers});
+    Group(table, {ArgRule::Ref(ParamRef::R9, kCompetition, 1)}, 3,
+          {msgid::kClubWorstDiscipline, msgid::kSquadBigEnough, msgid::kNoTeamOfSeason});
+    Group(table, {ArgRule::Ref(ParamRef::R9, kCompetition, 9)}, 3,
+          {msgid::kPlayerThanksLeague, msgid::kPlayerSeasonWord});
+    Group(table, {ArgRule::AnyRef(ParamRef::R9)}, 3,
+          {msgid::kSeasonExpectations, msgid::kSeasonExpectationsTitleChallenge,
+           msgid::kSeasonExpectationsNearTop, msgid::kSeasonExpectationsTopHalf,
+           msgid::kSeasonExpectationsSteady, msgid::kSeasonExpectationsMidTable,
+           msgid::kSeasonExpectationsPromotion, msgid::kSeasonExpectationsAvoidTrouble,
+           msgid::kSeasonExpectationsStayUp});
+    Group(table, {ArgRule::Ref(ParamRef::R11, kCup, 7)}, 3, {msgid::kPlayerThanksTrophy});
     // A number.
-    Group(table, {ArgRule::Int(ParamInt::I100)}, 3, {1039});
-    Group(table, {ArgRule::Int(ParamInt::I100)}, 5, {2091});
-    Group(table, {ArgRule::Int(ParamInt::I80)}, 3, {1036});
+    Group(table, {ArgRule::Int(ParamInt::I100)}, 3, {msgid::kClubValuation});
+    Group(table, {ArgRule::Int(ParamInt::I100)}, 5, {msgid::kChairmanFunds});
+    Group(table, {ArgRule::Int(ParamInt::I80)}, 3, {msgid::kAttendance});
 
     // Lists chosen by an argument.
-    table.Set(712, &SelectByKind712);
-    table.Set(709, &SelectByKind709, SelectorRow::Make({Club(1)}, VariantList()));
-    for (std::int16_t id : {2112, 2120, 2128, 2136}) table.Set(id, &SelectPairByKind);
-    table.Set(780, &Select780, SelectorRow::Make({Player(1), ArgRule::AnyRef(ParamRef::R3)}, VariantList()));
+    table.Set(msgid::kMedicalCentreImproved, &SelectByKind712);
+    table.Set(msgid::kClubShopImproved, &SelectByKind709, SelectorRow::Make({Club(1)}, VariantList()));
+    for (std::int16_t id : {msgid::kReplyTeamMiddlingOpinion, msgid::kReplyTeamHighOpinion,
+                            msgid::kReplyFormLowOpinion, msgid::kReplyFormHighOpinion})
+        table.Set(id, &SelectPairByKind);
+    table.Set(msgid::kNoPhysioForMedical, &Select780,
+              SelectorRow::Make({Player(1), ArgRule::AnyRef(ParamRef::R3)}, VariantList()));
 }
 
 }  // namespace varnok

@@ -17,6 +17,7 @@
 #include "economy/sponsor_contract.h"
 #include "economy/transfer_record.h"
 #include "economy/user_stadium.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_selectors.h"
 #include "inbox/selector_derivations.h"
@@ -294,12 +295,12 @@ std::int32_t SelectTransferParties(SelectorCall& call, const SelectorRow& row) {
     const ObjectRef buyer = record->GetBuyer();
     const ObjectRef seller = record->GetSeller();
     switch (call.id) {
-        case 2303:
+        case msgid::kTransferTalks:
             p.Ref(R::R3) = buyer;
             p.Ref(R::R4) = seller;
             if (!buyer.IsClub() || !seller.IsClub()) return 1;
             break;
-        case 2372:
+        case msgid::kOfferMade:
             p.Ref(R::R3) = buyer;
             if (!buyer.IsClub()) return 1;
             break;
@@ -308,7 +309,7 @@ std::int32_t SelectTransferParties(SelectorCall& call, const SelectorRow& row) {
             p.Ref(R::R4) = seller;
             p.Ref(R::R0) = record->GetPlayer();
             if (!buyer.IsClub() || !seller.IsClub() || p.Ref(R::R0).type != kPlayer) return 1;
-            if (call.id == 2375) p.Int(I::I100) = static_cast<std::int32_t>(record->GetFee());
+            if (call.id == msgid::kDealDone) p.Int(I::I100) = static_cast<std::int32_t>(record->GetFee());
             break;
     }
     return PickVariant(call, row.list);
@@ -390,7 +391,7 @@ std::int32_t SelectFixtureRun(SelectorCall& call, const SelectorRow& row) {
     call.params.Ref(R::R4) = fixture->GetOpponent(club);
     const Club* home = fixture->GetHomeClub();
     call.params.Ref(R::R9) = home ? home->m_league : ObjectRef();
-    if (call.id == 2215) {
+    if (call.id == msgid::kNewsWinningRun) {
         call.params.Ref(R::R8) = ManagerOrUserOf(club);
         if (!IsManagerRef(call.params.Ref(R::R8))) return 5;
     }
@@ -402,7 +403,7 @@ std::int32_t Select772(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
     const bool hasClub = call.params.Ref(R::R3).IsClub();
-    return PickVariant(call, hasClub ? VariantList::Run(772, 3) : VariantList::Of({774}));
+    return PickVariant(call, hasClub ? VariantList::Run(msgid::kPlayerInTheNews, 3) : VariantList::Of({774}));
 }
 
 // 224: the user's stadium project as building starts: the seats of its
@@ -463,36 +464,52 @@ void InstallDerivedSelectors(SelectorTable& table) {
     const auto Run = [](std::int32_t id, std::int32_t n) { return VariantList::Run(id, n); };
 
     // A player alone, or with a club or any reference.
-    Group(table, {PlayerArg()}, {}, 5, {1154});
-    Group(table, {PlayerArg()}, {}, 3, {1159, 755});
-    Group(table, {PlayerArg(), ClubArg()}, {}, 3, {524});
-    Row(table, 1801, {PlayerArg(), ArgRule::AnyRef(R::R11)}, {S::Ref(S::kCopy, R::R9, R::R11)}, Run(1801, 3));
-    Row(table, 1093, {PlayerArg(3)}, {S::Ref(S::kPersonCountry, R::R12, R::R0)}, Run(1093, 3));
+    Group(table, {PlayerArg()}, {}, 5, {msgid::kCoachReportPlayer});
+    Group(table, {PlayerArg()}, {}, 3, {msgid::kCoachReportGoalkeeper, msgid::kPlayerImpressed});
+    Group(table, {PlayerArg(), ClubArg()}, {}, 3, {msgid::kPlayerOnFormerClub});
+    Row(table, msgid::kNewsNamedInCupSquad, {PlayerArg(), ArgRule::AnyRef(R::R11)},
+        {S::Ref(S::kCopy, R::R9, R::R11)}, Run(msgid::kNewsNamedInCupSquad, 3));
+    Row(table, msgid::kShirtSales, {PlayerArg(3)}, {S::Ref(S::kPersonCountry, R::R12, R::R0)},
+        Run(msgid::kShirtSales, 3));
 
     // A player and his club.
-    for (std::int16_t id : {69, 350})
-        Row(table, id, {PlayerArg()}, {PlayersClub(4), S::Int(S::kAge, I::I80)}, Run(69, 3));
-    Group(table, {PlayerArg(3)}, {PlayersClub()}, 2, {2207, 2209});
-    Row(table, 256, {PlayerArg(3)}, {PlayersClub(1), S::Ref(S::kManagerOrUserOf, R::R8, R::R3)},
-        VariantList::Of({256}));
-    Row(table, 107, {PlayerArg()}, {PlayersClub(1), ClubsLeague()}, VariantList::Of({107}));
-    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1), ClubsLeague()}, 2, {109});
-    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsLeague(1)}, 3, {758});
-    Group(table, {PlayerArg(), ArgRule::Int(I::I80)}, {PlayersClub(1), ClubsLeague(1)}, 4, {252});
-    Special(table, 750, &Select750, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, Run(750, 5));
-    Group(table, {PlayerArg()}, {PlayersClub(1)}, 5, {1149});
-    Special(table, 230, &Select230, {PlayerArg(3)}, {PlayersClub(4), ClubsManager(1)}, Run(230, 3));
-    Group(table, {PlayerArg()}, {PlayersClub(), ClubsLeague()}, 3, {1180});
-    Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, 3, {1183});
-    Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, 2, {2243, 2245, 2247, 2249});
-    Special(table, 2241, &Select2241, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, Run(2241, 2));
+    for (std::int16_t id : {msgid::kRetirementNews, msgid::kNewsPlayerRetires})
+        Row(table, id, {PlayerArg()}, {PlayersClub(4), S::Int(S::kAge, I::I80)},
+            Run(msgid::kRetirementNews, 3));
+    Group(table, {PlayerArg(3)}, {PlayersClub()}, 2,
+          {msgid::kInEuropeanTeamOfSeason, msgid::kSeveralInEuropeanTeamOfSeason});
+    Row(table, msgid::kNewsDelistedByClub, {PlayerArg(3)},
+        {PlayersClub(1), S::Ref(S::kManagerOrUserOf, R::R8, R::R3)}, VariantList::Of({256}));
+    Row(table, msgid::kNewsPlayerOfSeason, {PlayerArg()}, {PlayersClub(1), ClubsLeague()},
+        VariantList::Of({107}));
+    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1), ClubsLeague()}, 2,
+          {msgid::kNewsYoungPlayerOfSeason});
+    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsLeague(1)}, 3, {msgid::kPlayerWorstDiscipline});
+    Group(table, {PlayerArg(), ArgRule::Int(I::I80)}, {PlayersClub(1), ClubsLeague(1)}, 4,
+          {msgid::kNewsTopScorer});
+    Special(table, msgid::kClubWantsPlayer, &Select750, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)},
+            Run(msgid::kClubWantsPlayer, 5));
+    Group(table, {PlayerArg()}, {PlayersClub(1)}, 5, {msgid::kScoutPlayerReport});
+    Special(table, msgid::kLongLayOffNews, &Select230, {PlayerArg(3)}, {PlayersClub(4), ClubsManager(1)},
+            Run(msgid::kLongLayOffNews, 3));
+    Group(table, {PlayerArg()}, {PlayersClub(), ClubsLeague()}, 3, {msgid::kInTeamOfSeason});
+    Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, 3, {msgid::kSeveralInTeamOfSeason});
+    Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, 2,
+          {msgid::kNewsFineMidfielder, msgid::kNewsFineWideMidfielder, msgid::kNewsFineDefender,
+           msgid::kNewsFineGoalkeeper});
+    Special(table, msgid::kNewsFineAttacker, &Select2241, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()},
+            Run(msgid::kNewsFineAttacker, 2));
     Group(table, {PlayerArg(3), ArgRule::Int(I::I84), ArgRule::Int(I::I80)}, {PlayersClub(), ClubsLeague()},
           3, {2233});
-    Special(table, 2230, &Select2230, {PlayerArg(3), ArgRule::Int(I::I80)}, {}, Run(2230, 3));
+    Special(table, msgid::kGoalDrought, &Select2230, {PlayerArg(3), ArgRule::Int(I::I80)}, {},
+            Run(msgid::kGoalDrought, 3));
 
     // A player, his club and its manager.
-    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, 3, {153, 156, 159, 215});
-    Row(table, 212, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, VariantList::Of({212, 160, 161}));
+    Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, 3,
+          {msgid::kNewsTransferRequest, msgid::kNewsUnsettledPlayingTime, msgid::kNewsListedPlayingTime,
+           msgid::kNewsManagerPleasedWithProgress});
+    Row(table, msgid::kNewsManagerWantsPlayerToStay, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)},
+        VariantList::Of({212, 160, 161}));
     Group(
         table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, 2,
         {165, 167, 169, 171, 173, 175, 177, 179, 181, 183, 185, 187, 189, 191, 193, 195, 197, 199, 258, 260});
@@ -505,83 +522,103 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Group(table, {PlayerArg(3)},
           {PlayersClub(), S::Ref(S::kManagerOrUserOf, R::R8, R::R3), S::Int(S::kCarriedNumber, I::I80)}, 2,
           {2331, 2333});
-    Group(table, {PlayerArg(3, R::R1), PlayerArg(3)}, {PlayersClub(), ClubsManager(5)}, 2, {2239});
-    Row(table, 2148, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0), ClubsStadium(12)},
-        Run(2148, 2));
-    Row(table, 2144, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0), ClubsStadium()},
-        Run(2144, 2));
-    Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsStadium()}, 2, {2150});
+    Group(table, {PlayerArg(3, R::R1), PlayerArg(3)}, {PlayersClub(), ClubsManager(5)}, 2,
+          {msgid::kNewsPlayerRival});
+    Row(table, msgid::kPressPlayerWantsSupporters, {PlayerArg(3)},
+        {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0), ClubsStadium(12)},
+        Run(msgid::kPressPlayerWantsSupporters, 2));
+    Row(table, msgid::kPressPlayerAsksToSeeManager, {PlayerArg(3)},
+        {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0), ClubsStadium()},
+        Run(msgid::kPressPlayerAsksToSeeManager, 2));
+    Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsStadium()}, 2, {msgid::kNewsPlayerHappyAtClub});
     Group(table, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0, 1), ClubsManager(1)}, 3,
           {2236});
-    Special(table, 2227, &Select2227, {PlayerArg(3)}, {}, Run(2227, 3));
-    Group(table, {StaffArg(kPhysio), PlayerArg(3)}, {}, 3, {997});
+    Special(table, msgid::kRepeatOffender, &Select2227, {PlayerArg(3)}, {}, Run(msgid::kRepeatOffender, 3));
+    Group(table, {StaffArg(kPhysio), PlayerArg(3)}, {}, 3, {msgid::kPhysioTreatment});
 
     // A member of staff, his club and who manages him.
     const auto staffSteps = {S::Ref(S::kClubOf, R::R3, R::R13, 1), S::Ref(S::kStaffManagerOf, R::R8, R::R13)};
-    Group(table, {StaffArg(kCoach, 10)}, staffSteps, 2, {586, 588, 590, 592});
-    Group(table, {StaffArg(kScout)}, staffSteps, 2, {1780});
-    Group(table, {StaffArg(kPhysio)}, staffSteps, 2, {594});
-    Group(table, {StaffArg(kCommercialManager)}, staffSteps, 2, {584});
+    Group(table, {StaffArg(kCoach, 10)}, staffSteps, 2,
+          {msgid::kCoachDismissalNotice1, msgid::kCoachDismissalNotice2, msgid::kCoachDismissalNotice3,
+           msgid::kCoachDismissalNotice4});
+    Group(table, {StaffArg(kScout)}, staffSteps, 2, {msgid::kScoutTalk});
+    Group(table, {StaffArg(kPhysio)}, staffSteps, 2, {msgid::kPhysioTalk});
+    Group(table, {StaffArg(kCommercialManager)}, staffSteps, 2, {msgid::kCommercialManagerTalk});
 
     // A manager and his club.
     Group(table, {ManagerArg(5)}, {S::Int(S::kAge, I::I80, R::R8), S::Ref(S::kClubOf, R::R3, R::R8)}, 3,
           {221});
-    Group(table, {ManagerArg()}, {S::Ref(S::kClubOf, R::R3, R::R8, 1)}, 2, {201, 203, 205});
+    Group(table, {ManagerArg()}, {S::Ref(S::kClubOf, R::R3, R::R8, 1)}, 2,
+          {msgid::kBoardWarning, msgid::kBoardMoney, msgid::kNewsBookings});
 
     // A club.
-    for (std::int16_t id : {2104, 2106, 2108, 2110})
+    for (std::int16_t id :
+         {msgid::kFormTalkFirst, msgid::kFormTalkSecond, msgid::kTeamTalkFirst, msgid::kTeamTalkSecond})
         Special(table, id, &SelectUserOfPlayersClub, {ClubArg(4), PlayerArg(3)}, {}, Run(id, 2));
-    Group(table, {ClubArg(4)}, {ClubsStadium()}, 3, {1021});
-    Group(table, {ClubArg()}, {}, 2, {91});
-    Group(table, {ClubArg(4)}, {ClubsStadium()}, 7, {1264});
-    Group(table, {ArgRule::Int(I::I100), ClubArg(4)}, {ClubsStadium()}, 3, {964});
-    Special(table, 2224, &Select2224, {ClubArg(4), ArgRule::Int(I::I80), ArgRule::Scratch(kClub, 4)}, {},
-            Run(2224, 3));
-    Special(table, 1769, &Select1769, {ClubArg(4)}, {}, Run(1769, 3));
-    Group(table, {ClubArg()}, {S::Ref(S::kCountryOf, R::R12, R::R3, 1)}, 3, {431});
-    Group(table, {ClubArg(4), ArgRule::Int(I::I100), ArgRule::Int(I::I80)}, {}, 3, {950, 953});
-    Group(table, {ArgRule::Scratch(kClub, 1)}, {S::FromScratch(S::kLeagueOf, R::R9)}, 5, {742});
+    Group(table, {ClubArg(4)}, {ClubsStadium()}, 3, {msgid::kStadiumNotSupported});
+    Group(table, {ClubArg()}, {}, 2, {msgid::kNewsClubInFormAgain});
+    Group(table, {ClubArg(4)}, {ClubsStadium()}, 7, {msgid::kClubPlans});
+    Group(table, {ArgRule::Int(I::I100), ClubArg(4)}, {ClubsStadium()}, 3, {msgid::kGroundBookingOffered});
+    Special(table, msgid::kPlayingAtStadium, &Select2224,
+            {ClubArg(4), ArgRule::Int(I::I80), ArgRule::Scratch(kClub, 4)}, {},
+            Run(msgid::kPlayingAtStadium, 3));
+    Special(table, msgid::kClubBalance, &Select1769, {ClubArg(4)}, {}, Run(msgid::kClubBalance, 3));
+    Group(table, {ClubArg()}, {S::Ref(S::kCountryOf, R::R12, R::R3, 1)}, 3, {msgid::kBigClub});
+    Group(table, {ClubArg(4), ArgRule::Int(I::I100), ArgRule::Int(I::I80)}, {}, 3,
+          {msgid::kMedicalCentreRequest, msgid::kMedicalCentreRequestMany});
+    Group(table, {ArgRule::Scratch(kClub, 1)}, {S::FromScratch(S::kLeagueOf, R::R9)}, 5,
+          {msgid::kChairmanOnLeague});
     Group(table, {ArgRule::Scratch(kClub, 1)},
           {S::FromScratch(S::kLeagueOf, R::R9), S::Ref(S::kUser, R::R8, R::R0),
            S::FromScratch(S::kCopy, R::R3)},
           3, {747});
-    Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsManager()}, 2, {233, 407});
-    Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsLeague()}, 3, {2053});
+    Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsManager()}, 2,
+          {msgid::kNewsRivalry, msgid::kNewsLookingForwardToMatch});
+    Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsLeague()}, 3, {msgid::kNewsTitleMeeting});
     Group(table, {ClubArg(4), ClubArg(4, R::R4)}, {ClubsLeague(), S::Int(S::kCarriedNumber, I::I80)}, 3,
           {2056});
-    Group(table, {ClubArg(), ClubArg(1, R::R4), ArgRule::Int(I::I100)}, {ClubsLeague(1)}, 3, {767});
-    Special(table, 638, &Select638, {ArgRule::Scratch(kClub, 4)}, {S::FromScratch(S::kStadiumOf, R::R7, 1)},
-            Run(638, 3));
-    Special(table, 933, &Select933, {PlayerArg(), ArgRule::Scratch(0, 0)}, {}, Run(933, 3));
+    Group(table, {ClubArg(), ClubArg(1, R::R4), ArgRule::Int(I::I100)}, {ClubsLeague(1)}, 3,
+          {msgid::kMatchDaySponsorship});
+    Special(table, msgid::kNextMatchAtStadium, &Select638, {ArgRule::Scratch(kClub, 4)},
+            {S::FromScratch(S::kStadiumOf, R::R7, 1)}, Run(msgid::kNextMatchAtStadium, 3));
+    Special(table, msgid::kPlayerReadyForMatch, &Select933, {PlayerArg(), ArgRule::Scratch(0, 0)}, {},
+            Run(msgid::kPlayerReadyForMatch, 3));
 
     // The user and his club.
     const auto userClub = S::Ref(S::kUserClub, R::R3, R::R3, 1);
-    Group(table, {}, {userClub}, 3, {1228, 1236, 1239, 1242});
-    Group(table, {}, {userClub}, 2, {1234});
-    Row(table, 1225, {}, {S::Ref(S::kUser, R::R8, R::R8), userClub, ClubsStadium()}, Run(1225, 3));
-    Row(table, 22, {}, {userClub, ClubsStadium()}, VariantList::Of({22, 23, 24, 1245, 1246, 1247}));
-    Row(table, 718, {}, {userClub, ClubsLeague(1)}, Run(718, 3));
-    Row(table, 919, {ArgRule::Int(I::I100), ArgRule::Int(I::I80)},
+    Group(table, {}, {userClub}, 3,
+          {msgid::kBoardOnClubAndStadium2, msgid::kBoardMessage2, msgid::kBoardMessage3,
+           msgid::kBoardMessage4});
+    Group(table, {}, {userClub}, 2, {msgid::kBoardMessage1});
+    Row(table, msgid::kBoardOnClubAndStadium1, {}, {S::Ref(S::kUser, R::R8, R::R8), userClub, ClubsStadium()},
+        Run(msgid::kBoardOnClubAndStadium1, 3));
+    Row(table, msgid::kBoardGroundNews, {}, {userClub, ClubsStadium()},
+        VariantList::Of({22, 23, 24, 1245, 1246, 1247}));
+    Row(table, msgid::kBoardOnClubPlace, {}, {userClub, ClubsLeague(1)}, Run(msgid::kBoardOnClubPlace, 3));
+    Row(table, msgid::kTelevisionRenewal, {ArgRule::Int(I::I100), ArgRule::Int(I::I80)},
         {DeriveStep{S::kUserClub, kScratchSlot, kScratchSlot, 0}, S::FromScratch(S::kLeagueOf, R::R9)},
-        Run(919, 3));
-    Special(table, 875, &Select875, {ArgRule::Scratch(kFinance, 1)}, {}, Run(875, 3));
+        Run(msgid::kTelevisionRenewal, 3));
+    Special(table, msgid::kSponsorNewDeal, &Select875, {ArgRule::Scratch(kFinance, 1)}, {},
+            Run(msgid::kSponsorNewDeal, 3));
 
     // Transfers and loans.
-    for (std::int16_t id : {2303, 2372, 2300}) Special(table, id, &SelectTransferParties, {}, {}, Run(id, 3));
-    Special(table, 2375, &SelectTransferParties, {}, {}, Run(2375, 2));
-    Special(table, 569, &Select569, {}, {}, Run(569, 3));
-    Special(table, 775, &Select775, {}, {}, Run(775, 5));
+    for (std::int16_t id : {msgid::kTransferTalks, msgid::kOfferMade, msgid::kTransferAgreed})
+        Special(table, id, &SelectTransferParties, {}, {}, Run(id, 3));
+    Special(table, msgid::kDealDone, &SelectTransferParties, {}, {}, Run(msgid::kDealDone, 2));
+    Special(table, msgid::kNewsLoanAgreed, &Select569, {}, {}, Run(msgid::kNewsLoanAgreed, 3));
+    Special(table, msgid::kDealLeaving, &Select775, {}, {}, Run(msgid::kDealLeaving, 5));
 
     // Fixtures.
-    Special(table, 2263, &Select2263, {}, {}, VariantList::Of({2263}));
-    Special(table, 2211, &SelectFixtureRun, {}, {}, Run(2211, 2));
-    Special(table, 2215, &SelectFixtureRun, {}, {}, Run(2215, 2));
+    Special(table, msgid::kMatchDay, &Select2263, {}, {}, VariantList::Of({2263}));
+    Special(table, msgid::kNewsUnbeatenRun, &SelectFixtureRun, {}, {}, Run(msgid::kNewsUnbeatenRun, 2));
+    Special(table, msgid::kNewsWinningRun, &SelectFixtureRun, {}, {}, Run(msgid::kNewsWinningRun, 2));
 
-    Special(table, 772, &Select772, {PlayerArg()}, {PlayersClub()}, VariantList());
+    Special(table, msgid::kPlayerInTheNews, &Select772, {PlayerArg()}, {PlayersClub()}, VariantList());
 
     // The user's stadium project.
-    Special(table, 224, &Select224, {ClubArg(4)}, {}, Run(224, 2));
-    Special(table, 226, &Select226, {}, {}, Run(226, 2));
+    Special(table, msgid::kNewsStadiumWorkBegins, &Select224, {ClubArg(4)}, {},
+            Run(msgid::kNewsStadiumWorkBegins, 2));
+    Special(table, msgid::kNewsNewStadiumOpens, &Select226, {}, {}, Run(msgid::kNewsNewStadiumOpens, 2));
 }
 
 }  // namespace varnok

@@ -235,7 +235,7 @@ inline constexpr std::int32_t kPreviewManagerReady = 111;
 inline constexpr std::int32_t kPreviewNextOpponent = 113;
 inline constexpr std::int32_t kPreviewHardGame = 115;
 inline constexpr std::int32_t kPreviewWantsPoints = 117;
-inline constexpr std::int32_t kNewsPlayerPraised = 153;
+inline constexpr std::int32_t kNewsTransferRequest = 153;
 inline constexpr std::int32_t kTalkAboutPlayer = 2096;
 inline constexpr std::int32_t kTalkAboutPlayerSituation = 2251;
 inline constexpr std::int32_t kTrainingStruggling = 2259;
@@ -259,6 +259,263 @@ inline constexpr std::int32_t kSeveralInTeamOfSeason = 1183;
 inline constexpr std::int32_t kNoEuropeanTeamOfSeason = 2205;
 inline constexpr std::int32_t kInEuropeanTeamOfSeason = 2207;
 inline constexpr std::int32_t kSeveralInEuropeanTeamOfSeason = 2209;
+
+// Further ids the selector tables install, posted by the conversation
+// scripts, the world's news and the watched match.
+
+// Jobs, the user's career and the chairman.
+inline constexpr std::int32_t kYouthCoachVacancy = 10;
+inline constexpr std::int32_t kUserContractEnding = 19;
+inline constexpr std::int32_t kJobApproach = 42;
+inline constexpr std::int32_t kApplicationTurnedDown = 45;
+inline constexpr std::int32_t kApproachForUser = 48;
+inline constexpr std::int32_t kJobOffer = 280;
+inline constexpr std::int32_t kChairmanPrivateMatter = 283;
+inline constexpr std::int32_t kManagerLeavesClub = 63;
+inline constexpr std::int32_t kManagerOnLeaguePosition = 66;
+
+// The world's news: results, tables, awards and managers.
+inline constexpr std::int32_t kNewsSigningOnContract = 72;
+inline constexpr std::int32_t kNewsCupFinalWon = 77;
+inline constexpr std::int32_t kNewsChampionsWithMatchesLeft = 80;
+inline constexpr std::int32_t kNewsChampions = 82;
+inline constexpr std::int32_t kNewsRelegation = 85;
+inline constexpr std::int32_t kNewsSeasonOver = 88;
+inline constexpr std::int32_t kNewsLowerLeagueChampions = 89;
+inline constexpr std::int32_t kNewsClubInForm = 90;
+inline constexpr std::int32_t kNewsClubInFormAgain = 91;
+inline constexpr std::int32_t kNewsTopOfLeague = 95;
+inline constexpr std::int32_t kNewsPlayerOfMonthNextOpponent = 101;
+inline constexpr std::int32_t kNewsYoungPlayerOfMonth = 103;
+inline constexpr std::int32_t kNewsManagerOfMonth = 105;
+inline constexpr std::int32_t kNewsPlayerOfSeason = 107;
+inline constexpr std::int32_t kNewsYoungPlayerOfSeason = 109;
+inline constexpr std::int32_t kNewsStrongestSides = 142;
+inline constexpr std::int32_t kNewsWeakestSides = 145;
+inline constexpr std::int32_t kNewsRichestSides = 148;
+inline constexpr std::int32_t kNewsUnsettledPlayingTime = 156;
+inline constexpr std::int32_t kNewsListedPlayingTime = 159;
+inline constexpr std::int32_t kBoardWarning = 201;
+inline constexpr std::int32_t kBoardMoney = 203;
+inline constexpr std::int32_t kNewsBookings = 205;
+inline constexpr std::int32_t kNewsSendingOff = 207;
+inline constexpr std::int32_t kNewsManagerWantsPlayerToStay = 212;
+inline constexpr std::int32_t kNewsManagerPleasedWithProgress = 215;
+inline constexpr std::int32_t kNewsStadiumWorkBegins = 224;
+inline constexpr std::int32_t kNewsNewStadiumOpens = 226;
+inline constexpr std::int32_t kNewsRivalry = 233;
+inline constexpr std::int32_t kNewsLeadersWillNotLetUp = 235;
+inline constexpr std::int32_t kNewsManagerOfSeason = 248;
+inline constexpr std::int32_t kNewsTopScorer = 252;
+inline constexpr std::int32_t kNewsDelistedByClub = 256;
+inline constexpr std::int32_t kNewsDelistedAfterRequest = 258;
+inline constexpr std::int32_t kNewsDelistedPlayingTime = 260;
+inline constexpr std::int32_t kNewsDealDoneOnContract = 262;
+inline constexpr std::int32_t kNewsManagerSigning = 270;
+inline constexpr std::int32_t kNewsManagerDelightedWithSigning = 272;
+inline constexpr std::int32_t kNewsPlayerRetires = 350;
+inline constexpr std::int32_t kNewsLookingForwardToMatch = 407;
+inline constexpr std::int32_t kCoachReportPlayer = 1154;
+inline constexpr std::int32_t kCoachReportGoalkeeper = 1159;
+inline constexpr std::int32_t kNewsCupDraw = 1601;
+inline constexpr std::int32_t kNewsNamedInCupSquad = 1801;
+inline constexpr std::int32_t kNewsStillInCup = 2008;
+inline constexpr std::int32_t kNewsCupSemiFinals = 2017;
+inline constexpr std::int32_t kNewsFinalDrawn = 2044;
+inline constexpr std::int32_t kNewsTitleMeeting = 2053;
+inline constexpr std::int32_t kNewsClubInFinancialTrouble = 2079;
+inline constexpr std::int32_t kNewsClubFined = 2082;
+inline constexpr std::int32_t kNewsClubStadiumPlans = 2088;
+inline constexpr std::int32_t kNewsUnbeatenRun = 2211;
+inline constexpr std::int32_t kNewsUnbeatenRunEnded = 2213;
+inline constexpr std::int32_t kNewsWinningRun = 2215;
+inline constexpr std::int32_t kNewsWinningRunEnded = 2217;
+inline constexpr std::int32_t kGoalDrought = 2230;
+inline constexpr std::int32_t kNewsPlayerRival = 2239;
+inline constexpr std::int32_t kNewsFineAttacker = 2241;
+inline constexpr std::int32_t kNewsFineMidfielder = 2243;
+inline constexpr std::int32_t kNewsFineWideMidfielder = 2245;
+inline constexpr std::int32_t kNewsFineDefender = 2247;
+inline constexpr std::int32_t kNewsFineGoalkeeper = 2249;
+
+// Players and the squad.
+inline constexpr std::int32_t kPlayerAsksAboutRole = 7;
+inline constexpr std::int32_t kStaffAsksAboutRole = 446;
+inline constexpr std::int32_t kPlayerOfferedAround = 292;
+inline constexpr std::int32_t kNoLoanOffer = 295;
+inline constexpr std::int32_t kPlayerTransferNews = 344;
+inline constexpr std::int32_t kNotEnoughGames = 356;
+inline constexpr std::int32_t kClubEnquiry = 361;
+inline constexpr std::int32_t kNewsPlayerContent = 364;
+inline constexpr std::int32_t kListedStarWantsToTalk = 367;
+inline constexpr std::int32_t kPlayerWantsToKnowWhereHeStands = 513;
+inline constexpr std::int32_t kPlayerWorstDiscipline = 758;
+inline constexpr std::int32_t kClubWorstDiscipline = 761;
+inline constexpr std::int32_t kShirtSalesOfPlayer = 936;
+inline constexpr std::int32_t kSquadBigEnough = 1132;
+inline constexpr std::int32_t kExpiringContracts = 1135;
+inline constexpr std::int32_t kYouthIntake = 1138;
+inline constexpr std::int32_t kPlayerThanksLeague = 2184;
+inline constexpr std::int32_t kPlayerThanksTrophy = 2187;
+inline constexpr std::int32_t kPlayerSeasonWord = 2196;
+
+// Scouts, coaches and the rest of the staff.
+inline constexpr std::int32_t kScoutReportRequest = 372;
+inline constexpr std::int32_t kScoutingCountry = 377;
+inline constexpr std::int32_t kScoutWatchingClub = 380;
+inline constexpr std::int32_t kScoutingNote = 428;
+inline constexpr std::int32_t kScoutNothingYet = 1129;
+inline constexpr std::int32_t kScoutFoundPlayers = 1141;
+inline constexpr std::int32_t kScoutClubReport = 1144;
+inline constexpr std::int32_t kScoutPlayerReport = 1149;
+inline constexpr std::int32_t kPhysioAvailable = 398;
+inline constexpr std::int32_t kGoalkeepingCoachAvailable = 437;
+inline constexpr std::int32_t kCoachAvailable = 449;
+inline constexpr std::int32_t kCoachAsksAboutSetUp = 434;
+inline constexpr std::int32_t kCoachAsksAboutSquad = 470;
+inline constexpr std::int32_t kCommercialManagerVacancy = 467;
+inline constexpr std::int32_t kFirstTeamCoachVacancy = 473;
+inline constexpr std::int32_t kSpecialistTreatment = 956;
+inline constexpr std::int32_t kStaffDepartureNotice = 2321;
+inline constexpr std::int32_t kStaffComingWeeks = 2378;
+inline constexpr std::int32_t kStaffVacancy = 2380;
+
+// Transfers and other clubs.
+inline constexpr std::int32_t kClubInterestedInPlayers = 425;
+inline constexpr std::int32_t kTransferListingExpired = 482;
+inline constexpr std::int32_t kListingAdvice = 1084;
+inline constexpr std::int32_t kNewsFreeMove = 1797;
+inline constexpr std::int32_t kCoachingOfferForPlayer = 1799;
+inline constexpr std::int32_t kTransferWindowClosing = 902;
+inline constexpr std::int32_t kTransferWindowLastWeek = 905;
+inline constexpr std::int32_t kTransferWindowClosed = 908;
+inline constexpr std::int32_t kTransferWindowOpen = 911;
+
+// The board, supporters and the press.
+inline constexpr std::int32_t kMediaOutcry = 413;
+inline constexpr std::int32_t kTooManyTransferListed = 419;
+inline constexpr std::int32_t kTooManyListed = 422;
+inline constexpr std::int32_t kBoardTopOfLeague = 641;
+inline constexpr std::int32_t kBoardLastSeasonStrong = 659;
+inline constexpr std::int32_t kBoardLastSeasonPleased = 665;
+inline constexpr std::int32_t kBoardOnLeagueTable = 697;
+inline constexpr std::int32_t kBoardOnClubPlace = 718;
+inline constexpr std::int32_t kBoardDisappointedByResult = 939;
+inline constexpr std::int32_t kStrongerOpponent = 959;
+inline constexpr std::int32_t kLocalPaperFeature = 2085;
+inline constexpr std::int32_t kSeasonExpectationsTitleChallenge = 1105;
+inline constexpr std::int32_t kSeasonExpectationsNearTop = 1108;
+inline constexpr std::int32_t kSeasonExpectationsTopHalf = 1111;
+inline constexpr std::int32_t kSeasonExpectationsSteady = 1114;
+inline constexpr std::int32_t kSeasonExpectationsMidTable = 1117;
+inline constexpr std::int32_t kSeasonExpectationsPromotion = 1120;
+inline constexpr std::int32_t kSeasonExpectationsAvoidTrouble = 1123;
+inline constexpr std::int32_t kSeasonExpectationsStayUp = 1126;
+inline constexpr std::int32_t kClubNewsInterest1 = 1747;
+inline constexpr std::int32_t kClubNewsInterest2 = 1750;
+inline constexpr std::int32_t kClubNewsInterest3 = 1753;
+inline constexpr std::int32_t kClubNewsInterest4 = 1756;
+inline constexpr std::int32_t kClubNewsInterest5 = 1759;
+inline constexpr std::int32_t kClubNewsInterest6 = 1762;
+
+// Answers to the user's talks about a player's form and the team (the
+// conversation scripts' records 71 to 74) and the lists they choose by kind.
+inline constexpr std::int32_t kFormTalkFirst = 2104;
+inline constexpr std::int32_t kFormTalkSecond = 2106;
+inline constexpr std::int32_t kTeamTalkFirst = 2108;
+inline constexpr std::int32_t kTeamTalkSecond = 2110;
+inline constexpr std::int32_t kReplyTeamMiddlingOpinion = 2112;
+inline constexpr std::int32_t kReplyTeamHighOpinion = 2120;
+inline constexpr std::int32_t kReplyFormLowOpinion = 2128;
+inline constexpr std::int32_t kReplyFormHighOpinion = 2136;
+
+// Match days, the stadium and money.
+inline constexpr std::int32_t kNextMatchAtStadium = 638;
+inline constexpr std::int32_t kMatchEve = 715;
+inline constexpr std::int32_t kMatchDay = 2263;
+inline constexpr std::int32_t kMatchDaySponsorship = 767;
+inline constexpr std::int32_t kSponsorNewDeal = 875;
+inline constexpr std::int32_t kLeagueChampions = 878;
+inline constexpr std::int32_t kSponsorBonusLeague = 887;
+inline constexpr std::int32_t kSponsorBonusLeagueRun = 890;
+inline constexpr std::int32_t kSponsorBonusSeason = 899;
+inline constexpr std::int32_t kTelevisionRenewal = 919;
+inline constexpr std::int32_t kFacilitiesNeedAttention = 944;
+inline constexpr std::int32_t kGroundBookingOffered = 964;
+inline constexpr std::int32_t kStadiumCompleted = 703;
+inline constexpr std::int32_t kStadiumPlans = 1018;
+inline constexpr std::int32_t kStadiumNotSupported = 1021;
+inline constexpr std::int32_t kStadiumWorksOnPlan = 1024;
+inline constexpr std::int32_t kStadiumWorksProblems = 1027;
+inline constexpr std::int32_t kStadiumWorksTakingShape = 1030;
+inline constexpr std::int32_t kStadiumWorksNearlyDone = 1033;
+inline constexpr std::int32_t kAttendance = 1036;
+inline constexpr std::int32_t kClubValuation = 1039;
+inline constexpr std::int32_t kPlanningPermission = 1042;
+inline constexpr std::int32_t kStadiumWorksDelayed = 1045;
+
+// The watched match: the physio's, the coach's and the players' remarks.
+inline constexpr std::int32_t kMatchPlayerHurt = 1664;
+inline constexpr std::int32_t kMatchPlayerBadlyHurt = 1669;
+inline constexpr std::int32_t kMatchPlayerGoodGame = 1672;
+inline constexpr std::int32_t kMatchStarOneGoal = 1674;
+inline constexpr std::int32_t kMatchStarTwoGoals = 1676;
+inline constexpr std::int32_t kMatchStarThreeGoals = 1678;
+inline constexpr std::int32_t kMatchStarWinning = 1680;
+inline constexpr std::int32_t kMatchStarLevel = 1682;
+inline constexpr std::int32_t kMatchStarLosing = 1684;
+inline constexpr std::int32_t kMatchPoorLosing = 1686;
+inline constexpr std::int32_t kMatchPoorLevel = 1690;
+inline constexpr std::int32_t kMatchPoorWinning = 1694;
+inline constexpr std::int32_t kMatchWorkingHard1 = 1698;
+inline constexpr std::int32_t kMatchWorkingHard2 = 1701;
+inline constexpr std::int32_t kMatchWorkingHard3 = 1704;
+inline constexpr std::int32_t kMatchCoachLosing = 1707;
+inline constexpr std::int32_t kMatchCoachLevelStronger = 1710;
+inline constexpr std::int32_t kMatchCoachWinning = 1713;
+inline constexpr std::int32_t kMatchCoachLevel = 1716;
+inline constexpr std::int32_t kMatchCoachAllSquare = 1719;
+inline constexpr std::int32_t kMatchStarGoesOff = 1722;
+inline constexpr std::int32_t kMatchTwoGoalScorerGoesOff = 1725;
+inline constexpr std::int32_t kMatchEarlyChange = 1728;
+inline constexpr std::int32_t kMatchPoorPlayerGoesOff = 1731;
+inline constexpr std::int32_t kMatchPlayerTiring = 1736;
+inline constexpr std::int32_t kCoachDismissalNotice1 = 586;
+inline constexpr std::int32_t kCoachDismissalNotice2 = 588;
+inline constexpr std::int32_t kCoachDismissalNotice3 = 590;
+inline constexpr std::int32_t kCoachDismissalNotice4 = 592;
+
+// The variants a selector chooses by the player's transfer status, the
+// user club's position, a kind or a length of time.
+inline constexpr std::int32_t kNotForSalePlayingTime = 540;
+inline constexpr std::int32_t kNotForSaleOnRequest = 543;
+inline constexpr std::int32_t kNewsBidOnRequest = 629;
+inline constexpr std::int32_t kNewsBidPlayingTime = 632;
+inline constexpr std::int32_t kNewsBidListedByClub = 635;
+inline constexpr std::int32_t kClubInterestListedByClub = 794;
+inline constexpr std::int32_t kClubInterestForSale = 799;
+inline constexpr std::int32_t kClubInterestUnsettled = 804;
+inline constexpr std::int32_t kPlayerWatchedListedByClub = 814;
+inline constexpr std::int32_t kPlayerWatchedPlayingTime = 819;
+inline constexpr std::int32_t kPlayerWatchedOnRequest = 824;
+inline constexpr std::int32_t kInterestInListedPlayer = 1248;
+inline constexpr std::int32_t kInterestInPlayingTimePlayer = 1252;
+inline constexpr std::int32_t kInterestInRequestPlayer = 1256;
+inline constexpr std::int32_t kLoanInterest = 1260;
+inline constexpr std::int32_t kBoardLeagueFinishOutsideTop = 644;
+inline constexpr std::int32_t kBoardLastSeasonHopesBetter = 662;
+inline constexpr std::int32_t kBoardLastSeasonExpectsImprovement = 668;
+inline constexpr std::int32_t kBoardOnCompetition = 674;
+inline constexpr std::int32_t kBoardOnLeagueTableLow = 700;
+inline constexpr std::int32_t kInjuryReportWeeks = 834;
+inline constexpr std::int32_t kInjuryReportMonths = 839;
+inline constexpr std::int32_t kClubMessageKind3 = 1271;
+inline constexpr std::int32_t kClubMessageKind4 = 1274;
+inline constexpr std::int32_t kClubMessageKind2 = 1277;
+inline constexpr std::int32_t kSuspensionNextMatch = 1807;
+inline constexpr std::int32_t kNewsFreeSigning = 2278;
+inline constexpr std::int32_t kNewsFreeSigningFromAbroad = 2284;
+inline constexpr std::int32_t kFreeTransferRefused = 2294;
 
 // What the standing's reactions post (inbox/standing/standing_reactions.cpp).
 inline constexpr std::array kStandingReactions{
@@ -387,27 +644,27 @@ inline constexpr std::array kPosted{
 // language has their texts.
 inline constexpr std::array kScriptAnswersPosted{
     kInterview,
-    63,
-    66,
-    142,
-    145,
-    148,
-    kNewsPlayerPraised,
-    256,
-    258,
-    260,
+    kManagerLeavesClub,
+    kManagerOnLeaguePosition,
+    kNewsStrongestSides,
+    kNewsWeakestSides,
+    kNewsRichestSides,
+    kNewsTransferRequest,
+    kNewsDelistedByClub,
+    kNewsDelistedAfterRequest,
+    kNewsDelistedPlayingTime,
     kUserLeftClub,
-    344,
+    kPlayerTransferNews,
     kBigClub,
     kBidReceived,
     kBidAccepted,
     kPlayerOnFormerClub,
     kNewsLoanAgreed,
     kCommercialManagerTalk,
-    586,
-    588,
-    590,
-    592,
+    kCoachDismissalNotice1,
+    kCoachDismissalNotice2,
+    kCoachDismissalNotice3,
+    kCoachDismissalNotice4,
     kPhysioTalk,
     kNewsBid,
     kDealLeaving,
@@ -418,17 +675,17 @@ inline constexpr std::array kScriptAnswersPosted{
     kNewChairman,
     kClubBalance,
     kScoutTalk,
-    1797,
+    kNewsFreeMove,
     kChairmanFunds,
     kTalkAboutPlayer,
-    2104,
-    2106,
-    2108,
-    2110,
-    2112,
-    2120,
-    2128,
-    2136,
+    kFormTalkFirst,
+    kFormTalkSecond,
+    kTeamTalkFirst,
+    kTeamTalkSecond,
+    kReplyTeamMiddlingOpinion,
+    kReplyTeamHighOpinion,
+    kReplyFormLowOpinion,
+    kReplyFormHighOpinion,
     kTalkAboutPlayerSituation,
     kTransferAgreed,
     kDaysToDecide,
@@ -442,8 +699,11 @@ inline constexpr std::array kScriptAnswersPosted{
 inline constexpr std::int32_t kMatchInjuryNews = 59;
 inline constexpr std::int32_t kMatchInjuryReport = 829;
 inline constexpr std::array kWatchedMatchPosted{kMatchInjuryNews, kMatchInjuryReport};
-inline constexpr std::array kWatchedMatchAnnounced{1664, 1669, 1674, 1676, 1678, 1680, 1682,
-                                                   1684, 1686, 1690, 1694, 1707, 1710, 1713,
-                                                   1716, 1722, 1725, 1728, 1731, 1736};
+inline constexpr std::array kWatchedMatchAnnounced{
+    kMatchPlayerHurt,           kMatchPlayerBadlyHurt, kMatchStarOneGoal,       kMatchStarTwoGoals,
+    kMatchStarThreeGoals,       kMatchStarWinning,     kMatchStarLevel,         kMatchStarLosing,
+    kMatchPoorLosing,           kMatchPoorLevel,       kMatchPoorWinning,       kMatchCoachLosing,
+    kMatchCoachLevelStronger,   kMatchCoachWinning,    kMatchCoachLevel,        kMatchStarGoesOff,
+    kMatchTwoGoalScorerGoesOff, kMatchEarlyChange,     kMatchPoorPlayerGoesOff, kMatchPlayerTiring};
 
 }  // namespace varnok::msgid

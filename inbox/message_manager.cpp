@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "inbox/message_ids.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "world/game_clock.h"
@@ -25,7 +26,7 @@ constexpr std::uint8_t kTypeTransferRecord = 37;
 constexpr std::uint8_t kTypeLoan = 54;
 constexpr std::uint8_t kTypeClubBound57 = 57;
 // A message deleted with the club whatever it is about.
-constexpr std::int32_t kClubBoundMessageId = 431;
+constexpr std::int32_t kClubBoundMessageId = msgid::kBigClub;
 
 bool IsDeal(const ObjectRef& ref) {
     return ref.type == kTypeTransferRecord || ref.type == kTypeLoan;

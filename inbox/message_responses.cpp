@@ -357,7 +357,7 @@ std::int32_t StatusNone(InboxMessage* m) {
 
 std::int32_t First324(InboxMessage* m) {
     if (SetSubjectStatus(m, kStatusTransferRequest, 1) != 0) return 1;
-    Post(NoEntity(0), msgid::kNewsPlayerPraised, {m->subject});
+    Post(NoEntity(0), msgid::kNewsTransferRequest, {m->subject});
     return 0;
 }
 

@@ -122,37 +122,38 @@ std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
                                       {{kStatusListedByClub, Pair(2306, 2307)},
                                        {kStatusTransferRequest, Pair(2310, 2311)},
                                        {kStatusListedPlayingTime, Pair(2308, 2309)}},
-                                      Run(489, 3)));
+                                      Run(msgid::kNoBidsForPlayer, 3)));
 }
 
 std::int32_t Select482(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
-    return PickVariant(call,
-                       ByStatus(StatusOf(Ref(call, R::R0)),
-                                {{kStatusListedByClub, Run(1248, 4)},
-                                 {kStatusTransferRequest, Run(1256, 4)},
-                                 {kStatusListedPlayingTime, Run(1252, 4)},
-                                 {kStatusLoanListedByClub | kStatusLoanListedPlayingTime, Run(1260, 4)}},
-                                Run(482, 4)));
+    return PickVariant(
+        call,
+        ByStatus(StatusOf(Ref(call, R::R0)),
+                 {{kStatusListedByClub, Run(msgid::kInterestInListedPlayer, 4)},
+                  {kStatusTransferRequest, Run(msgid::kInterestInRequestPlayer, 4)},
+                  {kStatusListedPlayingTime, Run(msgid::kInterestInPlayingTimePlayer, 4)},
+                  {kStatusLoanListedByClub | kStatusLoanListedPlayingTime, Run(msgid::kLoanInterest, 4)}},
+                 Run(msgid::kTransferListingExpired, 4)));
 }
 
 std::int32_t Select546(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
-    return PickVariant(
-        call, ByStatus(StatusOf(Ref(call, R::R0)),
-                       {{kStatusTransferRequest, Run(543, 3)}, {kStatusListedPlayingTime, Run(540, 3)}},
-                       Run(546, 3)));
+    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
+                                      {{kStatusTransferRequest, Run(msgid::kNotForSaleOnRequest, 3)},
+                                       {kStatusListedPlayingTime, Run(msgid::kNotForSalePlayingTime, 3)}},
+                                      Run(msgid::kNotForSale, 3)));
 }
 
 std::int32_t Select809(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
     return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
-                                      {{kStatusListedByClub, Run(814, 5)},
-                                       {kStatusTransferRequest, Run(824, 5)},
-                                       {kStatusListedPlayingTime, Run(819, 5)}},
-                                      Run(809, 5)));
+                                      {{kStatusListedByClub, Run(msgid::kPlayerWatchedListedByClub, 5)},
+                                       {kStatusTransferRequest, Run(msgid::kPlayerWatchedOnRequest, 5)},
+                                       {kStatusListedPlayingTime, Run(msgid::kPlayerWatchedPlayingTime, 5)}},
+                                      Run(msgid::kPlayerWatched, 5)));
 }
 
 // 1055 and 1065: five pairs from the id: listed by the club, at his own
@@ -191,7 +192,7 @@ std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
                                        {kStatusTransferRequest, Pair(1791, 1792)},
                                        {kStatusUnsettledAboveClub, unsettled},
                                        {kStatusContractEnding, Pair(1795, 1796)}},
-                                      Run(344, 3)));
+                                      Run(msgid::kPlayerTransferNews, 3)));
 }
 
 std::int32_t Select789(SelectorCall& call, const SelectorRow&) {
@@ -199,11 +200,14 @@ std::int32_t Select789(SelectorCall& call, const SelectorRow&) {
     const ObjectRef player = call.args.NextRef();
     if (player.IsNull() || player.type != kPlayer) return 3;
     Ref(call, R::R4) = ClubOf(player);
-    return PickVariant(call, ByStatus(StatusOf(player),
-                                      {{kStatusUnsettledPlayingTime | kStatusListedPlayingTime, Run(804, 5)},
-                                       {kStatusUnsettledAboveClub | kStatusTransferRequest, Run(799, 5)},
-                                       {kStatusListedByClub, Run(794, 5)}},
-                                      Run(789, 5)));
+    return PickVariant(
+        call,
+        ByStatus(
+            StatusOf(player),
+            {{kStatusUnsettledPlayingTime | kStatusListedPlayingTime, Run(msgid::kClubInterestUnsettled, 5)},
+             {kStatusUnsettledAboveClub | kStatusTransferRequest, Run(msgid::kClubInterestForSale, 5)},
+             {kStatusListedByClub, Run(msgid::kClubInterestListedByClub, 5)}},
+            Run(msgid::kClubInterest, 5)));
 }
 
 // 527: five-entry lists by the status, some of whose entries name the
@@ -246,10 +250,10 @@ std::int32_t Select626(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = record->GetSeller();
     if (!Ref(call, R::R4).IsClub()) return 0;
     return PickVariant(call, ByStatus(StatusOf(record->GetPlayer()),
-                                      {{kStatusListedByClub, Run(635, 3)},
-                                       {kStatusTransferRequest, Run(629, 3)},
-                                       {kStatusListedPlayingTime, Run(632, 3)}},
-                                      Run(626, 3)));
+                                      {{kStatusListedByClub, Run(msgid::kNewsBidListedByClub, 3)},
+                                       {kStatusTransferRequest, Run(msgid::kNewsBidOnRequest, 3)},
+                                       {kStatusListedPlayingTime, Run(msgid::kNewsBidPlayingTime, 3)}},
+                                      Run(msgid::kNewsBid, 3)));
 }
 
 // ---- A kind chooses the list --------------------------------------------
@@ -276,13 +280,13 @@ std::int32_t Select1280(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R8) = IsHumanClub(Ref(call, R::R3)) ? User() : Ref(call, R::R3);
     switch (kind) {
         case 1:
-            return PickVariant(call, Run(1280, 3));
+            return PickVariant(call, Run(msgid::kSupportersUnrest, 3));
         case 2:
-            return PickVariant(call, Run(1277, 3));
+            return PickVariant(call, Run(msgid::kClubMessageKind2, 3));
         case 3:
-            return PickVariant(call, Run(1271, 3));
+            return PickVariant(call, Run(msgid::kClubMessageKind3, 3));
         case 4:
-            return PickVariant(call, Run(1274, 3));
+            return PickVariant(call, Run(msgid::kClubMessageKind4, 3));
         default:
             return 0;
     }
@@ -360,38 +364,43 @@ bool FindUserPosition(bool second, UserPosition& out) {
 // the rest.
 std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
     switch (call.id) {
-        case 697:
+        case msgid::kBoardOnLeagueTable:
             if (Take(call, R::R9, kCompetition, 9) != 0) return 9;
             break;
-        case 671:
+        case msgid::kReachedFinal:
             if (Take(call, R::R11, kCup, 7) != 0) return 7;
             break;
         default:
             break;
     }
     UserPosition at;
-    if (!FindUserPosition(call.id != 641, at)) return 6;
+    if (!FindUserPosition(call.id != msgid::kBoardTopOfLeague, at)) return 6;
     const std::int32_t p = at.position;
     const auto within = [p](std::int32_t top) { return p >= 1 && p <= top; };
     switch (call.id) {
-        case 641:
+        case msgid::kBoardTopOfLeague:
             Ref(call, R::R9) = LeagueOf(UserClub());
             Ref(call, R::R3) = UserClub();
-            return PickVariant(call, within(3) ? Run(641, 3) : Run(644, 3));
-        case 659:
-            return PickVariant(call, within(4) ? Run(659, 3) : Run(662, 3));
-        case 665: {
+            return PickVariant(call, within(3) ? Run(msgid::kBoardTopOfLeague, 3)
+                                               : Run(msgid::kBoardLeagueFinishOutsideTop, 3));
+        case msgid::kBoardLastSeasonStrong:
+            return PickVariant(call, within(4) ? Run(msgid::kBoardLastSeasonStrong, 3)
+                                               : Run(msgid::kBoardLastSeasonHopesBetter, 3));
+        case msgid::kBoardLastSeasonPleased: {
             if (Today().Month() == 12) return 0;
-            return PickVariant(call, within(6) ? VariantList::Of({665}) : Run(668, 3));
+            return PickVariant(
+                call, within(6) ? VariantList::Of({665}) : Run(msgid::kBoardLastSeasonExpectsImprovement, 3));
         }
-        case 677:
+        case msgid::kCupWinners:
             return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 677 : 680)}));
-        case 683:
+        case msgid::kChampionsOfEurope:
             return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 683 : 686)}));
-        case 697:
-            return PickVariant(call, within(4) ? Run(697, 3) : Run(700, 3));
+        case msgid::kBoardOnLeagueTable:
+            return PickVariant(
+                call, within(4) ? Run(msgid::kBoardOnLeagueTable, 3) : Run(msgid::kBoardOnLeagueTableLow, 3));
         default:  // 671
-            return PickVariant(call, within(4) ? Run(671, 3) : Run(674, 3));
+            return PickVariant(call,
+                               within(4) ? Run(msgid::kReachedFinal, 3) : Run(msgid::kBoardOnCompetition, 3));
     }
 }
 
@@ -418,21 +427,21 @@ std::int32_t Select95(SelectorCall& call, const SelectorRow&) {
 std::int32_t SelectSponsorBonus(SelectorCall& call, const SelectorRow&) {
     std::int32_t percent = 0;
     switch (call.id) {
-        case 878:
+        case msgid::kLeagueChampions:
             percent = 20;
             break;
-        case 881:
+        case msgid::kCompetitionWon:
             percent = 15;
             break;
-        case 884:
-        case 887:
-        case 899:
+        case msgid::kCompetitionOurs:
+        case msgid::kSponsorBonusLeague:
+        case msgid::kSponsorBonusSeason:
             percent = 10;
             break;
-        case 890:
+        case msgid::kSponsorBonusLeagueRun:
             percent = 5;
             break;
-        case 893:
+        case msgid::kSponsorBonusEurope:
             percent = 50;
             break;
         default:
@@ -458,8 +467,10 @@ std::int32_t SelectSponsorBonus(SelectorCall& call, const SelectorRow&) {
     const std::int32_t bonus = deal->total / deal->years * percent / 100;
     PostClubTransaction(club, ObjectRef(2, kFinance), bonus, 31);
     Int(call, I::I100) = bonus;
-    if (call.id == 878 && Take(call, R::R9, kCompetition, 9) != 0) return 9;
-    if ((call.id == 881 || call.id == 884) && Take(call, R::R11, kCup, 7) != 0) return 7;
+    if (call.id == msgid::kLeagueChampions && Take(call, R::R9, kCompetition, 9) != 0) return 9;
+    if ((call.id == msgid::kCompetitionWon || call.id == msgid::kCompetitionOurs) &&
+        Take(call, R::R11, kCup, 7) != 0)
+        return 7;
     return PickVariant(call, Run(call.id, 3));
 }
 
@@ -485,7 +496,7 @@ std::int32_t Select262(SelectorCall& call, const SelectorRow&) {
     Player* found = refs::ToPlayer(player);
     Int(call, I::I80) = found ? found->ContractMonthsLeft() / 12 : 0;
     Int(call, I::I104) = found ? GetValue(*found) : 0;
-    const std::int32_t result = PickVariant(call, Run(262, 4));
+    const std::int32_t result = PickVariant(call, Run(msgid::kNewsDealDoneOnContract, 4));
     record->Close();
     return result;
 }
@@ -498,7 +509,7 @@ std::int32_t Select162(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = record->GetSeller();
     if (!Ref(call, R::R4).IsClub()) return 1;
     Int(call, I::I100) = static_cast<std::int32_t>(record->GetFee());
-    const std::int32_t result = PickVariant(call, Run(162, 3));
+    const std::int32_t result = PickVariant(call, Run(msgid::kNewsSigningCompleted, 3));
     record->Close();
     return result;
 }
@@ -569,23 +580,25 @@ std::int32_t Select927(SelectorCall& call, const SelectorRow&) {
             Ref(call, R::R3) = next->GetOpponent(Ref(call, R::R3));
     }
     Int(call, I::I80) = BanMatches(Ref(call, R::R0));
-    return PickVariant(call, Int(call, I::I80) == 1 ? Run(1807, 3) : Run(927, 3));
+    return PickVariant(
+        call, Int(call, I::I80) == 1 ? Run(msgid::kSuspensionNextMatch, 3) : Run(msgid::kCautionBanCoach, 3));
 }
 
 // 930 and 1804: the player's last league fixture and its other club.
 std::int32_t SelectLastFixtureBan(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
     const ObjectRef club = ClubOf(Ref(call, R::R0));
-    if (!club.IsClub()) return call.id == 930 ? 4 : 1;
+    if (!club.IsClub()) return call.id == msgid::kDomesticDismissalCoach ? 4 : 1;
     const Fixture* last = PreviousLeagueFixture(club);
-    if (!last) return call.id == 930 ? 2 : 1;
-    if (call.id == 1804) {
+    if (!last) return call.id == msgid::kDomesticDismissalCoach ? 2 : 1;
+    if (call.id == msgid::kEuropeanDismissalCoach) {
         Ref(call, R::R11) = last->GetDefinitionRef();
         if (Ref(call, R::R11).type != kCup) return 1;
     }
     Ref(call, R::R3) = last->GetOpponent(club);
     Int(call, I::I80) = BanMatches(Ref(call, R::R0));
-    if (call.id == 1804) return PickVariant(call, Run(1804, 3));
+    if (call.id == msgid::kEuropeanDismissalCoach)
+        return PickVariant(call, Run(msgid::kEuropeanDismissalCoach, 3));
     return PickVariant(call, Int(call, I::I80) == 1 ? VariantList::Of({932}) : Pair(930, 931));
 }
 
@@ -596,7 +609,7 @@ std::int32_t Select922(SelectorCall& call, const SelectorRow&) {
         if (!Ref(call, R::R3).IsClub()) return 1;
         return PickVariant(call, VariantList::Of({926}));
     }
-    return PickVariant(call, Run(922, 4));
+    return PickVariant(call, Run(msgid::kPlayerLinked, 4));
 }
 
 std::int32_t Select959(SelectorCall& call, const SelectorRow&) {
@@ -604,7 +617,7 @@ std::int32_t Select959(SelectorCall& call, const SelectorRow&) {
     const Club* club = refs::ToClub(Ref(call, R::R3));
     const Club* user = refs::ToClub(UserClub());
     const bool stronger = club && user && club->TeamStrength() > user->TeamStrength();
-    return PickVariant(call, stronger ? Run(959, 3) : Pair(962, 963));
+    return PickVariant(call, stronger ? Run(msgid::kStrongerOpponent, 3) : Pair(962, 963));
 }
 
 std::int32_t Select2217(SelectorCall& call, const SelectorRow&) {
@@ -647,11 +660,11 @@ std::int32_t Select829(SelectorCall& call, const SelectorRow&) {
     if (!IsManagerRef(Ref(call, R::R8))) return 5;
     switch (InjuryBand(call)) {
         case 0:
-            return PickVariant(call, Run(829, 5));
+            return PickVariant(call, Run(msgid::kMatchInjuryReport, 5));
         case 1:
-            return PickVariant(call, Run(834, 5));
+            return PickVariant(call, Run(msgid::kInjuryReportWeeks, 5));
         default:
-            return PickVariant(call, Run(839, 5));
+            return PickVariant(call, Run(msgid::kInjuryReportMonths, 5));
     }
 }
 
@@ -668,7 +681,7 @@ std::int32_t Select2271(SelectorCall& call, const SelectorRow&) {
     const ObjectRef manager = ManagerOf(Ref(call, R::R3));
     if (!IsManagerRef(manager)) return PickVariant(call, Pair(2271, 2273));
     Ref(call, R::R8) = manager;
-    return PickVariant(call, Run(2271, 3));
+    return PickVariant(call, Run(msgid::kIllnessNews, 3));
 }
 
 std::int32_t Select151(SelectorCall& call, const SelectorRow&) {
@@ -700,7 +713,7 @@ std::int32_t Select2146(SelectorCall& call, const SelectorRow&) {
 std::int32_t Select372(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
-    return PickVariant(call, Ref(call, R::R3).IsClub() ? Run(372, 5) : Pair(373, 376));
+    return PickVariant(call, Ref(call, R::R3).IsClub() ? Run(msgid::kScoutReportRequest, 5) : Pair(373, 376));
 }
 
 std::int32_t Select532(SelectorCall& call, const SelectorRow&) {
@@ -708,8 +721,9 @@ std::int32_t Select532(SelectorCall& call, const SelectorRow&) {
     const TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
     if (!Ref(call, R::R3).IsClub()) return PickVariant(call, Pair(2344, 2345));
-    if (record->GetRecordFlags() & TransferRecord::kFlagFreeMove) return PickVariant(call, Run(2294, 3));
-    return PickVariant(call, Run(532, 5));
+    if (record->GetRecordFlags() & TransferRecord::kFlagFreeMove)
+        return PickVariant(call, Run(msgid::kFreeTransferRefused, 3));
+    return PickVariant(call, Run(msgid::kPlayerNotInterested, 5));
 }
 
 std::int32_t Select516(SelectorCall& call, const SelectorRow&) {
@@ -813,7 +827,7 @@ std::int32_t SelectNextFixture(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub()) return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
-    if (call.id == 103) {
+    if (call.id == msgid::kNewsYoungPlayerOfMonth) {
         Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
         if (!IsManagerRef(Ref(call, R::R8))) return 1;
     }
@@ -822,7 +836,7 @@ std::int32_t SelectNextFixture(SelectorCall& call, const SelectorRow&) {
     const std::int32_t month = Today().Month();
     Int(call, I::I60) = month <= 1 ? 12 : month - 1;
     const ObjectRef other = next->GetOpponent(Ref(call, R::R3));
-    if (call.id == 103) {
+    if (call.id == msgid::kNewsYoungPlayerOfMonth) {
         Ref(call, R::R4) = other;
         return PickVariant(call, Pair(103, 104));
     }
@@ -843,7 +857,7 @@ std::int32_t Select235(SelectorCall& call, const SelectorRow&) {
     if (!Ref(call, R::R3).IsClub()) return 1;
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
-    return PickVariant(call, Run(235, 5));
+    return PickVariant(call, Run(msgid::kNewsLeadersWillNotLetUp, 5));
 }
 
 std::int32_t Select90(SelectorCall& call, const SelectorRow&) {
@@ -992,14 +1006,14 @@ std::int32_t SelectFixturePreview(SelectorCall& call, const SelectorRow&) {
     if (!next) return 1;
     Ref(call, R::R4) = next->GetOpponent(Ref(call, R::R3));
     if (!Ref(call, R::R4).IsClub()) return 1;
-    if (call.id != 113) {
+    if (call.id != msgid::kPreviewNextOpponent) {
         Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
         Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
     }
-    if (call.id == 113 || call.id == 117)
+    if (call.id == msgid::kPreviewNextOpponent || call.id == msgid::kPreviewWantsPoints)
         Int(call, I::I76) = static_cast<std::int32_t>(next->KickOffMinutes());
-    if (call.id == 113) return PickVariant(call, VariantList::Of({114}));
-    if (call.id == 115) NextGlobalRandom();
+    if (call.id == msgid::kPreviewNextOpponent) return PickVariant(call, VariantList::Of({114}));
+    if (call.id == msgid::kPreviewHardGame) NextGlobalRandom();
     const std::int32_t first = call.id;
     call.chosen = call.manager.GetDefinition(first + static_cast<std::int32_t>(NextGlobalRandom() & 1u));
     return 0;
@@ -1101,7 +1115,9 @@ std::int32_t SelectRanking(SelectorCall& call, const SelectorRow&) {
     const CompetitionDefinition* definition = FindDefinition(Ref(call, R::R9));
     const CompetitionSystem* system = CurrentCompetitionSystem();
     if (!definition || !system || !system->FindByDefinitionId(definition->GetRef().index)) return 1;
-    const std::int32_t mode = call.id == 142 ? 0 : call.id == 145 ? 1 : 2;
+    const std::int32_t mode = call.id == msgid::kNewsStrongestSides ? 0
+                              : call.id == msgid::kNewsWeakestSides ? 1
+                                                                    : 2;
     DynArray<ListRow> rows;
     if (definition->RankClubs(mode, &rows, 3) <= 2) return 1;
     Ref(call, R::R3) = rows.Data()[0].ref;
@@ -1110,7 +1126,8 @@ std::int32_t SelectRanking(SelectorCall& call, const SelectorRow&) {
     if (!Ref(call, R::R3).IsClub()) return 1;
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
-    if (call.id == 148) Int(call, I::I100) = static_cast<std::int32_t>(RoundMoney(rows.Data()[0].keys[1], 1));
+    if (call.id == msgid::kNewsRichestSides)
+        Int(call, I::I100) = static_cast<std::int32_t>(RoundMoney(rows.Data()[0].keys[1], 1));
     return PickVariant(call, Run(call.id, 3));
 }
 
@@ -1166,7 +1183,7 @@ std::int32_t Select2202(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R3) = best[0].club;
     Ref(call, R::R4) = best[1].club;
     Ref(call, R::R5) = best[2].club;
-    return PickVariant(call, Run(2202, 3));
+    return PickVariant(call, Run(msgid::kChristmas, 3));
 }
 
 // ---- Table reports ------------------------------------------------------
@@ -1361,9 +1378,9 @@ std::int32_t Select72(SelectorCall& call, const SelectorRow&) {
             list = top ? VariantList::Of({138, 139, 268, 269}) : VariantList::Of({136, 137, 266, 267});
         }
     } else if (NearCountries(buyerCountry, playerCountry)) {
-        list = top ? Pair(2282, 2283) : Run(2278, 4);
+        list = top ? Pair(2282, 2283) : Run(msgid::kNewsFreeSigning, 4);
     } else {
-        list = top ? Pair(2288, 2289) : Run(2284, 4);
+        list = top ? Pair(2288, 2289) : Run(msgid::kNewsFreeSigningFromAbroad, 4);
     }
     return PickVariant(call, list);
 }
@@ -1573,79 +1590,88 @@ std::int32_t Select2008(SelectorCall& call, const SelectorRow&) {
 }  // namespace
 
 void InstallWorldSelectors(SelectorTable& table) {
-    table.Set(489, &Select489);
-    table.Set(482, &Select482);
-    table.Set(546, &Select546);
-    table.Set(809, &Select809);
-    table.Set(1055, &SelectStatusPairs);
-    table.Set(1065, &SelectStatusPairs);
-    table.Set(344, &Select344);
-    table.Set(789, &Select789);
-    table.Set(527, &Select527);
-    table.Set(626, &Select626);
+    table.Set(msgid::kNoBidsForPlayer, &Select489);
+    table.Set(msgid::kTransferListingExpired, &Select482);
+    table.Set(msgid::kNotForSale, &Select546);
+    table.Set(msgid::kPlayerWatched, &Select809);
+    table.Set(msgid::kClubAskedAboutPlayer, &SelectStatusPairs);
+    table.Set(msgid::kClubAskedAboutOwnPlayer, &SelectStatusPairs);
+    table.Set(msgid::kPlayerTransferNews, &Select344);
+    table.Set(msgid::kClubInterest, &Select789);
+    table.Set(msgid::kBidMade, &Select527);
+    table.Set(msgid::kNewsBid, &Select626);
 
-    table.Set(703, &Select703);
-    table.Set(1192, &Select1192);
-    table.Set(1280, &Select1280);
-    table.Set(2096, &Select2096);
-    table.Set(2251, &Select2251);
+    table.Set(msgid::kStadiumCompleted, &Select703);
+    table.Set(msgid::kLeagueChanges, &Select1192);
+    table.Set(msgid::kSupportersUnrest, &Select1280);
+    table.Set(msgid::kTalkAboutPlayer, &Select2096);
+    table.Set(msgid::kTalkAboutPlayerSituation, &Select2251);
 
-    for (std::int32_t id : {641, 659, 665, 677, 683, 697, 671}) table.Set(id, &SelectByPosition);
-    table.Set(95, &Select95);
+    for (std::int32_t id :
+         {msgid::kBoardTopOfLeague, msgid::kBoardLastSeasonStrong, msgid::kBoardLastSeasonPleased,
+          msgid::kCupWinners, msgid::kChampionsOfEurope, msgid::kBoardOnLeagueTable, msgid::kReachedFinal})
+        table.Set(id, &SelectByPosition);
+    table.Set(msgid::kNewsTopOfLeague, &Select95);
 
-    for (std::int32_t id : {878, 881, 884, 887, 890, 893, 896, 899}) table.Set(id, &SelectSponsorBonus);
+    for (std::int32_t id : {msgid::kLeagueChampions, msgid::kCompetitionWon, msgid::kCompetitionOurs,
+                            msgid::kSponsorBonusLeague, msgid::kSponsorBonusLeagueRun,
+                            msgid::kSponsorBonusEurope, msgid::kSponsorBonusCup, msgid::kSponsorBonusSeason})
+        table.Set(id, &SelectSponsorBonus);
 
-    table.Set(262, &Select262);
-    table.Set(162, &Select162);
-    table.Set(272, &Select272);
+    table.Set(msgid::kNewsDealDoneOnContract, &Select262);
+    table.Set(msgid::kNewsSigningCompleted, &Select162);
+    table.Set(msgid::kNewsManagerDelightedWithSigning, &Select272);
 
-    table.Set(927, &Select927);
-    table.Set(930, &SelectLastFixtureBan);
-    table.Set(1804, &SelectLastFixtureBan);
-    table.Set(922, &Select922);
-    table.Set(959, &Select959);
-    table.Set(2217, &Select2217);
-    table.Set(2213, &Select2213);
-    table.Set(829, &Select829);
-    table.Set(2271, &Select2271);
-    table.Set(2274, &Select2271);
-    table.Set(151, &Select151);
-    table.Set(240, &Select240);
-    table.Set(2146, &Select2146);
-    table.Set(372, &Select372);
-    table.Set(532, &Select532);
-    table.Set(516, &Select516);
-    table.Set(59, &Select59);
-    table.Set(61, &Select61);
-    table.Set(93, &SelectBanAfterFixture);
-    table.Set(94, &SelectBanAfterFixture);
-    table.Set(101, &SelectNextFixture);
-    table.Set(103, &SelectNextFixture);
-    table.Set(235, &Select235);
-    table.Set(90, &Select90);
+    table.Set(msgid::kCautionBanCoach, &Select927);
+    table.Set(msgid::kDomesticDismissalCoach, &SelectLastFixtureBan);
+    table.Set(msgid::kEuropeanDismissalCoach, &SelectLastFixtureBan);
+    table.Set(msgid::kPlayerLinked, &Select922);
+    table.Set(msgid::kStrongerOpponent, &Select959);
+    table.Set(msgid::kNewsWinningRunEnded, &Select2217);
+    table.Set(msgid::kNewsUnbeatenRunEnded, &Select2213);
+    table.Set(msgid::kMatchInjuryReport, &Select829);
+    table.Set(msgid::kIllnessNews, &Select2271);
+    table.Set(msgid::kIllnessHumanClub, &Select2271);
+    table.Set(msgid::kNewsPlayerUnhappy, &Select151);
+    table.Set(msgid::kNewsLoanJoined, &Select240);
+    table.Set(msgid::kNewsPlayerWantsPlace, &Select2146);
+    table.Set(msgid::kScoutReportRequest, &Select372);
+    table.Set(msgid::kPlayerNotInterested, &Select532);
+    table.Set(msgid::kNegotiations, &Select516);
+    table.Set(msgid::kMatchInjuryNews, &Select59);
+    table.Set(msgid::kInjuryRecurrence, &Select61);
+    table.Set(msgid::kDismissalNews, &SelectBanAfterFixture);
+    table.Set(msgid::kCautionBanNews, &SelectBanAfterFixture);
+    table.Set(msgid::kNewsPlayerOfMonthNextOpponent, &SelectNextFixture);
+    table.Set(msgid::kNewsYoungPlayerOfMonth, &SelectNextFixture);
+    table.Set(msgid::kNewsLeadersWillNotLetUp, &Select235);
+    table.Set(msgid::kNewsClubInForm, &Select90);
 
-    table.Set(80, &Select80);
-    table.Set(82, &Select82);
-    table.Set(85, &Select85);
-    table.Set(88, &Select88);
-    for (std::int32_t id : {111, 113, 115, 117}) table.Set(id, &SelectFixturePreview);
-    table.Set(66, &Select66);
-    table.Set(77, &Select77);
-    table.Set(105, &Select105);
-    table.Set(248, &Select248);
-    table.Set(270, &Select270);
-    for (std::int32_t id : {142, 145, 148}) table.Set(id, &SelectRanking);
-    table.Set(2202, &Select2202);
+    table.Set(msgid::kNewsChampionsWithMatchesLeft, &Select80);
+    table.Set(msgid::kNewsChampions, &Select82);
+    table.Set(msgid::kNewsRelegation, &Select85);
+    table.Set(msgid::kNewsSeasonOver, &Select88);
+    for (std::int32_t id : {msgid::kPreviewManagerReady, msgid::kPreviewNextOpponent, msgid::kPreviewHardGame,
+                            msgid::kPreviewWantsPoints})
+        table.Set(id, &SelectFixturePreview);
+    table.Set(msgid::kManagerOnLeaguePosition, &Select66);
+    table.Set(msgid::kNewsCupFinalWon, &Select77);
+    table.Set(msgid::kNewsManagerOfMonth, &Select105);
+    table.Set(msgid::kNewsManagerOfSeason, &Select248);
+    table.Set(msgid::kNewsManagerSigning, &Select270);
+    for (std::int32_t id : {msgid::kNewsStrongestSides, msgid::kNewsWeakestSides, msgid::kNewsRichestSides})
+        table.Set(id, &SelectRanking);
+    table.Set(msgid::kChristmas, &Select2202);
 
     for (const TableReport& report : kTableReports) table.Set(report.id, &SelectTableReport);
-    table.Set(2044, &Select2044);
+    table.Set(msgid::kNewsFinalDrawn, &Select2044);
 
-    table.Set(72, &Select72);
-    table.Set(207, &Select207);
-    table.Set(89, &Select89);
-    table.Set(1601, &Select1601);
-    table.Set(2017, &Select2017);
-    table.Set(2008, &Select2008);
+    table.Set(msgid::kNewsSigningOnContract, &Select72);
+    table.Set(msgid::kNewsSendingOff, &Select207);
+    table.Set(msgid::kNewsLowerLeagueChampions, &Select89);
+    table.Set(msgid::kNewsCupDraw, &Select1601);
+    table.Set(msgid::kNewsCupSemiFinals, &Select2017);
+    table.Set(msgid::kNewsStillInCup, &Select2008);
 }
 
 }  // namespace varnok

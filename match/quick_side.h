@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/object_ref.h"
+#include "inbox/message_ids.h"
 #include "match/pitch_balance.h"
 #include "match/quick_team_record.h"
 #include "match/quick_team_sheet.h"
@@ -57,7 +58,7 @@ public:
     static constexpr std::uint8_t kDefaultMaxSubstitutions = 3;
     static constexpr std::int32_t kSetupFailed = 4;
     // The message about a player injured in a quick match, to the general news.
-    static constexpr std::int32_t kInjuryMessage = 59;
+    static constexpr std::int32_t kInjuryMessage = msgid::kMatchInjuryNews;
     static constexpr std::uint8_t kGeneralNewsType = 61;
     // The reference type the competition index is used with.
     static constexpr std::uint8_t kCompetitionRefType = 21;

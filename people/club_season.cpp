@@ -6,6 +6,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_services.h"
 #include "competitions/competition_table.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/user_manager.h"
@@ -17,15 +18,15 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kDroppedOutOfMainLeagues = 22;
-constexpr std::int32_t kChampionsNews = 82;
-constexpr std::int32_t kLowerChampionsNews = 89;
-constexpr std::int32_t kSeasonOverNews = 88;
+constexpr std::int32_t kChampionsNews = msgid::kNewsChampions;
+constexpr std::int32_t kLowerChampionsNews = msgid::kNewsLowerLeagueChampions;
+constexpr std::int32_t kSeasonOverNews = msgid::kNewsSeasonOver;
 constexpr std::int32_t kChairmanSeasonReview = 697;
 constexpr std::int32_t kChairmanNextSeason = 899;
-constexpr std::int32_t kPlayerSeasonWord = 2196;
+constexpr std::int32_t kPlayerSeasonWord = msgid::kPlayerSeasonWord;
 // The definition kind whose competitions leave the clubs' season news out.
 constexpr std::int32_t kKindWithoutSeasonNews = 5;
-constexpr std::int32_t kRelegationNews = 85;
+constexpr std::int32_t kRelegationNews = msgid::kNewsRelegation;
 constexpr std::int32_t kApplicationRefused = 45;
 constexpr std::uint8_t kGeneralNewsType = 61;
 

@@ -14,6 +14,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_table.h"
 #include "competitions/fixture.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
 #include "people/club.h"
@@ -47,8 +48,8 @@ constexpr std::int32_t kSquadInjury = 61;
 constexpr std::int32_t kSacked = 66;
 constexpr std::int32_t kBoardWarning = 201;
 constexpr std::int32_t kBoardMoney = 203;
-constexpr std::int32_t kBookingsNews = 205;
-constexpr std::int32_t kSendingOffNews = 207;
+constexpr std::int32_t kBookingsNews = msgid::kNewsBookings;
+constexpr std::int32_t kSendingOffNews = msgid::kNewsSendingOff;
 constexpr std::int32_t kRetired = 221;
 constexpr std::int32_t kBadDefeat = 233;
 constexpr std::int32_t kDefeatUnderThreat = 407;

@@ -10,6 +10,7 @@
 #include "economy/manager_contract.h"
 #include "economy/money_formatter.h"
 #include "economy/staff_contract.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
 #include "people/player.h"
@@ -25,7 +26,7 @@ namespace varnok {
 namespace {
 
 // The notice that the user means to let a member of staff go.
-constexpr std::int32_t kDepartureNotice = 2321;
+constexpr std::int32_t kDepartureNotice = msgid::kStaffDepartureNotice;
 
 const char* TextOrEmpty(const StringTable* table, std::int32_t id) {
     const char* text = table ? table->GetString(id) : nullptr;

@@ -12,6 +12,7 @@
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/standing/manager_standing.h"
 #include "people/club.h"
@@ -46,13 +47,13 @@ constexpr std::int32_t kRivalRatingGap = 10;
 // Average ratings in hundredths.
 constexpr std::int32_t kPoorForm = 650;
 constexpr std::int32_t kFineForm = 850;
-constexpr std::int32_t kRivalNews = 2239;
+constexpr std::int32_t kRivalNews = msgid::kNewsPlayerRival;
 constexpr std::int32_t kPoorFormNews = 2236;
-constexpr std::int32_t kFineAttackerNews = 2241;
-constexpr std::int32_t kFineMidfielderNews = 2243;
-constexpr std::int32_t kFineWideMidfielderNews = 2245;
-constexpr std::int32_t kFineDefenderNews = 2247;
-constexpr std::int32_t kFineGoalkeeperNews = 2249;
+constexpr std::int32_t kFineAttackerNews = msgid::kNewsFineAttacker;
+constexpr std::int32_t kFineMidfielderNews = msgid::kNewsFineMidfielder;
+constexpr std::int32_t kFineWideMidfielderNews = msgid::kNewsFineWideMidfielder;
+constexpr std::int32_t kFineDefenderNews = msgid::kNewsFineDefender;
+constexpr std::int32_t kFineGoalkeeperNews = msgid::kNewsFineGoalkeeper;
 // News outside a human club waits this many days.
 constexpr std::uint8_t kComputerClubNewsDelay = 2;
 
@@ -62,18 +63,18 @@ constexpr std::int32_t kScorersChecked = 5;
 constexpr std::int32_t kScoringGames = 10;
 constexpr std::int32_t kDroughtMatches = 9;
 constexpr std::int32_t kScoringRateNews = 2233;
-constexpr std::int32_t kDroughtMessage = 2230;
+constexpr std::int32_t kDroughtMessage = msgid::kGoalDrought;
 
 // Transfer news and the context actions.
 constexpr std::uint32_t kFreeMoveWaiting = 15;
-constexpr std::int32_t kFreeMoveNews = 1797;
-constexpr std::int32_t kTransferNews = 344;
-constexpr std::int32_t kEnquiryMessage = 361;
-constexpr std::int32_t kOfferedAroundMessage = 292;
-constexpr std::int32_t kNoLoanOfferMessage = 295;
+constexpr std::int32_t kFreeMoveNews = msgid::kNewsFreeMove;
+constexpr std::int32_t kTransferNews = msgid::kPlayerTransferNews;
+constexpr std::int32_t kEnquiryMessage = msgid::kClubEnquiry;
+constexpr std::int32_t kOfferedAroundMessage = msgid::kPlayerOfferedAround;
+constexpr std::int32_t kNoLoanOfferMessage = msgid::kNoLoanOffer;
 constexpr std::uint8_t kNoLoanOfferDelay = 4;
-constexpr std::int32_t kContentPlayerNews = 364;
-constexpr std::int32_t kScoutNoteMessage = 428;
+constexpr std::int32_t kContentPlayerNews = msgid::kNewsPlayerContent;
+constexpr std::int32_t kScoutNoteMessage = msgid::kScoutingNote;
 constexpr std::uint16_t kScoutSenderWithoutClub = 7;
 constexpr std::int32_t kLoanBidsKept = 6;
 constexpr std::int32_t kWindowClosed = 1;

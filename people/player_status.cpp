@@ -1,6 +1,7 @@
 #include "people/player_status.h"
 
 #include "base/random.h"
+#include "inbox/message_ids.h"
 #include "people/person.h"
 #include "people/player.h"
 #include "people/player_services.h"
@@ -22,10 +23,10 @@ constexpr std::uint16_t kKeptBesideUnsettled = 0xB00E | kStatusOnLoan;
 constexpr std::uint16_t kKeptBesideTemporary = 0xB00F;
 
 // News when an unsettled or listed player makes the headlines.
-constexpr std::int32_t kUnsettledNews = 151;
-constexpr std::int32_t kTransferRequestNews = 153;
-constexpr std::int32_t kUnsettled4News = 156;
-constexpr std::int32_t kListed64News = 159;
+constexpr std::int32_t kUnsettledNews = msgid::kNewsPlayerUnhappy;
+constexpr std::int32_t kTransferRequestNews = msgid::kNewsTransferRequest;
+constexpr std::int32_t kUnsettled4News = msgid::kNewsUnsettledPlayingTime;
+constexpr std::int32_t kListed64News = msgid::kNewsListedPlayingTime;
 
 // Random status news: for status 2 and 32, and for status 4 and 64.
 struct NewsPair {

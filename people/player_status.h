@@ -9,14 +9,16 @@
 
 #include <cstdint>
 
+#include "inbox/message_ids.h"
+
 namespace varnok {
 
 class Player;
 
 // Messages of the status rules.
-inline constexpr std::int32_t kTooManyListedMessage = 422;
-inline constexpr std::int32_t kTooManyTransferListedMessage = 419;
-inline constexpr std::int32_t kListingAdviceMessage = 1084;
+inline constexpr std::int32_t kTooManyListedMessage = msgid::kTooManyListed;
+inline constexpr std::int32_t kTooManyTransferListedMessage = msgid::kTooManyTransferListed;
+inline constexpr std::int32_t kListingAdviceMessage = msgid::kListingAdvice;
 // A human manager's roster must have held him this long before the listing
 // advice is given again (90 days).
 inline constexpr std::uint32_t kListingAdviceMinutes = 129600;

@@ -8,6 +8,7 @@
 #include "base/random.h"
 #include "base/string_table.h"
 #include "economy/player_price.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
 #include "inbox/message_tokens.h"
@@ -26,12 +27,12 @@ namespace varnok {
 
 namespace {
 
-constexpr std::int32_t kReportRequest = 372;
-constexpr std::int32_t kSearchRequest = 377;
-constexpr std::int32_t kClubWatchRequest = 380;
+constexpr std::int32_t kReportRequest = msgid::kScoutReportRequest;
+constexpr std::int32_t kSearchRequest = msgid::kScoutingCountry;
+constexpr std::int32_t kClubWatchRequest = msgid::kScoutWatchingClub;
 constexpr std::int32_t kPlayersFound = 1141;
 constexpr std::int32_t kNobodyFound = 1129;
-constexpr std::int32_t kPlayerReport = 1149;
+constexpr std::int32_t kPlayerReport = msgid::kScoutPlayerReport;
 constexpr std::int32_t kClubWatchDone = 1144;
 constexpr std::uint32_t kTwoWeeks = 20160;
 constexpr std::uint32_t kOneWeek = 10080;

@@ -30,8 +30,8 @@ StaffServices* g_services = nullptr;
 
 // Message ids the staff post.
 constexpr std::int32_t kStaffPostFull = 2380;
-constexpr std::int32_t kCoachReportGoalkeeper = 1159;
-constexpr std::int32_t kCoachReportPlayer = 1154;
+constexpr std::int32_t kCoachReportGoalkeeper = msgid::kCoachReportGoalkeeper;
+constexpr std::int32_t kCoachReportPlayer = msgid::kCoachReportPlayer;
 // The chairman's subject type: its index is the club's.
 constexpr std::uint8_t kChairmanType = 13;
 

@@ -6,6 +6,7 @@
 #include "base/object_types.h"
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "people/tactic.h"
 #include "world/game_world.h"
@@ -15,7 +16,7 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kMediaOutcry = 5;
-constexpr std::int32_t kMediaOutcryMessage = 413;
+constexpr std::int32_t kMediaOutcryMessage = msgid::kMediaOutcry;
 
 void CopyName(char (&field)[UserManager::kNameSize], const char* text) {
     const std::size_t length = text ? strnlen(text, UserManager::kNameSize - 1) : 0;

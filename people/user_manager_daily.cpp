@@ -46,7 +46,7 @@ constexpr std::int32_t kWindowOpened = 911;
 constexpr std::int32_t kWindowLastMonth = 902;
 constexpr std::int32_t kWindowLastWeek = 905;
 constexpr std::int32_t kWindowClosed = 908;
-constexpr std::int32_t kJobOffer = 280;
+constexpr std::int32_t kJobOffer = msgid::kJobOffer;
 // The board has run out of patience with the manager.
 constexpr std::int32_t kBoardOutOfPatience = msgid::kBoardOutOfPatience;
 // Cleared while the board's patience timer stands below 100.

@@ -46,7 +46,7 @@ constexpr std::int32_t kScoutBusyIds[] = {372, 380, 377};
 constexpr std::int32_t kCommercialVacancyNote = 866;
 constexpr std::int32_t kCoachVacancyNote = 783;
 // A message using this definition keeps request A's message a day.
-constexpr std::int32_t kRequestAKeptDefinition = 2263;
+constexpr std::int32_t kRequestAKeptDefinition = msgid::kMatchDay;
 constexpr std::int32_t kAppealReputation = 5;
 // The threat margin the board's appeal looks at.
 constexpr std::int32_t kAppealThreatMargin = 10;

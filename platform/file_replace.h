@@ -44,9 +44,6 @@ public:
     bool Commit();
     // Closes and removes the temporary file; the target stays as it was.
     void Abandon();
-    // Host paths of the file replaced and of the temporary file.
-    const std::string& TargetPath() const { return target_; }
-    const std::string& TemporaryPath() const { return temporary_; }
 
 private:
     std::FILE* file_ = nullptr;

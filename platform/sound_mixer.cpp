@@ -122,12 +122,6 @@ void SoundMixer::StopSound(const SoundData* sound) {
     }
 }
 
-void SoundMixer::StopAll() {
-    std::lock_guard lock(mutex_);
-    for (Channel& channel : channels_) channel.sound.reset();
-    ended_.clear();
-}
-
 void SoundMixer::SetMasterVolume(std::int32_t volume) {
     std::lock_guard lock(mutex_);
     master_ = Clamp255(volume);

@@ -32,7 +32,6 @@ public:
     SoundMixer(std::uint32_t outputRate, std::int32_t channelCount);
 
     std::uint32_t OutputRate() const { return outputRate_; }
-    std::int32_t ChannelCount() const { return static_cast<std::int32_t>(channels_.size()); }
 
     // Starts `sound` on channel `index` (kSoundFreeChannel: the lowest idle
     // one; a busy index is taken over), full volume, centred, not looping.
@@ -52,7 +51,6 @@ public:
     bool IsPlaying(std::int32_t handle) const;
     // Stops every channel playing `sound`.
     void StopSound(const SoundData* sound);
-    void StopAll();
 
     void SetMasterVolume(std::int32_t volume);  // clamped to 0..255
     std::int32_t MasterVolume() const;

@@ -25,8 +25,6 @@ public:
     bool GetClientSize(UINT* width, UINT* height) override;
     void PresentFrame(const std::uint32_t* pixels, UINT pitch, UINT width, UINT height) override;
 
-    NativeWindowHandle WindowHandle() const { return window_; }
-
 private:
     NativeWindowHandle window_;
 };

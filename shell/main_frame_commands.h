@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ui/runtime/trigger_codes.h"
+
 namespace varnok::shell {
 
 enum FrameCommand : std::int32_t {
@@ -37,7 +39,7 @@ inline constexpr std::int32_t kStringOverwriteCaption = 838;
 inline constexpr std::int32_t kStringLoadTitle = 839;
 inline constexpr std::int32_t kStringSaveTitle = 840;
 // The UI message a click on an element sends.
-inline constexpr std::int32_t kClickMessage = 510;
+inline constexpr std::int32_t kClickMessage = ui::kTriggerAcceptReleased;
 
 struct CommandState {
     bool enabled = true;

@@ -17,7 +17,9 @@
 #include "shell/game_app.h"
 #include "ui/elements/button.h"
 #include "ui/elements/list_view.h"
+#include "ui/elements/scroll_bar.h"
 #include "ui/elements/select_box.h"
+#include "ui/elements/tab_list.h"
 #include "ui/elements/text.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
@@ -27,16 +29,13 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/render_state_cache.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::shell {
 
 namespace {
-
-constexpr std::uint32_t kKindTabList = 87;
-constexpr std::uint32_t kKindButton = 92;
-constexpr std::uint32_t kKindSlider = 94;
 
 // The receivers of key and wheel messages: the focused element's scope, and
 // for the press of the four paging keys the scope one above it.
@@ -60,26 +59,36 @@ struct KeyRow {
     bool popup;
 };
 constexpr KeyRow kKeyTable[] = {
-    {platform::kKeyBackspace, 12, 515, 516, false, false},
-    {platform::kKeyEnter, 11, 509, 510, false, false},
-    {platform::kKeySpace, 18, kNoMessage, kNoMessage, false, false},
-    {platform::kKeyPageUp, 9, 531, 532, true, true},
-    {platform::kKeyPageDown, 10, 529, 530, true, true},
+    {platform::kKeyBackspace, ui::kActionBack, ui::kTriggerBackPressed, ui::kTriggerBackReleased, false,
+     false},
+    {platform::kKeyEnter, ui::kActionAccept, ui::kTriggerAcceptPressed, ui::kTriggerAcceptReleased, false,
+     false},
+    {platform::kKeySpace, ui::kActionHub, kNoMessage, kNoMessage, false, false},
+    {platform::kKeyPageUp, ui::kActionPageUp, ui::kTriggerPageUpPressed, ui::kTriggerPageUpReleased, true,
+     true},
+    {platform::kKeyPageDown, ui::kActionPageDown, ui::kTriggerPageDownPressed, ui::kTriggerPageDownReleased,
+     true, true},
     // End posts its press code on the release too.
-    {platform::kKeyEnd, 8, 535, 535, true, true},
-    {platform::kKeyHome, 7, 533, 534, true, true},
-    {platform::kKeyLeft, 1, 501, 502, false, false},
-    {platform::kKeyUp, 3, 505, 506, false, false},
-    {platform::kKeyRight, 2, 503, 504, false, false},
-    {platform::kKeyDown, 4, 507, 508, false, false},
-    {platform::kKeyDelete, 17, 511, 512, false, false},
-    {'0', 16, 513, kNoMessage, false, false},
-    {platform::kKeyNumpad0, 16, 513, kNoMessage, false, false},
-    {'9', 13, 513, 514, false, false},
-    {platform::kKeyNumpadPlus, 15, 521, 522, false, true},
-    {platform::kKeyEquals, 15, 521, 522, false, true},
-    {platform::kKeyNumpadMinus, 14, 523, 524, false, true},
-    {platform::kKeyMinus, 14, 523, 524, false, true},
+    {platform::kKeyEnd, ui::kActionEnd, ui::kTriggerEndPressed, ui::kTriggerEndPressed, true, true},
+    {platform::kKeyHome, ui::kActionHome, ui::kTriggerHomePressed, ui::kTriggerHomeReleased, true, true},
+    {platform::kKeyLeft, ui::kActionLeft, ui::kTriggerLeftPressed, ui::kTriggerLeftReleased, false, false},
+    {platform::kKeyUp, ui::kActionUp, ui::kTriggerUpPressed, ui::kTriggerUpReleased, false, false},
+    {platform::kKeyRight, ui::kActionRight, ui::kTriggerRightPressed, ui::kTriggerRightReleased, false,
+     false},
+    {platform::kKeyDown, ui::kActionDown, ui::kTriggerDownPressed, ui::kTriggerDownReleased, false, false},
+    {platform::kKeyDelete, ui::kActionCancel, ui::kTriggerCancelPressed, ui::kTriggerCancelReleased, false,
+     false},
+    {'0', ui::kActionContext, ui::kTriggerEditPressed, kNoMessage, false, false},
+    {platform::kKeyNumpad0, ui::kActionContext, ui::kTriggerEditPressed, kNoMessage, false, false},
+    {'9', ui::kActionEdit, ui::kTriggerEditPressed, ui::kTriggerEditReleased, false, false},
+    {platform::kKeyNumpadPlus, ui::kActionNextTabGroup, ui::kTriggerNextTabGroupPressed,
+     ui::kTriggerNextTabGroupReleased, false, true},
+    {platform::kKeyEquals, ui::kActionNextTabGroup, ui::kTriggerNextTabGroupPressed,
+     ui::kTriggerNextTabGroupReleased, false, true},
+    {platform::kKeyNumpadMinus, ui::kActionPrevTabGroup, ui::kTriggerPrevTabGroupPressed,
+     ui::kTriggerPrevTabGroupReleased, false, true},
+    {platform::kKeyMinus, ui::kActionPrevTabGroup, ui::kTriggerPrevTabGroupPressed,
+     ui::kTriggerPrevTabGroupReleased, false, true},
 };
 
 const KeyRow* FindKey(std::int32_t key) {
@@ -232,7 +241,7 @@ ui::cUI_Element* c3D_View::FindElementAt(float x, float y) {
         if (!element || !element->FlagA(ui::flag_a::kClickable) || !element->FlagA(ui::flag_a::kShown))
             continue;
         switch (element->Kind()) {
-            case kKindButton:
+            case ui::kKindButton:
                 if (HitsCentred(*element, x, y, ButtonShift(*element))) return element;
                 break;
             case ui::kKindSpreadSheet: {
@@ -312,7 +321,7 @@ void c3D_View::OnMouseMove(std::int32_t x, std::int32_t y) {
         }
     }
     if (!leftHeld || !hit) return;
-    if (hit->Kind() == kKindSlider) {
+    if (hit->Kind() == ui::UIP_SCROLLBAR::kKind) {
         dragSlider = hit;
         return;
     }
@@ -377,7 +386,8 @@ void c3D_View::OnLButtonDown(std::int32_t x, std::int32_t y) {
     if (hit && hit->Kind() == ui::kKindSpreadSheet && !ui::Input().contextMenu &&
         static_cast<ui::UIP_LISTVIEW*>(hit)->CellAt(point, nullptr, nullptr))
         pressedSheet = static_cast<ui::UIP_LISTVIEW*>(hit);
-    if (hit && hit->OnMouseButton(true, 1.0f, point) == 0) Post(*scene, 509, hit->IdWord(), kMouseFlags);
+    if (hit && hit->OnMouseButton(true, 1.0f, point) == 0)
+        Post(*scene, ui::kTriggerAcceptPressed, hit->IdWord(), kMouseFlags);
 }
 
 void c3D_View::OnLButtonUp(std::int32_t x, std::int32_t y) {
@@ -416,7 +426,8 @@ void c3D_View::OnLButtonUp(std::int32_t x, std::int32_t y) {
         // A click on a context menu's row ends at the menu's owner, which
         // takes the menu's cursor row: the row under the pointer.
         if (target != hit) static_cast<ui::cUI_TreeMenu*>(hit)->TakeFocusAt(point.x, point.y);
-        if (target->OnMouseButton(false, 1.0f, point) == 0) Post(*scene, 510, target->IdWord(), kMouseFlags);
+        if (target->OnMouseButton(false, 1.0f, point) == 0)
+            Post(*scene, ui::kTriggerAcceptReleased, target->IdWord(), kMouseFlags);
         return;
     }
     if (ui::Input().contextMenu) {
@@ -430,14 +441,15 @@ void c3D_View::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
     if (InputHeld()) return;
     ui::cUI_Scene* scene = CurrentScene();
     ui::cUI_Element* hit = scene ? FindElementAt(static_cast<float>(x), static_cast<float>(y)) : nullptr;
-    if (hit && hit->OnDoubleClick(VirtualPoint(x, y)) != 0) Post(*scene, 510, hit->IdWord(), kMouseFlags);
+    if (hit && hit->OnDoubleClick(VirtualPoint(x, y)) != 0)
+        Post(*scene, ui::kTriggerAcceptReleased, hit->IdWord(), kMouseFlags);
 }
 
 void c3D_View::OnRButtonDown(std::int32_t x, std::int32_t y) {
     ui::cUI_Scene* scene = CurrentScene();
     if (InputHeld() || !scene) return;
     if (ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y)))
-        Post(*scene, 308, hit->IdWord(), kMouseFlags);
+        Post(*scene, ui::kTriggerRightButtonDown, hit->IdWord(), kMouseFlags);
 }
 
 void c3D_View::OnRButtonUp(std::int32_t x, std::int32_t y) {
@@ -462,9 +474,9 @@ void c3D_View::OnRButtonUp(std::int32_t x, std::int32_t y) {
     }
     if (ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y))) {
         if (hit->OnContextActionAt(false, VirtualPoint(x, y)) == 0)
-            Post(*scene, 310, hit->IdWord(), kMouseFlags);
+            Post(*scene, ui::kTriggerRightButtonReleased, hit->IdWord(), kMouseFlags);
     }
-    Post(*scene, 516, kKeyTarget, kMouseFlags);
+    Post(*scene, ui::kTriggerBackReleased, kKeyTarget, kMouseFlags);
 }
 
 void c3D_View::OnMButtonUp() {
@@ -493,13 +505,14 @@ std::int32_t c3D_View::OnMouseWheel(std::int32_t delta) {
             if (group != -1) scene->MarkDirtyAction(group, focused);
             break;
         }
-        case kKindTabList:
+        case ui::kKindTabList:
             taken = up ? focused->OnRight(true, 1.0f) : focused->OnLeft(true, 1.0f);
             break;
         default:
             return 1;
     }
-    if (taken == 0) Post(*scene, up ? 506 : 508, kKeyTarget, kMouseFlags);
+    if (taken == 0)
+        Post(*scene, up ? ui::kTriggerUpReleased : ui::kTriggerDownReleased, kKeyTarget, kMouseFlags);
     return 1;
 }
 
@@ -507,7 +520,7 @@ void c3D_View::OnRepeatTimer() {
     ui::cUI_Scene* scene = CurrentScene();
     if (!scene) return;
     ui::cUI_Element* hit = FindElementAt(static_cast<float>(mouseX), static_cast<float>(mouseY));
-    if (hit && (hit->Kind() == ui::kKindSelectBox || hit->Kind() == kKindSlider))
+    if (hit && (hit->Kind() == ui::kKindSelectBox || hit->Kind() == ui::UIP_SCROLLBAR::kKind))
         hit->OnMouseButton(true, 1.0f, VirtualPoint(mouseX, mouseY));
 }
 

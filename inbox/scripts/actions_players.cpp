@@ -91,7 +91,10 @@ std::int32_t Run97(ScriptPlayer& p) {
     Player* player = PartnerOrBidPlayer(p);
     if (!player) return 0;
     const std::uint16_t s = player->GetTransferStatus();
-    const std::int32_t id = (s & 0x10) ? 256 : (s & 0x40) ? 260 : (s & 0x20) ? 258 : 0;
+    const std::int32_t id = (s & kStatusListedByClub)        ? msgid::kNewsDelistedByClub
+                            : (s & kStatusListedPlayingTime) ? msgid::kNewsDelistedPlayingTime
+                            : (s & kStatusTransferRequest)   ? msgid::kNewsDelistedAfterRequest
+                                                             : 0;
     if (id != 0) script::Post(script::NoEntity(0), id, {player->GetRef()});
     SetTransferStatus(*player, kStatusNormal);
     return 0;

@@ -154,10 +154,10 @@ std::int32_t ReplyOnForm(ScriptPlayer& p, std::int32_t id, std::int32_t n) {
     return 0;
 }
 std::int32_t Run74(ScriptPlayer& p) {
-    return ReplyOnForm(p, 2104, 1);
+    return ReplyOnForm(p, msgid::kFormTalkFirst, 1);
 }
 std::int32_t Run73(ScriptPlayer& p) {
-    return ReplyOnForm(p, 2106, 2);
+    return ReplyOnForm(p, msgid::kFormTalkSecond, 2);
 }
 
 // Records 72 and 71: the team's instructions below 0 and a middling
@@ -176,10 +176,10 @@ std::int32_t ReplyOnTeam(ScriptPlayer& p, std::int32_t id, std::int32_t n, bool 
     return 0;
 }
 std::int32_t Run72(ScriptPlayer& p) {
-    return ReplyOnTeam(p, 2108, 3, true);
+    return ReplyOnTeam(p, msgid::kTeamTalkFirst, 3, true);
 }
 std::int32_t Run71(ScriptPlayer& p) {
-    return ReplyOnTeam(p, 2110, 4, false);
+    return ReplyOnTeam(p, msgid::kTeamTalkSecond, 4, false);
 }
 
 std::int32_t Reply2096OnRating(ScriptPlayer& p, std::int32_t n, float above) {

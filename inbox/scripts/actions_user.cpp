@@ -292,7 +292,9 @@ std::int32_t AcceptJobAtStart(ScriptPlayer& p) {
         if (!definition) continue;
         const std::uint16_t of = definition->Country().index;
         if (of != country && !(alsoHome && of == 29)) continue;
-        for (std::int32_t id : {142, 145, 148}) script::Post(script::NoEntity(0), id, {definition->GetRef()});
+        for (std::int32_t id :
+             {msgid::kNewsStrongestSides, msgid::kNewsWeakestSides, msgid::kNewsRichestSides})
+            script::Post(script::NoEntity(0), id, {definition->GetRef()});
     }
     return verdict;
 }

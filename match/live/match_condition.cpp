@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/random.h"
+#include "inbox/message_ids.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
@@ -33,21 +34,21 @@ constexpr std::int32_t kTiredCondition = 65;
 constexpr std::int32_t kBenchRecords = 5;
 
 // Remarks about a player.
-constexpr std::int32_t kStarOneGoal = 1674;
-constexpr std::int32_t kStarTwoGoals = 1676;
-constexpr std::int32_t kStarThreeGoals = 1678;
-constexpr std::int32_t kStarWinning = 1680;
-constexpr std::int32_t kStarLevel = 1682;
-constexpr std::int32_t kStarLosing = 1684;
-constexpr std::int32_t kPoorLosing = 1686;
-constexpr std::int32_t kPoorLevel = 1690;
-constexpr std::int32_t kPoorWinning = 1694;
-constexpr std::int32_t kTired = 1736;
+constexpr std::int32_t kStarOneGoal = msgid::kMatchStarOneGoal;
+constexpr std::int32_t kStarTwoGoals = msgid::kMatchStarTwoGoals;
+constexpr std::int32_t kStarThreeGoals = msgid::kMatchStarThreeGoals;
+constexpr std::int32_t kStarWinning = msgid::kMatchStarWinning;
+constexpr std::int32_t kStarLevel = msgid::kMatchStarLevel;
+constexpr std::int32_t kStarLosing = msgid::kMatchStarLosing;
+constexpr std::int32_t kPoorLosing = msgid::kMatchPoorLosing;
+constexpr std::int32_t kPoorLevel = msgid::kMatchPoorLevel;
+constexpr std::int32_t kPoorWinning = msgid::kMatchPoorWinning;
+constexpr std::int32_t kTired = msgid::kMatchPlayerTiring;
 // Remarks on the score.
-constexpr std::int32_t kScoreLosing = 1707;
-constexpr std::int32_t kScoreLevelStronger = 1710;
-constexpr std::int32_t kScoreWinning = 1713;
-constexpr std::int32_t kScoreLevel = 1716;
+constexpr std::int32_t kScoreLosing = msgid::kMatchCoachLosing;
+constexpr std::int32_t kScoreLevelStronger = msgid::kMatchCoachLevelStronger;
+constexpr std::int32_t kScoreWinning = msgid::kMatchCoachWinning;
+constexpr std::int32_t kScoreLevel = msgid::kMatchCoachLevel;
 
 // Fatigue steps by stamina: below 30 first, then every five points.
 constexpr std::int32_t kFatigueSteps[] = {50, 48, 45, 42, 40, 38, 35, 32, 30, 28, 26};

@@ -22,13 +22,13 @@ namespace varnok {
 namespace {
 
 // Announcements of the user's substitutions.
-constexpr std::int32_t kStarGoesOff = 1722;
-constexpr std::int32_t kTwoGoalScorerGoesOff = 1725;
-constexpr std::int32_t kEarlyChange = 1728;
-constexpr std::int32_t kPoorPlayerGoesOff = 1731;
+constexpr std::int32_t kStarGoesOff = msgid::kMatchStarGoesOff;
+constexpr std::int32_t kTwoGoalScorerGoesOff = msgid::kMatchTwoGoalScorerGoesOff;
+constexpr std::int32_t kEarlyChange = msgid::kMatchEarlyChange;
+constexpr std::int32_t kPoorPlayerGoesOff = msgid::kMatchPoorPlayerGoesOff;
 // The physio's words on an injury, and the inbox news of it.
-constexpr std::int32_t kInjury = 1664;
-constexpr std::int32_t kSeriousInjury = 1669;
+constexpr std::int32_t kInjury = msgid::kMatchPlayerHurt;
+constexpr std::int32_t kSeriousInjury = msgid::kMatchPlayerBadlyHurt;
 constexpr std::int32_t kInjuryNews = msgid::kMatchInjuryReport;
 
 constexpr std::int32_t kHalfTimePhase = 7;

@@ -15,12 +15,6 @@ using D3DCOLOR = std::uint32_t;  // 0xAARRGGBB
 constexpr D3DCOLOR D3DCOLOR_ARGB(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return ((a & 0xFFu) << 24) | ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);
 }
-constexpr D3DCOLOR D3DCOLOR_RGBA(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
-    return D3DCOLOR_ARGB(a, r, g, b);
-}
-constexpr D3DCOLOR D3DCOLOR_XRGB(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    return D3DCOLOR_ARGB(0xFF, r, g, b);
-}
 
 constexpr std::uint32_t MakeFourCC(char a, char b, char c, char d) {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(a)) |
@@ -357,9 +351,6 @@ enum D3DTRANSFORMSTATETYPE : std::uint32_t {
     D3DTS_WORLD2 = 258,
     D3DTS_WORLD3 = 259,
 };
-constexpr std::uint32_t D3DTS_WORLDMATRIX(std::uint32_t index) {
-    return 256u + index;
-}
 
 // ---- Primitives ----
 enum D3DPRIMITIVETYPE : std::uint32_t {
@@ -412,14 +403,8 @@ constexpr std::uint32_t D3DFVF_TEXTUREFORMAT4 = 2;
 constexpr std::uint32_t D3DFVF_TEXCOORDSIZE1(std::uint32_t set) {
     return D3DFVF_TEXTUREFORMAT1 << (set * 2 + 16);
 }
-constexpr std::uint32_t D3DFVF_TEXCOORDSIZE2(std::uint32_t set) {
-    return D3DFVF_TEXTUREFORMAT2 << (set * 2 + 16);
-}
 constexpr std::uint32_t D3DFVF_TEXCOORDSIZE3(std::uint32_t set) {
     return D3DFVF_TEXTUREFORMAT3 << (set * 2 + 16);
-}
-constexpr std::uint32_t D3DFVF_TEXCOORDSIZE4(std::uint32_t set) {
-    return D3DFVF_TEXTUREFORMAT4 << (set * 2 + 16);
 }
 
 // ---- Vertex declarations ----

@@ -212,28 +212,9 @@ HRESULT SoftDevice::EvictManagedResources() {
     return D3D_OK;
 }
 
-HRESULT SoftDevice::GetDirect3D(IDirect3D9** direct3d) {
-    if (!direct3d) return D3DERR_INVALIDCALL;
-    direct3d_->AddRef();
-    *direct3d = direct3d_;
-    return D3D_OK;
-}
-
 HRESULT SoftDevice::GetDeviceCaps(D3DCAPS9* caps) {
     if (!caps) return D3DERR_INVALIDCALL;
     *caps = desc_.caps;
-    return D3D_OK;
-}
-
-HRESULT SoftDevice::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
-    if (!mode || swapChain != 0 || !swapChain_) return D3DERR_INVALIDCALL;
-    const D3DPRESENT_PARAMETERS& p = swapChain_->Parameters();
-    if (p.Windowed) {
-        *mode = desc_.desktopMode;
-    } else {
-        *mode = D3DDISPLAYMODE{p.BackBufferWidth, p.BackBufferHeight, p.FullScreen_RefreshRateInHz,
-                               DisplayFormatOf(p.BackBufferFormat)};
-    }
     return D3D_OK;
 }
 
@@ -264,13 +245,6 @@ HRESULT SoftDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters,
     record.object = chain;
     *swapChain = chain;
     return Finish(record, D3D_OK);
-}
-
-HRESULT SoftDevice::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) {
-    if (!swapChain || index != 0 || !swapChain_) return D3DERR_INVALIDCALL;
-    swapChain_->AddRef();
-    *swapChain = swapChain_;
-    return D3D_OK;
 }
 
 HRESULT SoftDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {

@@ -48,14 +48,10 @@ public:
     HRESULT TestCooperativeLevel() override;
     UINT GetAvailableTextureMem() override;
     HRESULT EvictManagedResources() override;
-    HRESULT GetDirect3D(IDirect3D9** direct3d) override;
     HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
-    HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
     HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) override;
     HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters,
                                       IDirect3DSwapChain9** swapChain) override;
-    HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) override;
-    UINT GetNumberOfSwapChains() override { return 1; }
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
     HRESULT Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion) override;
     HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
@@ -115,7 +111,6 @@ public:
     HRESULT SetPaletteEntries(UINT palette, const PALETTEENTRY* entries) override;
     HRESULT GetPaletteEntries(UINT palette, PALETTEENTRY* entries) override;
     HRESULT SetCurrentTexturePalette(UINT palette) override;
-    HRESULT GetCurrentTexturePalette(UINT* palette) override;
 
     // ---- Drawing ----
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
@@ -136,19 +131,15 @@ public:
     HRESULT GetFVF(DWORD* fvf) override;
     HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
-    HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override;
     HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4Count) override;
     HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4Count) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
     HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
                             UINT* stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
-    HRESULT GetIndices(IDirect3DIndexBuffer9** indices) override;
     HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
-    HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
     HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4Count) override;
-    HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4Count) override;
 
     // ---- D3D9DeviceControl ----
     D3D9CallLog& CallLog() override { return log_; }

@@ -412,12 +412,6 @@ HRESULT SoftDevice::SetCurrentTexturePalette(UINT palette) {
     return Finish(record, D3D_OK);
 }
 
-HRESULT SoftDevice::GetCurrentTexturePalette(UINT* palette) {
-    if (!palette) return D3DERR_INVALIDCALL;
-    *palette = currentPalette_;
-    return D3D_OK;
-}
-
 // ---- Vertex input and shaders ----
 
 HRESULT SoftDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
@@ -466,13 +460,6 @@ HRESULT SoftDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
     return Finish(record, D3D_OK);
 }
 
-HRESULT SoftDevice::GetVertexShader(IDirect3DVertexShader9** shader) {
-    if (!shader) return D3DERR_INVALIDCALL;
-    *shader = vertexShader_;
-    if (vertexShader_) vertexShader_->AddRef();
-    return D3D_OK;
-}
-
 HRESULT SoftDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
     D3D9CallRecord record = MakeRecord(D3D9Call::kSetPixelShader, shader);
     HRESULT result = D3D_OK;
@@ -481,13 +468,6 @@ HRESULT SoftDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
     if (shader && (!own || own->Device() != this)) return Finish(record, D3DERR_INVALIDCALL);
     Rebind(pixelShader_, own);
     return Finish(record, D3D_OK);
-}
-
-HRESULT SoftDevice::GetPixelShader(IDirect3DPixelShader9** shader) {
-    if (!shader) return D3DERR_INVALIDCALL;
-    *shader = pixelShader_;
-    if (pixelShader_) pixelShader_->AddRef();
-    return D3D_OK;
 }
 
 namespace {
@@ -533,11 +513,6 @@ HRESULT SoftDevice::SetPixelShaderConstantF(UINT startRegister, const float* dat
                   StoreConstants(pixelConstants_, kPixelConstants, startRegister, data, vector4Count));
 }
 
-HRESULT SoftDevice::GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4Count) {
-    if (IsPure()) return D3DERR_INVALIDCALL;
-    return LoadConstants(pixelConstants_, kPixelConstants, startRegister, data, vector4Count);
-}
-
 HRESULT SoftDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
     D3D9CallRecord record = MakeRecord(D3D9Call::kSetStreamSource, buffer);
     record.args[0] = stream;
@@ -576,13 +551,6 @@ HRESULT SoftDevice::SetIndices(IDirect3DIndexBuffer9* indices) {
     if (indices && (!own || own->Device() != this)) return Finish(record, D3DERR_INVALIDCALL);
     Rebind(indices_, own);
     return Finish(record, D3D_OK);
-}
-
-HRESULT SoftDevice::GetIndices(IDirect3DIndexBuffer9** indices) {
-    if (!indices) return D3DERR_INVALIDCALL;
-    *indices = indices_;
-    if (indices_) indices_->AddRef();
-    return D3D_OK;
 }
 
 }  // namespace varnok::soft_d3d9

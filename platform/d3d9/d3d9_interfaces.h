@@ -115,7 +115,6 @@ public:
     virtual HRESULT Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion,
                             DWORD flags) = 0;
     virtual HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) = 0;
-    virtual HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) = 0;
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
 };
 
@@ -150,14 +149,10 @@ public:
     virtual HRESULT TestCooperativeLevel() = 0;
     virtual UINT GetAvailableTextureMem() = 0;
     virtual HRESULT EvictManagedResources() = 0;
-    virtual HRESULT GetDirect3D(IDirect3D9** direct3d) = 0;
     virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
-    virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
     virtual HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) = 0;
     virtual HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters,
                                               IDirect3DSwapChain9** swapChain) = 0;
-    virtual HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) = 0;
-    virtual UINT GetNumberOfSwapChains() = 0;
     // Refused (D3DERR_INVALIDCALL) while any default-pool object, additional
     // swap chain or reference to a back buffer or the automatic depth surface
     // is held; D3DERR_DEVICELOST while the device cannot be reset yet. Success
@@ -234,7 +229,6 @@ public:
     virtual HRESULT SetPaletteEntries(UINT palette, const PALETTEENTRY* entries) = 0;
     virtual HRESULT GetPaletteEntries(UINT palette, PALETTEENTRY* entries) = 0;
     virtual HRESULT SetCurrentTexturePalette(UINT palette) = 0;
-    virtual HRESULT GetCurrentTexturePalette(UINT* palette) = 0;
 
     // ---- Drawing (between BeginScene and EndScene; accepted and dropped while
     // the device is lost; refused while a vertex or pixel shader is set) ----
@@ -257,7 +251,6 @@ public:
     virtual HRESULT GetFVF(DWORD* fvf) = 0;
     virtual HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) = 0;
     virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;
-    virtual HRESULT GetVertexShader(IDirect3DVertexShader9** shader) = 0;
     virtual HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4Count) = 0;
     virtual HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4Count) = 0;
     // A non-zero offset needs D3DDEVCAPS2_STREAMOFFSET and a multiple of 4.
@@ -266,12 +259,9 @@ public:
     virtual HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
                                     UINT* stride) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer9* indices) = 0;
-    virtual HRESULT GetIndices(IDirect3DIndexBuffer9** indices) = 0;
     virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;
     virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
-    virtual HRESULT GetPixelShader(IDirect3DPixelShader9** shader) = 0;
     virtual HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4Count) = 0;
-    virtual HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4Count) = 0;
 };
 
 // The software implementation, over the adapters of the current adapter

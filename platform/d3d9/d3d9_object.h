@@ -44,8 +44,6 @@ public:
     void Orphan() { device_ = nullptr; }
     ChildKind Kind() const { return kind_; }
     D3DPOOL Pool() const { return pool_; }
-    // Bytes counted against the device's video memory (default pool only).
-    std::uint64_t VideoBytes() const { return videoBytes_; }
     HRESULT GetDeviceRef(IDirect3DDevice9** device);
 
 protected:

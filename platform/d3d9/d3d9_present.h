@@ -39,7 +39,6 @@ public:
 
     UINT FrameCount() const { return frameCount_; }
     UINT FrameWidth() const { return frameWidth_; }
-    UINT FrameHeight() const { return frameHeight_; }
     // Pixel (x, y) of the last frame; 0 outside it.
     std::uint32_t Pixel(UINT x, UINT y) const;
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }

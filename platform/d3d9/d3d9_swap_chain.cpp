@@ -46,12 +46,6 @@ HRESULT SoftSwapChain::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirec
     return D3D_OK;
 }
 
-HRESULT SoftSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) {
-    if (!parameters) return D3DERR_INVALIDCALL;
-    *parameters = parameters_;
-    return D3D_OK;
-}
-
 void PresentToWindow(SoftSwapChain& chain, HWND window) {
     PresentSink* sink = FindPresentSink(window);
     SoftSurface* back = chain.BackBuffer(0);

@@ -146,12 +146,6 @@ constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) {
 constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) {
     return 0xFFFF0000u | (major << 8) | minor;
 }
-constexpr DWORD D3DSHADER_VERSION_MAJOR(DWORD version) {
-    return (version >> 8) & 0xFFu;
-}
-constexpr DWORD D3DSHADER_VERSION_MINOR(DWORD version) {
-    return version & 0xFFu;
-}
 // The token that ends a shader program.
 inline constexpr DWORD D3DSIO_END = 0x0000FFFF;
 

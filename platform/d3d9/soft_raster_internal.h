@@ -30,10 +30,6 @@ inline __m128i Mul255x8(__m128i a, __m128i b) {
     __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
     return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
-// Two 0xAARRGGBB pixels widened to 16-bit lanes, and back.
-inline __m128i Widen2(const std::uint32_t* p) {
-    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
-}
 // The even bytes (blue and red of 0xAARRGGBB pixels) and the odd ones (green
 // and alpha) of four pixels, each byte in a 16-bit lane: a mask and a shift,
 // where unpacking to two pixels a register takes the shuffle unit.

@@ -69,7 +69,6 @@ public:
     // its tokens, an unknown opcode or register, a bad operand).
     bool Decode(const DWORD* tokens, std::size_t count);
 
-    DWORD Version() const { return version_; }
     const std::vector<InputBinding>& Inputs() const { return inputs_; }
     const std::vector<Instruction>& Instructions() const { return code_; }
 

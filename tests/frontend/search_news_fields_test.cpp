@@ -53,6 +53,17 @@ protected:
         frontend::BrowserSettings = {};
     }
 
+    // Chooses the row of a player search box as the screen does; the text
+    // the box then shows ("" when the box refuses the choice).
+    std::string Choose(std::int32_t field, std::int32_t row) {
+        ui::cUI_RowSourceHolder holder;
+        ui::cUI_FieldRequest choose;
+        choose.source = &holder;
+        choose.row = row;
+        if (Ask(kSearch, field, choose) != 1) return "";
+        return choose.Text();
+    }
+
     // The rows a list field fills.
     std::vector<ObjectRef> List(std::int32_t field) {
         ui::cUI_RowSourceHolder holder;
@@ -87,7 +98,7 @@ TEST_F(SearchNewsFieldsTest, ChoiceBoxesCountRememberAndStoreTheirCodes) {
         const char* text;
     };
     const Case cases[] = {
-        {12, 5, 2, &frontend::PlayerSearch().ageBand, kSearchAge21To25, "16 to 20"},
+        {12, 5, 2, &frontend::PlayerSearch().ageBand, kSearchAge21To25, "21 to 25"},
         {12, 9, 4, &frontend::PlayerSearch().transferStatus, kSearchStatusNone, "Settled"},
         {12, 9, 9, &frontend::PlayerSearch().transferStatus, kSearchStatusAny, "Any"},  // outside the table
         {12, 3, 1, &frontend::PlayerSearch().positionGroup, kSearchGoalkeepers, "Goalkeeper"},
@@ -118,7 +129,6 @@ TEST_F(SearchNewsFieldsTest, ChoiceBoxesCountRememberAndStoreTheirCodes) {
 // The side box's choices narrow the screens' player filter and the world's
 // list request alike: each lists exactly the players of the side it names.
 TEST_F(SearchNewsFieldsTest, TheSideChoicesListThePlayersOfTheSideTheyName) {
-    ui::cUI_RowSourceHolder holder;
     struct Case {
         std::int32_t row;
         const char* text;
@@ -131,11 +141,7 @@ TEST_F(SearchNewsFieldsTest, TheSideChoicesListThePlayersOfTheSideTheyName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ui::cUI_FieldRequest choose;
-        choose.source = &holder;
-        choose.row = c.row;
-        ASSERT_EQ(Ask(kSearch, 4, choose), 1);
-        ASSERT_STREQ(choose.Text(), c.text);
+        ASSERT_EQ(Choose(4, c.row), c.text);
         PlayerSearchCriteria criteria;
         criteria.flags = PlayerSearchCriteria::kSide;
         criteria.sideCode = frontend::PlayerSearch().side;
@@ -152,6 +158,52 @@ TEST_F(SearchNewsFieldsTest, TheSideChoicesListThePlayersOfTheSideTheyName) {
             EXPECT_TRUE(c.onSide(player->GetPosition().Code())) << "player " << i;
         }
         EXPECT_GT(listed, 0);
+    }
+}
+
+// Each age choice stores the band its label reads: the screens' filter and
+// the world's list request list exactly the players of those ages (a fault
+// once had each label store the next band up).
+TEST_F(SearchNewsFieldsTest, TheAgeChoicesListThePlayersOfTheAgesTheyName) {
+    struct Case {
+        std::int32_t row;
+        const char* text;
+        std::uint32_t youngest, oldest;
+    };
+    const Case cases[] = {
+        {1, "16 to 20", 16, 20}, {2, "21 to 25", 21, 25},    {3, "26 to 30", 26, 30},
+        {4, "30 to 35", 30, 35}, {5, "36 and over", 36, 99},
+    };
+    // The players the screen lists with any age: each band lists those of
+    // them whose age lies in it, and no other.
+    std::vector<const Player*> anyAge;
+    for (std::int32_t i = 1; i < world_->Players().SlotCount(); ++i) {
+        const Player* player = world_->Players().GetItem(i);
+        if (player && frontend::PlayerSearchFilter(nullptr, *player) != 0) anyAge.push_back(player);
+    }
+    ASSERT_FALSE(anyAge.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(Choose(5, c.row), c.text);
+        PlayerSearchCriteria criteria;
+        criteria.flags = PlayerSearchCriteria::kAge;
+        criteria.ageCode = frontend::PlayerSearch().ageBand;
+        std::int32_t listed = 0, inBand = 0;
+        for (const Player* player : anyAge) {
+            const bool screen = frontend::PlayerSearchFilter(nullptr, *player) != 0;
+            const bool request =
+                PlayerMatchesCriteria(criteria, *player, world_->Users().GetCurrentClubRef());
+            ASSERT_EQ(screen, request) << player->GetRef().index;
+            const std::uint32_t age = player->GetAge();
+            const bool wanted = age >= c.youngest && age <= c.oldest;
+            EXPECT_EQ(screen, wanted) << player->GetRef().index << " aged " << age;
+            listed += screen ? 1 : 0;
+            inBand += wanted ? 1 : 0;
+        }
+        EXPECT_EQ(listed, inBand);
+        if (c.oldest < 36) {
+            EXPECT_GT(listed, 0);
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "tests/inbox/inbox_fixture.h"
+#include "tests/support/sample_data.h"
 #include "world/new_game.h"
 
 namespace varnok::test {
@@ -21,6 +25,18 @@ bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// The sample data set's messages of one language, loaded as the game loads
+// them.
+bool LoadSampleLanguage(const std::string& folder, const char* language, MessageManager& manager) {
+    const std::string base = folder + "/" + language + "/";
+    std::vector<std::uint8_t> bin, sof, sin;
+    if (!ReadBytes(base + kMessagesBinFile, bin) || !ReadBytes(base + kMessagesSofFile, sof) ||
+        !ReadBytes(base + kMessagesSinFile, sin))
+        return false;
+    manager.InitFromMemory(bin, sof, sin);
     return true;
 }
 
@@ -166,12 +182,7 @@ TEST_F(SampleMessagesTest, EveryIdInThePostedTableIsDefinedInEveryLanguage) {
     ASSERT_FALSE(folder.empty()) << "no sample data folder";
     for (const char* language : {"english", "french"}) {
         MessageManager manager;
-        const std::string base = folder + "/" + language + "/";
-        std::vector<std::uint8_t> bin, sof, sin;
-        ASSERT_TRUE(ReadBytes(base + kMessagesBinFile, bin) && ReadBytes(base + kMessagesSofFile, sof) &&
-                    ReadBytes(base + kMessagesSinFile, sin))
-            << language;
-        manager.InitFromMemory(bin, sof, sin);
+        ASSERT_TRUE(LoadSampleLanguage(folder, language, manager)) << language;
         std::vector<std::int32_t> posted(msgid::kPosted.begin(), msgid::kPosted.end());
         posted.insert(posted.end(), msgid::kStandingReactions.begin(), msgid::kStandingReactions.end());
         posted.insert(posted.end(), msgid::kWatchedMatchPosted.begin(), msgid::kWatchedMatchPosted.end());
@@ -190,6 +201,34 @@ TEST_F(SampleMessagesTest, EveryIdInThePostedTableIsDefinedInEveryLanguage) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
         for (std::size_t j = i + 1; j < ids.size(); ++j)
             EXPECT_NE(ids[i], ids[j]) << "id " << ids[i] << " twice";
+    }
+}
+
+// Every message id the id table names, read from the table's own source so
+// that a name added later is swept too, has a subject and a body in every
+// language of the sample data set.
+TEST(SampleMessageLanguages, EveryNamedMessageIdHasATextInEveryLanguage) {
+    std::ifstream header(SourceDataFolder() + "/../inbox/message_ids.h");
+    ASSERT_TRUE(header) << "no message id table";
+    std::stringstream text;
+    text << header.rdbuf();
+    const std::string source = text.str();
+    std::set<std::int32_t> named;
+    const std::regex constant(R"(std::int32_t k\w+ = (\d+);)");
+    for (std::sregex_iterator it(source.begin(), source.end(), constant), end; it != end; ++it)
+        named.insert(std::stoi((*it)[1]));
+    ASSERT_GT(named.size(), 250u);
+    const std::string folder = SampleDataFolder();
+    for (const char* language : {"english", "french"}) {
+        MessageManager manager;
+        ASSERT_TRUE(LoadSampleLanguage(folder, language, manager)) << language;
+        for (std::int32_t id : named) {
+            const MessageDefinition* definition = manager.GetDefinition(id);
+            EXPECT_NE(definition, nullptr) << language << " message " << id;
+            if (!definition) continue;
+            EXPECT_GT(std::string(definition->BodyTemplate()).size(), 0u) << language << " " << id;
+            EXPECT_GT(std::string(definition->SubjectTemplate()).size(), 0u) << language << " " << id;
+        }
     }
 }
 

@@ -67,7 +67,6 @@ public:
     void SetInherit(std::uint32_t w) { inherit_ = w; }
     const std::string& Name() const { return name_; }
     void SetName(const std::string& n) { name_ = n; }
-    engine::Clump* Background() const { return background_; }
 
 private:
     // A new column with the page's owner appended; null beyond 49.

@@ -39,46 +39,46 @@ std::int32_t Deliver(cUI_Element* e, std::int32_t action, std::int32_t state, fl
     if (action == kActionHub) return ToggleHubTreeMenu(state);
     if (e == nullptr) return 0;
     switch (action) {
-        case 1:
+        case kActionLeft:
             return Direction(e->OnLeft(pressed, scale), pressed, &cUI_FocusList::MoveLeft);
-        case 2:
+        case kActionRight:
             return Direction(e->OnRight(pressed, scale), pressed, &cUI_FocusList::MoveRight);
-        case 3:
+        case kActionUp:
             return Direction(e->OnUp(pressed, scale), pressed, &cUI_FocusList::MoveUp);
-        case 4:
+        case kActionDown:
             return Direction(e->OnDown(pressed, scale), pressed, &cUI_FocusList::MoveDown);
-        case 5:
+        case kAction5:
             e->OnAction5(pressed, scale);
             return 1;
-        case 6:
+        case kAction6:
             e->OnAction6(pressed, scale);
             return 1;
-        case 7:
+        case kActionHome:
             e->OnHome(pressed);
             return 1;
-        case 8:
+        case kActionEnd:
             e->OnEnd(pressed);
             return 1;
-        case 9:
+        case kActionPageUp:
             e->OnPageUp(pressed);
             return 1;
-        case 10:
+        case kActionPageDown:
             e->OnPageDown(pressed);
             return 1;
-        case 11:
+        case kActionAccept:
             return e->OnAccept(pressed, 0.0f);
-        case 12:
+        case kActionBack:
             return e->OnBack(pressed);
-        case 13:
+        case kActionEdit:
             return e->OnEdit(pressed);
-        case 14:
-        case 15:
+        case kActionPrevTabGroup:
+        case kActionNextTabGroup:
             if (g_input.contextMenu == nullptr) {
                 const std::int32_t handled =
-                    action == 14 ? e->OnPrevTabGroup(pressed) : e->OnNextTabGroup(pressed);
+                    action == kActionPrevTabGroup ? e->OnPrevTabGroup(pressed) : e->OnNextTabGroup(pressed);
                 if (handled == 0 && state == 0) {
                     if (cUI_FocusList* list = CurrentFocusList()) {
-                        if (action == 14)
+                        if (action == kActionPrevTabGroup)
                             list->FocusFirst();
                         else
                             list->FocusLast();
@@ -86,9 +86,9 @@ std::int32_t Deliver(cUI_Element* e, std::int32_t action, std::int32_t state, fl
                 }
             }
             return 1;
-        case 16:
+        case kActionContext:
             return e->OnContextAction(pressed, 0.0f);
-        case 17:
+        case kActionCancel:
             return e->OnCancel(pressed);
         default:
             return 1;

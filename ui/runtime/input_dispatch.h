@@ -14,6 +14,26 @@ namespace varnok::ui {
 class cUI_Element;
 
 inline constexpr std::int32_t kInputActions = 19;  // action numbers 0..18
+// The actions the shell's key table hands over (each calls the focused
+// element's handler of that name); 5 and 6 have no key of their own.
+inline constexpr std::int32_t kActionLeft = 1;
+inline constexpr std::int32_t kActionRight = 2;
+inline constexpr std::int32_t kActionUp = 3;
+inline constexpr std::int32_t kActionDown = 4;
+inline constexpr std::int32_t kAction5 = 5;
+inline constexpr std::int32_t kAction6 = 6;
+inline constexpr std::int32_t kActionHome = 7;
+inline constexpr std::int32_t kActionEnd = 8;
+inline constexpr std::int32_t kActionPageUp = 9;
+inline constexpr std::int32_t kActionPageDown = 10;
+inline constexpr std::int32_t kActionAccept = 11;
+inline constexpr std::int32_t kActionBack = 12;
+inline constexpr std::int32_t kActionEdit = 13;
+inline constexpr std::int32_t kActionPrevTabGroup = 14;
+inline constexpr std::int32_t kActionNextTabGroup = 15;
+inline constexpr std::int32_t kActionContext = 16;
+inline constexpr std::int32_t kActionCancel = 17;
+// Opens and closes the hub tree menu.
 inline constexpr std::int32_t kActionHub = 18;
 
 struct InputState {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine3d/core/engine.h"
+#include "ui/runtime/trigger_codes.h"
 
 namespace varnok::ui {
 
@@ -17,24 +18,24 @@ struct ActionDef {
 };
 
 constexpr ActionDef kActions[] = {
-    {"Accept", 509, 510},
-    {"Cancel", 511, 512},
-    {"Edit", 513, 514},
-    {"Back", 515, 516},
-    {"Left", 501, 502},
-    {"Right", 503, 504},
-    {"Up", 505, 506},
-    {"Down", 507, 508},
-    {"Next Tab Group", 521, 522},
-    {"Prev Tab Group", 523, 524},
-    {"Start", 517, 518},
-    {"Select", 519, 520},
-    {"Line Down", 525, 526},
-    {"Line Up", 527, 528},
-    {"Page Down", 529, 530},
-    {"Page Up", 531, 532},
-    {"Home", 533, 534},
-    {"End", 535, 536},
+    {"Accept", kTriggerAcceptPressed, kTriggerAcceptReleased},
+    {"Cancel", kTriggerCancelPressed, kTriggerCancelReleased},
+    {"Edit", kTriggerEditPressed, kTriggerEditReleased},
+    {"Back", kTriggerBackPressed, kTriggerBackReleased},
+    {"Left", kTriggerLeftPressed, kTriggerLeftReleased},
+    {"Right", kTriggerRightPressed, kTriggerRightReleased},
+    {"Up", kTriggerUpPressed, kTriggerUpReleased},
+    {"Down", kTriggerDownPressed, kTriggerDownReleased},
+    {"Next Tab Group", kTriggerNextTabGroupPressed, kTriggerNextTabGroupReleased},
+    {"Prev Tab Group", kTriggerPrevTabGroupPressed, kTriggerPrevTabGroupReleased},
+    {"Start", kTriggerStartPressed, kTriggerStartReleased},
+    {"Select", kTriggerSelectPressed, kTriggerSelectReleased},
+    {"Line Down", kTriggerLineDownPressed, kTriggerLineDownReleased},
+    {"Line Up", kTriggerLineUpPressed, kTriggerLineUpReleased},
+    {"Page Down", kTriggerPageDownPressed, kTriggerPageDownReleased},
+    {"Page Up", kTriggerPageUpPressed, kTriggerPageUpReleased},
+    {"Home", kTriggerHomePressed, kTriggerHomeReleased},
+    {"End", kTriggerEndPressed, kTriggerEndReleased},
 };
 
 }  // namespace

@@ -67,7 +67,6 @@ public:
     void StopAllSceneSounds();
 
     const SoundManagerStream* Streams() const { return streams_; }
-    FMUSIC_MODULE* Bank() const { return bank_; }
 
 private:
     static std::int8_t StreamEnded(FSOUND_STREAM* stream, void* manager);

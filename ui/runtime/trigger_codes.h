@@ -40,6 +40,44 @@ inline constexpr std::int32_t kTriggerUser12 = TriggerUser(12);
 
 // The input actions' codes (odd pressed, even released) lie above this.
 inline constexpr std::int32_t kTriggerInputBase = 500;
+// The key map's actions, each a pressed and a released code (input_map.cpp
+// gives their names).
+inline constexpr std::int32_t kTriggerLeftPressed = 501;
+inline constexpr std::int32_t kTriggerLeftReleased = 502;
+inline constexpr std::int32_t kTriggerRightPressed = 503;
+inline constexpr std::int32_t kTriggerRightReleased = 504;
+inline constexpr std::int32_t kTriggerUpPressed = 505;
+inline constexpr std::int32_t kTriggerUpReleased = 506;
+inline constexpr std::int32_t kTriggerDownPressed = 507;
+inline constexpr std::int32_t kTriggerDownReleased = 508;
+inline constexpr std::int32_t kTriggerAcceptPressed = 509;
+inline constexpr std::int32_t kTriggerAcceptReleased = 510;
+inline constexpr std::int32_t kTriggerCancelPressed = 511;
+inline constexpr std::int32_t kTriggerCancelReleased = 512;
+inline constexpr std::int32_t kTriggerEditPressed = 513;
+inline constexpr std::int32_t kTriggerEditReleased = 514;
+inline constexpr std::int32_t kTriggerBackPressed = 515;
+inline constexpr std::int32_t kTriggerBackReleased = 516;
+inline constexpr std::int32_t kTriggerStartPressed = 517;
+inline constexpr std::int32_t kTriggerStartReleased = 518;
+inline constexpr std::int32_t kTriggerSelectPressed = 519;
+inline constexpr std::int32_t kTriggerSelectReleased = 520;
+inline constexpr std::int32_t kTriggerNextTabGroupPressed = 521;
+inline constexpr std::int32_t kTriggerNextTabGroupReleased = 522;
+inline constexpr std::int32_t kTriggerPrevTabGroupPressed = 523;
+inline constexpr std::int32_t kTriggerPrevTabGroupReleased = 524;
+inline constexpr std::int32_t kTriggerLineDownPressed = 525;
+inline constexpr std::int32_t kTriggerLineDownReleased = 526;
+inline constexpr std::int32_t kTriggerLineUpPressed = 527;
+inline constexpr std::int32_t kTriggerLineUpReleased = 528;
+inline constexpr std::int32_t kTriggerPageDownPressed = 529;
+inline constexpr std::int32_t kTriggerPageDownReleased = 530;
+inline constexpr std::int32_t kTriggerPageUpPressed = 531;
+inline constexpr std::int32_t kTriggerPageUpReleased = 532;
+inline constexpr std::int32_t kTriggerHomePressed = 533;
+inline constexpr std::int32_t kTriggerHomeReleased = 534;
+inline constexpr std::int32_t kTriggerEndPressed = 535;
+inline constexpr std::int32_t kTriggerEndReleased = 536;
 
 inline constexpr std::int32_t kTriggerDataCommit = 537;
 inline constexpr std::int32_t kTriggerReEntry = 538;

@@ -3,6 +3,7 @@
 #include "ui/elements/element.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/scene.h"
+#include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
 
 namespace varnok::ui {
@@ -236,10 +237,9 @@ void TellListeningMenu(cUI_Scene* scene, const cUI_Message& message, const cUI_E
 // page's callback (the scene's first top-level element with a named
 // callback) hears it too, so that a page whose elements carry no callback
 // of their own (the training palette, the staff rows) can act on the choice.
-constexpr std::int32_t kAcceptRelease = 510;
-
 void TellPageCallback(cUI_Scene& scene, const cUI_Message& message, const cUI_Element* receiver) {
-    if (message.code != kAcceptRelease || !receiver || (receiver->scene && receiver->scene != &scene)) return;
+    if (message.code != kTriggerAcceptReleased || !receiver || (receiver->scene && receiver->scene != &scene))
+        return;
     for (ElementNode* n = scene.Elements().First(); n; n = n->next) {
         cUI_Element* page = n->item;
         if (!page->GetCallback()) continue;
