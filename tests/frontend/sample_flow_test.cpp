@@ -1356,7 +1356,39 @@ TEST_F(SampleFlowTest, TheSquadsFirstNameOpensThatPlayersFactFile) {
     EXPECT_EQ(Text("Age"), std::to_string(player->GetAge()));
     EXPECT_EQ(Text("Games"), "0");
     EXPECT_NE(Text("Value"), " ");
-    EXPECT_NE(Text("Attribute100"), " ");
+    // Each of his 21 attributes (fields 89..109) shows its value with its
+    // own name just left of it on its row: the nearest text there is a
+    // word, not another value (they once stood in rows of bare numbers
+    // under a group's title).
+    std::vector<cUI_Element*> texts;
+    for (const ui::ElementNode* n = Active()->Scene()->Elements().First(); n; n = n->next)
+        if (n->item->GetText()) texts.push_back(n->item);
+    std::int32_t attributes = 0;
+    for (cUI_Element* value : texts) {
+        ui::cUI_NavStore& store = value->GetNavStore();
+        if (store.GetContext() != 1 || store.GetField() < 89 || store.GetField() > 109) continue;
+        ++attributes;
+        const std::string at = "field " + std::to_string(store.GetField());
+        EXPECT_NE(std::string(value->GetText()), " ") << at;
+        const float y = value->GetWorldPosition(false).y;
+        const float left = value->GetWorldPosition(false).x - value->GetScaledWidth() / 2.0f;
+        cUI_Element* name = nullptr;
+        float nameRight = -1.0f;
+        for (cUI_Element* other : texts) {
+            const float right = other->GetWorldPosition(false).x + other->GetScaledWidth() / 2.0f;
+            if (other == value || other->GetWorldPosition(false).y != y || right > left + 1.0f) continue;
+            if (right > nameRight) {
+                nameRight = right;
+                name = other;
+            }
+        }
+        ASSERT_NE(name, nullptr) << at << " has no text left of it";
+        const std::string word = name->GetText();
+        EXPECT_EQ(name->GetNavStore().GetField(), 0) << at << " stands beside another value";
+        EXPECT_TRUE(std::any_of(word.begin(), word.end(), [](char c) { return std::isalpha(c) != 0; }))
+            << at << " is beside \"" << word << "\"";
+    }
+    EXPECT_EQ(attributes, 21);
     // His club's badge and kit pictures are asked about his club.
     ASSERT_NE(Element("ClubBadge"), nullptr);
     EXPECT_EQ(Element("ClubBadge")->GetSelectedRef(), player->GetClubRef());
