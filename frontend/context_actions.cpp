@@ -9,6 +9,7 @@
 
 #include "base/object_types.h"
 #include "competitions/fixture.h"
+#include "economy/transfer_list.h"
 #include "frontend/front_end.h"
 #include "frontend/match_view.h"
 #include "frontend/match_view_state.h"
@@ -26,6 +27,8 @@
 #include "ui/elements/list_view.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
@@ -57,6 +60,8 @@ constexpr std::int32_t kGoalkeepers = 4;
 // The live match: the kick-off's step, and the match scene's event that
 // leaves it after full time.
 constexpr float kKickOffStep = 256.0f;
+// The screen that answers MAKE A BID, a dialog over the screen below.
+constexpr std::uint16_t kBidMadeScreen = 7685;
 // The tactics sheet: a spreadsheet of id 272333.
 constexpr std::uint32_t kTacticsSheet = ui::MakeIdWord(ui::kKindSpreadSheet, 272333);
 
@@ -147,6 +152,23 @@ std::int32_t PlayerOperation(const cUI_TreeItem& row) {
     Player* player = RowPlayer(row);
     if (!player) return kRefused;
     RunPlayerContextAction(*player, Code);
+    return kDone;
+}
+
+// MAKE A BID: the bid goes onto the transfer list, where the day's transfer
+// pass hands it to the player's club, whose answer comes to the inbox. Once
+// the bid is on the list, a screen over this one says so about the player.
+std::int32_t BidForPlayer(const cUI_TreeItem& row) {
+    Player* player = RowPlayer(row);
+    GameWorld* world = CurrentWorld();
+    const UserTable* users = CurrentUsers();
+    if (!player || !world || !users) return kRefused;
+    RunPlayerContextAction(*player, kActionBid);
+    if (!world->Transfers().FindByPlayerAndBuyer(row.object, users->GetCurrentClubRef())) return kDone;
+    ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+    PtrListNode<ui::cFR_Node>* found = flow ? flow->FindNode(kBidMadeScreen, ui::kFlowMenu) : nullptr;
+    if (!found) return kDone;
+    if (ui::cFR_Node* entered = flow->Menus().EnterNode(found->item, nullptr)) entered->context = row.object;
     return kDone;
 }
 
@@ -391,7 +413,7 @@ void InstallContextMenuActions() {
         ScoutReport,                          // 2
         PlayerOperation<kActionRequestLoan>,  // 3
         PlayerOperation<kActionEndOfContractBid>,
-        PlayerOperation<kActionBid>,
+        BidForPlayer,        // 5
         ToggleTransferList,  // 6
         ToggleLoanList,
         PlayerOperation<kActionEnquiry>,

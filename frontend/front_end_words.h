@@ -34,6 +34,10 @@ enum FastForwardRefusal : std::int32_t {
 };
 inline std::int32_t FastForwardRefused = kFastForwardStarted;
 
+// The slot (1..20) a save has just been written to, for home to say (0:
+// nothing to say); home clears it once said.
+inline std::int32_t SavedSlotNotice = 0;
+
 // What the friendly-match screens chose, handed to the user's conversation
 // when he commits: the opponent club, the date (a packed date's value) and
 // home (1) or away (0).

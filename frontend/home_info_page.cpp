@@ -1,8 +1,8 @@
 // The home screen's information panel ("Home Info"): today's six training
 // sessions of the user and five bars of how his coaches, physio, scouts,
 // commercial manager and supporters rate him (100 less each one's standing
-// opinion of him), the club's next match, and why FAST FWD did not start
-// when it did not.
+// opinion of him), the club's next match, why FAST FWD did not start
+// when it did not, and the slot a save was just written to.
 
 #include <array>
 #include <cstdio>
@@ -48,6 +48,8 @@ constexpr std::int32_t kHomeWord = 917;
 constexpr std::int32_t kAwayWord = 918;
 // Why FAST FWD did not start, by FastForwardRefusal (1..3).
 constexpr std::int32_t kRefusalWords[] = {980, 981, 982};
+// A save just written: "Game saved in slot" and its number.
+constexpr std::int32_t kSavedWords = 984;
 
 struct HomeInfoState {
     std::array<ui::cUI_Element*, kSessions> training{};
@@ -184,13 +186,19 @@ void ShowNextMatch(const Club& club) {
     g_page.nextMatch->SetDataText(text);
 }
 
-// The notice says why FAST FWD did not start, once; a day passed clears it.
+// The notice says why FAST FWD did not start, or that a save was written
+// and where, once; a day passed clears it.
 void ShowNotice(bool dayPassed) {
     if (!g_page.notice) return;
     const std::int32_t refusal = FastForwardRefused;
     if (refusal >= kFastForwardInSeason && refusal <= kFastForwardJobOfferWaits) {
         g_page.notice->SetDataText(LanguageText(kRefusalWords[refusal - 1]));
         FastForwardRefused = kFastForwardStarted;
+    } else if (SavedSlotNotice > 0) {
+        char text[128];
+        std::snprintf(text, sizeof(text), "%s %d.", LanguageText(kSavedWords), SavedSlotNotice);
+        g_page.notice->SetDataText(text);
+        SavedSlotNotice = 0;
     } else if (dayPassed) {
         g_page.notice->SetDataText(" ");
     }

@@ -207,6 +207,7 @@ void ResetSlotState() {
     g_save.Finish();
     g_currentSlotPath.clear();
     CurrentSlotIndex = 0;
+    SavedSlotNotice = 0;
 }
 
 // ---- questions ----
@@ -275,6 +276,7 @@ std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
     const std::string pending = g_save.infoPath + kPendingSuffix;
     const bool good = world->Image().LastError() == 0 && platform::RenameFile(pending, g_save.infoPath);
     if (!good) platform::RemoveFile(pending);
+    if (good) SavedSlotNotice = CurrentSlotIndex + 1;
     g_save.Finish();
     return good ? 0 : 1;
 }
@@ -294,8 +296,15 @@ std::int32_t SlotFieldSize(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
+// A count query also names the slot chosen last as the list's current row,
+// so that a slot list shown afresh (the save screen after NO on the save-over
+// question, the load screen after a save) starts on it rather than on slot 1;
+// the choice itself is left as it is.
 std::int32_t SlotFieldNumber(ui::cUI_FieldRequest* request) {
-    if (request->IsCountQuery()) return kSlotCount;
+    if (request->IsCountQuery()) {
+        request->row = CurrentSlotIndex;
+        return kSlotCount;
+    }
     const std::int32_t row = request->row;
     request->value = row;
     request->Format("%d", row + 1);

@@ -60,6 +60,7 @@ const Screen kScreens[] = {
     {"PLAYERSEARCHMENU", {}},
     {"RESULTSMENU", {}},
     {"PLAYERMENU", {1, ObjectType::kPlayer}},
+    {"BIDMADEMENU", {1, ObjectType::kPlayer}},
     {"NEGOTIATIONMENU", {}},
     {"MATCHMENU", {}},
     {"PAUSEMENU", {}},

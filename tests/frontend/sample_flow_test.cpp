@@ -1356,7 +1356,39 @@ TEST_F(SampleFlowTest, TheSquadsFirstNameOpensThatPlayersFactFile) {
     EXPECT_EQ(Text("Age"), std::to_string(player->GetAge()));
     EXPECT_EQ(Text("Games"), "0");
     EXPECT_NE(Text("Value"), " ");
-    EXPECT_NE(Text("Attribute100"), " ");
+    // Each of his 21 attributes (fields 89..109) shows its value with its
+    // own name just left of it on its row: the nearest text there is a
+    // word, not another value (they once stood in rows of bare numbers
+    // under a group's title).
+    std::vector<cUI_Element*> texts;
+    for (const ui::ElementNode* n = Active()->Scene()->Elements().First(); n; n = n->next)
+        if (n->item->GetText()) texts.push_back(n->item);
+    std::int32_t attributes = 0;
+    for (cUI_Element* value : texts) {
+        ui::cUI_NavStore& store = value->GetNavStore();
+        if (store.GetContext() != 1 || store.GetField() < 89 || store.GetField() > 109) continue;
+        ++attributes;
+        const std::string at = "field " + std::to_string(store.GetField());
+        EXPECT_NE(std::string(value->GetText()), " ") << at;
+        const float y = value->GetWorldPosition(false).y;
+        const float left = value->GetWorldPosition(false).x - value->GetScaledWidth() / 2.0f;
+        cUI_Element* name = nullptr;
+        float nameRight = -1.0f;
+        for (cUI_Element* other : texts) {
+            const float right = other->GetWorldPosition(false).x + other->GetScaledWidth() / 2.0f;
+            if (other == value || other->GetWorldPosition(false).y != y || right > left + 1.0f) continue;
+            if (right > nameRight) {
+                nameRight = right;
+                name = other;
+            }
+        }
+        ASSERT_NE(name, nullptr) << at << " has no text left of it";
+        const std::string word = name->GetText();
+        EXPECT_EQ(name->GetNavStore().GetField(), 0) << at << " stands beside another value";
+        EXPECT_TRUE(std::any_of(word.begin(), word.end(), [](char c) { return std::isalpha(c) != 0; }))
+            << at << " is beside \"" << word << "\"";
+    }
+    EXPECT_EQ(attributes, 21);
     // His club's badge and kit pictures are asked about his club.
     ASSERT_NE(Element("ClubBadge"), nullptr);
     EXPECT_EQ(Element("ClubBadge")->GetSelectedRef(), player->GetClubRef());
@@ -1445,6 +1477,18 @@ TEST_F(SampleFlowTest, ThePlayerSearchFiltersItsResultsAndBidsForARowsPlayer) {
     const TransferRecord* bid = CurrentWorld()->Transfers().FindByPlayerAndBuyer(keepers[0], userClub);
     ASSERT_NE(bid, nullptr);
     EXPECT_EQ(bid->GetSeller(), refs::ToPlayer(keepers[0])->GetClubRef());
+    // The bid is answered at once by a screen over the search: the player
+    // and his club, to whom it has gone; OK returns to the search.
+    Settle();
+    ASSERT_EQ(Screen(), "bidmademenu.mnu");
+    EXPECT_EQ(Active()->context, keepers[0]);
+    ShowFrames(2);
+    char keeperName[64] = {};
+    refs::ToPlayer(keepers[0])->GetShortName(keeperName, sizeof keeperName);
+    EXPECT_EQ(Text("Name"), keeperName);
+    EXPECT_EQ(Text("Club"), refs::ToClub(bid->GetSeller())->GetName());
+    Click("Ok");
+    ASSERT_EQ(Screen(), "playersearchmenu.mnu");
     // The club-country filter: its first country after "any" is the user's
     // club's own; the keepers listed then play for clubs of that country.
     const ObjectRef country = refs::ToClub(userClub)->m_country;
@@ -1716,6 +1760,9 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     ASSERT_NE(bid, nullptr);
     const ObjectRef bidRef = bid->GetOwnRef();
     const ObjectRef seller = bid->GetSeller();
+    Settle();
+    ASSERT_EQ(Screen(), "bidmademenu.mnu");
+    Click("Ok");
 
     // The next day the club's answer waits in the inbox; OK opens it.
     Click("NavHome");
@@ -1984,7 +2031,8 @@ TEST_F(SampleFlowTest, TheDeveloperMenusLoadAndCreditsGoThroughTheMainMenusEleme
 
 // The save and load screens' slot list steps through the twenty slots; the
 // slot it shows is the one the save and the load use, and the texts under it
-// show that slot's record.
+// show that slot's record. A slot list shown afresh starts on the slot
+// chosen last.
 TEST_F(SampleFlowTest, TheSlotListPicksTheSlotTheSaveAndTheLoadUse) {
     test::TempDir dir;
     SetSlotFolder(dir.path().string());
@@ -2006,14 +2054,18 @@ TEST_F(SampleFlowTest, TheSlotListPicksTheSlotTheSaveAndTheLoadUse) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
     SlotInfo info;
     ASSERT_TRUE(ReadSlotInfo((dir.path() / "Varnok_2.SAV").string(), info));
-    // Another day, then home's load screen: slot 1 is empty, slot 3 shows
-    // the saved record and loads the saved day.
+    // Another day, then home's load screen: it opens on slot 3, the slot
+    // chosen last; slot 1 is empty, slot 3 shows the saved record and loads
+    // the saved day.
     Click("NavNextDay");
     if (Screen() == "inboxmenu.mnu") Click("NavHome");
     ASSERT_NE(CurrentWorld()->Clock().GetMinutes(), saved);
     Click("NavLoad");
     ASSERT_EQ(Screen(), "loadmenu.mnu");
     ShowFrames(2);
+    EXPECT_EQ(Text("SlotList"), "3");
+    StepLeft("SlotList");
+    StepLeft("SlotList");
     EXPECT_EQ(Text("SlotList"), "1");
     EXPECT_EQ(Text("SlotClub"), "Empty slot");
     StepSlotList(2);
@@ -2082,6 +2134,58 @@ TEST_F(SampleFlowTest, SavingOverAKeptGameAsksFirst) {
     SlotInfo replaced;
     ASSERT_TRUE(ReadSlotInfo(slot.string(), replaced));
     EXPECT_NE(replaced.date, first.date);
+}
+
+// The hub's save asks about a kept game on its own: NO comes back to the
+// hub's save screen, shown afresh on the slot asked about with the game kept
+// in it (not on slot 1, "Empty slot"), and YES saves over that slot. Home
+// says where a save went.
+TEST_F(SampleFlowTest, NoOnTheHubsSaveOverComesBackToTheSlotChosenThere) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    auto hubSave = [&] {
+        std::unique_ptr<ui::cUI_TreeMenu> group(ui::CreateTreeMenu(8, nullptr, nullptr));
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->Item(0)->flowNodeId, 1763);
+        group->OnAccept(false, 0.0f);
+        Settle();
+        ASSERT_EQ(Screen(), "savemenu.mnu");
+        ASSERT_TRUE(Active()->HasId(1763, ui::kFlowMenu));
+        ShowFrames(2);
+    };
+    hubSave();
+    StepSlotList(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    // Home says where the game went.
+    ShowFrames(2);
+    EXPECT_EQ(Text("HomeNotice"), "Game saved in slot 3.");
+    const std::filesystem::path slot = dir.path() / "Varnok_2.SAV";
+    SlotInfo kept;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), kept));
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    hubSave();
+    if (Text("SlotList") != "3") StepSlotList(2);
+    ASSERT_EQ(Text("SlotList"), "3");
+    Click("Save");
+    ASSERT_EQ(Screen(), "saveovermenu.mnu");
+    Click("No");
+    ASSERT_EQ(Screen(), "savemenu.mnu");
+    EXPECT_TRUE(Active()->HasId(1763, ui::kFlowMenu));
+    ShowFrames(2);
+    EXPECT_EQ(Text("SlotList"), "3");
+    EXPECT_EQ(Text("SlotClub"), kept.club);
+    EXPECT_EQ(Text("SlotDate"), kept.date);
+    Click("Save");
+    ASSERT_EQ(Screen(), "saveovermenu.mnu");
+    Click("Yes");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    SlotInfo replaced;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), replaced));
+    EXPECT_NE(replaced.date, kept.date);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
 }
 
 // A manager who types no name plays under the default one; the quick start

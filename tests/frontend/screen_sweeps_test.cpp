@@ -228,7 +228,7 @@ bool SameInside(const std::vector<std::uint32_t>& a, const std::vector<std::uint
 
 // The screens entered about an object (the others about the user).
 ObjectRef EntryObject(const std::string& screen) {
-    if (screen == "PLAYERMENU") return ObjectRef{1, ObjectType::kPlayer};
+    if (screen == "PLAYERMENU" || screen == "BIDMADEMENU") return ObjectRef{1, ObjectType::kPlayer};
     if (screen == "CLUBMENU") return ObjectRef{2, ObjectType::kClub};
     return ObjectRef{};
 }

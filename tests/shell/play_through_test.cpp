@@ -412,6 +412,11 @@ void PlayThroughTest::BidFromTheSearchAndNegotiate() {
     RightClick("playersearchmenu.mnu", "PCSS_SEARCH", RowY("playersearchmenu.mnu", "PCSS_SEARCH", 0), 50);
     ShootSettled("playersearchmenu_context");
     Keys({"Down", "Return"});
+    // The bid is answered at once by a screen over the search, whose OK
+    // returns to the search.
+    ASSERT_EQ(EnteredMenu(kClickAnswer), "bidmademenu.mnu");
+    WaitForInput();
+    Press("bidmademenu.mnu", "Ok");
     Pass("playersearchmenu.mnu", "NavHome", "homemenu.mnu");
     // The club's answer waits the next day.
     ASSERT_EQ(Click("homemenu.mnu", "NavNextDay"), "inboxmenu.mnu");

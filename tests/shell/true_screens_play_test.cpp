@@ -3,12 +3,18 @@
 // writes "Flow: text <element's identifier> <text>") and kept as window captures (xwd)
 // in the build folder (true_screens/): a new game's home moves its date on
 // with each NEXT DAY; the hub's competitions show the chosen cup and the
-// chosen division, each under its own name (the pictures show their clubs).
+// chosen division, each under its own name (the pictures show their clubs);
+// MAKE A BID on a search row's pop-up is answered at once by a screen that
+// names the player and his club, and the next day by his club in the inbox.
+// One game serves every step.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +28,15 @@ namespace varnok::test {
 namespace {
 
 constexpr auto kAnswer = std::chrono::seconds(5);
-// A click that makes a world is answered once it is made.
+// A click that makes a world or passes a day is answered once it is done.
 constexpr auto kSlowAnswer = std::chrono::seconds(60);
+// The seller's answers to a user's bid: ready to talk (for a listed player,
+// by his listing), or not while the player has only just moved.
+constexpr int kReadyToTalk = 489;
+constexpr int kReadyToTalkLast = 491;
+constexpr int kReadyToTalkListed = 2306;
+constexpr int kReadyToTalkListedLast = 2311;
+constexpr int kJustMoved = 2312;
 
 class TrueScreensPlayTest : public XvfbGameTest {
 protected:
@@ -50,6 +63,30 @@ protected:
     std::string NextTrace(const std::string& what, const std::string& menuFile, const std::string& name) {
         return NextLine("Flow: " + what + " " + Id(menuFile, name) + " ");
     }
+    // The texts the named elements of `menuFile` come to show, in whatever
+    // order the screen draws them: by name, "(none)" for one not shown
+    // within the answer time.
+    std::map<std::string, std::string> NextTexts(const std::string& menuFile,
+                                                 const std::vector<std::string>& names) {
+        std::map<std::string, std::string> prefixes;
+        std::map<std::string, std::string> texts;
+        for (const std::string& name : names) {
+            prefixes[name] = "Flow: text " + Id(menuFile, name) + " ";
+            texts[name] = "(none)";
+        }
+        std::size_t seen = 0;
+        game_->WaitForLineMatching(
+            [&](const std::string& line) {
+                for (const auto& [name, prefix] : prefixes) {
+                    if (line.rfind(prefix, 0) != 0 || texts[name] != "(none)") continue;
+                    texts[name] = line.substr(prefix.size());
+                    ++seen;
+                }
+                return seen == names.size();
+            },
+            kAnswer, nullptr);
+        return texts;
+    }
     // The identifier of the element `name` in the scene source of `menuFile`.
     static std::string Id(const std::string& menuFile, const std::string& name) {
         std::string id;
@@ -60,13 +97,19 @@ protected:
         EXPECT_FALSE(id.empty()) << name << " has no identifier in " << menuFile;
         return id;
     }
-    // A click on the element of the open menu and the menu the chart enters.
+    // Waits (bounded) until the screen just entered takes clicks and key
+    // releases: it ignores them for its first moments, and a picture
+    // written proves those over (Print Screen acts on the key's release).
+    void WaitForInput() { ASSERT_FALSE(Shoot().empty()) << game_->ErrorText(); }
+    // A click on the element of the open menu, once it takes clicks, and
+    // the menu the chart enters.
     std::string Click(const std::string& menuFile, const std::string& name,
                       std::chrono::seconds wait = kAnswer) {
+        WaitForInput();
         return ClickElement(menuFile, name, wait);
     }
     void Keys(const std::vector<std::string>& keys) {
-        std::vector<std::string> arguments = {"key", "--delay", "80"};
+        std::vector<std::string> arguments = {"key", "--delay", "30"};
         arguments.insert(arguments.end(), keys.begin(), keys.end());
         EXPECT_EQ(Xdotool(arguments), 0);
     }
@@ -74,10 +117,9 @@ protected:
     // step `down` rows down and Return (a sub-menu row opens its sub-menu,
     // the last one jumps): the menu the last row's jump entered.
     std::string HubPath(const std::vector<int>& steps) {
-        // A screen just entered ignores the buttons for its first moments.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        WaitForInput();
         EXPECT_EQ(ClickView(320, 300, 2), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         // The hub opens as it was left: its sub-menus closed first.
         Keys({"Left", "Left", "Left", "Left"});
         for (int down : steps) {
@@ -87,7 +129,7 @@ protected:
             keys.insert(keys.end(), static_cast<std::size_t>(down), "Down");
             keys.push_back("Return");
             Keys(keys);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         return EnteredMenu(kAnswer);
     }
@@ -96,7 +138,7 @@ protected:
         const std::string xwd = FindProgram("xwd");
         if (xwd.empty()) return;
         // The screen's fade-in is over within a second of its game clock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         const std::string dump = (dir_.path() / "window.xwd").string();
         GameProcess capture(xwd, {"-name", "Varnok", "-silent", "-display", display_, "-out", dump}, {});
         ASSERT_EQ(capture.WaitForExit(kGameDeadline), 0) << capture.ErrorText();
@@ -109,10 +151,13 @@ protected:
     std::filesystem::path kept_;
 };
 
-TEST_F(TrueScreensPlayTest, HomesDateAndTheChosenCompetitionsShowInTheWindow) {
+TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTheWindow) {
     ASSERT_EQ(Click("mainmenu.mnu", "NewGame"), "newgamemenu.mnu") << game_->ErrorText();
     ASSERT_EQ(Click("newgamemenu.mnu", "TakeJob", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
-    EXPECT_EQ(NextTrace("text", "homemenu.mnu", "HomeDate"), "Sun. 25.Jun.2006");
+    const std::map<std::string, std::string> home = NextTexts("homemenu.mnu", {"HomeClub", "HomeDate"});
+    EXPECT_EQ(home.at("HomeDate"), "Sun. 25.Jun.2006");
+    const std::string userClub = home.at("HomeClub");
+    EXPECT_NE(userClub, "(none)");
     // Three days, one NEXT DAY each; a day with mail stops on the inbox.
     for (const char* day : {"Mon. 26.Jun.2006", "Tue. 27.Jun.2006", "Wed. 28.Jun.2006"}) {
         const std::string entered = Click("homemenu.mnu", "NavNextDay", kSlowAnswer);
@@ -151,6 +196,43 @@ TEST_F(TrueScreensPlayTest, HomesDateAndTheChosenCompetitionsShowInTheWindow) {
     }
     EXPECT_TRUE(division);
     EXPECT_TRUE(cup);
+
+    // MAKE A BID, the second row of the pop-up of the search's first row
+    // (the right button on it): a screen over the search says at once that
+    // the bid has gone, naming the player and his club; OK returns to the
+    // search.
+    ASSERT_EQ(Click("homemenu.mnu", "NavSearch"), "playersearchmenu.mnu");
+    const SceneBox sheet = SceneElementBox("playersearchmenu.mnu", "PCSS_SEARCH");
+    const int firstRow =
+        sheet.y - sheet.h / 2 +
+        static_cast<int>(SceneKey("playersearchmenu.mnu", "PCSS_SEARCH", "m_title_height", 35)) + 10;
+    WaitForInput();
+    EXPECT_EQ(ClickView(sheet.x - sheet.w / 2 + 50, firstRow, 3), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Keys({"Down", "Return"});
+    ASSERT_EQ(EnteredMenu(kAnswer), "bidmademenu.mnu");
+    const std::map<std::string, std::string> answer = NextTexts("bidmademenu.mnu", {"Name", "Club"});
+    EXPECT_NE(answer.at("Name"), "(none)");
+    EXPECT_NE(answer.at("Club"), "(none)");
+    EXPECT_NE(answer.at("Club"), userClub);
+    Keep("bid_made");
+    // OK closes the screen over the search (no menu is entered: the search
+    // is shown again), whose HOME then leads home.
+    WaitForInput();
+    const SceneBox ok = SceneElementBox("bidmademenu.mnu", "Ok");
+    EXPECT_EQ(ClickView(ok.x, ok.y), 0);
+
+    // The next day the player's club answers in the inbox, in its words to
+    // a buyer.
+    ASSERT_EQ(Click("playersearchmenu.mnu", "NavHome"), "homemenu.mnu");
+    ASSERT_EQ(Click("homemenu.mnu", "NavNextDay", kSlowAnswer), "inboxmenu.mnu");
+    std::istringstream rows(NextLine("Flow: inbox rows "));
+    std::vector<int> ids;
+    for (int id = 0; rows >> id;) ids.push_back(id);
+    EXPECT_TRUE(std::any_of(ids.begin(), ids.end(), [](int id) {
+        return (id >= kReadyToTalk && id <= kReadyToTalkLast) ||
+               (id >= kReadyToTalkListed && id <= kReadyToTalkListedLast) || id == kJustMoved;
+    })) << rows.str();
 }
 
 }  // namespace
