@@ -30,7 +30,6 @@ constexpr std::int32_t kMaxYoungAge = 21;
 
 // Player figures of a match record.
 constexpr std::int32_t kFieldGoals = 2;
-constexpr std::int32_t kFieldMinutes = 5;
 constexpr std::int32_t kFieldYellows = 17;
 constexpr std::int32_t kFieldRed = 18;
 

@@ -590,9 +590,9 @@ std::vector<std::uint8_t> LoadAnimFrameData(const char* frameName) {
     return LoadWhole(path);
 }
 
-cUI_TextureFrames::cUI_TextureFrames(cUI_Element* owner, std::int32_t frameCount, const char* baseName,
+cUI_TextureFrames::cUI_TextureFrames(cUI_Element* /*owner*/, std::int32_t frameCount, const char* baseName,
                                      std::uint8_t speedByte, std::int32_t noLoop)
-    : loop_(noLoop == 0 ? 1 : 0), speed_(static_cast<float>(speedByte) * 0.1f), owner_(owner) {
+    : loop_(noLoop == 0 ? 1 : 0), speed_(static_cast<float>(speedByte) * 0.1f) {
     Init(baseName, frameCount);
 }
 

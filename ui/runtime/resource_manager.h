@@ -230,7 +230,8 @@ public:
     static constexpr std::size_t kBaseNameChars = 64;
 
     // Speed = speed byte x 0.1; loops unless `noLoop`. A frame count above
-    // 200 is held at 200.
+    // 200 is held at 200. The owning element is named by the caller but not
+    // kept: nothing here reads it.
     cUI_TextureFrames(cUI_Element* owner, std::int32_t frameCount, const char* baseName,
                       std::uint8_t speedByte, std::int32_t noLoop);
     ~cUI_TextureFrames() { FreeFrames(); }
@@ -257,7 +258,6 @@ private:
     float speed_ = 0;
     float startTime_ = 0;
     std::array<std::vector<std::uint8_t>, kMaxFrames> frames_;
-    cUI_Element* owner_ = nullptr;
     std::string baseName_;
     std::int32_t frameCount_ = 0;
     std::int32_t currentFrame_ = 0;
