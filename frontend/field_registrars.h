@@ -27,7 +27,10 @@ std::span<const ContextRegistrarEntry> ContextRegistrars();
 // Player search (12) and staff search (13) settings.
 void RegisterFieldsContext12(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext13(ui::cUI_DataRegistry& registry);
-// The search boxes' remembered choices back to 0.
+// The row of the scout search's country choice picked last (fields_staff.cpp).
+extern std::int32_t ChosenScoutCountryRow;
+// The search boxes' remembered choices back to 0, the scout search's
+// country choice among them.
 void ResetSearchChoices();
 void RegisterFieldsContext18(ui::cUI_DataRegistry& registry);
 // Context 19: the hub and option screens.

@@ -9,6 +9,7 @@
 #include "base/byte_io.h"
 #include "base/object_types.h"
 #include "frontend/field_format.h"
+#include "frontend/field_registrars.h"
 #include "frontend/person_search_filters.h"
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_forms.h"

@@ -137,6 +137,7 @@ std::int32_t StaffFieldCountry(ui::cUI_FieldRequest* request) {
 
 void ResetSearchChoices() {
     g_remembered = Remembered{};
+    ChosenScoutCountryRow = 0;
 }
 
 void RegisterFieldsContext12(ui::cUI_DataRegistry& registry) {

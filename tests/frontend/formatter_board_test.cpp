@@ -34,12 +34,19 @@ namespace {
 class FormatterBoardTest : public SampleWorldTest {
 protected:
     void SetUp() override {
+        saved_ = GetLoggedUser();
         SampleWorldTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
         user_ = CurrentUserManager();
         ASSERT_NE(user_, nullptr);
         frontend::RegisterDataFields(registry_);
+    }
+    // The names a test typed go: a later test's new game would otherwise
+    // name its manager after them.
+    void TearDown() override {
+        SampleWorldTest::TearDown();
+        GetLoggedUser() = saved_;
     }
 
     std::int32_t Ask(ui::cUI_FieldRequest& request, std::int32_t context, std::int32_t index) {
@@ -50,6 +57,7 @@ protected:
 
     ui::cUI_DataRegistry registry_;
     UserManager* user_ = nullptr;
+    LoggedUser saved_;
 };
 
 TEST_F(FormatterBoardTest, StadiumLevelChoiceAndProject) {

@@ -42,7 +42,11 @@ protected:
         ASSERT_NE(player_, nullptr);
     }
     void TearDown() override {
+        // The choices the scout country field remembers go back too: a
+        // later test's new game would otherwise open its scout search on
+        // this one's row (another country than the user's).
         frontend::ResetSearchSettings();
+        frontend::ResetSearchChoices();
         SampleWorldTest::TearDown();
     }
 

@@ -22,7 +22,10 @@
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/text_layout.h"
+#include "ui/elements/font_layout.h"
+#include "ui/elements/list_view.h"
 #include "ui/elements/tab_list.h"
+#include "ui/elements/text.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/input_dispatch.h"
@@ -221,6 +224,38 @@ protected:
         }
     }
 
+    // The inbox page after `days` days, each message highlighted in turn by
+    // the keys: the faults of the page with each, and in `longest` how many
+    // lines the longest body takes in its box.
+    std::vector<std::string> InboxFaults(std::int32_t days, std::size_t& longest, std::int32_t& messages) {
+        PlayDays(days);
+        std::string error;
+        if (!renderer_.Load("menus\\INBOXMENU.mnb", &error)) return {"INBOXMENU: does not load: " + error};
+        renderer_.StepFrames(30);
+        ui::cUI_Scene& scene = renderer_.Scene();
+        auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(scene.FindElementByName("PCSS_INBOX"));
+        const auto* body = dynamic_cast<const ui::cUI_Text*>(scene.FindElementByName("val_body"));
+        if (!inbox || !body || !body->Font()) return {"INBOXMENU: no inbox list or message body"};
+        scene.FocusList().SetFocus(inbox);
+        std::vector<std::string> all;
+        messages = inbox->Rows().RowCount();
+        longest = 0;
+        for (std::int32_t row = 0; row < messages; ++row) {
+            if (row > 0) {
+                inbox->OnDown(true, 1.0f);
+                inbox->OnDown(false, 1.0f);
+            }
+            renderer_.StepFrames(3);
+            const char* text = body->GetText();
+            const std::size_t lines =
+                ui::LayoutWrappedText(body->Font()->Metrics(), text ? text : "", body->GetWidth(), 1.0e6f)
+                    .size();
+            longest = std::max(longest, lines);
+            PageFaults("INBOXMENU message " + std::to_string(row), all);
+        }
+        return all;
+    }
+
     std::unique_ptr<GameWorld> world_;
 };
 
@@ -241,6 +276,19 @@ TEST_F(ReadableLayoutTest, EveryScreenReadsCleanlyWithALongManagersName) {
     if (HasFatalFailure()) return;
     const std::vector<std::string> faults = ScreenFaults();
     EXPECT_TRUE(faults.empty()) << Listing(faults);
+}
+
+// Every message of a month's inbox, highlighted on the inbox page, reads
+// whole inside the body's box below the list: a long message line once ran
+// past the window's right edge; it wraps onto the lines below.
+TEST_F(ReadableLayoutTest, EveryInboxMessageReadsWholeOnTheInboxPage) {
+    std::size_t longest = 0;
+    std::int32_t messages = 0;
+    const std::vector<std::string> faults = InboxFaults(60, longest, messages);
+    EXPECT_TRUE(faults.empty()) << Listing(faults);
+    EXPECT_GT(messages, 5);
+    // Among them a message longer than one line of the box.
+    EXPECT_GE(longest, 2u);
 }
 
 // The hub menu's rows, and those of every sub-menu of every level it opens
@@ -277,6 +325,16 @@ TEST_F(FrenchLayoutTest, TheHubMenuAtEveryLevelAndEveryScreenReadCleanly) {
     EXPECT_TRUE(hub.empty()) << Listing(hub);
     const std::vector<std::string> screens = ScreenFaults();
     EXPECT_TRUE(screens.empty()) << Listing(screens);
+}
+
+// The French messages are longer still.
+TEST_F(FrenchLayoutTest, EveryInboxMessageReadsWholeOnTheInboxPage) {
+    std::size_t longest = 0;
+    std::int32_t messages = 0;
+    const std::vector<std::string> faults = InboxFaults(60, longest, messages);
+    EXPECT_TRUE(faults.empty()) << Listing(faults);
+    EXPECT_GT(messages, 5);
+    EXPECT_GE(longest, 2u);
 }
 
 // The match day's pre-match page, entered about the fixture of the user's
@@ -330,6 +388,18 @@ TEST_F(ReadableLayoutTest, ThePreMatchPageShowsBothLineUpsReadably) {
                     << ink->right << "," << ink->bottom << " leaves its panel " << x - w << "," << y - h
                     << "-" << x + w << "," << y + h;
             }
+            // The shirt number stands on the row's coloured box (the
+            // keeper's, at the panel's left edge, once stood beside it).
+            const ui::cUI_Element* box = scene.FindElementByName(row.c_str());
+            const ui::cUI_Element* number = scene.FindElementByName((row + "_number").c_str());
+            const auto ink = std::find_if(inks.begin(), inks.end(),
+                                          [&](const test::TextInk& i) { return i.element == number; });
+            if (!box || ink == inks.end()) continue;
+            const float bx = box->GetWorldPosition(false).x;
+            const float bw = box->GetScaledWidth() / 2.0f;
+            EXPECT_TRUE(ink->left >= bx - bw && ink->right <= bx + bw)
+                << row << "'s number \"" << ink->text << "\" at " << ink->left << "-" << ink->right
+                << " leaves its box " << bx - bw << "-" << bx + bw;
         }
         EXPECT_GE(shown, 20) << side << ": names and numbers shown";
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -61,6 +62,7 @@
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_flow_session.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_layout.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/button.h"
 #include "ui/elements/data_field.h"
@@ -101,6 +103,39 @@ protected:
         bool listed = false;
         for (std::int32_t i = 0; i < focus.Count(); ++i) listed = listed || focus.At(i) == element;
         return element->IsShown() && listed;
+    }
+
+    // What a reader would trip over on the open menu (with the fonts
+    // loaded): a text cut by or wider than its box, a box past the screen's
+    // edge, two texts on one another; each line led by `where`. Added to
+    // `faults` (a set: a screen looked at again adds nothing new).
+    void AddReadingFaults(const std::string& where, std::set<std::string>& faults) {
+        ui::cUI_Scene* scene = Active() ? Active()->Scene() : nullptr;
+        if (!scene) {
+            faults.insert(where + ": no scene");
+            return;
+        }
+        // Nothing is drawn here, and lists lay out their columns and buttons
+        // their width as they are drawn: those are measured on the drawn
+        // screens (ReadableLayoutTest); the texts and selection boxes here.
+        std::vector<test::TextInk> inks;
+        for (const test::TextInk& ink : test::VisibleTextInk(*scene, true)) {
+            if (!dynamic_cast<const ui::UIP_LISTVIEW*>(ink.element) &&
+                !dynamic_cast<const ui::UIP_BUTTON*>(ink.element))
+                inks.push_back(ink);
+        }
+        // VARNOK_LAYOUT_DUMP=1 lists every text measured.
+        if (std::getenv("VARNOK_LAYOUT_DUMP")) {
+            for (const test::TextInk& ink : inks)
+                std::printf("%s %s \"%s\" %.0f wide in %.0f\n", where.c_str(), ink.name.c_str(),
+                            ink.text.c_str(), ink.width, ink.room);
+        }
+        for (const std::string& fault : test::LayoutFaults(inks)) faults.insert(where + ": " + fault);
+    }
+    static std::string Listing(const std::set<std::string>& lines) {
+        std::string out;
+        for (const std::string& line : lines) out += line + "\n";
+        return out;
     }
 
     // The text a named element of the open menu shows.
@@ -1074,6 +1109,10 @@ TEST_F(SampleFlowTest, PlayWithoutAFixtureLeadsToTheTactics) {
 // watched match. Continue kicks off, skip runs to the result, continue
 // concludes it, and continue at full time leaves for the day's results.
 TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
+    // The pre-match and the match while it plays read cleanly: every score,
+    // clock, name and pop-up inside its box.
+    LoadFonts();
+    std::set<std::string> reading;
     Click("QuickStart");
     const ObjectRef fixture = NextDaysToTheMatchDay();
     ASSERT_EQ(fixture.type, 14);
@@ -1104,6 +1143,8 @@ TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
     Click("NavInbox");
     Press("NextMatch");
     ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    ShowFrames(120);
+    AddReadingFaults("pre-match", reading);
     Click("NavPlay");
     ASSERT_EQ(Screen(), "matchmenu.mnu");
     LiveMatch* live = CurrentLiveMatch();
@@ -1125,11 +1166,16 @@ TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
     int popUps = 0;
     for (int i = 0; i < 50000 && Screen() == "matchmenu.mnu"; ++i) {
         fullTime = fullTime || live->CurrentPlayState() == kPhaseMatchOver;
+        bool shown = false;
         for (const char* name :
              {"MENU_GOAL_SCORED", "MENU_YELLOW_CARD", "MENU_SUBSTITUTION", "MENU_STAFF_ALERT"}) {
             const cUI_Element* popUp = Element(name);
+            shown = shown || (popUp && popUp->FlagA(ui::flag_a::kShown));
             popUps += popUp && popUp->FlagA(ui::flag_a::kShown) ? 1 : 0;
         }
+        // The match read now and then as it plays, and whenever a pop-up or
+        // the action menu stands over it.
+        if (shown || MatchView.m_menu_shown || i % 250 == 0) AddReadingFaults("the match", reading);
         if (MatchView.m_menu_shown) Press("PCB_start");
         ShowFrames(1);
         Frames(1);
@@ -1139,6 +1185,7 @@ TEST_F(SampleFlowTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTime) {
     Settle();
     EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
     EXPECT_TRUE(refs::ToFixture(fixture)->IsPlayed());
+    EXPECT_TRUE(reading.empty()) << Listing(reading);
 }
 
 // The inbox offers its next-match button only while the match-day e-mail is
@@ -1741,6 +1788,10 @@ TEST_F(SampleFlowTest, NoOnTheInboxGivesTheMessageItsSecondAnswer) {
 // talk: he stays at his club, and the reply is his own word, naming that club
 // as the one he stays at (not a club turning an offer down).
 TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
+    // Every step of the talk and of the bid's terms reads cleanly: the
+    // answers, the prompts and the terms inside their boxes.
+    LoadFonts();
+    std::set<std::string> reading;
     Click("QuickStart");
     const ObjectRef userClub = CurrentUsers()->GetCurrentClubRef();
     Click("NavSearch");
@@ -1787,6 +1838,7 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     // place of the message's body and OK.
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
+    AddReadingFaults("talk", reading);
     EXPECT_TRUE(Element("TalkPanel")->IsShown());
     EXPECT_FALSE(Element("MessagePanel")->IsShown());
     EXPECT_TRUE(Offered("Answer"));
@@ -1797,36 +1849,44 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     Press("Answer");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
+    AddReadingFaults("talk", reading);
     EXPECT_EQ(Text("Prompt"), "We are listening. What are you offering?");
     Press("Answer");
 
     // The bid's terms: the player and the fee, raised in steps of 100,000.
     ASSERT_EQ(Screen(), "negotiationmenu.mnu");
     ShowFrames(2);
+    AddReadingFaults("negotiation", reading);
     char shortName[64] = {};
     refs::ToPlayer(target)->GetShortName(shortName, sizeof shortName);
     EXPECT_EQ(Text("Player"), shortName);
     EXPECT_EQ(Digits(Text("Fee")), "2700000");
     for (int step = 0; step < 15; ++step) StepRight("Fee");
     EXPECT_EQ(Digits(Text("Fee")), "4200000");
+    AddReadingFaults("negotiation, the fee raised", reading);
     Press("Answer");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
+    AddReadingFaults("talk", reading);
     EXPECT_EQ(Text("Prompt"), "The fee is close, but the payments do not suit us.");
     EXPECT_EQ(Text("Choice"), "I will improve the offer.");
     Press("Answer");
     ASSERT_EQ(Screen(), "negotiationmenu.mnu");
     ShowFrames(2);
+    AddReadingFaults("negotiation", reading);
     for (int step = 0; step < 15; ++step) StepRight("Fee");
     EXPECT_EQ(Digits(Text("Fee")), "5700000");
+    AddReadingFaults("negotiation, the fee raised", reading);
     Press("Answer");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
+    AddReadingFaults("talk", reading);
     EXPECT_EQ(Text("Prompt"), "That is more like it. You may speak to the player.");
     Press("Answer");
     EXPECT_TRUE(CurrentWorld()->GetUserScriptPlayer()->IsIdle());
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
+    AddReadingFaults("talk", reading);
     EXPECT_FALSE(Element("TalkPanel")->IsShown());
     EXPECT_TRUE(Element("MessagePanel")->IsShown());
 
@@ -1840,6 +1900,7 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     EXPECT_EQ(std::string(body ? body : ""), std::string("I am happy at ") + refs::ToClub(seller)->GetName() +
                                                  " and I will not be talking to you about a move.");
     EXPECT_EQ(refs::ToPlayer(target)->GetClubRef(), seller);
+    EXPECT_TRUE(reading.empty()) << Listing(reading);
 }
 
 TEST_F(SampleFlowTest, FastForwardRunsToItsStopAndComesHome) {

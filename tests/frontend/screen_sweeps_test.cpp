@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "base/object_types.h"
 #include "engine3d/core/raster.h"
 #include "frontend/menu_callbacks.h"
+#include "people/user_manager.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
@@ -42,6 +44,7 @@
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 namespace {
@@ -91,7 +94,7 @@ protected:
     }
 
     // The objects a screen can be entered about: none (the user), and
-    // every club, country and competition of the world.
+    // every club, country, competition and cup of the world.
     std::vector<ObjectRef> EntryObjects() const {
         std::vector<ObjectRef> objects = {ObjectRef{}};
         for (std::uint16_t i = 1; i < 1000; ++i) {
@@ -101,6 +104,9 @@ protected:
                 objects.push_back(ObjectRef{i, ObjectType::kCountry});
             if (refs::ToCompetition(ObjectRef{i, ObjectType::kCompetition}))
                 objects.push_back(ObjectRef{i, ObjectType::kCompetition});
+            // A cup's screen is entered about its cup.
+            if (refs::ToCompetition(ObjectRef{i, ObjectType::kCompetition2}))
+                objects.push_back(ObjectRef{i, ObjectType::kCompetition2});
         }
         return objects;
     }
@@ -114,16 +120,89 @@ protected:
         return sheet.Rows().RowCount();
     }
 
+    // The most rows each list of every screen shows, by "SCREEN name": as
+    // the screen opens, then read again for every object of `objects` it can
+    // be entered about (lists that follow another list for every row of
+    // the list they follow). `only`, when given, limits the screens.
+    std::map<std::string, std::int32_t> MostRows(const std::vector<ObjectRef>& objects,
+                                                 const std::set<std::string>* only = nullptr) {
+        std::map<std::string, std::int32_t> found;
+        for (const std::string& screen : SampleScenes()) {
+            if (only && !only->count(screen)) continue;
+            const std::string file = "menus\\" + screen + ".mnb";
+            std::string error;
+            if (!renderer_.Load(file.c_str(), &error)) continue;
+            std::vector<ui::UIP_LISTVIEW*> sheets;
+            CollectSheets(renderer_.Scene().Elements(), sheets);
+            if (sheets.empty()) continue;
+            std::map<ui::UIP_LISTVIEW*, std::int32_t> most;
+            renderer_.StepFrames(5);
+            for (ui::UIP_LISTVIEW* sheet : sheets) most[sheet] = sheet->Rows().RowCount();
+            for (const ObjectRef& object : objects) {
+                renderer_.Menu()->context = object;
+                for (ui::UIP_LISTVIEW* sheet : sheets) {
+                    if (!dynamic_cast<ui::UIP_LISTVIEW*>(sheet->GetNavStore().GetDataParent()))
+                        most[sheet] = std::max(most[sheet], ReadRows(*sheet));
+                }
+                for (ui::UIP_LISTVIEW* sheet : sheets) {
+                    auto* parent = dynamic_cast<ui::UIP_LISTVIEW*>(sheet->GetNavStore().GetDataParent());
+                    if (!parent) continue;
+                    const std::int32_t rows = ReadRows(*parent);
+                    most[parent] = std::max(most[parent], rows);
+                    for (std::int32_t row = 0; row < rows; ++row) {
+                        parent->GoToRow(row);
+                        most[sheet] = std::max(most[sheet], ReadRows(*sheet));
+                    }
+                }
+            }
+            for (ui::UIP_LISTVIEW* sheet : sheets)
+                found[screen + " " + test::ElementName(sheet)] = most[sheet];
+        }
+        return found;
+    }
+
+    // The world made full for the lists a new game leaves empty, through
+    // the game's own calls: a season's first two months played (the inbox,
+    // the news, the cups' draws and results) and the user's shortlist
+    // filled to its 100 places.
+    void FillWorld() {
+        for (std::int32_t day = 0; day < 60; ++day) {
+            world_->Clock().SetTarget(world_->Clock().GetMinutes() + 1440);
+            for (int run = 0; run < 16 && world_->Clock().GetTarget() != 0; ++run) world_->WorkerTick();
+        }
+        UserManager* user = CurrentUserManager();
+        ASSERT_NE(user, nullptr);
+        std::int32_t listed = 0;
+        for (std::uint16_t i = 1; i < 2000 && listed < UserManager::kShortlistSize; ++i) {
+            if (refs::ToPlayer(ObjectRef{i, ObjectType::kPlayer}))
+                listed += user->AddToShortlist(ObjectRef{i, ObjectType::kPlayer}) >= 0 ? 1 : 0;
+        }
+        ASSERT_EQ(listed, UserManager::kShortlistSize);
+    }
+
     std::unique_ptr<GameWorld> world_;
 };
 
 // A list that its source can fill past its visible rows scrolls and shows
 // its bar: Port Aldine Town's club page once showed 8 of its 25 players with
-// no bar and no sign of the others.
+// no bar and no sign of the others. The possible rows are those a new game
+// gives for any object of the world; a list a new game leaves empty is
+// read again in a full world (the inbox, the news, the shortlist, a
+// scout's report, the day's results among them).
 TEST_F(ScreenSweepsTest, EveryListThatCanHoldMoreRowsThanItShowsHasItsScrollBar) {
     const std::vector<ObjectRef> objects = EntryObjects();
     ASSERT_GT(objects.size(), 50u);
+    std::map<std::string, std::int32_t> most = MostRows(objects);
+    std::set<std::string> empty;
+    for (const auto& [list, rows] : most) {
+        if (rows == 0) empty.insert(list.substr(0, list.find(' ')));
+    }
+    FillWorld();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& [list, rows] : MostRows(objects, &empty)) most[list] = std::max(most[list], rows);
+
     std::vector<std::string> faults;
+    std::vector<std::string> openEnded;
     std::int32_t lists = 0;
     std::int32_t longer = 0;
     for (const std::string& screen : SampleScenes()) {
@@ -132,54 +211,29 @@ TEST_F(ScreenSweepsTest, EveryListThatCanHoldMoreRowsThanItShowsHasItsScrollBar)
         if (!renderer_.Load(file.c_str(), &error)) continue;
         std::vector<ui::UIP_LISTVIEW*> sheets;
         CollectSheets(renderer_.Scene().Elements(), sheets);
-        if (sheets.empty()) continue;
-        // The rows each list shows as the screen opens, then read again for
-        // every object the screen can be entered about.
-        std::map<ui::UIP_LISTVIEW*, std::int32_t> most;
-        renderer_.StepFrames(5);
-        for (ui::UIP_LISTVIEW* sheet : sheets) most[sheet] = sheet->Rows().RowCount();
-        for (const ObjectRef& object : objects) {
-            renderer_.Menu()->context = object;
-            // Lists that follow no other list first, then each follower for
-            // every row of the list it follows.
-            for (ui::UIP_LISTVIEW* sheet : sheets) {
-                if (!dynamic_cast<ui::UIP_LISTVIEW*>(sheet->GetNavStore().GetDataParent()))
-                    most[sheet] = std::max(most[sheet], ReadRows(*sheet));
-            }
-            for (ui::UIP_LISTVIEW* sheet : sheets) {
-                auto* parent = dynamic_cast<ui::UIP_LISTVIEW*>(sheet->GetNavStore().GetDataParent());
-                if (!parent) continue;
-                const std::int32_t rows = ReadRows(*parent);
-                most[parent] = std::max(most[parent], rows);
-                for (std::int32_t row = 0; row < rows; ++row) {
-                    parent->GoToRow(row);
-                    most[sheet] = std::max(most[sheet], ReadRows(*sheet));
-                }
-            }
-        }
         for (ui::UIP_LISTVIEW* sheet : sheets) {
             ++lists;
+            const std::string list = screen + " " + test::ElementName(sheet);
+            const std::int32_t rows = most[list];
             const std::int32_t visible = sheet->GetFocusDimY();
             const bool bar = (sheet->SheetFlags() & ui::UIP_LISTVIEW::kScrollBar) != 0;
             if (std::getenv("VARNOK_LAYOUT_DUMP"))
-                std::printf("%s %s rows %d visible %d bar %d\n", screen.c_str(),
-                            test::ElementName(sheet).c_str(), most[sheet], visible, bar ? 1 : 0);
+                std::printf("%s rows %d visible %d bar %d\n", list.c_str(), rows, visible, bar ? 1 : 0);
             // The bar stands beside the sheet's right edge, 16 units wide.
             const float barRight = sheet->GetWorldPosition(false).x + sheet->GetWidth() / 2.0f + 16.0f;
             if (bar && barRight > 640.5f)
-                faults.push_back(screen + " " + test::ElementName(sheet) +
-                                 ": its scroll bar passes the screen's edge");
-            // A list no object of a new game fills (the inbox, the news, a
-            // scout's report, the shortlist, a day's results, the honours)
-            // has a source that grows as the game goes on: it counts as
-            // longer than any screen.
-            const bool openEnded = most[sheet] == 0;
-            if (!openEnded && most[sheet] <= visible) continue;
+                faults.push_back(list + ": its scroll bar passes the screen's edge");
+            // A list that even the full world leaves empty (no fixture
+            // list of a test scene, no honours before a season's end) has a
+            // source the game fills later: it counts as longer than any
+            // screen.
+            if (rows == 0) openEnded.push_back(list);
+            if (rows != 0 && rows <= visible) continue;
             ++longer;
             if (!bar) {
                 faults.push_back(
-                    screen + " " + test::ElementName(sheet) + ": " +
-                    (openEnded ? std::string("an open-ended list") : std::to_string(most[sheet]) + " rows") +
+                    list + ": " +
+                    (rows == 0 ? std::string("an open-ended list") : std::to_string(rows) + " rows") +
                     " in " + std::to_string(visible) + " visible, and no scroll bar");
             }
         }
@@ -188,6 +242,14 @@ TEST_F(ScreenSweepsTest, EveryListThatCanHoldMoreRowsThanItShowsHasItsScrollBar)
     // The squad, the tables, the club page and the browser's clubs among them.
     EXPECT_GE(lists, 15);
     EXPECT_GE(longer, 4);
+    // The full world filled the inbox, the news and the shortlist among
+    // those a new game leaves empty.
+    std::int32_t emptyOnANewGame = 0;
+    for (const auto& [list, rows] : most)
+        emptyOnANewGame += empty.count(list.substr(0, list.find(' '))) ? 1 : 0;
+    EXPECT_GE(emptyOnANewGame - static_cast<std::int32_t>(openEnded.size()), 3)
+        << "still empty in the full world:\n"
+        << Listing(openEnded);
 }
 
 // Where an element draws itself on the frame: its box (a button's anchored

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "base/base_system.h"
 #include "base/core_flags.h"
+#include "engine3d/world/toolkit_2d.h"
 #include "frontend/field_registrars.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
@@ -24,7 +26,9 @@
 #include "tests/support/lineup_repair.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/ui_session.h"
+#include "ui/elements/camera.h"
 #include "ui/elements/element.h"
+#include "ui/elements/widget_support.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/menu_manager.h"
@@ -50,6 +54,10 @@ protected:
         ui::cUI_DataRegistry::Instance()->Clear();
         ASSERT_EQ(ui::cUI_DataRegistry::Instance()->Start(), 1);
         GetLoggedUser().ResetForNewGame();
+        // The screens' program-wide choices as at start-up, whatever an
+        // earlier test in the process left.
+        ResetSearchSettings();
+        ResetSearchChoices();
         SetCoreWorker(&worker_);
         // As the start-up does: the project, the questions, the first menu.
         ASSERT_EQ(Flow().LoadProject("assets\\world\\varnok.prj"), 1);
@@ -60,6 +68,10 @@ protected:
     }
     void TearDown() override {
         worker_.Wait();
+        // The fonts' 2D toolkit draws into the camera: closed before it
+        // goes (the engine's own stop here leaves the toolkit open).
+        if (camera_) engine::Close2DToolkit();
+        camera_.reset();
         SetCoreWorker(nullptr);
         System().SetCurrentScene(nullptr);
         Flow().Reset();
@@ -68,6 +80,7 @@ protected:
         GetCoreFlags() = CoreFlags{};
         FastForwardEndPending = 0;
         FastForwardStopRequest = 0;
+        FastForwardRefused = kFastForwardStarted;
         GameModeChoice = 0;
         ResetSearchSettings();
         ResetSearchChoices();
@@ -77,6 +90,21 @@ protected:
         platform::SetBaseFolder(previous_);
         platform::InvalidatePathCache();
         UISession::TearDown();
+    }
+
+    // The sample fonts, loaded as the start-up loads them once the view's
+    // camera stands, so that texts are measured as the window draws them
+    // (the layout checks read their widths).
+    void LoadFonts() {
+        // The folders of the sample set's preferences (the UI started before
+        // the base folder was the sample's).
+        ASSERT_TRUE(System().ReadPrefs());
+        camera_ = std::make_unique<ui::cUI_Camera>();
+        camera_->ResetView(true, true);
+        camera_->ResizeRasters(ui::cUI_Camera::kRasterWidth, ui::cUI_Camera::kRasterHeight, 0, 0);
+        ASSERT_TRUE(System().LoadFonts(camera_.get()));
+        ASSERT_NE(ui::UIFont(1), nullptr);
+        ASSERT_GT(ui::UIFont(1)->GetStringWidth("X"), 0.0f);
     }
 
     ui::cFR_FlowSystem& Flow() { return System().Flow(); }
@@ -173,6 +201,7 @@ protected:
 
     CoreWorker worker_;
     std::string previous_;
+    std::unique_ptr<ui::cUI_Camera> camera_;
 };
 
 }  // namespace varnok::frontend

@@ -3,7 +3,7 @@
 // the fonts' metrics, and what in that is wrong for a reader: a text wider
 // than its element's box, a box that leaves the 640 x 512 screen, and two
 // texts whose ink shares pixels. Texts, buttons' titles, selection boxes,
-// the spreadsheets' column titles and text cells, and the rows of an open
+// the spreadsheets' column titles, text cells and pictures, and the rows of an open
 // tree menu are measured (a selection box's text stands between its two
 // arrows; a button's box is anchored by its left-right fix; a cell's text
 // stands 3% of the cell's width inside its edges and is not cut, so it must
@@ -20,6 +20,7 @@
 #include "ui/elements/button.h"
 #include "ui/elements/data_field.h"
 #include "ui/elements/element.h"
+#include "ui/elements/font_layout.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/select_box.h"
 #include "ui/elements/sheet_column.h"
@@ -40,8 +41,11 @@ struct TextInk {
     // The element's box and the ink's rectangle on the virtual screen.
     float boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
     float left = 0, top = 0, right = 0, bottom = 0;
-    // The text's width against the room its box gives it.
+    // The text's width against the room its box gives it, and its height
+    // against the box's where the text can be cut at the box's foot (0 for
+    // a text whose first line is drawn whatever its box).
     float width = 0, room = 0;
+    float tall = 0, headroom = 0;
     // The drawn frame of a selection box (its arrows and bar), which no
     // other text may stand on; its own text stands on it.
     bool frame = false;
@@ -128,6 +132,37 @@ inline bool SheetFieldInk(ui::UIP_LISTVIEW& sheet, const ui::UIP_TEXT_FIELD& fie
     return true;
 }
 
+// The picture of one icon field of a sheet drawn with its top-left at sheet
+// point (x, y): centred in its cell at the size it is drawn at, which must
+// stand inside the cell (a picture taller than its row once spilled onto
+// the row below). Nothing for a cell without a picture.
+inline bool SheetIconInk(ui::UIP_LISTVIEW& sheet, const ui::UIP_FICON& icon, float x, float y, TextInk& ink) {
+    if (!icon.IconTexture()) return false;
+    const float w = static_cast<float>(icon.Width());
+    const float h = static_cast<float>(icon.Height());
+    const float scale = sheet.GetWorldScale(false).x;
+    const ui::Float3 topLeft = sheet.ScreenPoint(x, y);
+    const ui::Float3 bottomRight = sheet.ScreenPoint(x + w, y + h);
+    const float drawnWidth = icon.IconWidth() * icon.DrawnScale() * scale;
+    const float drawnHeight = icon.IconHeight() * icon.DrawnScale() * scale;
+    ink.text = "(picture)";
+    ink.boxLeft = topLeft.x;
+    ink.boxTop = topLeft.y;
+    ink.boxRight = bottomRight.x;
+    ink.boxBottom = bottomRight.y;
+    ink.width = drawnWidth;
+    ink.room = ink.boxRight - ink.boxLeft;
+    ink.tall = drawnHeight;
+    ink.headroom = ink.boxBottom - ink.boxTop;
+    const float cx = (ink.boxLeft + ink.boxRight) / 2.0f;
+    const float cy = (ink.boxTop + ink.boxBottom) / 2.0f;
+    ink.left = cx - drawnWidth / 2.0f;
+    ink.right = cx + drawnWidth / 2.0f;
+    ink.top = cy - drawnHeight / 2.0f;
+    ink.bottom = cy + drawnHeight / 2.0f;
+    return true;
+}
+
 // The column titles and the filled text cells of a shown sheet's current
 // page, each named "sheet[column].title" or "sheet[column,row]".
 inline void AddSheetInk(ui::UIP_LISTVIEW& sheet, const std::string& name, std::vector<TextInk>& inks) {
@@ -143,15 +178,20 @@ inline void AddSheetInk(ui::UIP_LISTVIEW& sheet, const std::string& name, std::v
         title.element = &sheet;
         title.name = prefix + "].title";
         if (SheetFieldInk(sheet, column->Title(), x, originY, title)) inks.push_back(title);
-        const auto* tmpl = dynamic_cast<const ui::UIP_TEXT_FIELD*>(column->Template());
+        const ui::UIP_FIELD* tmpl = column->Template();
+        const bool texts = dynamic_cast<const ui::UIP_TEXT_FIELD*>(tmpl) != nullptr;
+        const bool pictures = dynamic_cast<const ui::UIP_FICON*>(tmpl) != nullptr;
         float y = originY + static_cast<float>(column->Title().Height());
         const float bottom = std::trunc(originY + sheet.GetScaledHeight());
-        for (std::int32_t k = 0; tmpl && k < column->CellCount() && k < rows; ++k) {
-            const auto* cell = dynamic_cast<const ui::UIP_TEXT_FIELD*>(column->Cell(k));
+        for (std::int32_t k = 0; (texts || pictures) && k < column->CellCount() && k < rows; ++k) {
             TextInk ink;
             ink.element = &sheet;
             ink.name = prefix + "," + std::to_string(k) + "]";
-            if (cell && SheetFieldInk(sheet, *cell, x, y, ink)) inks.push_back(ink);
+            if (const auto* cell = dynamic_cast<const ui::UIP_TEXT_FIELD*>(column->Cell(k))) {
+                if (SheetFieldInk(sheet, *cell, x, y, ink)) inks.push_back(ink);
+            } else if (const auto* icon = dynamic_cast<const ui::UIP_FICON*>(column->Cell(k))) {
+                if (SheetIconInk(sheet, *icon, x, y, ink)) inks.push_back(ink);
+            }
             y += static_cast<float>(tmpl->Height());
             if (y > bottom) break;
         }
@@ -209,6 +249,37 @@ inline std::vector<std::string> TreeMenuPanelFaults(const ui::cUI_TreeMenu& menu
     return {line};
 }
 
+// A word-wrapped text's ink: its lines as the font lays them out in the
+// element's rectangle, from the box's top. The lines past the box's foot
+// are not drawn (the first always is): a text with such lines is cut, and
+// its full height is then measured against the box's in place of its
+// width, as is a word wider than the box.
+inline void WrappedInk(const ui::cUI_Text& text, const ui::cUI_Font& font, TextInk& ink) {
+    const float scale = text.GetWorldScale(false).x;
+    const std::vector<ui::WrappedLine> all =
+        ui::LayoutWrappedText(font.Metrics(), text.GetText(), text.GetWidth(), 1.0e6f);
+    const std::size_t drawn =
+        ui::LayoutWrappedText(font.Metrics(), text.GetText(), text.GetWidth(), text.GetHeight()).size();
+    float widest = 0;
+    for (const ui::WrappedLine& line : all) widest = std::max(widest, font.GetStringWidth(line.text.c_str()));
+    const float lineHeight = font.LineHeight() * scale;
+    const float boxHeight = ink.boxBottom - ink.boxTop;
+    ink.width = widest * scale;
+    ink.room = ink.boxRight - ink.boxLeft;
+    if (all.size() > drawn) {
+        ink.text += " (" + std::to_string(all.size()) + " lines, " + std::to_string(drawn) + " drawn)";
+        ink.tall = static_cast<float>(all.size()) * lineHeight;
+        ink.headroom = boxHeight;
+    }
+    const float w = std::min(widest * scale, ink.boxRight - ink.boxLeft);
+    ink.left = ink.boxLeft;
+    if (text.Justification() == 1) ink.left = (ink.boxLeft + ink.boxRight - w) / 2.0f;
+    if (text.Justification() == 2) ink.left = ink.boxRight - w;
+    ink.right = ink.left + w;
+    ink.top = ink.boxTop;
+    ink.bottom = ink.boxTop + std::min(static_cast<float>(drawn) * lineHeight, boxHeight);
+}
+
 // The ink of every shown text and selection box of the scene with a text
 // that is more than blanks; with `children`, the texts hung on other
 // elements as well.
@@ -243,6 +314,7 @@ inline void AddElementInk(ui::ElementList& list, bool children, std::vector<Text
             ink.room = w;
             const ui::cUI_Font* font = text->Font();
             PlaceInk(ink, text->Justification(), font ? font->LineHeight() : 0.0f);
+            if (text->DisplayStyle() == ui::cUI_Text::kStyleWrapped && font) WrappedInk(*text, *font, ink);
         } else if (const auto* box = dynamic_cast<const ui::UIP_SELECTBOX*>(element)) {
             if (!HasInk(box->Text())) continue;
             ink.text = box->Text();
@@ -297,6 +369,10 @@ inline std::vector<std::string> LayoutFaults(const std::vector<TextInk>& inks,
         if (ink.width > ink.room + 0.5f) {
             faults.push_back(quoted(ink) + " is " + std::to_string(static_cast<int>(ink.width)) +
                              " wide in a box of " + std::to_string(static_cast<int>(ink.room)));
+        }
+        if (ink.tall > ink.headroom + 0.5f) {
+            faults.push_back(quoted(ink) + " is " + std::to_string(static_cast<int>(ink.tall)) +
+                             " tall in a box of " + std::to_string(static_cast<int>(ink.headroom)));
         }
         if (ink.boxLeft < -0.5f || ink.boxTop < -0.5f || ink.boxRight > 640.5f || ink.boxBottom > 512.5f) {
             faults.push_back(quoted(ink) + " has its box beyond the screen");

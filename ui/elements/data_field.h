@@ -340,6 +340,10 @@ public:
     std::int32_t IconPage() const { return page_; }
     // The size the last answer asked the picture to be drawn at.
     float IconScale() const { return scale_; }
+    // The scale the picture is drawn at: the answer's, made smaller where
+    // the picture would pass its cell's width or height, so that a row's
+    // picture stands inside its row and column.
+    float DrawnScale() const;
 
 private:
     std::uint32_t resourceId_ = 0;

@@ -150,6 +150,15 @@ float UIP_FICON::IconHeight() const {
     return page_ > 0 ? (rect_uv_[3] - rect_uv_[1]) * h : h;
 }
 
+float UIP_FICON::DrawnScale() const {
+    float scale = scale_;
+    const float w = IconWidth();
+    const float h = IconHeight();
+    if (w * scale > static_cast<float>(Width()) && w > 0.0f) scale = static_cast<float>(Width()) / w;
+    if (h * scale > static_cast<float>(Height()) && h > 0.0f) scale = static_cast<float>(Height()) / h;
+    return scale;
+}
+
 std::int32_t UIP_FICON::ComputeColours(ColourSet& background, ColourSet& content) {
     return ComputeBandColours(background, content);
 }
@@ -184,8 +193,8 @@ std::int32_t UIP_FICON::Draw(std::int32_t /*row*/, float x, float y) {
         cUI_SpriteBatch& batch = system->SpriteBatch();
         batch.Clear();
         SpriteQuad q;
-        q.width = IconWidth() * scale_;
-        q.height = IconHeight() * scale_;
+        q.width = IconWidth() * DrawnScale();
+        q.height = IconHeight() * DrawnScale();
         q.texture = texture_;
         q.corners = {colour_, colour_, colour_, colour_};
         if (page_ > 0) {
