@@ -406,8 +406,8 @@ TEST_F(ReadableLayoutTest, ThePreMatchPageShowsBothLineUpsReadably) {
 }
 
 // The check finds what a reader would: a text wider than its box, a box past
-// the screen's edge and two texts on one another, and lets a pair listed as
-// meant pass.
+// the screen's edge, two texts on one another and a text cut at its box's
+// foot, and lets a pair listed as meant pass.
 TEST(TextLayoutCheck, FindsAnOverrunABoxOffScreenAndAnOverlap) {
     // Stand-ins for the elements, only compared by address.
     static const ui::cUI_Text elements[4];
@@ -437,6 +437,13 @@ TEST(TextLayoutCheck, FindsAnOverrunABoxOffScreenAndAnOverlap) {
     EXPECT_NE(faults[1].find("beyond the screen"), std::string::npos);
     EXPECT_NE(faults[2].find("overlaps"), std::string::npos);
     EXPECT_EQ(test::LayoutFaults(faulty, {{faulty[2].element, faulty[3].element}}).size(), 2u);
+    // A wrapped text with more lines than its box draws is cut at its foot.
+    test::TextInk cut = ink("cut", 0, 400, 100, 430, 90);
+    cut.tall = 45;
+    cut.headroom = 30;
+    const std::vector<std::string> cutFaults = test::LayoutFaults({cut});
+    ASSERT_EQ(cutFaults.size(), 1u) << Listing(cutFaults);
+    EXPECT_NE(cutFaults[0].find("45 tall in a box of 30"), std::string::npos);
 }
 
 }  // namespace

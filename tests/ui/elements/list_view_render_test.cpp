@@ -224,15 +224,16 @@ TEST_F(ListViewRenderTest, ThirtyRowsShowTextBarsAndIconsInTheirCells) {
     EXPECT_GT(R(Px(378, RowY(3))), 200);  // past the cell's right edge (375): over-long
     EXPECT_LT(R(Px(378, RowY(2))), 60);
 
-    // Icons, centred in the icon cell (x 380..440): row 0 the hub's square
-    // on its blue tile, row 5 the test picture's quarters.
+    // Icons, centred in the icon cell (x 380..440) and drawn no larger than
+    // it: row 0 the hub's square on its blue tile, row 5 the test picture's
+    // quarters.
     const std::int32_t cx = 380 + 6 + (60 - 12) / 2;
-    const std::uint32_t tile = Px(cx - 14, RowY(0) - 10);
+    const std::uint32_t tile = Px(cx - 7, RowY(0) - 5);
     EXPECT_NEAR(R(tile), 40, 12);
     EXPECT_NEAR(G(tile), 80, 12);
     EXPECT_NEAR(B(tile), 170, 12);
     EXPECT_GT(R(Px(cx, RowY(0))), 230);  // the white square in the middle
-    const std::uint32_t red = Px(cx - 20, RowY(5) - 20);
+    const std::uint32_t red = Px(cx - 5, RowY(5) - 5);
     EXPECT_GT(R(red), 180);
     EXPECT_LT(G(red), 80);
 
