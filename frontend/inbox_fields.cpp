@@ -283,14 +283,29 @@ std::int32_t InboxFieldPrompt(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
+// The answer spinner's one word when the partner's words offer no answers:
+// ANSWER then opens the form he waits for (the offer after "What are you
+// offering?"), or leaves the talk after his last word.
+constexpr std::int32_t kAnswerOpensTheFormString = 985;
+constexpr std::int32_t kAnswerLeavesTheTalkString = 986;
+
 std::int32_t InboxFieldChoice(ui::cUI_FieldRequest* request) {
     GameWorld* world = CurrentWorld();
     ScriptPlayer* player = world ? world->GetUserScriptPlayer() : nullptr;
     if (!player) return 0;
     if (player->IsIdle()) return 1;
     ScriptPrompt& prompt = player->Prompt();
-    if (!request->source) return prompt.answerCount;
+    // Never an empty spinner: without answers it names what ANSWER does.
+    const bool wordOnly = prompt.answerCount == 0;
+    if (!request->source) return wordOnly ? 1 : prompt.answerCount;
     const std::int32_t row = request->row;
+    if (wordOnly) {
+        if (row != 0) return 0;
+        request->value = 0;
+        request->SetText(
+            LanguageText(player->IsAtAction() ? kAnswerOpensTheFormString : kAnswerLeavesTheTalkString));
+        return 1;
+    }
     if (row < 0 || row >= ScriptPrompt::kAnswers) return 0;
     request->value = row;
     const char* answer = prompt.answers[row];

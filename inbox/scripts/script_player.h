@@ -66,6 +66,9 @@ public:
     std::int32_t Resume(ScriptPrompt& prompt);
     // No current node and an empty statement.
     bool IsIdle() const;
+    // The current node's one step is an action (a form the partner waits
+    // for, or what his words do).
+    bool IsAtAction() const;
     // Releases the file and the nodes; 0 when no file was held.
     std::int32_t Close();
     // Everything released and cleared.
@@ -121,7 +124,6 @@ private:
     bool AllUnconditional() const;
     bool IsScoredNode() const;
     bool HasConditionalChildren() const;
-    bool IsAtAction() const;
     bool IsAtEnd() const;
     void ChooseRandomChild(ScriptPrompt& prompt);
     void ChooseByRequirements(ScriptPrompt& prompt);

@@ -189,7 +189,17 @@ TEST_F(InboxHubFieldsTest, TheConversationFieldsShowThePromptAndStoreTheChosenAn
     ScriptPrompt& prompt = player->Prompt();
     std::snprintf(prompt.statement, sizeof(prompt.statement), "%s", "Shall we talk?");
     ui::cUI_FieldRequest count;
-    EXPECT_EQ(Ask(kInbox, 45, count), 0);  // no answers yet
+    // No answers (the partner's last word): the spinner offers one word, what
+    // ANSWER does, never nothing.
+    EXPECT_EQ(Ask(kInbox, 45, count), 1);
+    {
+        ui::cUI_RowSourceHolder holder;
+        ui::cUI_FieldRequest word;
+        word.source = &holder;
+        ASSERT_EQ(Ask(kInbox, 45, word), 1);
+        EXPECT_STREQ(word.Text(), "Thank you. Goodbye.");
+        EXPECT_EQ(prompt.chosenAnswer, -1);
+    }
     std::snprintf(prompt.answers[0], sizeof(prompt.answers[0]), "%s", "Yes");
     std::snprintf(prompt.answers[1], sizeof(prompt.answers[1]), "%s", "No");
     prompt.answerCount = 2;

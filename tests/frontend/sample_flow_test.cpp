@@ -26,7 +26,9 @@
 #include "base/wad_archive.h"
 #include "base/world_table.h"
 #include "competitions/competition.h"
+#include "competitions/competition_definition.h"
 #include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "economy/finance_ledger.h"
@@ -72,12 +74,14 @@
 #include "ui/elements/sheet_page.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/ui_message.h"
+#include "world/club_table.h"
 #include "world/core_worker.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -1851,6 +1855,8 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     ShowFrames(2);
     AddReadingFaults("talk", reading);
     EXPECT_EQ(Text("Prompt"), "We are listening. What are you offering?");
+    // The answer is in the spinner as the words come, before any key.
+    EXPECT_EQ(Text("Choice"), "Here is what I have in mind.");
     Press("Answer");
 
     // The bid's terms: the player and the fee, raised in steps of 100,000.
@@ -1882,6 +1888,7 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     ShowFrames(2);
     AddReadingFaults("talk", reading);
     EXPECT_EQ(Text("Prompt"), "That is more like it. You may speak to the player.");
+    EXPECT_EQ(Text("Choice"), "Thank you. Goodbye.");
     Press("Answer");
     EXPECT_TRUE(CurrentWorld()->GetUserScriptPlayer()->IsIdle());
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
@@ -2312,6 +2319,101 @@ TEST_F(SampleFlowTest, TheInboxListShowsEachMessagesSubject) {
         shown = shown || cell->Text() == subject;
     }
     EXPECT_TRUE(shown) << subject;
+}
+
+// The squad's list, injury and ban columns, the three Styles spinners on the
+// tactics page and the training page's colour legend carry their titles
+// (they once stood without a word over them).
+TEST_F(SampleFlowTest, TheSquadsColumnsTheStylesAndTheTrainingColoursHaveTitles) {
+    Click("QuickStart");
+    Click("NavSquad");
+    ASSERT_EQ(Screen(), "squadmenu.mnu");
+    ShowFrames(2);
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SQUAD"));
+    ASSERT_NE(sheet, nullptr);
+    const std::map<std::int32_t, std::string> columnTitles = {{4, "LIST"}, {5, "INJ"}, {6, "BAN"}};
+    std::map<std::int32_t, std::string> shownTitles;
+    for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
+        ui::UIP_COLUMN* column = sheet->GetColumn(x);
+        if (column && columnTitles.count(column->ColumnIndex())) {
+            EXPECT_TRUE(column->TitleShown()) << column->ColumnIndex();
+            shownTitles[column->ColumnIndex()] = column->Title().Text();
+        }
+    }
+    EXPECT_EQ(shownTitles, columnTitles);
+
+    // Each style's title just above its spinner.
+    Click("NavTactics");
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    StepRight("PCTL_TABS");  // the Styles tab
+    struct Titled {
+        const char* title;
+        const char* text;
+        const char* below;
+    };
+    for (const Titled& t : {Titled{"PlayingStyleLabel", "PLAYING STYLE", "PCSB_playing_style"},
+                            Titled{"PassingStyleLabel", "PASSING STYLE", "PCSB_passing_style"},
+                            Titled{"MarkingLabel", "MARKING", "PCSB_marking"}}) {
+        cUI_Element* title = Element(t.title);
+        cUI_Element* spinner = Element(t.below);
+        ASSERT_TRUE(title && spinner) << t.title;
+        EXPECT_TRUE(title->IsShown()) << t.title;
+        EXPECT_EQ(Text(t.title), t.text);
+        const float gap = spinner->GetWorldPosition(false).y - title->GetWorldPosition(false).y;
+        EXPECT_GT(gap, 0.0f) << t.title;
+        EXPECT_LT(gap, spinner->GetScaledHeight()) << t.title;
+    }
+
+    // Each kind of work's label led by a square of its sessions' colour.
+    Click("NavHome");
+    Click("NavTraining");
+    ASSERT_EQ(Screen(), "trainingmenu.mnu");
+    ShowFrames(2);
+    for (const std::string kind : {"REST", "TACTICAL", "PHYSICAL", "SKILL", "MATCH PLAY"}) {
+        cUI_Element* label = Element(("Label " + kind).c_str());
+        cUI_Element* colour = Element(("Colour " + kind).c_str());
+        ASSERT_TRUE(label && colour) << kind;
+        EXPECT_EQ(Text(("Label " + kind).c_str()), kind);
+        EXPECT_TRUE(colour->IsShown()) << kind;
+        EXPECT_EQ(colour->GetWorldPosition(false).y, label->GetWorldPosition(false).y) << kind;
+        EXPECT_LT(colour->GetWorldPosition(false).x, label->GetWorldPosition(false).x) << kind;
+    }
+}
+
+// A league whose clubs have one transfer window (the lower divisions: from
+// the summer to the end of March) names that window once in its season
+// text (field 156), as its first window's text (151) does, not "A & A".
+TEST_F(SampleFlowTest, ALowerLeaguesSeasonTextNamesItsOneWindowOnce) {
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    const ui::cUI_DataRegistry& registry = System().DataRegistry();
+    const auto ask = [&](std::int32_t field, ObjectRef club) {
+        ui::cUI_FieldRequest request;
+        request.inputRef = club;
+        const ui::DataFieldCallback callback = registry.GetCallback(15, field);
+        EXPECT_NE(callback, nullptr) << field;
+        return callback && callback(&request) == 1 ? std::string(request.Text()) : std::string("(none)");
+    };
+    std::set<std::uint16_t> leagues;
+    for (std::int32_t i = 1; i < world->Clubs().SlotCount(); ++i) {
+        const Club* club = world->Clubs().GetItem(i);
+        if (!club || club->m_league.type != ObjectType::kCompetition || leagues.count(club->m_league.index))
+            continue;
+        const CompetitionDefinition* league = refs::GetClubCompetition(club->m_ref);
+        const Competition* running = league ? league->GetCompetition() : nullptr;
+        const Club* first = running ? refs::ToClub(running->GetCurrentTable().GetClubAt(1)) : nullptr;
+        std::uint32_t dates[4] = {};
+        if (!first) continue;
+        first->GetWindowDates(&dates[0], &dates[1], &dates[2], &dates[3]);
+        if (dates[0] == 0 || dates[2] != 0 || dates[3] != 0) continue;  // two windows or none
+        leagues.insert(club->m_league.index);
+        const std::string window = ask(151, club->m_ref);
+        EXPECT_NE(window, "(none)");
+        EXPECT_NE(window, " ");
+        EXPECT_EQ(ask(156, club->m_ref), window) << "league " << league->Id();
+    }
+    EXPECT_FALSE(leagues.empty()) << "no league of one window in the sample world";
 }
 
 // Before the season the first-team coach asks whether to arrange friendlies
