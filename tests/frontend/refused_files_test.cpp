@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base_system.h"
 #include "base/byte_io.h"
 #include "base/char_map.h"
 #include "base/file_util.h"
@@ -230,6 +231,11 @@ TEST_F(RefusedFilesTest, AFileLongerThanItsFormatIsRefusedOrReadOnlyAsFarAsTheFo
 TEST_F(RefusedFilesTest, StringTablesWorldFilesFontsAndEmittersRefuseWhatTheirFormatCannotHold) {
     const std::string previousBase = platform::BaseFolder();
     platform::SetBaseFolder(dir_.path().string());
+    // The world files are read through the base system, which names refused
+    // files in its log from when it is made: made first, then this test's
+    // reporter put back.
+    Base().Files();
+    platform::SetRefusedFileReporter(&CaptureLine);
     ByteWriter offsets;
     offsets.u32(0);
     offsets.u32(6);
