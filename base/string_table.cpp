@@ -1,5 +1,6 @@
 #include "base/string_table.h"
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -15,14 +16,17 @@ namespace {
 constexpr std::int32_t kBandTexts[] = {306, 151, 150, 149, 148, 147, 146};
 
 // Loads one file through the archive (loose file first, game paths inside
-// the data root), or, without an archive, the file at that path; empty when
-// missing.
-std::vector<std::uint8_t> LoadBytes(WadArchive* archive, const char* path, bool& found) {
+// the data root), or, without an archive, the file at that path, taking at
+// most `limit` bytes; empty when missing, empty or longer (`refused` then
+// set).
+std::vector<std::uint8_t> LoadBytes(WadArchive* archive, const char* path, std::size_t limit, bool& found,
+                                    bool& refused) {
     std::int32_t size = 0;
     FileUtil files;
-    std::unique_ptr<std::uint8_t[]> block(archive ? archive->LoadFile(path, size)
-                                                  : files.LoadWholeFile(path, size));
+    std::unique_ptr<std::uint8_t[]> block(archive ? archive->LoadFile(path, size, nullptr, limit)
+                                                  : files.LoadWholeFile(path, size, nullptr, limit));
     found = block != nullptr;
+    refused = !block && static_cast<std::size_t>(std::max(size, 0)) > limit;
     if (!block) return {};
     return std::vector<std::uint8_t>(block.get(), block.get() + size);
 }
@@ -40,17 +44,25 @@ std::int32_t StringTable::Load(const char* sinPath, std::uint8_t preallocate, Wa
 
     bool sinFound = false;
     bool sofFound = false;
-    std::vector<std::uint8_t> sin =
-        sinPath ? LoadBytes(archive, sinPath, sinFound) : std::vector<std::uint8_t>();
+    bool sinRefused = false;
+    bool sofRefused = false;
     std::vector<std::uint8_t> sof =
-        haveSofPath ? LoadBytes(archive, sofPath, sofFound) : std::vector<std::uint8_t>();
+        haveSofPath ? LoadBytes(archive, sofPath, kMaxOffsetFileBytes, sofFound, sofRefused)
+                    : std::vector<std::uint8_t>();
+    const std::size_t numbers = sofFound ? sof.size() / 4 : kMaxNumbers;
+    std::vector<std::uint8_t> sin =
+        sinPath ? LoadBytes(archive, sinPath, MaxTextFileBytes(numbers), sinFound, sinRefused)
+                : std::vector<std::uint8_t>();
 
     Adopt(sin, sof);
     if (!sinFound) {
-        loadError_ = std::string("text file missing or empty: ") + (sinPath ? sinPath : "(no path)");
+        loadError_ = std::string(sinRefused ? "text file longer than its offsets allow: "
+                                            : "text file missing or empty: ") +
+                     (sinPath ? sinPath : "(no path)");
     } else if (!sofFound) {
-        loadError_ = haveSofPath ? std::string("offset file missing or empty: ") + sofPath
-                                 : std::string("no offset file can be named for ") + sinPath;
+        loadError_ = !haveSofPath ? std::string("no offset file can be named for ") + sinPath
+                     : sofRefused ? std::string("offset file longer than 65536 numbers: ") + sofPath
+                                  : std::string("offset file missing or empty: ") + sofPath;
     }
     return 1;
 }

@@ -27,6 +27,17 @@ public:
     // preallocate flag.
     static constexpr std::size_t kPreallocTextBytes = 250000;
     static constexpr std::size_t kPreallocOffsetBytes = 80000;
+    // What the two files can hold. Wherever a record names a text its number
+    // is 16 bits, so a table has at most 65536 numbers and its .SOF at most
+    // 256 KiB; a text, its NUL included, takes at most kMaxTextBytes, so the
+    // .SIN of n numbers holds at most n x kMaxTextBytes (texts may be shared,
+    // never more than one per number). A longer file is refused unread.
+    static constexpr std::size_t kMaxNumbers = 65536;
+    static constexpr std::size_t kMaxOffsetFileBytes = kMaxNumbers * 4;
+    static constexpr std::size_t kMaxTextBytes = 4096;
+    static constexpr std::size_t MaxTextFileBytes(std::size_t numbers) {
+        return (numbers == 0 ? 1 : numbers) * kMaxTextBytes;
+    }
 
     StringTable() = default;
     ~StringTable() { Release(); }
@@ -36,10 +47,12 @@ public:
     // Loads `sinPath` and the .SOF beside it (the text after the last '.'
     // replaced by "SOF"), each a loose file when one exists, else the archive's
     // entry. A null archive means the files at those paths (host paths too, as
-    // the tools give them) with no archive. Returns 0 when the table is
-    // already loaded (the old texts stay), else 1. A missing or unreadable file
-    // still leaves the table loaded, with no texts (every number reads null);
-    // GetLoadError says which file was missing.
+    // the tools give them) with no archive. The .SOF is read first and bounds
+    // the .SIN (MaxTextFileBytes of its numbers; without a .SOF, of
+    // kMaxNumbers). Returns 0 when the table is already loaded (the old texts
+    // stay), else 1. A missing, unreadable or too long file still leaves the
+    // table loaded, with no texts (every number reads null); GetLoadError says
+    // which file was missing or refused.
     std::int32_t Load(const char* sinPath, std::uint8_t preallocate, WadArchive* archive = nullptr);
 
     // The same from the two files' bytes (copied). 0 when already loaded, else 1.

@@ -253,7 +253,7 @@ std::uint8_t* WadArchive::LoadFile(const char* path, std::int32_t& size, void* b
         return nullptr;
     }
     lastSize_ = size;
-    if (buffer != nullptr && capacity < static_cast<std::size_t>(size)) return nullptr;
+    if ((buffer != nullptr || capacity != 0) && capacity < static_cast<std::size_t>(size)) return nullptr;
 
     std::uint8_t* block = static_cast<std::uint8_t*>(buffer);
     if (block == nullptr) {

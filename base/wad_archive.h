@@ -129,7 +129,9 @@ public:
     // Loads a data file: the loose file when one exists, else the archive's
     // entry (inflated when compressed). With `buffer`, into it, provided the
     // data fits `capacity` bytes; without, into a new block: from `heap` when
-    // given (free it there), else a new std::uint8_t[] (free with delete[]).
+    // given (free it there), else a new std::uint8_t[] (free with delete[]);
+    // a non-zero `capacity` is then the most bytes the file's format holds,
+    // and a longer file or entry is refused before anything is allocated.
     // Returns the data (not NUL-terminated) or null: a null or empty or
     // climbing path, no entry, an entry of size 0, a damaged entry, a failed
     // read or inflate. GetLastSize holds the size afterwards.

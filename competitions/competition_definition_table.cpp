@@ -83,7 +83,11 @@ CompetitionDefinition* CompetitionDefinitionTable::AddDefinition(ObjectRef ref) 
 
 std::int32_t CompetitionDefinitionTable::LoadDefinitions(WadArchive* archive) {
     std::vector<std::uint8_t> file;
-    if (!ReadWorldFile(kFileName, archive, file)) return kBadData;
+    // One record per id the record's id field can name.
+    constexpr std::size_t kMaxRecords = std::size_t{CompetitionDefinitionRecord::IdField::kMax} + 1;
+    if (!ReadWorldFile(kFileName, archive, MaxWorldFileBytes(CompetitionDefinitionRecord::kSize, kMaxRecords),
+                       file))
+        return kBadData;
     return LoadDefinitionsFromBytes(file);
 }
 

@@ -1,6 +1,7 @@
 #include "competitions/competition_system.h"
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,11 @@ CompetitionSystem* g_current = nullptr;
 
 constexpr std::size_t kMagicSize = 3;
 constexpr const char kMagic[kMagicSize] = {'C', 'M', 'P'};
+// The most bytes a competition structure file is read to. Its format holds
+// more than any file may: up to 65535 records (one per 16-bit id), a link's
+// taking up to 262188 bytes (40, then 32767 outputs of 8 bytes, then 12), so
+// the bound is the largest length a file is measured to (2^31 - 1 bytes).
+constexpr std::size_t kMaxFileBytes = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kListByDefinitionRoom = 150;
 constexpr std::int32_t kListByRoundTypeRoom = 50;
 constexpr std::int32_t kListClubsRoom = 500;
@@ -104,7 +110,8 @@ std::int32_t CompetitionSystem::Load(const char* name, std::int32_t logging) {
     const std::string path = std::string("ASSETS\\WORLD\\") + name;
     GameWorld* world = CurrentWorld();
     std::vector<std::uint8_t> file;
-    if (!ReadWorldFile(path.c_str(), world ? world->Archive() : nullptr, file)) return Fail(kLoadNoFile);
+    if (!ReadWorldFile(path.c_str(), world ? world->Archive() : nullptr, kMaxFileBytes, file))
+        return Fail(kLoadNoFile);
     return LoadFromBytes(file, logging, WorldToday());
 }
 

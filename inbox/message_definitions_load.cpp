@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/output_hooks.h"
+#include "base/string_table.h"
 #include "inbox/message_files.h"
 #include "inbox/message_manager.h"
 #include "world/world_data_file.h"
@@ -57,7 +58,14 @@ std::int32_t MessageManager::LoadDefinitions(std::string_view languageDir, WadAr
     const char* names[3] = {kMessagesBinFile, kMessagesSofFile, kMessagesSinFile};
     for (int i = 0; i < 3; ++i) {
         const std::string path = std::string(languageDir) + "\\" + names[i];
-        if (!ReadWorldFile(path.c_str(), archive, files[i])) {
+        // What each format holds: a record per definition id, then the
+        // .SOF/.SIN string table, its .SIN bounded by the .SOF's numbers.
+        const std::size_t maxBytes =
+            i == 0 ? MessageFileRecord::kHeaderSize +
+                         MessageFileRecord::kSize * (std::size_t{MessageFileRecord::IdField::kMax} + 1)
+            : i == 1 ? StringTable::kMaxOffsetFileBytes
+                     : StringTable::MaxTextFileBytes(files[1].size() / 4);
+        if (!ReadWorldFile(path.c_str(), archive, maxBytes, files[i])) {
             LogLine(path + " is missing or empty; no messages can be posted");
             return kLoadFailed;
         }

@@ -324,7 +324,10 @@ std::int32_t PlayerDatabase::LoadFile(const char* folder, WadArchive* archive) {
     if (!folder) return kMissingFile;
     const std::string path = std::string(folder) + "\\" + kFileName;
     std::vector<std::uint8_t> file;
-    if (!ReadWorldFile(path.c_str(), archive, file)) return kMissingFile;
+    // One record per index the record's index field can name.
+    constexpr std::size_t kMaxRecords = std::size_t{PlayerFileRecord::IndexBits::kMax} + 1;
+    if (!ReadWorldFile(path.c_str(), archive, MaxWorldFileBytes(kFileRecordSize, kMaxRecords), file))
+        return kMissingFile;
     return LoadFileImage(file);
 }
 

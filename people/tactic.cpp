@@ -335,7 +335,9 @@ std::int32_t TacticSet::LoadFileImage(std::span<const std::uint8_t> file) {
 
 std::int32_t LoadTactics(TacticSet& set, WadArchive* archive) {
     std::vector<std::uint8_t> file;
-    if (!ReadWorldFile(kTacticsFile, archive, file)) return 13;
+    if (!ReadWorldFile(kTacticsFile, archive,
+                       MaxWorldFileBytes(TacticFileRecord::kSize, TacticFileRecord::kMaxRecords), file))
+        return 13;
     return set.LoadFileImage(file);
 }
 

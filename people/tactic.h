@@ -58,10 +58,13 @@ struct TacticSlot {
 // in bits 0-15 and the tactic number in bits 16-20 of the first.
 struct TacticFileRecord {
     static constexpr std::size_t kSize = 24;
+    static constexpr std::uint32_t kNumberMask = 0x1Fu;
+    // The file holds at most one record per number the field can take.
+    static constexpr std::size_t kMaxRecords = std::size_t{kNumberMask} + 1;
     std::array<std::uint32_t, 6> words{};
 
     std::uint16_t Name() const { return static_cast<std::uint16_t>(words[0] & 0xFFFFu); }
-    std::int32_t Number() const { return static_cast<std::int32_t>((words[0] >> 16) & 0x1Fu); }
+    std::int32_t Number() const { return static_cast<std::int32_t>((words[0] >> 16) & kNumberMask); }
     // Reads 24 bytes; false when fewer remain.
     bool Read(ByteReader& in);
     void Write(ByteWriter& out) const;

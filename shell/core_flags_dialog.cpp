@@ -45,6 +45,15 @@ std::string Whole(std::int32_t value) {
     return std::to_string(value);
 }
 
+// The frame rate as a whole number for the lowest and average rates. A frame
+// measured at 0 ms gives an infinite rate (a step backwards a negative one);
+// a rate outside the int range, or not a number, gives 0 and is left out like
+// any rate of 10 or less.
+std::int32_t WholeRate(float rate) {
+    if (!(rate > -2147483648.0f && rate < 2147483648.0f)) return 0;
+    return static_cast<std::int32_t>(rate);
+}
+
 std::string Fixed4(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.04f", static_cast<double>(value));
@@ -178,7 +187,7 @@ void cDlg_Sys_Info::Refresh(ui::cUI_System* system) {
 
     ui::cUI_SceneClock& clock = system->Clock();
     model_.SetText(1051, Fixed4(clock.frameRate));
-    const auto whole = static_cast<std::int32_t>(clock.frameRate);
+    const std::int32_t whole = WholeRate(clock.frameRate);
     if (whole > 10) {
         if (whole < lowestRate_) lowestRate_ = whole;
         averageRate_ = (clock.frameRate + averageRate_) / 2.0f;

@@ -1,5 +1,7 @@
 #include "shell/data_folder.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "base/wad_archive.h"
@@ -9,12 +11,39 @@ namespace varnok::shell {
 
 namespace {
 
-bool HoldsArchive(const std::string& folder) {
+std::string ArchiveTable() {
     std::string toc = WadArchive::kDefaultTocPath;
     for (char& c : toc) {
         if (c == '\\') c = '/';
     }
-    return platform::FileExists(folder + "/" + toc);
+    return toc;
+}
+
+bool HoldsArchive(const std::string& folder) {
+    return platform::FileExists(folder + "/" + ArchiveTable());
+}
+
+// What stands at a data file that could not be used: nothing, something that
+// is not a regular file (a folder, a FIFO, a device; the open refused it), or
+// a regular file whose bytes could not be read as the format.
+enum class FileState { kMissing, kNotRegular, kUnreadable };
+
+FileState StateOf(const std::string& folder, const std::string& file) {
+    struct stat info {};
+    if (::stat(platform::ResolvePath(folder + "/" + file).c_str(), &info) != 0) return FileState::kMissing;
+    return S_ISREG(info.st_mode) ? FileState::kUnreadable : FileState::kNotRegular;
+}
+
+std::string Why(const std::string& what, FileState state, const char* missing) {
+    switch (state) {
+        case FileState::kMissing:
+            return what + " " + missing + ". ";
+        case FileState::kNotRegular:
+            return what + " is not a regular file. ";
+        case FileState::kUnreadable:
+            break;
+    }
+    return what + " could not be read. ";
 }
 
 }  // namespace
@@ -41,9 +70,16 @@ DataFolder FindDataFolder(const std::string& programFolder) {
 }
 
 std::string MissingDataText(const DataFolder& data, bool archiveOpen, bool flowOpen) {
-    std::string text = "Varnok cannot start: its game data is missing. ";
-    if (!archiveOpen) text += "The archive library/wad.r2 could not be opened. ";
-    if (!flowOpen) text += "The flow chart assets/world/varnok.prj could not be loaded. ";
+    const std::string chart = "assets/world/varnok.prj";
+    const FileState archive = archiveOpen ? FileState::kMissing : StateOf(data.folder, ArchiveTable());
+    const FileState flow = flowOpen ? FileState::kMissing : StateOf(data.folder, chart);
+    // "Missing" only when what failed is not there at all.
+    const bool missing =
+        (archiveOpen || archive == FileState::kMissing) && (flowOpen || flow == FileState::kMissing);
+    std::string text = missing ? "Varnok cannot start: its game data is missing. "
+                               : "Varnok cannot start: its game data cannot be read. ";
+    if (!archiveOpen) text += Why("The archive " + ArchiveTable(), archive, "could not be opened");
+    if (!flowOpen) text += Why("The flow chart " + chart, flow, "could not be loaded");
     text += "Looked in: ";
     for (std::size_t i = 0; i < data.looked.size(); ++i) {
         if (i != 0) text += ", ";

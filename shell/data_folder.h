@@ -19,7 +19,8 @@ struct DataFolder {
 DataFolder FindDataFolder(const std::string& programFolder = {});
 
 // What a person is told when the data cannot be used: which of the archive
-// and the flow chart failed, the folders looked in and how to name another.
+// and the flow chart failed and why (not there, not a regular file, or not
+// readable as its format), the folders looked in and how to name another.
 std::string MissingDataText(const DataFolder& data, bool archiveOpen, bool flowOpen);
 
 }  // namespace varnok::shell

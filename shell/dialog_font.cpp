@@ -36,7 +36,8 @@ bool InstallDialogFont(ui::cUI_System& system) {
     std::unique_ptr<std::uint8_t[]> bytes;
     std::int32_t size = 0;
     const std::string page = folder + "\\" + kDialogFontName + ".PNG";
-    if (!fonts.LoadBytes(page.c_str(), bytes, size) || size <= 0) return false;
+    if (!fonts.LoadBytes(page.c_str(), ui::cUI_FontSystem::kMaxPageFileBytes, bytes, size) || size <= 0)
+        return false;
     engine::EngineImage* image = ui::ReadPngImageFromMemory(bytes.get(), static_cast<std::size_t>(size));
     if (!image) return false;
     auto font = std::make_shared<platform::DialogFont>();

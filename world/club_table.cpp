@@ -50,7 +50,7 @@ std::int32_t ClubTable::LoadFile(const char* directory, WadArchive* archive) {
     if (!directory) return kMissingFile;
     const std::string path = std::string(directory) + "\\CLUBS.BIN";
     std::vector<std::uint8_t> file;
-    if (!ReadWorldFile(path.c_str(), archive, file)) return kMissingFile;
+    if (!ReadWorldFile(path.c_str(), archive, MaxWorldFileBytes(kClubsFileLayout), file)) return kMissingFile;
     return LoadFileImage(file);
 }
 

@@ -43,7 +43,8 @@ ObjectRef ManagerTable::CreateFromPlayer(const Player& player) {
 
 std::int32_t ManagerTable::LoadFile(WadArchive* archive) {
     std::vector<std::uint8_t> file;
-    if (!ReadWorldFile(kManagersFileLayout.path, archive, file)) return kManagersFileLayout.missingFileCode;
+    if (!ReadWorldFile(kManagersFileLayout.path, archive, MaxWorldFileBytes(kManagersFileLayout), file))
+        return kManagersFileLayout.missingFileCode;
     return LoadFileImage(file);
 }
 

@@ -7,12 +7,14 @@
 
 namespace varnok {
 
-bool ReadWorldFile(const char* path, WadArchive* archive, std::vector<std::uint8_t>& out) {
+bool ReadWorldFile(const char* path, WadArchive* archive, std::size_t maxBytes,
+                   std::vector<std::uint8_t>& out) {
     out.clear();
-    if (!path || !*path) return false;
+    if (!path || !*path || maxBytes == 0) return false;
     std::int32_t size = 0;
-    std::unique_ptr<std::uint8_t[]> data(archive ? archive->LoadFile(path, size)
-                                                 : Base().Files().LoadWholeFile(path, size));
+    std::unique_ptr<std::uint8_t[]> data(archive
+                                             ? archive->LoadFile(path, size, nullptr, maxBytes)
+                                             : Base().Files().LoadWholeFile(path, size, nullptr, maxBytes));
     if (!data || size <= 0) return false;
     out.assign(data.get(), data.get() + size);
     return true;

@@ -54,10 +54,22 @@ inline constexpr WorldFileLayout kManagersFileLayout{
     "ASSETS\\WORLD\\MANAGERS.BIN", "PnP Managers", 2726, 16, 8, 4, 0xFFFu, 13};
 inline constexpr WorldFileLayout kClubsFileLayout{"%s\\CLUBS.BIN", "Clubs", 1062, 84, 20, 4, 0x7FFu, 13};
 
+// The most bytes a file of `records` records of recordSize bytes can take.
+constexpr std::size_t MaxWorldFileBytes(std::size_t recordSize, std::size_t records) {
+    return kWorldFileHeaderSize + recordSize * records;
+}
+// A table's file holds at most one record per index its index field can
+// name (0 included).
+constexpr std::size_t MaxWorldFileBytes(const WorldFileLayout& layout) {
+    return MaxWorldFileBytes(layout.recordSize, std::size_t{layout.indexMask} + 1);
+}
+
 // Reads a whole file: through the archive when one is given (its loose file
-// first, then its entry), else the loose file. False (out emptied) when the
-// file is missing, empty or unreadable.
-bool ReadWorldFile(const char* path, WadArchive* archive, std::vector<std::uint8_t>& out);
+// first, then its entry), else the loose file. `maxBytes` is the most its
+// format can hold: a longer file is refused (and named) unread. False (out
+// emptied) when the file is missing, empty, longer or unreadable.
+bool ReadWorldFile(const char* path, WadArchive* archive, std::size_t maxBytes,
+                   std::vector<std::uint8_t>& out);
 
 // Checks the header and that `count` records of recordSize bytes follow it
 // inside the file. 0 with count set, or 4 (count 0) for a file shorter than
@@ -119,7 +131,7 @@ template <typename Item, typename Fill>
 std::int32_t LoadWorldTableFile(WorldTable<Item>& table, const WorldFileLayout& layout, const char* path,
                                 WadArchive* archive, Fill&& fill) {
     std::vector<std::uint8_t> file;
-    if (!ReadWorldFile(path, archive, file)) return layout.missingFileCode;
+    if (!ReadWorldFile(path, archive, MaxWorldFileBytes(layout), file)) return layout.missingFileCode;
     return LoadWorldTable(table, layout, std::span<const std::uint8_t>(file), fill);
 }
 

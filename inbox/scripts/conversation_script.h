@@ -10,6 +10,7 @@
 // starts at string area + entry i and ends at its zero byte.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -91,6 +92,12 @@ enum class ScriptLoad : std::int32_t {
 
 // Decodes and checks the file; on failure `out` is left empty.
 ScriptLoad DecodeConversationScript(std::vector<std::uint8_t> file, ConversationScript& out);
+
+// The most bytes a script file can hold: its nodes and texts are numbered
+// with 16 bits, so after the 24-byte header come at most 65536 node records,
+// 65536 string offsets and 65536 texts of at most 4096 bytes (NUL included).
+inline constexpr std::size_t kMaxConversationScriptBytes =
+    24 + std::size_t{65536} * (ScriptNode::kRecordSize + 4 + 4096);
 const char* ScriptLoadText(ScriptLoad result);
 
 }  // namespace varnok

@@ -148,8 +148,10 @@ std::int32_t ScriptPlayer::Open(std::int32_t n, ScriptPrompt& prompt, ObjectRef 
     if (path.empty()) return 0;
     WadArchive* archive = world ? world->Archive() : nullptr;
     std::vector<std::uint8_t> file;
-    if (!ReadWorldFile(path.c_str(), archive, file)) {
-        if (language != kEnglish || !ReadWorldFile(FallbackPath(n).c_str(), archive, file)) return 0;
+    if (!ReadWorldFile(path.c_str(), archive, kMaxConversationScriptBytes, file)) {
+        if (language != kEnglish ||
+            !ReadWorldFile(FallbackPath(n).c_str(), archive, kMaxConversationScriptBytes, file))
+            return 0;
     }
     return OpenFromBytes(n, std::move(file), prompt, partner);
 }

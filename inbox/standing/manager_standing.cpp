@@ -142,7 +142,10 @@ const char* ManagerStanding::CharacterName(std::int32_t character) {
 
 std::int32_t ManagerStanding::Load(WadArchive* archive) {
     std::vector<std::uint8_t> file;
-    if (!ReadWorldFile(kFileName, archive, file)) {
+    // The document is read into a tree of the default capacities: nothing
+    // longer can load.
+    constexpr std::size_t kMaxBytes = R2Tree::kHeaderBytes + 3 * std::size_t{R2Tree::kDefaultPartBytes};
+    if (!ReadWorldFile(kFileName, archive, kMaxBytes, file)) {
         for (auto& list : questions_) list.clear();
         loadNote_ = std::string("no ") + kFileName;
         InstallMeasures();

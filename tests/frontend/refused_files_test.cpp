@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "base/base_system.h"
 #include "base/byte_io.h"
 #include "base/char_map.h"
 #include "base/file_util.h"
 #include "base/r2_tree.h"
+#include "base/string_table.h"
 #include "platform/file_read.h"
 #include "platform/fsound.h"
 #include "platform/movie.h"
@@ -29,8 +31,12 @@
 #include "platform/profile.h"
 #include "platform/sound_bank.h"
 #include "tests/support/temp_dir.h"
+#include "ui/elements/emitter_file.h"
+#include "ui/elements/font_metrics.h"
+#include "ui/elements/particle_system.h"
 #include "ui/runtime/texgraph.h"
 #include "world/save_image.h"
+#include "world/world_data_file.h"
 #include "world/world_log.h"
 
 namespace varnok::test {
@@ -216,6 +222,91 @@ TEST_F(RefusedFilesTest, AFileLongerThanItsFormatIsRefusedOrReadOnlyAsFarAsTheFo
     ui::TexGraph loaded;
     ASSERT_EQ(loaded.Load(texgraph.c_str()), 1);
     EXPECT_EQ(loaded.UsedCount(), 1);
+}
+
+// String tables, world files, font metrics and emitter files are each bounded
+// by what their format holds, not by the 2 GB any file can be measured to: a
+// sparse file of two gigabytes behind a good start is refused unread and
+// named, and the loader answers as for a missing file.
+TEST_F(RefusedFilesTest, StringTablesWorldFilesFontsAndEmittersRefuseWhatTheirFormatCannotHold) {
+    const std::string previousBase = platform::BaseFolder();
+    platform::SetBaseFolder(dir_.path().string());
+    // The world files are read through the base system, which names refused
+    // files in its log from when it is made: made first, then this test's
+    // reporter put back.
+    Base().Files();
+    platform::SetRefusedFileReporter(&CaptureLine);
+    ByteWriter offsets;
+    offsets.u32(0);
+    offsets.u32(6);
+    const std::vector<std::uint8_t> sof = offsets.take();
+    const std::vector<std::uint8_t> sin = {'F', 'i', 'r', 's', 't', 0, 'N', 'e', 'x', 't', 0};
+    const std::string metrics = "Sans\r\nsize 12\r\n14\r\n65 0 0 8 14\r\n";
+    const struct {
+        const char* name;
+        const char* file;  // the long one
+        std::function<void()> makeOthers;
+        std::vector<std::uint8_t> start;
+        std::function<bool()> refused;
+    } cases[] = {
+        {"string table texts", "STRINGS.SIN",
+         [&] { dir_.write("STRINGS.SOF", std::string(sof.begin(), sof.end())); }, sin,
+         [&] {
+             StringTable table;
+             table.Load((dir_.path() / "STRINGS.SIN").c_str(), 0);
+             return table.GetString(0) == nullptr &&
+                    table.GetLoadError().find("text file longer than its offsets allow") == 0;
+         }},
+        {"string table offsets", "STRINGS.SOF",
+         [&] { dir_.write("STRINGS.SIN", std::string(sin.begin(), sin.end())); }, sof,
+         [&] {
+             StringTable table;
+             table.Load((dir_.path() / "STRINGS.SIN").c_str(), 0);
+             return table.GetCount() == 0 &&
+                    table.GetLoadError().find("offset file longer than 65536 numbers") == 0;
+         }},
+        {"world file", "CLUBS.BIN", [] {}, std::vector<std::uint8_t>(kWorldFileHeaderSize, 0),
+         [&] {
+             std::vector<std::uint8_t> out;
+             return !ReadWorldFile((dir_.path() / "CLUBS.BIN").c_str(), nullptr,
+                                   MaxWorldFileBytes(kClubsFileLayout), out);
+         }},
+        {"font metrics", "FONT.MET", [] {}, std::vector<std::uint8_t>(metrics.begin(), metrics.end()),
+         [&] {
+             ui::cUI_Font_Metrics font;
+             font.LoadFile((dir_.path() / "FONT.MET").c_str());
+             return font.LineHeight() == 0 && font.Glyph('A').code == 0;
+         }},
+        {"emitter file", "GOAL.EMT", [] {}, ui::WriteEmitterFile(ui::EmitterFile{}),
+         [] { return ui::ParticleSystem().Load("GOAL.EMT") == 13; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : {"STRINGS.SIN", "STRINGS.SOF"}) fs::remove(dir_.path() / file);
+        platform::InvalidatePathCache();
+        c.makeOthers();
+        MakeLong(dir_.path() / c.file, c.start, kTwoGigabytes);
+        {
+            std::lock_guard lock(g_linesMutex);
+            g_lines.clear();
+        }
+        EXPECT_TRUE(c.refused());
+        // Named as longer than its format holds: refused on its length, unread.
+        EXPECT_TRUE(Named(dir_.path() / c.file));
+    }
+
+    // The offsets bound the texts: two numbers hold at most two texts' worth.
+    dir_.write("STRINGS.SOF", std::string(sof.begin(), sof.end()));
+    MakeLong(dir_.path() / "STRINGS.SIN", sin, StringTable::MaxTextFileBytes(2) + 1);
+    StringTable tooLong;
+    tooLong.Load((dir_.path() / "STRINGS.SIN").c_str(), 0);
+    EXPECT_EQ(tooLong.GetString(1), nullptr);
+    MakeLong(dir_.path() / "STRINGS.SIN", sin, StringTable::MaxTextFileBytes(2));
+    StringTable fits;
+    fits.Load((dir_.path() / "STRINGS.SIN").c_str(), 0);
+    ASSERT_NE(fits.GetString(1), nullptr);
+    EXPECT_STREQ(fits.GetString(1), "Next");
+    platform::SetBaseFolder(previousBase);
 }
 
 }  // namespace

@@ -98,7 +98,6 @@ protected:
     }
     void Frame() { renderer_.DrawFrame(); }
 
-    static constexpr ObjectRef kUserClub{1, ObjectRef::kTypeClub};
     GameWorld* world_ = nullptr;
     Tactic* tactic_ = nullptr;
 };

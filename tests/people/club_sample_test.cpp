@@ -33,7 +33,9 @@ namespace {
 std::uint32_t RecordCount(const char* path, std::uint32_t recordSize) {
     std::vector<std::uint8_t> file;
     std::uint32_t count = 0;
-    if (!ReadWorldFile(path, nullptr, file) || ReadWorldFileHeader(file, recordSize, count) != 0) return 0;
+    if (!ReadWorldFile(path, nullptr, MaxWorldFileBytes(recordSize, 65536), file) ||
+        ReadWorldFileHeader(file, recordSize, count) != 0)
+        return 0;
     return count;
 }
 

@@ -38,6 +38,26 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
+    // The sample data set linked entry by entry into dir/data, down to the
+    // folder of `where` ("data/..."), which itself is left free for the test
+    // to put something in its place.
+    void LinkDataSetWithout(const std::string& where) {
+        const std::filesystem::path target = dir_.path() / where;
+        std::filesystem::path linked = dir_.path() / "data";
+        std::filesystem::path from = SampleData();
+        std::filesystem::create_directories(linked);
+        for (const auto& part : std::filesystem::path(where).lexically_relative("data")) {
+            for (const auto& entry : std::filesystem::directory_iterator(from)) {
+                if (entry.path().filename() != part)
+                    std::filesystem::create_symlink(entry.path(), linked / entry.path().filename());
+            }
+            from /= part;
+            linked /= part;
+            if (linked != target) std::filesystem::create_directory(linked);
+        }
+        data_ = dir_.path() / "data";
+    }
+
     TempDir dir_;
     std::filesystem::path data_;
 };
@@ -142,7 +162,8 @@ TEST_F(StartUpTest, AFifoInPlaceOfAnyFileNeverHoldsStartUp) {
         {"data/prefs.r2", 0, started},
         {"data/Movies/qnt_logo.avi", 0, started},
         {"data/library/wad.r2", 1,
-         "Varnok cannot start: its game data is missing. The archive library/wad.r2 could not be opened."},
+         "Varnok cannot start: its game data cannot be read. The archive library/wad.r2 is not a regular "
+         "file."},
         {"data/library/wad.r2f", 0, started},
     };
     for (const auto& c : cases) {
@@ -152,20 +173,7 @@ TEST_F(StartUpTest, AFifoInPlaceOfAnyFileNeverHoldsStartUp) {
         std::filesystem::remove_all(dir_.path() / "data");
         const std::filesystem::path fifo = dir_.path() / where;
         if (where.rfind("data/", 0) == 0) {
-            // The data set linked entry by entry down to the FIFO's folder.
-            std::filesystem::path linked = dir_.path() / "data";
-            std::filesystem::path from = SampleData();
-            std::filesystem::create_directories(linked);
-            for (const auto& part : std::filesystem::path(where).lexically_relative("data")) {
-                for (const auto& entry : std::filesystem::directory_iterator(from)) {
-                    if (entry.path().filename() != part)
-                        std::filesystem::create_symlink(entry.path(), linked / entry.path().filename());
-                }
-                from /= part;
-                linked /= part;
-                if (linked != fifo) std::filesystem::create_directory(linked);
-            }
-            data_ = dir_.path() / "data";
+            LinkDataSetWithout(where);
             // Without its movie the game goes on to its menu at once.
             if (where.rfind("data/Movies/", 0) != 0) std::filesystem::remove(data_ / "Movies");
         } else {
@@ -183,6 +191,44 @@ TEST_F(StartUpTest, AFifoInPlaceOfAnyFileNeverHoldsStartUp) {
         if (LogFile() != fifo) {
             EXPECT_TRUE(Logged("Registering Exception Flags"));
         }
+    }
+}
+
+// The archive's table there but unusable: the start-up message says what is
+// wrong with it (not a regular file, or not readable as a table) instead of
+// calling the data missing.
+TEST_F(StartUpTest, AnArchiveThatCannotBeUsedIsNamedForWhatItIs) {
+    const std::string notRegular =
+        "Varnok cannot start: its game data cannot be read. The archive library/wad.r2 is not a regular "
+        "file.";
+    const struct {
+        std::string name;
+        std::string said;
+    } cases[] = {
+        {"folder", notRegular},
+        {"zero", notRegular},
+        {"garbage",
+         "Varnok cannot start: its game data cannot be read. The archive library/wad.r2 could not be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_.path() / "user");
+        std::filesystem::remove_all(dir_.path() / "data");
+        LinkDataSetWithout("data/library/wad.r2");
+        std::filesystem::remove(data_ / "Movies");
+        const std::filesystem::path table = data_ / "library" / "wad.r2";
+        if (c.name == "folder") {
+            std::filesystem::create_directory(table);
+        } else if (c.name == "zero") {
+            std::filesystem::create_symlink("/dev/zero", table);
+        } else {
+            dir_.write("data/library/wad.r2", "not the table of an archive\n");
+        }
+        GameProcess game(GamePath(), {"--headless", "--frames", "30"}, Environment());
+        EXPECT_EQ(game.WaitForExit(kDeadline), 1) << game.ErrorText();
+        const std::string& text = game.ErrorText();
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_EQ(text.find("missing"), std::string::npos) << text;
     }
 }
 

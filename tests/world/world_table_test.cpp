@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -419,8 +420,20 @@ TEST(WorldDataFile, LoadsFromDiskOrAnswersTheMissingFileCode) {
 
     auto empty = dir.write("EMPTY.BIN", "").string();
     std::vector<std::uint8_t> out{1, 2};
-    EXPECT_FALSE(ReadWorldFile(empty.c_str(), nullptr, out));
+    EXPECT_FALSE(ReadWorldFile(empty.c_str(), nullptr, 1024, out));
     EXPECT_TRUE(out.empty());
+
+    // A file longer than its table's records can take (one per index of the
+    // index field) is refused unread: a sparse gigabyte costs nothing.
+    const std::filesystem::path huge = dir.path() / "HUGE.BIN";
+    dir.write("HUGE.BIN", std::string(bytes.begin(), bytes.end()));
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
+    EXPECT_EQ(LoadWorldTableFile(table, kCitiesFileLayout, huge.c_str(), nullptr, ReadPayload), 21);
+    dir.write("HUGE.BIN", std::string(bytes.begin(), bytes.end()));
+    std::filesystem::resize_file(huge, MaxWorldFileBytes(kCitiesFileLayout) + 1);
+    EXPECT_EQ(LoadWorldTableFile(table, kCitiesFileLayout, huge.c_str(), nullptr, ReadPayload), 21);
+    std::filesystem::resize_file(huge, MaxWorldFileBytes(kCitiesFileLayout));
+    EXPECT_EQ(LoadWorldTableFile(table, kCitiesFileLayout, huge.c_str(), nullptr, ReadPayload), kTableOk);
     Base().Stop();
 }
 

@@ -21,6 +21,11 @@ inline constexpr std::int32_t kParticleEmitters = 10;
 inline constexpr std::size_t kEmitterRecordBytes = 860;
 inline constexpr std::size_t kEmitterFileHeaderBytes = 8;
 inline constexpr std::int32_t kPathMaxPoints = 20;
+// The most bytes an emitter file is read to: the header, the ten records and
+// ten paths of the 20 points a path can use (the writer never writes more).
+// A longer file is refused unread.
+inline constexpr std::size_t kMaxEmitterFileBytes =
+    kEmitterFileHeaderBytes + kParticleEmitters * (kEmitterRecordBytes + 8 + kPathMaxPoints * 12);
 inline constexpr std::size_t kEmitterNameChars = 256;  // a name holds at most 255 characters
 // A particle group's largest capacity and the largest burst: a file's
 // maximum particles and burst count are held to 0..this.

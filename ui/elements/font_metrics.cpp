@@ -81,10 +81,10 @@ std::int32_t cUI_Font_Metrics::LoadFile(const char* path) {
     std::unique_ptr<std::uint8_t[]> data;
     WadArchive* archive = owner_ ? owner_->Archive() : nullptr;
     if (archive) {
-        data.reset(archive->LoadFile(path, size));
+        data.reset(archive->LoadFile(path, size, nullptr, kMaxFileBytes));
     } else {
         FileUtil files;
-        data.reset(files.LoadWholeFile(path, size));
+        data.reset(files.LoadWholeFile(path, size, nullptr, kMaxFileBytes));
     }
     Parse(reinterpret_cast<const char*>(data.get()), data ? size : 0);
     return 0;

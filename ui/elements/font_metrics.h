@@ -7,6 +7,10 @@
 // letter or digit (so a leading minus sign is dropped) and ends at CR or LF;
 // a last line without a line break does not count. Glyph codes outside
 // 0..255 name no table entry and their lines are skipped.
+//
+// A file holds the metrics of at most 256 glyphs: its three first lines and a
+// line per glyph, each of at most 256 characters (kMaxFileBytes). A longer
+// file is refused unread, and the font has no glyphs.
 
 #include <array>
 #include <cstddef>
@@ -29,6 +33,8 @@ struct FontGlyph {
 class cUI_Font_Metrics {
 public:
     static constexpr std::size_t kGlyphs = 256;
+    static constexpr std::size_t kMaxLineBytes = 256;
+    static constexpr std::size_t kMaxFileBytes = (3 + kGlyphs) * kMaxLineBytes;
 
     cUI_Font_Metrics() { Reset(); }
 

@@ -60,7 +60,7 @@ std::vector<std::uint8_t> ReadEmitterBytes(const char* name) {
     if (archive) {
         const std::string entry = std::string("Emitters\\") + FileNamePart(name);
         if (archive->GetFileSize(entry.c_str()) > 0) {
-            std::uint8_t* block = archive->LoadFile(entry.c_str(), size);
+            std::uint8_t* block = archive->LoadFile(entry.c_str(), size, nullptr, kMaxEmitterFileBytes);
             if (block && size > 0) bytes.assign(block, block + size);
             delete[] block;
             return bytes;
@@ -68,7 +68,7 @@ std::vector<std::uint8_t> ReadEmitterBytes(const char* name) {
     }
     if (!StaysInDataRoot(name)) return bytes;
     FileUtil files;
-    std::uint8_t* block = files.LoadWholeFile(name, size);
+    std::uint8_t* block = files.LoadWholeFile(name, size, nullptr, kMaxEmitterFileBytes);
     if (block && size > 0) bytes.assign(block, block + size);
     delete[] block;
     return bytes;

@@ -59,7 +59,7 @@ std::int32_t cUI_Font::Setup(cUI_FontSystem* owner, const char* folder, const ch
     std::unique_ptr<std::uint8_t[]> data;
     std::int32_t size = 0;
     metrics_.Reset();
-    if (!owner->LoadBytes(path.c_str(), data, size)) return kFontFileMissing;
+    if (!owner->LoadBytes(path.c_str(), cUI_Font_Metrics::kMaxFileBytes, data, size)) return kFontFileMissing;
     if (metrics_.Parse(reinterpret_cast<const char*>(data.get()), size) != 0) return kFontFileMissing;
     lineSize_ = metrics_.LineHeight();
     return kFontOk;
@@ -70,7 +70,8 @@ std::int32_t cUI_Font::LoadPage() {
     const std::string path = folder_ + "\\" + name_ + ".PNG";
     std::unique_ptr<std::uint8_t[]> data;
     std::int32_t size = 0;
-    if (!owner_->LoadBytes(path.c_str(), data, size)) return kFontFileMissing;
+    if (!owner_->LoadBytes(path.c_str(), cUI_FontSystem::kMaxPageFileBytes, data, size))
+        return kFontFileMissing;
     engine::EngineTexture* page =
         owner_->ImageToTexture()(data.get(), static_cast<std::size_t>(size), name_.c_str(), 0);
     data.reset();
@@ -367,12 +368,12 @@ std::int32_t cUI_FontSystem::LoadAllPages() {
     return result;
 }
 
-bool cUI_FontSystem::LoadBytes(const char* path, std::unique_ptr<std::uint8_t[]>& data,
+bool cUI_FontSystem::LoadBytes(const char* path, std::size_t maxBytes, std::unique_ptr<std::uint8_t[]>& data,
                                std::int32_t& size) const {
     WadArchive looseFiles;  // closed: serves loose files only
     WadArchive* archive = archive_ ? archive_ : &looseFiles;
     size = 0;
-    data.reset(archive->LoadFile(path, size));
+    data.reset(archive->LoadFile(path, size, nullptr, maxBytes));
     return data != nullptr && size > 0;
 }
 

@@ -15,6 +15,7 @@
 // Main thread only.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -161,8 +162,16 @@ public:
     bool IsReady() const { return (flags_ & kReady) != 0; }
     float ScreenWidth() const { return width_; }
     float ScreenHeight() const { return height_; }
-    // Loads a whole font file (loose first, then the archive); false when absent.
-    bool LoadBytes(const char* path, std::unique_ptr<std::uint8_t[]>& data, std::int32_t& size) const;
+    // The most bytes a font's page picture can take: a page of at most
+    // 4096 x 4096 pixels (the largest the font tool makes) at up to 8 bytes a
+    // pixel, each row with its filter byte, stored uncompressed, and a
+    // sixteenth more for the picture file's framing.
+    static constexpr std::size_t kMaxPageSide = 4096;
+    static constexpr std::size_t kMaxPageFileBytes = kMaxPageSide * (kMaxPageSide * 8 + 1) / 16 * 17;
+    // Loads a whole font file (loose first, then the archive) of at most
+    // `maxBytes` bytes (what its format holds); false when absent or longer.
+    bool LoadBytes(const char* path, std::size_t maxBytes, std::unique_ptr<std::uint8_t[]>& data,
+                   std::int32_t& size) const;
     // The sprite batch the fonts draw into (the UI system's, else the system's own).
     cUI_SpriteBatch& Batch();
 

@@ -255,8 +255,6 @@ TEST_F(AnimationTest, AKeyframeSizeOfAnyByteCountKeepsEveryNodesKeyframeAligned)
 
 // ---- A sample animation against a double-precision reference ----
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct Q {
     double x, y, z, w;
 };
