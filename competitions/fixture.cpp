@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <tuple>
 
 #include "base/random.h"
 #include "competitions/competition.h"
@@ -365,13 +366,25 @@ Fixture* Fixture::FindOtherLeg() const {
     filter.leg = 0;
     if (filter.competition.IsNull() || system_->ListFixtures(filter) == 0) return nullptr;
     // The home club's first legs in the competition may belong to other ties
-    // (another round, another opponent): the tie's own first leg is between
-    // the same two clubs, either way round; the lowest id when there are more.
+    // (another round, another opponent, a league's return meeting): the
+    // tie's own first leg is between the same two clubs. The legs swap
+    // grounds, so a first leg at this fixture's away club comes before one
+    // played the same way round; then one played before this leg, the
+    // latest such; the lowest id last, so the answer never hangs on the
+    // order the list comes in.
+    const ObjectRef away = AwayRef();
+    const std::uint32_t kickOff = KickOffMinutes();
+    auto rank = [&](const Fixture& leg) {
+        const bool swapped = leg.HomeRef() == away;
+        const bool before = leg.KickOffMinutes() < kickOff;
+        return std::make_tuple(!swapped, !before,
+                               before ? kickOff - leg.KickOffMinutes() : leg.KickOffMinutes(), leg.Id());
+    };
     Fixture* best = nullptr;
     for (const ObjectRef& ref : list) {
         Fixture* leg = system_->GetFixture(ref);
-        if (!leg || leg == this || !leg->HasClub(AwayRef())) continue;
-        if (!best || leg->Id() < best->Id()) best = leg;
+        if (!leg || leg == this || !leg->HasClub(away)) continue;
+        if (!best || rank(*leg) < rank(*best)) best = leg;
     }
     return best;
 }

@@ -393,6 +393,19 @@ TEST_F(FixtureTest, TwoLeggedTiesAggregateAwayGoalsAndShootouts) {
     EXPECT_FALSE(second->NeedsReplay(1, 1));  // never for a tie
 }
 
+// Where the two clubs also meet the same way round as the second leg (a
+// league's return meeting made a tie, listed first), the tie's first leg is
+// the one at the second leg's away club, whatever the order of their ids.
+TEST_F(FixtureTest, ASecondLegPrefersTheFirstLegPlayedAtItsVisitorsGround) {
+    Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 2);
+    Fixture* sameWayRound = Make(cup, Day(cup, PackedDate::Make(2002, 8, 3)), 2, 1, 0);
+    Fixture* firstLeg = Make(cup, Day(cup, PackedDate::Make(2002, 8, 10)), 1, 2, 0);
+    Fixture* secondLeg = Make(cup, Day(cup, PackedDate::Make(2002, 8, 24)), 2, 1, 1);
+    ASSERT_TRUE(sameWayRound && firstLeg && secondLeg);
+    ASSERT_LT(sameWayRound->Id(), firstLeg->Id());
+    EXPECT_EQ(secondLeg->FindOtherLeg(), firstLeg);
+}
+
 // A club that goes through the rounds of a two-legged cup has a first leg in
 // each: a second leg's first leg is its own tie's (the same two clubs), not
 // the club's earliest first leg in the cup, nor a later meeting.
