@@ -74,7 +74,9 @@ std::int32_t Select780(SelectorCall& call, const SelectorRow& row) {
     const std::int32_t refused = StoreArguments(call, row);
     if (refused != 0) return refused;
     const bool club = call.params.Ref(ParamRef::R3).IsClub();
-    return PickVariant(call, club ? VariantList::Of({780, 781, 782}) : VariantList::Of({780, 782}));
+    return PickVariant(call, club ? VariantList::Of({msgid::kNoPhysioForMedical, msgid::kNoPhysioDealOnHold,
+                                                     msgid::kMedicalPostponed})
+                                  : VariantList::Of({msgid::kNoPhysioForMedical, msgid::kMedicalPostponed}));
 }
 
 }  // namespace

@@ -403,7 +403,8 @@ std::int32_t Select772(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
     const bool hasClub = call.params.Ref(R::R3).IsClub();
-    return PickVariant(call, hasClub ? VariantList::Run(msgid::kPlayerInTheNews, 3) : VariantList::Of({774}));
+    return PickVariant(call, hasClub ? VariantList::Run(msgid::kPlayerInTheNews, 3)
+                                     : VariantList::Of({msgid::kPlayerInTheNewsWithoutClub}));
 }
 
 // 224: the user's stadium project as building starts: the seats of its
@@ -479,9 +480,10 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Group(table, {PlayerArg(3)}, {PlayersClub()}, 2,
           {msgid::kInEuropeanTeamOfSeason, msgid::kSeveralInEuropeanTeamOfSeason});
     Row(table, msgid::kNewsDelistedByClub, {PlayerArg(3)},
-        {PlayersClub(1), S::Ref(S::kManagerOrUserOf, R::R8, R::R3)}, VariantList::Of({256}));
+        {PlayersClub(1), S::Ref(S::kManagerOrUserOf, R::R8, R::R3)},
+        VariantList::Of({msgid::kNewsDelistedByClub}));
     Row(table, msgid::kNewsPlayerOfSeason, {PlayerArg()}, {PlayersClub(1), ClubsLeague()},
-        VariantList::Of({107}));
+        VariantList::Of({msgid::kNewsPlayerOfSeason}));
     Group(table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1), ClubsLeague()}, 2,
           {msgid::kNewsYoungPlayerOfSeason});
     Group(table, {PlayerArg()}, {PlayersClub(1), ClubsLeague(1)}, 3, {msgid::kPlayerWorstDiscipline});
@@ -509,7 +511,8 @@ void InstallDerivedSelectors(SelectorTable& table) {
           {msgid::kNewsTransferRequest, msgid::kNewsUnsettledPlayingTime, msgid::kNewsListedPlayingTime,
            msgid::kNewsManagerPleasedWithProgress});
     Row(table, msgid::kNewsManagerWantsPlayerToStay, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)},
-        VariantList::Of({212, 160, 161}));
+        VariantList::Of({msgid::kNewsManagerWantsPlayerToStay, msgid::kNewsManagerPromisesFuture,
+                         msgid::kNewsManagerPromisesFuture + 1}));
     Group(
         table, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)}, 2,
         {165, 167, 169, 171, 173, 175, 177, 179, 181, 183, 185, 187, 189, 191, 193, 195, 197, 199, 258, 260});
@@ -593,7 +596,9 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Row(table, msgid::kBoardOnClubAndStadium1, {}, {S::Ref(S::kUser, R::R8, R::R8), userClub, ClubsStadium()},
         Run(msgid::kBoardOnClubAndStadium1, 3));
     Row(table, msgid::kBoardGroundNews, {}, {userClub, ClubsStadium()},
-        VariantList::Of({22, 23, 24, 1245, 1246, 1247}));
+        VariantList::Of({msgid::kBoardGroundNews, msgid::kBoardGroundNews + 1, msgid::kBoardGroundNews + 2,
+                         msgid::kBoardGroundWorkGoingWell, msgid::kBoardGroundWorkGoingWell + 1,
+                         msgid::kBoardGroundWorkGoingWell + 2}));
     Row(table, msgid::kBoardOnClubPlace, {}, {userClub, ClubsLeague(1)}, Run(msgid::kBoardOnClubPlace, 3));
     Row(table, msgid::kTelevisionRenewal, {ArgRule::Int(I::I100), ArgRule::Int(I::I80)},
         {DeriveStep{S::kUserClub, kScratchSlot, kScratchSlot, 0}, S::FromScratch(S::kLeagueOf, R::R9)},
@@ -609,7 +614,7 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Special(table, msgid::kDealLeaving, &Select775, {}, {}, Run(msgid::kDealLeaving, 5));
 
     // Fixtures.
-    Special(table, msgid::kMatchDay, &Select2263, {}, {}, VariantList::Of({2263}));
+    Special(table, msgid::kMatchDay, &Select2263, {}, {}, VariantList::Of({msgid::kMatchDay}));
     Special(table, msgid::kNewsUnbeatenRun, &SelectFixtureRun, {}, {}, Run(msgid::kNewsUnbeatenRun, 2));
     Special(table, msgid::kNewsWinningRun, &SelectFixtureRun, {}, {}, Run(msgid::kNewsWinningRun, 2));
 

@@ -162,11 +162,14 @@ struct FixedList {
 
 // Lists that are not a plain run from the id.
 constexpr FixedList kOtherLists[] = {
-    {msgid::kPlayerAsksAboutRole, VariantList::Of({7, 8, 9})},
-    {msgid::kStaffAsksAboutRole, VariantList::Of({7, 8, 9})},
-    {msgid::kChairmansOffice, VariantList::Of({25, 26, 27, 1219, 1220, 1221})},
-    {msgid::kMatchPoorLosing, VariantList::Of({1686, 1689})},
-    {msgid::kTrainingStruggling, VariantList::Of({2259, 2259})},
+    {msgid::kPlayerAsksAboutRole, VariantList::Run(msgid::kPlayerAsksAboutRole, 3)},
+    {msgid::kStaffAsksAboutRole, VariantList::Run(msgid::kPlayerAsksAboutRole, 3)},
+    {msgid::kChairmansOffice,
+     VariantList::Of({msgid::kChairmansOffice, msgid::kChairmansOffice + 1, msgid::kChairmansOffice + 2,
+                      msgid::kChairmansPrivateMeeting, msgid::kChairmansPrivateMeeting + 1,
+                      msgid::kChairmansPrivateMeeting + 2})},
+    {msgid::kMatchPoorLosing, VariantList::Of({msgid::kMatchPoorLosing, msgid::kMatchPoorLosingLastVariant})},
+    {msgid::kTrainingStruggling, VariantList::Of({msgid::kTrainingStruggling, msgid::kTrainingStruggling})},
 };
 
 template <std::size_t N>

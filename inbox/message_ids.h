@@ -517,6 +517,44 @@ inline constexpr std::int32_t kNewsFreeSigning = 2278;
 inline constexpr std::int32_t kNewsFreeSigningFromAbroad = 2284;
 inline constexpr std::int32_t kFreeTransferRefused = 2294;
 
+// The variants the selectors list one by one: a message's other texts, the
+// variant kept for a case the code tells apart, and the league reports.
+inline constexpr std::int32_t kChairmansPrivateMeeting = 1219;
+inline constexpr std::int32_t kMatchPoorLosingLastVariant = 1689;
+inline constexpr std::int32_t kNoPhysioDealOnHold = 781;
+inline constexpr std::int32_t kMedicalPostponed = 782;
+inline constexpr std::int32_t kPlayerInTheNewsWithoutClub = 774;
+inline constexpr std::int32_t kNewsManagerPromisesFuture = 160;
+inline constexpr std::int32_t kBoardGroundWorkGoingWell = 1245;
+inline constexpr std::int32_t kNewsPlayerUnsettled = 1793;
+inline constexpr std::int32_t kNewsPlayerUnsettledWithoutClub = 1794;
+inline constexpr std::int32_t kCupWinnersBoardThanks = 680;
+inline constexpr std::int32_t kChampionsOfEuropeGreatestNight = 686;
+inline constexpr std::int32_t kDomesticDismissalOneMatch = 932;
+inline constexpr std::int32_t kPlayerHappyAtClub = 926;
+inline constexpr std::int32_t kNewsUnbeatenRunEndedForUser = 2214;
+inline constexpr std::int32_t kNewsPlayerOfMonth = 102;
+inline constexpr std::int32_t kNewsChampionsOneMatchLeft = 81;
+inline constexpr std::int32_t kNewsClubUnbeaten = 141;
+inline constexpr std::int32_t kNewsClubWithoutWin = 140;
+inline constexpr std::int32_t kNewsNextFixtureDate = 114;
+inline constexpr std::int32_t kNewsSigningForNextGame = 73;
+inline constexpr std::int32_t kNewsPlayerMoved = 74;
+inline constexpr std::int32_t kNewsManagerBringsPlayer = 131;
+inline constexpr std::int32_t kNewsStarSigningForNextMatch = 134;
+inline constexpr std::int32_t kNewsStarSigning = 135;
+inline constexpr std::int32_t kNewsSigningFromAbroad = 136;
+inline constexpr std::int32_t kNewsStarSigningFromAbroad = 138;
+inline constexpr std::int32_t kNewsManagerSigningFromAbroad = 266;
+inline constexpr std::int32_t kNewsStarLeavesForAbroadDeal = 268;
+inline constexpr std::int32_t kEuropeanFirstRound15Draw = 1650;
+inline constexpr std::int32_t kLeagueReportClimbing = 1810;
+inline constexpr std::int32_t kLeagueReportBeyondExpectations = 1837;
+inline constexpr std::int32_t kLeagueReportManagerLiftsClub = 1864;
+inline constexpr std::int32_t kLeagueReportBetterThanDeserved = 1891;
+inline constexpr std::int32_t kLeagueReportTitleHunt = 1918;
+inline constexpr std::int32_t kLeagueReportAwayFromBottom = 1945;
+
 // What the standing's reactions post (inbox/standing/standing_reactions.cpp).
 inline constexpr std::array kStandingReactions{
     kPlayerContractTalks,

@@ -184,7 +184,10 @@ std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     const VariantList unsettled =
-        Ref(call, R::R3).IsClub() ? VariantList::Of({1793, 1794}) : VariantList::Of({1794, 1794});
+        Ref(call, R::R3).IsClub()
+            ? VariantList::Of({msgid::kNewsPlayerUnsettled, msgid::kNewsPlayerUnsettledWithoutClub})
+            : VariantList::Of(
+                  {msgid::kNewsPlayerUnsettledWithoutClub, msgid::kNewsPlayerUnsettledWithoutClub});
     return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
                                       {{kStatusListedByClub, Pair(1785, 1786)},
                                        {kStatusListedPlayingTime, Pair(1787, 1788)},
@@ -388,13 +391,16 @@ std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
                                                : Run(msgid::kBoardLastSeasonHopesBetter, 3));
         case msgid::kBoardLastSeasonPleased: {
             if (Today().Month() == 12) return 0;
-            return PickVariant(
-                call, within(6) ? VariantList::Of({665}) : Run(msgid::kBoardLastSeasonExpectsImprovement, 3));
+            return PickVariant(call, within(6) ? VariantList::Of({msgid::kBoardLastSeasonPleased})
+                                               : Run(msgid::kBoardLastSeasonExpectsImprovement, 3));
         }
         case msgid::kCupWinners:
-            return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 677 : 680)}));
+            return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(
+                                         within(6) ? msgid::kCupWinners : msgid::kCupWinnersBoardThanks)}));
         case msgid::kChampionsOfEurope:
-            return PickVariant(call, VariantList::Of({static_cast<std::int16_t>(within(6) ? 683 : 686)}));
+            return PickVariant(
+                call, VariantList::Of({static_cast<std::int16_t>(
+                          within(6) ? msgid::kChampionsOfEurope : msgid::kChampionsOfEuropeGreatestNight)}));
         case msgid::kBoardOnLeagueTable:
             return PickVariant(
                 call, within(4) ? Run(msgid::kBoardOnLeagueTable, 3) : Run(msgid::kBoardOnLeagueTableLow, 3));
@@ -599,7 +605,8 @@ std::int32_t SelectLastFixtureBan(SelectorCall& call, const SelectorRow&) {
     Int(call, I::I80) = BanMatches(Ref(call, R::R0));
     if (call.id == msgid::kEuropeanDismissalCoach)
         return PickVariant(call, Run(msgid::kEuropeanDismissalCoach, 3));
-    return PickVariant(call, Int(call, I::I80) == 1 ? VariantList::Of({932}) : Pair(930, 931));
+    return PickVariant(
+        call, Int(call, I::I80) == 1 ? VariantList::Of({msgid::kDomesticDismissalOneMatch}) : Pair(930, 931));
 }
 
 std::int32_t Select922(SelectorCall& call, const SelectorRow&) {
@@ -607,7 +614,7 @@ std::int32_t Select922(SelectorCall& call, const SelectorRow&) {
     if (NextGlobalRandom() % 5u == 4u) {
         Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
         if (!Ref(call, R::R3).IsClub()) return 1;
-        return PickVariant(call, VariantList::Of({926}));
+        return PickVariant(call, VariantList::Of({msgid::kPlayerHappyAtClub}));
     }
     return PickVariant(call, Run(msgid::kPlayerLinked, 4));
 }
@@ -635,7 +642,7 @@ std::int32_t Select2217(SelectorCall& call, const SelectorRow&) {
         return PickVariant(call, Pair(2217, 2218));
     }
     std::swap(Ref(call, R::R3), Ref(call, R::R4));
-    return PickVariant(call, VariantList::Of({2217}));
+    return PickVariant(call, VariantList::Of({msgid::kNewsWinningRunEnded}));
 }
 
 std::int32_t Select2213(SelectorCall& call, const SelectorRow&) {
@@ -646,8 +653,9 @@ std::int32_t Select2213(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = fixture->GetOpponent(Ref(call, R::R3));
     Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R4));
     Ref(call, R::R7) = fixture->GetVenue();
-    return PickVariant(
-        call, Ref(call, R::R8).type == kComputerManager ? Pair(2213, 2214) : VariantList::Of({2214}));
+    return PickVariant(call, Ref(call, R::R8).type == kComputerManager
+                                 ? Pair(2213, 2214)
+                                 : VariantList::Of({msgid::kNewsUnbeatenRunEndedForUser}));
 }
 
 std::int32_t Select829(SelectorCall& call, const SelectorRow&) {
@@ -707,7 +715,7 @@ std::int32_t Select2146(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub() || !IsHumanClub(Ref(call, R::R3))) return 1;
     Ref(call, R::R8) = User();
-    return PickVariant(call, VariantList::Of({2146}));
+    return PickVariant(call, VariantList::Of({msgid::kNewsPlayerWantsPlace}));
 }
 
 std::int32_t Select372(SelectorCall& call, const SelectorRow&) {
@@ -840,10 +848,10 @@ std::int32_t SelectNextFixture(SelectorCall& call, const SelectorRow&) {
         Ref(call, R::R4) = other;
         return PickVariant(call, Pair(103, 104));
     }
-    if (NextGlobalRandom() & 1u) return PickVariant(call, VariantList::Of({102}));
+    if (NextGlobalRandom() & 1u) return PickVariant(call, VariantList::Of({msgid::kNewsPlayerOfMonth}));
     Ref(call, R::R4) = Ref(call, R::R3);
     Ref(call, R::R3) = other;
-    return PickVariant(call, VariantList::Of({101}));
+    return PickVariant(call, VariantList::Of({msgid::kNewsPlayerOfMonthNextOpponent}));
 }
 
 std::int32_t Select235(SelectorCall& call, const SelectorRow&) {
@@ -865,7 +873,7 @@ std::int32_t Select90(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
-    return PickVariant(call, VariantList::Of({90}));
+    return PickVariant(call, VariantList::Of({msgid::kNewsClubInForm}));
 }
 
 // ---- Reports: titles, runs, fixtures, rankings --------------------------
@@ -904,9 +912,9 @@ std::int32_t Select80(SelectorCall& call, const SelectorRow&) {
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
     if (Int(call, I::I80) == 1) {
         if (Take(call, R::R4, kClub, 4) != 0) return 4;
-        return PickVariant(call, VariantList::Of({81}));
+        return PickVariant(call, VariantList::Of({msgid::kNewsChampionsOneMatchLeft}));
     }
-    return PickVariant(call, VariantList::Of({80}));
+    return PickVariant(call, VariantList::Of({msgid::kNewsChampionsWithMatchesLeft}));
 }
 
 // 82 and 85..88 read the club's row in its running league.
@@ -929,7 +937,7 @@ std::int32_t Select82(SelectorCall& call, const SelectorRow&) {
     if (!next) return 2;
     Ref(call, R::R4) = next->GetOpponent(Ref(call, R::R3));
     if (!Ref(call, R::R4).IsClub()) return 2;
-    if (row->Lost() == 0) return PickVariant(call, VariantList::Of({141}));
+    if (row->Lost() == 0) return PickVariant(call, VariantList::Of({msgid::kNewsClubUnbeaten}));
     switch (NextGlobalRandom() % 3u) {
         case 0:
             Int(call, I::I80) = static_cast<std::int32_t>(row->Lost());
@@ -965,7 +973,7 @@ std::int32_t Select85(SelectorCall& call, const SelectorRow&) {
     LeagueRow at;
     if (std::int32_t refused = LeagueReportStart(call, at, 5); refused != 0) return refused;
     if (!at.row) return 1;
-    if (at.row->Won() == 0) return PickVariant(call, VariantList::Of({140}));
+    if (at.row->Won() == 0) return PickVariant(call, VariantList::Of({msgid::kNewsClubWithoutWin}));
     switch (NextGlobalRandom() % 3u) {
         case 0:
             Int(call, I::I80) = static_cast<std::int32_t>(at.row->Points());
@@ -993,7 +1001,7 @@ std::int32_t Select88(SelectorCall& call, const SelectorRow&) {
     if (!at.row) return 1;
     Int(call, I::I84) = static_cast<std::int32_t>(at.row->Points());
     if (Int(call, I::I80) == 0 || Int(call, I::I84) == 0) return 0;
-    return PickVariant(call, VariantList::Of({88}));
+    return PickVariant(call, VariantList::Of({msgid::kNewsSeasonOver}));
 }
 
 // 111, 113, 115 and 117: the club's next league fixture.
@@ -1012,7 +1020,8 @@ std::int32_t SelectFixturePreview(SelectorCall& call, const SelectorRow&) {
     }
     if (call.id == msgid::kPreviewNextOpponent || call.id == msgid::kPreviewWantsPoints)
         Int(call, I::I76) = static_cast<std::int32_t>(next->KickOffMinutes());
-    if (call.id == msgid::kPreviewNextOpponent) return PickVariant(call, VariantList::Of({114}));
+    if (call.id == msgid::kPreviewNextOpponent)
+        return PickVariant(call, VariantList::Of({msgid::kNewsNextFixtureDate}));
     if (call.id == msgid::kPreviewHardGame) NextGlobalRandom();
     const std::int32_t first = call.id;
     call.chosen = call.manager.GetDefinition(first + static_cast<std::int32_t>(NextGlobalRandom() & 1u));
@@ -1201,9 +1210,12 @@ struct TableReport {
 };
 
 constexpr TableReport kTableReports[] = {
-    {1810, 3, 1, 0, false, false, -1, 0}, {1837, 2, 5, 4, false, false, -1, 7},
-    {1864, 3, 7, 6, false, true, -1, 14}, {1891, 4, 1, 0, true, true, 1, 3},
-    {1918, 5, 4, 0, true, true, 4, 4},    {1945, 0, 0, 0, true, true, -1, 5},
+    {msgid::kLeagueReportClimbing, 3, 1, 0, false, false, -1, 0},
+    {msgid::kLeagueReportBeyondExpectations, 2, 5, 4, false, false, -1, 7},
+    {msgid::kLeagueReportManagerLiftsClub, 3, 7, 6, false, true, -1, 14},
+    {msgid::kLeagueReportBetterThanDeserved, 4, 1, 0, true, true, 1, 3},
+    {msgid::kLeagueReportTitleHunt, 5, 4, 0, true, true, 4, 4},
+    {msgid::kLeagueReportAwayFromBottom, 0, 0, 0, true, true, -1, 5},
 };
 
 const Competition* CompetitionArgument(ObjectRef ref) {
@@ -1367,15 +1379,28 @@ std::int32_t Select72(SelectorCall& call, const SelectorRow&) {
         const bool near =
             NearCountries(buyerCountry, CountryOf(seller)) || NearCountries(buyerCountry, playerCountry);
         if (near && !top) {
-            list = next ? VariantList::Of({72, 73, 74, 75, 131, 132, 133})
-                        : VariantList::Of({72, 74, 75, 131, 132, 133});
+            list =
+                next ? VariantList::Of({msgid::kNewsSigningOnContract, msgid::kNewsSigningForNextGame,
+                                        msgid::kNewsPlayerMoved, msgid::kNewsPlayerMoved + 1,
+                                        msgid::kNewsManagerBringsPlayer, msgid::kNewsManagerBringsPlayer + 1,
+                                        msgid::kNewsManagerBringsPlayer + 2})
+                     : VariantList::Of({msgid::kNewsSigningOnContract, msgid::kNewsPlayerMoved,
+                                        msgid::kNewsPlayerMoved + 1, msgid::kNewsManagerBringsPlayer,
+                                        msgid::kNewsManagerBringsPlayer + 1,
+                                        msgid::kNewsManagerBringsPlayer + 2});
         } else if (near) {
             // The fixture ahead gives the kick-off the text names; the
             // other club of the story stays the seller.
             if (next) Int(call, I::I76) = static_cast<std::int32_t>(next->KickOffMinutes());
-            list = next ? VariantList::Of({134, 135}) : VariantList::Of({135});
+            list = next ? VariantList::Of({msgid::kNewsStarSigningForNextMatch, msgid::kNewsStarSigning})
+                        : VariantList::Of({msgid::kNewsStarSigning});
         } else {
-            list = top ? VariantList::Of({138, 139, 268, 269}) : VariantList::Of({136, 137, 266, 267});
+            list = top ? VariantList::Of(
+                             {msgid::kNewsStarSigningFromAbroad, msgid::kNewsStarSigningFromAbroad + 1,
+                              msgid::kNewsStarLeavesForAbroadDeal, msgid::kNewsStarLeavesForAbroadDeal + 1})
+                       : VariantList::Of({msgid::kNewsSigningFromAbroad, msgid::kNewsSigningFromAbroad + 1,
+                                          msgid::kNewsManagerSigningFromAbroad,
+                                          msgid::kNewsManagerSigningFromAbroad + 1});
         }
     } else if (NearCountries(buyerCountry, playerCountry)) {
         list = top ? Pair(2282, 2283) : Run(msgid::kNewsFreeSigning, 4);
@@ -1422,7 +1447,7 @@ std::int32_t Select89(SelectorCall& call, const SelectorRow&) {
     const CompetitionTableRow* row = running->Table().GetClubRow(Ref(call, R::R3));
     if (!row) return 1;
     Int(call, I::I80) = static_cast<std::int32_t>(row->Points());
-    return PickVariant(call, VariantList::Of({89}));
+    return PickVariant(call, VariantList::Of({msgid::kNewsLowerLeagueChampions}));
 }
 
 // ---- Draws and rounds ---------------------------------------------------
@@ -1498,7 +1523,7 @@ std::int32_t Select1601(SelectorCall& call, const SelectorRow&) {
             case 14:
                 return PickVariant(call, Pair(1648, 1649));
             case 15:
-                return PickVariant(call, VariantList::Of({1650}));
+                return PickVariant(call, VariantList::Of({msgid::kEuropeanFirstRound15Draw}));
             case 16:
                 return PickVariant(call, Pair(1652, 1653));
             default:
