@@ -118,11 +118,15 @@ std::int32_t TakeDealPlayer(SelectorCall& call) {
 
 std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
     if (TakeDealPlayer(call) != 0) return 1;
-    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
-                                      {{kStatusListedByClub, Pair(2306, 2307)},
-                                       {kStatusTransferRequest, Pair(2310, 2311)},
-                                       {kStatusListedPlayingTime, Pair(2308, 2309)}},
-                                      Run(msgid::kNoBidsForPlayer, 3)));
+    return PickVariant(
+        call,
+        ByStatus(StatusOf(Ref(call, R::R0)),
+                 {{kStatusListedByClub, Pair(msgid::kBidForListedPlayer, msgid::kBidForListedPlayer + 1)},
+                  {kStatusTransferRequest,
+                   Pair(msgid::kBidForPlayerAskingToLeave, msgid::kBidForPlayerAskingToLeave + 1)},
+                  {kStatusListedPlayingTime,
+                   Pair(msgid::kBidForPlayerWantingGames, msgid::kBidForPlayerWantingGames + 1)}},
+                 Run(msgid::kNoBidsForPlayer, 3)));
 }
 
 std::int32_t Select482(SelectorCall& call, const SelectorRow&) {
@@ -162,22 +166,33 @@ std::int32_t SelectStatusPairs(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
     const std::int16_t id = static_cast<std::int16_t>(call.id);
     const std::uint16_t status = StatusOf(Ref(call, R::R0));
-    if (id == 1055) {
+    if (id == msgid::kClubAskedAboutPlayer) {
         return PickVariant(
-            call, ByStatus(status,
-                           {{kStatusListedByClub, Pair(1057, 1058)},
-                            {kStatusTransferRequest, Pair(1059, 1060)},
-                            {kStatusListedPlayingTime, Pair(1063, 1064)},
-                            {kStatusLoanListedByClub | kStatusLoanListedPlayingTime, Pair(1061, 1062)}},
-                           Pair(1055, 1056)));
+            call,
+            ByStatus(
+                status,
+                {{kStatusListedByClub,
+                  Pair(msgid::kClubAskedAboutListedPlayer, msgid::kClubAskedAboutListedPlayer + 1)},
+                 {kStatusTransferRequest, Pair(msgid::kClubAskedAboutPlayerAskingToLeave,
+                                               msgid::kClubAskedAboutPlayerAskingToLeave + 1)},
+                 {kStatusListedPlayingTime, Pair(msgid::kClubAskedAboutPlayerWantingGames,
+                                                 msgid::kClubAskedAboutPlayerWantingGames + 1)},
+                 {kStatusLoanListedByClub | kStatusLoanListedPlayingTime,
+                  Pair(msgid::kClubAskedAboutLoanListedPlayer, msgid::kClubAskedAboutLoanListedPlayer + 1)}},
+                Pair(msgid::kClubAskedAboutPlayer, msgid::kClubAskedAboutPlayer + 1)));
     }
-    return PickVariant(call,
-                       ByStatus(status,
-                                {{kStatusListedByClub, Pair(1067, 1068)},
-                                 {kStatusTransferRequest, Pair(1069, 1070)},
-                                 {kStatusListedPlayingTime, Pair(1071, 1072)},
-                                 {kStatusLoanListedByClub | kStatusLoanListedPlayingTime, Pair(1073, 1074)}},
-                                Pair(1065, 1066)));
+    return PickVariant(
+        call, ByStatus(status,
+                       {{kStatusListedByClub, Pair(msgid::kClubAskedAboutOwnListedPlayer,
+                                                   msgid::kClubAskedAboutOwnListedPlayer + 1)},
+                        {kStatusTransferRequest, Pair(msgid::kClubAskedAboutOwnPlayerAskingToLeave,
+                                                      msgid::kClubAskedAboutOwnPlayerAskingToLeave + 1)},
+                        {kStatusListedPlayingTime, Pair(msgid::kClubAskedAboutOwnPlayerWantingGames,
+                                                        msgid::kClubAskedAboutOwnPlayerWantingGames + 1)},
+                        {kStatusLoanListedByClub | kStatusLoanListedPlayingTime,
+                         Pair(msgid::kClubAskedAboutOwnLoanListedPlayer,
+                              msgid::kClubAskedAboutOwnLoanListedPlayer + 1)}},
+                       Pair(msgid::kClubAskedAboutOwnPlayer, msgid::kClubAskedAboutOwnPlayer + 1)));
 }
 
 std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
@@ -188,14 +203,19 @@ std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
             ? VariantList::Of({msgid::kNewsPlayerUnsettled, msgid::kNewsPlayerUnsettledWithoutClub})
             : VariantList::Of(
                   {msgid::kNewsPlayerUnsettledWithoutClub, msgid::kNewsPlayerUnsettledWithoutClub});
-    return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
-                                      {{kStatusListedByClub, Pair(1785, 1786)},
-                                       {kStatusListedPlayingTime, Pair(1787, 1788)},
-                                       {kStatusUnsettledPlayingTime, Pair(1789, 1790)},
-                                       {kStatusTransferRequest, Pair(1791, 1792)},
-                                       {kStatusUnsettledAboveClub, unsettled},
-                                       {kStatusContractEnding, Pair(1795, 1796)}},
-                                      Run(msgid::kPlayerTransferNews, 3)));
+    return PickVariant(
+        call,
+        ByStatus(
+            StatusOf(Ref(call, R::R0)),
+            {{kStatusListedByClub, Pair(msgid::kNewsPlayerListed, msgid::kNewsPlayerListed + 1)},
+             {kStatusListedPlayingTime, Pair(msgid::kNewsPlayerAvailable, msgid::kNewsPlayerAvailable + 1)},
+             {kStatusUnsettledPlayingTime,
+              Pair(msgid::kNewsPlayerUnsettledPlayingTime, msgid::kNewsPlayerUnsettledPlayingTime + 1)},
+             {kStatusTransferRequest, Pair(msgid::kNewsPlayerForSale, msgid::kNewsPlayerForSale + 1)},
+             {kStatusUnsettledAboveClub, unsettled},
+             {kStatusContractEnding,
+              Pair(msgid::kNewsPlayerWillNotSignContract, msgid::kNewsPlayerWillNotSignContract + 1)}},
+            Run(msgid::kPlayerTransferNews, 3)));
 }
 
 std::int32_t Select789(SelectorCall& call, const SelectorRow&) {
@@ -221,7 +241,8 @@ std::int32_t Select527(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R0) = record->GetPlayer();
     Ref(call, R::R3) = record->GetBuyer();
     Ref(call, R::R4) = record->GetSeller();
-    if (!Ref(call, R::R4).IsClub()) return PickVariant(call, Pair(2346, 2347));
+    if (!Ref(call, R::R4).IsClub())
+        return PickVariant(call, Pair(msgid::kNewsContractOffered, msgid::kNewsContractOffered + 1));
     const std::uint16_t status = StatusOf(record->GetPlayer());
     std::int16_t base = 527;
     std::uint8_t swapped = 1u << 2;  // bit per index whose entry swaps the clubs
@@ -423,7 +444,7 @@ std::int32_t Select95(SelectorCall& call, const SelectorRow&) {
     CompetitionTable sorted;
     league->Table().CopyTo(sorted, 8);
     if (sorted.GetClubRowIndex(Ref(call, R::R3)) != 1) return 1;
-    return PickVariant(call, Pair(95, 96));
+    return PickVariant(call, Pair(msgid::kNewsTopOfLeague, msgid::kNewsTopOfLeague + 1));
 }
 
 // ---- Sponsor bonuses ----------------------------------------------------
@@ -605,8 +626,9 @@ std::int32_t SelectLastFixtureBan(SelectorCall& call, const SelectorRow&) {
     Int(call, I::I80) = BanMatches(Ref(call, R::R0));
     if (call.id == msgid::kEuropeanDismissalCoach)
         return PickVariant(call, Run(msgid::kEuropeanDismissalCoach, 3));
-    return PickVariant(
-        call, Int(call, I::I80) == 1 ? VariantList::Of({msgid::kDomesticDismissalOneMatch}) : Pair(930, 931));
+    return PickVariant(call, Int(call, I::I80) == 1
+                                 ? VariantList::Of({msgid::kDomesticDismissalOneMatch})
+                                 : Pair(msgid::kDomesticDismissalCoach, msgid::kDomesticDismissalCoach + 1));
 }
 
 std::int32_t Select922(SelectorCall& call, const SelectorRow&) {
@@ -624,7 +646,8 @@ std::int32_t Select959(SelectorCall& call, const SelectorRow&) {
     const Club* club = refs::ToClub(Ref(call, R::R3));
     const Club* user = refs::ToClub(UserClub());
     const bool stronger = club && user && club->TeamStrength() > user->TeamStrength();
-    return PickVariant(call, stronger ? Run(msgid::kStrongerOpponent, 3) : Pair(962, 963));
+    return PickVariant(call, stronger ? Run(msgid::kStrongerOpponent, 3)
+                                      : Pair(msgid::kWeAreStrongerSide, msgid::kWeAreStrongerSide + 1));
 }
 
 std::int32_t Select2217(SelectorCall& call, const SelectorRow&) {
@@ -639,7 +662,7 @@ std::int32_t Select2217(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R9) = LeagueOf(club);
     if (Ref(call, R::R8).type == kComputerManager) {
         if (NextGlobalRandom() & 1u) std::swap(Ref(call, R::R3), Ref(call, R::R4));
-        return PickVariant(call, Pair(2217, 2218));
+        return PickVariant(call, Pair(msgid::kNewsWinningRunEnded, msgid::kNewsWinningRunEnded + 1));
     }
     std::swap(Ref(call, R::R3), Ref(call, R::R4));
     return PickVariant(call, VariantList::Of({msgid::kNewsWinningRunEnded}));
@@ -654,7 +677,7 @@ std::int32_t Select2213(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R4));
     Ref(call, R::R7) = fixture->GetVenue();
     return PickVariant(call, Ref(call, R::R8).type == kComputerManager
-                                 ? Pair(2213, 2214)
+                                 ? Pair(msgid::kNewsUnbeatenRunEnded, msgid::kNewsUnbeatenRunEndedForUser)
                                  : VariantList::Of({msgid::kNewsUnbeatenRunEndedForUser}));
 }
 
@@ -684,10 +707,10 @@ std::int32_t Select2271(SelectorCall& call, const SelectorRow&) {
     if (IsHumanClub(Ref(call, R::R3))) {
         Ref(call, R::R8) = User();
         if (Ref(call, R::R8).type != kUserManager) return 1;
-        return PickVariant(call, Pair(2274, 2275));
+        return PickVariant(call, Pair(msgid::kIllnessHumanClub, msgid::kIllnessHumanClub + 1));
     }
     const ObjectRef manager = ManagerOf(Ref(call, R::R3));
-    if (!IsManagerRef(manager)) return PickVariant(call, Pair(2271, 2273));
+    if (!IsManagerRef(manager)) return PickVariant(call, Pair(msgid::kIllnessNews, msgid::kIllnessNews + 2));
     Ref(call, R::R8) = manager;
     return PickVariant(call, Run(msgid::kIllnessNews, 3));
 }
@@ -696,7 +719,9 @@ std::int32_t Select151(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
     if (ClubAndManager(call, 1, 1, 1) != 0) return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
-    return PickVariant(call, IsHumanClub(Ref(call, R::R3)) ? Pair(2150, 2151) : Pair(151, 152));
+    return PickVariant(call, IsHumanClub(Ref(call, R::R3))
+                                 ? Pair(msgid::kNewsPlayerHappyAtClub, msgid::kNewsPlayerHappyAtClub + 1)
+                                 : Pair(msgid::kNewsPlayerUnhappy, msgid::kNewsPlayerUnhappy + 1));
 }
 
 std::int32_t Select240(SelectorCall& call, const SelectorRow&) {
@@ -707,7 +732,9 @@ std::int32_t Select240(SelectorCall& call, const SelectorRow&) {
         world ? world->Loans().FindByPlayerAndClub(Ref(call, R::R0), Ref(call, R::R3)) : nullptr;
     if (!loan || loan->GetState() != Loan::kRunning) return 1;
     Ref(call, R::R4) = loan->GetOwner();
-    return PickVariant(call, loan->GetKind() == 0 ? Pair(240, 241) : Pair(242, 243));
+    return PickVariant(call, loan->GetKind() == 0
+                                 ? Pair(msgid::kNewsLoanJoined, msgid::kNewsLoanJoined + 1)
+                                 : Pair(msgid::kNewsLoanRestOfSeason, msgid::kNewsLoanRestOfSeason + 1));
 }
 
 std::int32_t Select2146(SelectorCall& call, const SelectorRow&) {
@@ -721,14 +748,17 @@ std::int32_t Select2146(SelectorCall& call, const SelectorRow&) {
 std::int32_t Select372(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
-    return PickVariant(call, Ref(call, R::R3).IsClub() ? Run(msgid::kScoutReportRequest, 5) : Pair(373, 376));
+    return PickVariant(call, Ref(call, R::R3).IsClub()
+                                 ? Run(msgid::kScoutReportRequest, 5)
+                                 : Pair(msgid::kScoutReportRequest + 1, msgid::kScoutReportRequest + 4));
 }
 
 std::int32_t Select532(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R3) = call.args.NextRef();
     const TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
-    if (!Ref(call, R::R3).IsClub()) return PickVariant(call, Pair(2344, 2345));
+    if (!Ref(call, R::R3).IsClub())
+        return PickVariant(call, Pair(msgid::kOfferTurnedDownByPlayer, msgid::kOfferTurnedDownByPlayer + 1));
     if (record->GetRecordFlags() & TransferRecord::kFlagFreeMove)
         return PickVariant(call, Run(msgid::kFreeTransferRefused, 3));
     return PickVariant(call, Run(msgid::kPlayerNotInterested, 5));
@@ -791,12 +821,12 @@ std::int32_t Select59(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = fixture->GetOpponent(club);
     switch (InjuryBand(call)) {
         case 0:
-            return PickVariant(call, Pair(59, 60));
+            return PickVariant(call, Pair(msgid::kMatchInjuryNews, msgid::kMatchInjuryNews + 1));
         case 1:
-            return PickVariant(call, Pair(119, 122));
+            return PickVariant(call, Pair(msgid::kNewsInjuryWeeksOut, msgid::kNewsInjuryBlowWeeks));
         default:
             Ref(call, R::R3) = Ref(call, R::R4);
-            return PickVariant(call, Pair(120, 123));
+            return PickVariant(call, Pair(msgid::kNewsLongInjuryMonths, msgid::kNewsLongInjuryBadNews));
     }
 }
 
@@ -807,11 +837,13 @@ std::int32_t Select61(SelectorCall& call, const SelectorRow&) {
     if (IsHumanClub(Ref(call, R::R3))) return PickVariant(call, Run(849 + 3 * band, 3));
     switch (band) {
         case 0:
-            return PickVariant(call, Pair(61, 62));
+            return PickVariant(call, Pair(msgid::kInjuryRecurrence, msgid::kInjuryRecurrence + 1));
         case 1:
-            return PickVariant(call, Pair(125, 128));
+            return PickVariant(call,
+                               Pair(msgid::kInjuryRecurrenceWeeks, msgid::kInjuryRecurrenceConfirmedWeeks));
         default:
-            return PickVariant(call, Pair(126, 129));
+            return PickVariant(call,
+                               Pair(msgid::kInjuryRecurrenceMonths, msgid::kInjuryRecurrenceWithoutPlayer));
     }
 }
 
@@ -846,7 +878,7 @@ std::int32_t SelectNextFixture(SelectorCall& call, const SelectorRow&) {
     const ObjectRef other = next->GetOpponent(Ref(call, R::R3));
     if (call.id == msgid::kNewsYoungPlayerOfMonth) {
         Ref(call, R::R4) = other;
-        return PickVariant(call, Pair(103, 104));
+        return PickVariant(call, Pair(msgid::kNewsYoungPlayerOfMonth, msgid::kNewsYoungPlayerOfMonth + 1));
     }
     if (NextGlobalRandom() & 1u) return PickVariant(call, VariantList::Of({msgid::kNewsPlayerOfMonth}));
     Ref(call, R::R4) = Ref(call, R::R3);
@@ -1403,9 +1435,11 @@ std::int32_t Select72(SelectorCall& call, const SelectorRow&) {
                                           msgid::kNewsManagerSigningFromAbroad + 1});
         }
     } else if (NearCountries(buyerCountry, playerCountry)) {
-        list = top ? Pair(2282, 2283) : Run(msgid::kNewsFreeSigning, 4);
+        list = top ? Pair(msgid::kNewsTopFreeSigning, msgid::kNewsTopFreeSigning + 1)
+                   : Run(msgid::kNewsFreeSigning, 4);
     } else {
-        list = top ? Pair(2288, 2289) : Run(msgid::kNewsFreeSigningFromAbroad, 4);
+        list = top ? Pair(msgid::kNewsTopFreeSigningFromAbroad, msgid::kNewsTopFreeSigningFromAbroad + 1)
+                   : Run(msgid::kNewsFreeSigningFromAbroad, 4);
     }
     return PickVariant(call, list);
 }
@@ -1426,7 +1460,7 @@ std::int32_t Select207(SelectorCall& call, const SelectorRow&) {
         if (player.IsNull() || report.PlayerField(player, kSentOffField, nullptr) < 1) continue;
         Ref(call, R::R0) = player;
         if (player.type != kPlayer) return 1;
-        return PickVariant(call, Pair(207, 208));
+        return PickVariant(call, Pair(msgid::kNewsSendingOff, msgid::kNewsSendingOff + 1));
     }
     return 1;
 }
@@ -1496,19 +1530,26 @@ std::int32_t Select1601(SelectorCall& call, const SelectorRow&) {
             case 1:
                 // Four group opponents: a group short of them refuses.
                 if (!FirstClubsBesidesUser(call, competition->Table(), 4)) return 1;
-                return PickVariant(call, Pair(2367, 2368));
+                return PickVariant(
+                    call, Pair(msgid::kEuropeanSecondGroupDraw, msgid::kEuropeanSecondGroupDraw + 1));
             case 5:
-                return PickVariant(call, Pair(1628, 1629));
+                return PickVariant(
+                    call, Pair(msgid::kEuropeanSecondRound5Draw, msgid::kEuropeanSecondRound5Draw + 1));
             case 7:
-                return PickVariant(call, Pair(1632, 1633));
+                return PickVariant(
+                    call, Pair(msgid::kEuropeanSecondRound7Draw, msgid::kEuropeanSecondRound7Draw + 1));
             case 8:
-                return PickVariant(call, Pair(1634, 1635));
+                return PickVariant(
+                    call, Pair(msgid::kEuropeanSecondRound8Draw, msgid::kEuropeanSecondRound8Draw + 1));
             case 14:
-                return PickVariant(call, Pair(1636, 1637));
+                return PickVariant(
+                    call, Pair(msgid::kEuropeanSecondRound14Draw, msgid::kEuropeanSecondRound14Draw + 1));
             case 15:
-                return PickVariant(call, Pair(1638, 1639));
+                return PickVariant(
+                    call, Pair(msgid::kEuropeanSecondRound15Draw, msgid::kEuropeanSecondRound15Draw + 1));
             case 16:
-                return PickVariant(call, Pair(1640, 1641));
+                return PickVariant(
+                    call, Pair(msgid::kEuropeanSecondRound16Draw, msgid::kEuropeanSecondRound16Draw + 1));
             default:
                 return 1;
         }
@@ -1517,15 +1558,19 @@ std::int32_t Select1601(SelectorCall& call, const SelectorRow&) {
         switch (r) {
             case 1:
                 if (!FirstClubsBesidesUser(call, competition->Table(), 3)) return 1;
-                return PickVariant(call, Pair(1644, 1645));
+                return PickVariant(call,
+                                   Pair(msgid::kEuropeanFirstGroupDraw, msgid::kEuropeanFirstGroupDraw + 1));
             case 6:
-                return PickVariant(call, Pair(1646, 1647));
+                return PickVariant(
+                    call, Pair(msgid::kEuropeanFirstRound6Draw, msgid::kEuropeanFirstRound6Draw + 1));
             case 14:
-                return PickVariant(call, Pair(1648, 1649));
+                return PickVariant(
+                    call, Pair(msgid::kEuropeanFirstRound14Draw, msgid::kEuropeanFirstRound14Draw + 1));
             case 15:
                 return PickVariant(call, VariantList::Of({msgid::kEuropeanFirstRound15Draw}));
             case 16:
-                return PickVariant(call, Pair(1652, 1653));
+                return PickVariant(
+                    call, Pair(msgid::kEuropeanFirstRound16Draw, msgid::kEuropeanFirstRound16Draw + 1));
             default:
                 return 1;
         }
