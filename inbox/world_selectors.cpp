@@ -244,16 +244,16 @@ std::int32_t Select527(SelectorCall& call, const SelectorRow&) {
     if (!Ref(call, R::R4).IsClub())
         return PickVariant(call, Pair(msgid::kNewsContractOffered, msgid::kNewsContractOffered + 1));
     const std::uint16_t status = StatusOf(record->GetPlayer());
-    std::int16_t base = 527;
+    std::int16_t base = msgid::kBidMade;
     std::uint8_t swapped = 1u << 2;  // bit per index whose entry swaps the clubs
     if (status & kStatusListedByClub) {
-        base = 621;
+        base = msgid::kBidMadeForListedPlayer;
         swapped = 1u << 0 | 1u << 3;
     } else if (status & kStatusTransferRequest) {
-        base = 611;
+        base = msgid::kBidMadeForPlayerForSale;
         swapped = 1u << 1;
     } else if (status & kStatusListedPlayingTime) {
-        base = 616;
+        base = msgid::kOfferMadeForPlayer;
         swapped = 1u << 3;
     }
     const std::uint32_t index = NextGlobalRandom() % 5u;
@@ -294,7 +294,7 @@ std::int32_t Select1192(SelectorCall& call, const SelectorRow&) {
     const std::int32_t kind = call.args.NextInt();
     Ref(call, R::R9) = LeagueOf(call.args.NextRef());
     if (kind < 1 || kind > 5) return 0;
-    return PickVariant(call, Run(1192 + 3 * (kind - 1), 3));
+    return PickVariant(call, Run(msgid::kLeagueChanges + 3 * (kind - 1), 3));
 }
 
 std::int32_t Select1280(SelectorCall& call, const SelectorRow&) {
@@ -1522,7 +1522,7 @@ std::int32_t Select1601(SelectorCall& call, const SelectorRow&) {
     if (!definition->IsEuropean()) {
         constexpr std::int32_t kRounds[] = {5, 6, 7, 8, 9, 10, 14, 15, 16};
         for (std::int32_t g = 0; g < 9; ++g)
-            if (kRounds[g] == r) return PickVariant(call, Run(1601 + 3 * g, 3));
+            if (kRounds[g] == r) return PickVariant(call, Run(msgid::kNewsCupDraw + 3 * g, 3));
         return 1;
     }
     if (definition->Id() == CompetitionDefinition::kEuropeanSecond) {
