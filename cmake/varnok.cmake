@@ -77,10 +77,14 @@ set(VARNOK_SIM_TEST_PCH_HEADERS <world/game_world.h>)
 # machine (most under 5 s); the longer ones are LONG entries with timeouts of
 # their own.
 set(VARNOK_TEST_TIMEOUT 240)
+# How many times slower a build runs its tests than the plain build: LONG
+# entries' timeouts and their 600 s ceiling are multiplied by it.
+set(VARNOK_TEST_SLOWDOWN 1)
 if(VARNOK_ASAN OR VARNOK_TSAN)
   # The sanitizers slow the tests several times over: every entry gets the
-  # longest timeout.
+  # longest plain timeout, and the long ones four times theirs.
   set(VARNOK_TEST_TIMEOUT 600)
+  set(VARNOK_TEST_SLOWDOWN 4)
 endif()
 
 function(varnok_test name dir)
@@ -158,6 +162,7 @@ function(varnok_test name dir)
       OUT [==[${entries}]==]
       WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
       TIMEOUT ${VARNOK_TEST_TIMEOUT}
+      SLOWDOWN ${VARNOK_TEST_SLOWDOWN}
       ENVIRONMENT [==[${environment}]==]
       LONG [==[${T_LONG}]==]
       PROCESSORS [==[${T_PROCESSORS}]==]

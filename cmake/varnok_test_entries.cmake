@@ -10,7 +10,8 @@
 # LONG is a list of pairs: a pattern over "<Suite>.<Case>" (* any text) and
 # the seconds the matching entry takes on a quiet machine. Its timeout is
 # eight times that (a machine busy with other work slows the tests that
-# much), never less than TIMEOUT and never more than 600 s, and ctest starts
+# much) times SLOWDOWN (a sanitized build's), never less than TIMEOUT and
+# never more than 600 s times SLOWDOWN, and ctest starts
 # it before the short entries (its COST). An entry matching a
 # PROCESSORS pattern runs that many processes side by side; ctest counts them
 # against its -j. RESOURCE_LOCK pairs a pattern with a lock name: entries
@@ -35,8 +36,12 @@ function(varnok_pattern_regex out pattern)
 endfunction()
 
 function(varnok_write_test_entries)
-  cmake_parse_arguments(E "" "EXECUTABLE;NAME;OUT;WORKING_DIRECTORY;TIMEOUT"
+  cmake_parse_arguments(E "" "EXECUTABLE;NAME;OUT;WORKING_DIRECTORY;TIMEOUT;SLOWDOWN"
     "ENVIRONMENT;LONG;PROCESSORS;RESOURCE_LOCK" ${ARGN})
+  set(slowdown 1)
+  if(E_SLOWDOWN)
+    set(slowdown ${E_SLOWDOWN})
+  endif()
   varnok_quote(exe "${E_EXECUTABLE}")
   varnok_quote(cwd "${E_WORKING_DIRECTORY}")
   varnok_quote(env "${E_ENVIRONMENT}")
@@ -170,12 +175,13 @@ function(varnok_write_test_entries)
       set(timeout ${E_TIMEOUT})
       set(extra "")
       if(NOT cost_${entry} STREQUAL "")
-        math(EXPR timeout "${cost_${entry}} * 8")
+        math(EXPR timeout "${cost_${entry}} * 8 * ${slowdown}")
+        math(EXPR ceiling "600 * ${slowdown}")
         if(timeout LESS E_TIMEOUT)
           set(timeout ${E_TIMEOUT})
         endif()
-        if(timeout GREATER 600)
-          set(timeout 600)
+        if(timeout GREATER ceiling)
+          set(timeout ${ceiling})
         endif()
         string(APPEND extra " COST ${cost_${entry}}")
       endif()

@@ -63,7 +63,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -115,9 +114,12 @@ bool ReadLines(const fs::path& path, std::vector<std::string>& lines) {
 }
 
 bool WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << '\n';
-    return static_cast<bool>(out);
+    std::vector<std::uint8_t> bytes;
+    for (const std::string& line : lines) {
+        bytes.insert(bytes.end(), line.begin(), line.end());
+        bytes.push_back('\n');
+    }
+    return varnok::tools::WriteFile(path.string(), bytes);
 }
 
 std::string_view Trim(std::string_view text) {

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -139,9 +138,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(data / "Movies", ec);
     const std::filesystem::path out = data / "Movies" / "qnt_logo.avi";
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
-    if (movie.empty() || !file) {
+    if (movie.empty() || !varnok::tools::WriteFile(out.string(), movie)) {
         std::fprintf(stderr, "logo-movie: cannot write %s\n", out.string().c_str());
         return 1;
     }

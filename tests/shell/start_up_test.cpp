@@ -194,6 +194,20 @@ TEST_F(StartUpTest, AFifoInPlaceOfAnyFileNeverHoldsStartUp) {
     }
 }
 
+// Under a file-size limit of nothing (`ulimit -f 0`) every write to a file
+// fails: the log cannot take a line. The game goes on to its menu and ends
+// normally; a write past the limit is an error it already meets, not the
+// signal that would end it.
+TEST_F(StartUpTest, AFileSizeLimitOfNothingEndsNoStartUp) {
+    GameProcess game("/bin/sh",
+                     {"-c", "ulimit -f 0 && exec \"$0\" \"$@\"", GamePath(), "--headless", "--frames", "30"},
+                     Environment());
+    EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+    EXPECT_NE(game.ErrorText().find("varnok: first frame presented"), std::string::npos) << game.ErrorText();
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(LogFile(), error), 0u);
+}
+
 // The archive's table there but unusable: the start-up message says what is
 // wrong with it (not a regular file, or not readable as a table) instead of
 // calling the data missing.

@@ -6,9 +6,11 @@
 // chosen division, each under its own name (the pictures show their clubs);
 // MAKE A BID on a search row's pop-up is answered at once by a screen that
 // names the player and his club, and the next day by his club in the inbox.
-// One game serves every step.
+// One game serves every step. A FIFO where a slot's information file goes is
+// listed on the load screen as unreadable, and the game goes on.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -233,6 +235,29 @@ TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTh
         return (id >= kReadyToTalk && id <= kReadyToTalkLast) ||
                (id >= kReadyToTalkListed && id <= kReadyToTalkListedLast) || id == kJustMoved;
     })) << rows.str();
+}
+
+// A FIFO where slot 1's information file goes (an open of it would wait for
+// a writer for ever): LOAD GAME lists the slot as unreadable, LOAD loads
+// nothing and shows the screen again, and BACK returns to the main menu.
+TEST_F(TrueScreensPlayTest, LoadGameListsASlotWhoseInformationIsAFifoAsUnreadable) {
+    const std::filesystem::path info = user_ / "varnok" / "Varnok_0.SVI";
+    ASSERT_EQ(::mkfifo(info.c_str(), 0600), 0) << info;
+    ASSERT_EQ(Click("mainmenu.mnu", "LoadGame"), "loadmenu.mnu") << game_->ErrorText();
+    const std::map<std::string, std::string> slot =
+        NextTexts("loadmenu.mnu", {"SlotClub", "SlotManager", "SlotDate"});
+    for (const auto& [name, text] : slot) EXPECT_EQ(text, "Unreadable") << name;
+    Keep("load_unreadable_slot");
+    // LOAD loads nothing: the load screen is shown again.
+    ASSERT_EQ(Click("loadmenu.mnu", "Load"), "loadmenu.mnu") << game_->ErrorText();
+    Keep("load_refused");
+    // BACK closes the load screen over the main menu (no menu is entered),
+    // which then takes clicks again.
+    WaitForInput();
+    const SceneBox back = SceneElementBox("loadmenu.mnu", "Back");
+    EXPECT_EQ(ClickView(back.x, back.y), 0);
+    ASSERT_EQ(Click("mainmenu.mnu", "NewGame"), "newgamemenu.mnu") << game_->ErrorText();
+    EXPECT_TRUE(std::filesystem::is_fifo(info));
 }
 
 }  // namespace
