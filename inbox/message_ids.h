@@ -10,6 +10,11 @@ namespace varnok::msgid {
 
 // Players' careers, contracts and injuries.
 inline constexpr std::int32_t kInjuryRecurrence = 61;
+// The physio's report on an injured player of the user's club, by the
+// length of the lay-off: days, weeks, months (three variants each).
+inline constexpr std::int32_t kMedicalReportDays = 849;
+inline constexpr std::int32_t kMedicalReportWeeks = 852;
+inline constexpr std::int32_t kMedicalReportMonths = 855;
 inline constexpr std::int32_t kRetirementNews = 69;
 inline constexpr std::int32_t kRenewalNews = 218;
 inline constexpr std::int32_t kLongLayOffNews = 230;
@@ -322,6 +327,11 @@ inline constexpr std::int32_t kCoachReportPlayer = 1154;
 inline constexpr std::int32_t kCoachReportGoalkeeper = 1159;
 inline constexpr std::int32_t kNewsCupDraw = 1601;
 inline constexpr std::int32_t kNewsNamedInCupSquad = 1801;
+// The European cups' round reports, the domestic cups' (2008, 2017) in form.
+inline constexpr std::int32_t kNewsEuropeanFirstStillIn = 1972;
+inline constexpr std::int32_t kNewsEuropeanFirstSemiFinals = 1981;
+inline constexpr std::int32_t kNewsEuropeanSecondStillIn = 1990;
+inline constexpr std::int32_t kNewsEuropeanSecondSemiFinals = 1999;
 inline constexpr std::int32_t kNewsStillInCup = 2008;
 inline constexpr std::int32_t kNewsCupSemiFinals = 2017;
 inline constexpr std::int32_t kNewsFinalDrawn = 2044;

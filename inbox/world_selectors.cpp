@@ -834,7 +834,11 @@ std::int32_t Select61(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
     if (std::int32_t refused = ClubAndManager(call, 1, 5, 1); refused != 0) return refused;
     const std::int32_t band = InjuryBand(call);
-    if (IsHumanClub(Ref(call, R::R3))) return PickVariant(call, Run(849 + 3 * band, 3));
+    if (IsHumanClub(Ref(call, R::R3))) {
+        constexpr std::int32_t kReports[] = {msgid::kMedicalReportDays, msgid::kMedicalReportWeeks,
+                                             msgid::kMedicalReportMonths};
+        return PickVariant(call, Run(kReports[band], 3));
+    }
     switch (band) {
         case 0:
             return PickVariant(call, Pair(msgid::kInjuryRecurrence, msgid::kInjuryRecurrence + 1));
@@ -1617,12 +1621,12 @@ std::int32_t Select2017(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R11) = definition->GetRef();
     std::vector<ObjectRef> clubs;
     if (RoundClubsByStrength(*definition, clubs) != 4) return 7;
-    std::int32_t base = 2017;
+    std::int32_t base = msgid::kNewsCupSemiFinals;
     if (definition->IsEuropean()) {
         if (definition->Id() == CompetitionDefinition::kEuropeanFirst)
-            base = 1981;
+            base = msgid::kNewsEuropeanFirstSemiFinals;
         else if (definition->Id() == CompetitionDefinition::kEuropeanSecond)
-            base = 1999;
+            base = msgid::kNewsEuropeanSecondSemiFinals;
         else
             return 0;
     }
@@ -1641,12 +1645,12 @@ std::int32_t Select2008(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R11) = definition->GetRef();
     std::vector<ObjectRef> clubs;
     const std::int32_t count = RoundClubsByStrength(*definition, clubs);
-    std::int32_t base = 2008;
+    std::int32_t base = msgid::kNewsStillInCup;
     if (definition->IsEuropean()) {
         if (definition->Id() == CompetitionDefinition::kEuropeanFirst)
-            base = 1972;
+            base = msgid::kNewsEuropeanFirstStillIn;
         else if (definition->Id() == CompetitionDefinition::kEuropeanSecond)
-            base = 1990;
+            base = msgid::kNewsEuropeanSecondStillIn;
         else
             return 0;
     }
