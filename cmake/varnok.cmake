@@ -132,6 +132,15 @@ function(varnok_test name dir)
     add_dependencies(test_${name} sample_data)
   endif()
   target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  if((VARNOK_ASAN OR VARNOK_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Under its sanitizers GCC 12 reads std::regex's moved states as maybe
+    # uninitialized; the plain build checks the test code with the warning on.
+    target_compile_options(test_${name} PRIVATE -Wno-maybe-uninitialized)
+  endif()
+  if(NOT VARNOK_TEST_SLOWDOWN EQUAL 1)
+    # The tests that wait on the game's own process wait that much longer.
+    target_compile_definitions(test_${name} PRIVATE VARNOK_TEST_WAIT_SCALE=${VARNOK_TEST_SLOWDOWN})
+  endif()
   if(VARNOK_TEST_PCH)
     # With the precompiled header GCC 12 reports its known false positives on
     # std::string concatenation (array-bounds, stringop-overflow and -overread inside

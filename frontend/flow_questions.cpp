@@ -208,7 +208,9 @@ std::int32_t QuestNextDay(std::int32_t*, cFR_If*) {
 std::int32_t QuestHomeWhere(std::int32_t*, cFR_If*) {
     GameWorld* world = CurrentWorld();
     if (!world) return 1;
-    if (world->Clock().GetTarget() != 0) return kAnswerPending;
+    // The day's step clears the target when it ends; until then the step owns
+    // the clock.
+    if (CoreStepRunning() || world->Clock().GetTarget() != 0) return kAnswerPending;
     if (ScriptPlayer* player = world->GetUserScriptPlayer(); player && !player->IsIdle()) return 0;
     return world->Informer().CountEmails() <= 0 ? 1 : 0;
 }

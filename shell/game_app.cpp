@@ -198,8 +198,10 @@ void c3D_View::OnPaint() {
     // Context-menu rows chosen while the last step ran act before the
     // worker takes the world again.
     ui::RunQueuedContextActions();
-    app->StartCoreWorker();
-    if (paintGuard != 0) return;
+    if (paintGuard != 0) {
+        app->StartCoreWorker();
+        return;
+    }
     paintGuard = 1;
     // The scene word is held while a scene draws or changes: nothing else
     // may step or draw the menus then.
@@ -212,6 +214,10 @@ void c3D_View::OnPaint() {
         }
     }
     paintGuard = 0;
+    // The worker takes the world's next step after the frame has read it: a
+    // step that ends before the next frame leaves that frame's fields free
+    // to read the world (a field is not asked while a step runs).
+    app->StartCoreWorker();
 }
 
 std::int32_t c3D_View::Render() {

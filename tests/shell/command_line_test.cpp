@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/shell/game_process.h"
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
@@ -20,7 +21,7 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(60);
+constexpr auto kDeadline = std::chrono::seconds(60) * kWaitScale;
 
 class CommandLineTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/shell/game_process.h"
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
@@ -24,7 +25,7 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(120);
+constexpr auto kDeadline = std::chrono::seconds(120) * kWaitScale;
 
 // The program's path when it is on PATH, else empty.
 std::string FindProgram(const std::string& name) {

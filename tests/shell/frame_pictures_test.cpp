@@ -22,6 +22,7 @@
 #include "shell/frame_menus.h"
 #include "shell/main_frame_commands.h"
 #include "shell/options_dialog.h"
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
 
@@ -31,7 +32,7 @@ namespace {
 // Every wait on the game (a window to open, to close, to settle) ends at
 // its answer or after this long: a count of tries would end sooner on a
 // busy machine, where each try is quick to fail but the game slow to act.
-constexpr auto kWait = std::chrono::seconds(60);
+constexpr auto kWait = std::chrono::seconds(60) * kWaitScale;
 
 bool Before(std::chrono::steady_clock::time_point until) {
     return std::chrono::steady_clock::now() < until;

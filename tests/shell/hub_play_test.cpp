@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/shell/game_process.h"
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
@@ -28,9 +29,9 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kAnswer = std::chrono::seconds(5);
+constexpr auto kAnswer = std::chrono::seconds(5) * kWaitScale;
 // A click that makes a world or fast-forwards is answered once that work is done.
-constexpr auto kSlowAnswer = std::chrono::seconds(60);
+constexpr auto kSlowAnswer = std::chrono::seconds(60) * kWaitScale;
 
 // The centre of the element `name` in the scene source of `menuFile`, in
 // the 640 x 512 view's pixels; (-1, -1) when it is not there.

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
@@ -34,14 +35,14 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(60);
-constexpr auto kSkipDeadline = std::chrono::seconds(180);
-constexpr auto kClickAnswer = std::chrono::seconds(5);
-constexpr auto kSlowAnswer = std::chrono::seconds(45);
+constexpr auto kDeadline = std::chrono::seconds(60) * kWaitScale;
+constexpr auto kSkipDeadline = std::chrono::seconds(180) * kWaitScale;
+constexpr auto kClickAnswer = std::chrono::seconds(5) * kWaitScale;
+constexpr auto kSlowAnswer = std::chrono::seconds(45) * kWaitScale;
 // The players of the watched match move within this long of its kick-off.
-constexpr auto kMotionWithin = std::chrono::seconds(3);
+constexpr auto kMotionWithin = std::chrono::seconds(3) * kWaitScale;
 // A skip reaches full time within this long.
-constexpr auto kSkipWithin = std::chrono::seconds(10);
+constexpr auto kSkipWithin = std::chrono::seconds(10) * kWaitScale;
 // The view's height in the window, below the menu bar.
 constexpr std::int32_t kViewHeight = 512;
 // A box holds a text when this many of its pixels differ from its commonest

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
@@ -26,8 +27,8 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kAnswer = std::chrono::seconds(5);
-constexpr auto kSlowAnswer = std::chrono::seconds(45);
+constexpr auto kAnswer = std::chrono::seconds(5) * kWaitScale;
+constexpr auto kSlowAnswer = std::chrono::seconds(45) * kWaitScale;
 
 // A picture of the view: 0xAARRGGBB pixels.
 struct Picture {

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
@@ -35,15 +36,15 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(60);
-constexpr auto kSkipDeadline = std::chrono::seconds(180);
+constexpr auto kDeadline = std::chrono::seconds(60) * kWaitScale;
+constexpr auto kSkipDeadline = std::chrono::seconds(180) * kWaitScale;
 // A click that reaches the menu is answered by a trace line within frames;
 // one that fell into the menu's entry guard is sent again after this long.
-constexpr auto kClickAnswer = std::chrono::seconds(5);
+constexpr auto kClickAnswer = std::chrono::seconds(5) * kWaitScale;
 constexpr int kClickTries = 4;
 // A click that makes or loads a world, saves or fast-forwards is answered
 // once that work is done.
-constexpr auto kSlowAnswer = std::chrono::seconds(45);
+constexpr auto kSlowAnswer = std::chrono::seconds(45) * kWaitScale;
 
 // A picture of at most eight colours: nothing drawn but a fill.
 bool Blank(const std::filesystem::path& picture) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
@@ -22,8 +23,8 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kAnswer = std::chrono::seconds(5);
-constexpr auto kSlowAnswer = std::chrono::seconds(45);
+constexpr auto kAnswer = std::chrono::seconds(5) * kWaitScale;
+constexpr auto kSlowAnswer = std::chrono::seconds(45) * kWaitScale;
 
 struct ScenePoint {
     int x = -1;

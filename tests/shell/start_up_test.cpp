@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "tests/shell/game_process.h"
+#include "tests/shell/wait_scale.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnok::test {
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(120);
+constexpr auto kDeadline = std::chrono::seconds(120) * kWaitScale;
 
 class StartUpTest : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/shell/game_process.h"
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/sample_data.h"
@@ -29,9 +30,9 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kAnswer = std::chrono::seconds(5);
+constexpr auto kAnswer = std::chrono::seconds(5) * kWaitScale;
 // A click that makes a world or passes a day is answered once it is done.
-constexpr auto kSlowAnswer = std::chrono::seconds(60);
+constexpr auto kSlowAnswer = std::chrono::seconds(60) * kWaitScale;
 // The seller's answers to a user's bid: ready to talk (for a listed player,
 // by his listing), or not while the player has only just moved.
 constexpr int kReadyToTalk = 489;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/shell/game_process.h"
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/sample_data.h"
@@ -23,8 +24,8 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kAnswer = std::chrono::seconds(5);
-constexpr auto kSlowAnswer = std::chrono::seconds(60);
+constexpr auto kAnswer = std::chrono::seconds(5) * kWaitScale;
+constexpr auto kSlowAnswer = std::chrono::seconds(60) * kWaitScale;
 
 // The colour of a tree menu row's body on the hub's panel, and of its
 // letters and highlight bar.

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/sample_data.h"
@@ -33,8 +34,8 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(60);
-constexpr auto kSlowAnswer = std::chrono::seconds(45);
+constexpr auto kDeadline = std::chrono::seconds(60) * kWaitScale;
+constexpr auto kSlowAnswer = std::chrono::seconds(45) * kWaitScale;
 // A channel may differ by this much (none should: the window is sent the
 // frame's own words).
 constexpr int kChannelTolerance = 2;

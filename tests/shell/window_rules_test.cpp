@@ -18,6 +18,7 @@
 #include "shell/frame_menus.h"
 #include "shell/game_app.h"
 #include "shell/main_frame_commands.h"
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/sample_data.h"
@@ -25,8 +26,8 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kWait = std::chrono::seconds(60);
-constexpr auto kNewGame = std::chrono::seconds(60);
+constexpr auto kWait = std::chrono::seconds(60) * kWaitScale;
+constexpr auto kNewGame = std::chrono::seconds(60) * kWaitScale;
 
 bool Before(std::chrono::steady_clock::time_point until) {
     return std::chrono::steady_clock::now() < until;

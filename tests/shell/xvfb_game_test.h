@@ -21,6 +21,7 @@
 #include "platform/dialog_canvas.h"
 #include "platform/menu_bar.h"
 #include "tests/shell/game_process.h"
+#include "tests/shell/wait_scale.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "ui/elements/font_metrics.h"
@@ -118,7 +119,7 @@ inline SceneBox SceneElementBox(const std::string& menuFile, const std::string& 
 
 class XvfbGameTest : public ::testing::Test {
 protected:
-    static constexpr auto kGameDeadline = std::chrono::seconds(120);
+    static constexpr auto kGameDeadline = std::chrono::seconds(120) * kWaitScale;
 
     // Starts the display (of `screen` size) and the game on the sample data
     // (with `extra` in its environment and `arguments` on its command line),

@@ -80,6 +80,10 @@ std::int32_t cUI_Element::RefreshDataField() {
         SetFlagA(flag_a::kDataDirty, false);
         return 1;
     }
+    // A world step changes the records the fields read (on the core's
+    // worker): while one runs, no field is asked; it stays marked and is
+    // asked on a frame between steps.
+    if (WorldStepRunning()) return 0;
     CountRefresh();
     const std::uint32_t info = s.GetFieldInfo().idWord;
     const bool forced = IsDataReady();
@@ -116,9 +120,6 @@ std::int32_t cUI_Element::RefreshDataField() {
     }
     if (!(TakesDataValue() || GetText() != nullptr || TakesDataIcon() || TakesDataText()) || listField)
         return 1;
-    // A commit changes world records: while a world step runs it waits,
-    // mark kept, for a later frame.
-    if (IsCommitPending() && WorldStepRunning()) return 0;
     if (!forced && !TakeBudget()) return 0;
     cUI_FieldRequest request;
     request.owner = this;
