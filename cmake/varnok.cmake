@@ -137,7 +137,7 @@ function(varnok_test name dir)
     # uninitialized; the plain build checks the test code with the warning on.
     target_compile_options(test_${name} PRIVATE -Wno-maybe-uninitialized)
   endif()
-  if(NOT VARNOK_TEST_SLOWDOWN EQUAL 1)
+  if(NOT VARNOK_TEST_SLOWDOWN EQUAL 1 AND name STREQUAL "shell")
     # The tests that wait on the game's own process wait that much longer.
     target_compile_definitions(test_${name} PRIVATE VARNOK_TEST_WAIT_SCALE=${VARNOK_TEST_SLOWDOWN})
   endif()
