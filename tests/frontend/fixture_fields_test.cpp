@@ -115,8 +115,12 @@ protected:
         const std::vector<Fixture*> all = List(inLeague);
         ASSERT_GE(all.size(), 4u);
         first_ = all.front();
+        // On another day than the first leg: a fixture added on the first
+        // leg's own day would clash with it, and the first leg would be
+        // moved to another day as a new fixture.
         for (Fixture* f : all) {
-            if (f != first_ && !f->HasClub(first_->HomeRef()) && !f->HasClub(first_->AwayRef()) && !other_) {
+            if (f != first_ && !f->HasClub(first_->HomeRef()) && !f->HasClub(first_->AwayRef()) &&
+                f->GetDayEntry() != first_->GetDayEntry() && !other_) {
                 other_ = f;
             }
         }

@@ -21,6 +21,12 @@
 namespace varnok::test {
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VARNOK_CLANG_TSAN 1
+#endif
+#endif
+
 constexpr auto kDeadline = std::chrono::seconds(120) * kWaitScale;
 
 class StartUpTest : public ::testing::Test {
@@ -200,6 +206,9 @@ TEST_F(StartUpTest, AFifoInPlaceOfAnyFileNeverHoldsStartUp) {
 // normally; a write past the limit is an error it already meets, not the
 // signal that would end it.
 TEST_F(StartUpTest, AFileSizeLimitOfNothingEndsNoStartUp) {
+#if defined(__SANITIZE_THREAD__) || defined(VARNOK_CLANG_TSAN)
+    GTEST_SKIP() << "ThreadSanitizer's runtime writes a file of its own before main, which the limit refuses";
+#endif
     GameProcess game("/bin/sh",
                      {"-c", "ulimit -f 0 && exec \"$0\" \"$@\"", GamePath(), "--headless", "--frames", "30"},
                      Environment());
