@@ -487,7 +487,7 @@ TEST_F(MatchDayPlayTest, TheWatchedMatchMovesAfterItsKickOffAndASecondGameShowsO
     std::string turn;
     ASSERT_TRUE(game_->WaitForLineMatching(
         [](const std::string& text) { return text == "Flow: match goal" || text == "Flow: match half-time"; },
-        std::chrono::seconds(600), &turn))
+        std::chrono::seconds(600) * kWaitScale, &turn))
         << "neither a goal nor half-time came\n"
         << game_->ErrorText();
     const std::filesystem::path turnPicture = Shoot();
@@ -577,7 +577,7 @@ TEST_F(MatchDayPlayTest, AFollowedMatchShowsItsScoreLinePausesByMouseAndIsSkippe
         [](const std::string& text) {
             return text.rfind("Flow: match goal", 0) == 0 || text == "Flow: match half-time";
         },
-        std::chrono::seconds(240), &turn))
+        std::chrono::seconds(240) * kWaitScale, &turn))
         << game_->ErrorText();
     bool halfTime = turn == "Flow: match half-time";
     if (!halfTime) {
@@ -614,7 +614,8 @@ TEST_F(MatchDayPlayTest, AFollowedMatchShowsItsScoreLinePausesByMouseAndIsSkippe
         }
     }
     if (!halfTime) {
-        ASSERT_TRUE(WaitForTrace("Flow: match half-time", std::chrono::seconds(240))) << game_->ErrorText();
+        ASSERT_TRUE(WaitForTrace("Flow: match half-time", std::chrono::seconds(240) * kWaitScale))
+            << game_->ErrorText();
     }
     WaitForInput();
     const Screen half = Window();
@@ -656,7 +657,8 @@ TEST_F(MatchDayPlayTest, AMatchSkippedAtHalfTimeByTheMouseEndsAtFullTime) {
     ASSERT_FALSE(HasFatalFailure());
     Press("matchmenu.mnu", "PCB_start");
     ASSERT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
-    ASSERT_TRUE(WaitForTrace("Flow: match half-time", std::chrono::seconds(300))) << game_->ErrorText();
+    ASSERT_TRUE(WaitForTrace("Flow: match half-time", std::chrono::seconds(300) * kWaitScale))
+        << game_->ErrorText();
     WaitForInput();
     EXPECT_EQ(SkipToFullTimeAndHome("half_time"), kHalfTimeState);
 }

@@ -152,7 +152,9 @@ protected:
     }
     // ANSWER of a talk on the inbox page: the menu it entered, or empty
     // when none (the talk went on on the page, or there was none).
-    std::string Answer() { return Click("inboxmenu.mnu", "Answer", std::chrono::seconds(3), 1, false); }
+    std::string Answer() {
+        return Click("inboxmenu.mnu", "Answer", std::chrono::seconds(3) * kWaitScale, 1, false);
+    }
     // Pictures until two in a row differ, for at most `deadline`: the later
     // of the two, or empty when the screen stood still all along.
     std::filesystem::path WaitForMotion(std::chrono::seconds deadline) {

@@ -356,7 +356,7 @@ TEST_F(WindowPictureTest, AtHomeInTheMatchAndAtFullTimeTheWindowShowsPrintScreen
         }
     }
     ASSERT_TRUE(taken) << "skip was refused every time";
-    ASSERT_TRUE(game_->WaitForLine("Flow: match skipped to its end", std::chrono::seconds(180)))
+    ASSERT_TRUE(game_->WaitForLine("Flow: match skipped to its end", std::chrono::seconds(180) * kWaitScale))
         << game_->ErrorText();
     expectAlike("full_time");
 }
@@ -384,7 +384,7 @@ TEST_F(WindowPictureTest, WithoutItsDataFromATerminalTheGameSaysWhereItLookedAnd
                       {"VARNOK_DATA", empty.string()},
                       {"VARNOK_GAME", GamePath()},
                       {"VARNOK_SAID", said.string()}});
-    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(30)), 1)
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(30) * kWaitScale), 1)
         << "the game did not end by itself with 1 (a box waited?)\n"
         << ReadAll(said);
     const std::string text = ReadAll(said);

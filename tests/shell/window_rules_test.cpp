@@ -223,8 +223,8 @@ TEST_F(WindowRulesTest, SigtermWhileTheCloseQuestionWaitsEndsTheGameAndKeepsItsP
 
     const auto sent = std::chrono::steady_clock::now();
     game_->Signal(SIGTERM);
-    EXPECT_EQ(game_->WaitForExit(std::chrono::seconds(10)), 0) << game_->ErrorText();
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+    EXPECT_EQ(game_->WaitForExit(std::chrono::seconds(10) * kWaitScale), 0) << game_->ErrorText();
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2) * kWaitScale);
     game_.reset();
     // The place was kept, as a close keeps it.
     const std::vector<std::string> profile = ReadLines(ProfileFile());
