@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -293,8 +294,28 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
     // Fast-forward runs on its own screen to the day before the first
     // fixture; the next day brings the match-day message, whose fixture's
     // pre-match page shows both line-ups.
+    // Its date follows the days the world passes meanwhile: the screen is
+    // read between the core's steps.
     ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer, 2), "fastforwardmenu.mnu");
-    ASSERT_EQ(NextMenu(kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
+    std::string dateId;
+    for (const std::string& line : SceneElementLines("fastforwardmenu.mnu", "Date")) {
+        const std::size_t at = line.find("int id = ");
+        if (at != std::string::npos && dateId.empty())
+            dateId = std::to_string(std::stoul(line.substr(at + 9)));
+    }
+    ASSERT_FALSE(dateId.empty());
+    const std::string datePrefix = "Flow: text " + dateId + " ";
+    std::set<std::string> dates;
+    std::string entered;
+    ASSERT_TRUE(game_->WaitForLineMatching(
+        [&](const std::string& text) {
+            if (text.rfind(datePrefix, 0) == 0) dates.insert(text.substr(datePrefix.size()));
+            return text.rfind("Flow: entered menu ", 0) == 0;
+        },
+        kSlowAnswer, &entered))
+        << game_->ErrorText();
+    EXPECT_EQ(entered.substr(entered.find_last_of(' ') + 1), "homemenu.mnu");
+    EXPECT_GE(dates.size(), 3u) << "the fast-forward screen's date did not follow the days";
     Keep("home_after_fast_forward");
     ASSERT_EQ(Click("homemenu.mnu", "NavNextDay", kSlowAnswer, 2), "inboxmenu.mnu");
     Keep("match_day_inbox");
