@@ -424,5 +424,28 @@ TEST_F(ElementDataTest, ACommitWaitsWhileAWorldStepRuns) {
     EXPECT_FALSE(p->pending);
 }
 
+// A plain read waits too: the step's worker changes the records the field
+// reads. The field stays dirty and is asked, as a read, on the first frame
+// after the step.
+TEST_F(ElementDataTest, AFieldIsNotAskedWhileAWorldStepRuns) {
+    auto* p = new test::Panel();
+    p->SetIdWord(MakeIdWord(kKindPoly, 1));
+    p->GetNavStore().SetContext(kContext);
+    p->GetNavStore().SetField(kField);
+    Scene().Elements().Append(p);
+    g_stepRunning = true;
+    SetWorldStepSource(StepRunning);
+    Frame();
+    Frame();
+    EXPECT_EQ(g_calls.Count(p), 0);
+    EXPECT_TRUE(p->FlagA(flag_a::kDataDirty));
+    g_stepRunning = false;
+    Frame();
+    SetWorldStepSource(nullptr);
+    EXPECT_EQ(g_calls.Count(p), 1);
+    EXPECT_EQ(g_calls.lastMode, 0);
+    EXPECT_FALSE(p->FlagA(flag_a::kDataDirty));
+}
+
 }  // namespace
 }  // namespace varnok::ui
