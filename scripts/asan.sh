@@ -34,6 +34,8 @@ FLAGS=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOK_WERROR=ON -DVARNOK_AS
 if command -v ccache >/dev/null; then
     FLAGS+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+# Leaks inside system libraries are not the game's (scripts/lsan-suppressions.txt).
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan-suppressions.txt print_suppressions=0}"
 case "$MODE" in
     engine)
         BUILD_DIR="${VARNOK_ASAN_BUILD_DIR:-build-asan-engine}"
@@ -67,7 +69,6 @@ case "$MODE" in
         # A finding (a memory fault, a leak at exit, undefined behaviour) ends
         # the run with its stack and a failing status.
         export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
-        export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan-suppressions.txt print_suppressions=0}"
         export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
         WORLD=("$BUILD_DIR/tools/varnok-world" --data "$BUILD_DIR/sample" --seasons "$SEASONS" --check)
         echo "== $SEASONS seasons without a user"
@@ -82,8 +83,6 @@ case "$MODE" in
         ;;
 esac
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-# Leaks inside system libraries are not the game's (scripts/lsan-suppressions.txt).
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan-suppressions.txt print_suppressions=0}"
 # A finding (a memory fault, a leak, undefined behaviour) fails the test
 # executable with its stack.
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"

@@ -297,12 +297,7 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
     // Its date follows the days the world passes meanwhile: the screen is
     // read between the core's steps.
     ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer, 2), "fastforwardmenu.mnu");
-    std::string dateId;
-    for (const std::string& line : SceneElementLines("fastforwardmenu.mnu", "Date")) {
-        const std::size_t at = line.find("int id = ");
-        if (at != std::string::npos && dateId.empty())
-            dateId = std::to_string(std::stoul(line.substr(at + 9)));
-    }
+    const std::string dateId = SceneElementId("fastforwardmenu.mnu", "Date");
     ASSERT_FALSE(dateId.empty());
     const std::string datePrefix = "Flow: text " + dateId + " ";
     std::set<std::string> dates;

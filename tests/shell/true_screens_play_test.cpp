@@ -92,11 +92,7 @@ protected:
     }
     // The identifier of the element `name` in the scene source of `menuFile`.
     static std::string Id(const std::string& menuFile, const std::string& name) {
-        std::string id;
-        for (const std::string& line : SceneElementLines(menuFile, name)) {
-            const std::size_t at = line.find("int id = ");
-            if (at != std::string::npos && id.empty()) id = std::to_string(std::stoul(line.substr(at + 9)));
-        }
+        const std::string id = SceneElementId(menuFile, name);
         EXPECT_FALSE(id.empty()) << name << " has no identifier in " << menuFile;
         return id;
     }

@@ -105,6 +105,16 @@ inline float SceneKey(const std::string& menuFile, const std::string& name, cons
     return missing;
 }
 
+// The element's identifier ("int id = <value>", written in decimal as the
+// flow trace writes it); empty when the scene source has none.
+inline std::string SceneElementId(const std::string& menuFile, const std::string& name) {
+    for (const std::string& line : SceneElementLines(menuFile, name)) {
+        const std::size_t at = line.find("int id = ");
+        if (at != std::string::npos) return std::to_string(std::stoul(line.substr(at + 9)));
+    }
+    return {};
+}
+
 // An element's centre and size in the 640 x 512 view's pixels (x -1 when
 // the scene source has no such element).
 struct SceneBox {
