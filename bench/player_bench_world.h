@@ -50,8 +50,8 @@ public:
             clubs.push_back({static_cast<std::uint16_t>(i + 1), static_cast<std::uint8_t>(1 + i % 12)});
         }
         std::vector<std::uint8_t> countries{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-        std::vector<std::uint16_t> names;
-        for (std::uint16_t id = 1; id <= 60; ++id) names.push_back(id);
+        std::vector<sampledata::SampleName> names;
+        for (std::uint16_t id = 1; id <= 60; ++id) names.push_back({id, "Name" + std::to_string(id)});
         sampledata::SamplePlayerOptions options;
         options.playersPerClub = kPlayersPerClub;
         std::vector<PlayerFileRecord> records;

@@ -208,15 +208,19 @@ void Person::GetFullName(char* buffer, std::size_t size) const {
     std::snprintf(buffer, size, "%s %s", GetFirstName(), GetSurname());
 }
 
-void Person::GetShortName(char* buffer, std::size_t size) const {
+void FormatShortName(char* buffer, std::size_t size, const char* first, const char* surname) {
     if (!buffer || size == 0) return;
-    const char* first = GetFirstName();
+    if (!surname) surname = "";
     // Without a first letter the initial would end the text before the surname.
-    if (first[0] == '\0') {
-        CopyText(buffer, size, GetSurname());
+    if (!first || first[0] == '\0') {
+        CopyText(buffer, size, surname);
         return;
     }
-    std::snprintf(buffer, size, "%c %s", first[0], GetSurname());
+    std::snprintf(buffer, size, "%c %s", first[0], surname);
+}
+
+void Person::GetShortName(char* buffer, std::size_t size) const {
+    FormatShortName(buffer, size, GetFirstName(), GetSurname());
 }
 
 std::uint32_t Person::GetAge() const {

@@ -26,6 +26,12 @@ template <std::size_t N>
 class RecordReader;
 class ByteWriter;
 
+// The short name every screen shows a person by, "F surname": the first
+// letter of the first name, a blank and the surname; the surname alone when
+// the first name is empty (null reads as empty). Cut to fit, always
+// terminated; nothing is written into a null or empty buffer.
+void FormatShortName(char* buffer, std::size_t size, const char* first, const char* surname);
+
 // The first 28 bytes of every person's save record (players, staff and
 // managers), little-endian:
 //    0 u16 own reference index    2 u8 own reference type   3 u8 not written
@@ -122,8 +128,7 @@ public:
     virtual const char* GetSurname() const;
     // "first surname" into the buffer (cut to fit, always terminated).
     virtual void GetFullName(char* buffer, std::size_t size) const;
-    // "F surname": the first letter of the first name, a blank and the
-    // surname; the surname alone when the first name is empty.
+    // FormatShortName of his first name and surname.
     virtual void GetShortName(char* buffer, std::size_t size) const;
 
     // Birth date in game minutes since 1 January 1800.

@@ -83,12 +83,7 @@ void UserManager::GetFullName(char* buffer, std::size_t size) const {
 }
 
 void UserManager::GetShortName(char* buffer, std::size_t size) const {
-    if (!buffer || size == 0) return;
-    if (UserFirstNameShown(firstName)) {
-        std::snprintf(buffer, size, "%c %s", firstName[0], surname);
-    } else {
-        std::snprintf(buffer, size, "%s", surname);
-    }
+    FormatShortName(buffer, size, UserFirstNameShown(firstName) ? firstName : "", surname);
 }
 
 std::int32_t UserManager::GetAbilityBand() const {

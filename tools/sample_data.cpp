@@ -47,6 +47,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/file_util.h"
@@ -377,18 +378,18 @@ bool WriteManagers(SampleData& data) {
 
 // A name list (names/*.txt): one name a line, each numbered in the world
 // string table.
-bool ReadNameList(SampleData& data, const std::string& file, std::vector<std::uint16_t>& ids) {
+bool ReadNameList(SampleData& data, const std::string& file, std::vector<SampleName>& names) {
     const std::vector<std::string_view> columns{"name"};
     std::vector<SourceRow> rows;
     if (!ReadRows(data, file, columns, rows)) return false;
     for (const SourceRow& row : rows) {
-        std::string name, error;
-        std::uint16_t id = 0;
-        if (!ParseSourceName(row, columns, 0, false, name, error)) return data.Fail(file, error);
-        if (!data.WorldNameId(name, id, file)) return false;
-        ids.push_back(id);
+        SampleName name;
+        std::string error;
+        if (!ParseSourceName(row, columns, 0, false, name.text, error)) return data.Fail(file, error);
+        if (!data.WorldNameId(name.text, name.id, file)) return false;
+        names.push_back(std::move(name));
     }
-    if (ids.empty()) return data.Fail(file, "no names");
+    if (names.empty()) return data.Fail(file, "no names");
     return true;
 }
 
@@ -584,7 +585,7 @@ bool WriteCharMap(SampleData& data) {
 
 bool WritePlayers(SampleData& data, const SamplePlayerOptions& options) {
     std::vector<SampleClub> clubs;
-    std::vector<std::uint16_t> firstNames, surnames;
+    std::vector<SampleName> firstNames, surnames;
     if (!ReadClubs(data, clubs) || !ReadNameList(data, "names/first_names.txt", firstNames) ||
         !ReadNameList(data, "names/surnames.txt", surnames)) {
         return false;

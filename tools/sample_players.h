@@ -31,6 +31,7 @@
 
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "people/person.h"
 #include "people/player_database.h"
 #include "people/player_record_io.h"
 #include "people/playing_position.h"
@@ -40,6 +41,12 @@ namespace varnok::sampledata {
 struct SampleClub {
     std::uint16_t index = 0;
     std::uint8_t country = 0;
+};
+
+// A name of the sample world's name lists: its world string id and its text.
+struct SampleName {
+    std::uint16_t id = 0;
+    std::string text;
 };
 
 struct SamplePlayerOptions {
@@ -105,36 +112,48 @@ inline std::int32_t AttributeOffset(std::int32_t group, std::int32_t a) {
     return shooting ? 8 : defending ? -10 : 0;
 }
 
-// The names (first name and surname, as indices into the two lists) a
-// squad holds so far.
-using SquadNames = std::set<std::pair<std::size_t, std::size_t>>;
+// The short name (the one the screens show, FormatShortName) of a first
+// name and a surname.
+inline std::string SampleShortName(const std::string& first, const std::string& surname) {
+    std::string text(first.size() + surname.size() + 2, '\0');
+    FormatShortName(text.data(), text.size(), first.c_str(), surname.c_str());
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    return text;
+}
 
-// Moves a drawn name that a team-mate holds already on to the next pair (the
-// next surname, then the next first name) that none holds, without a further
-// draw, so no squad holds two players of one name while the lists allow it.
-inline void NextFreeName(SquadNames& squad, std::size_t firstCount, std::size_t surnameCount,
-                         std::size_t& first, std::size_t& surname) {
-    if (squad.size() < firstCount * surnameCount) {
-        while (squad.count({first, surname}) != 0) {
-            surname = (surname + 1) % surnameCount;
-            if (surname == 0) first = (first + 1) % firstCount;
+// The short names a squad holds so far.
+using SquadNames = std::set<std::string>;
+
+// Moves a drawn name whose short name a team-mate holds already on to the
+// next pair (the next surname, then the next first name) whose short name
+// none holds, without a further draw, so no squad shows two players by one
+// name while the lists allow it; when every pair's is taken the draw stays.
+inline void NextFreeName(SquadNames& squad, const std::vector<SampleName>& firstNames,
+                         const std::vector<SampleName>& surnames, std::size_t& first, std::size_t& surname) {
+    std::size_t f = first, s = surname;
+    for (std::size_t tried = 0; tried < firstNames.size() * surnames.size(); ++tried) {
+        if (squad.insert(SampleShortName(firstNames[f].text, surnames[s].text)).second) {
+            first = f;
+            surname = s;
+            return;
         }
+        s = (s + 1) % surnames.size();
+        if (s == 0) f = (f + 1) % firstNames.size();
     }
-    squad.insert({first, surname});
 }
 
 }  // namespace detail
 
 // Builds the squads of `clubs` in order, the players numbered from index 1.
 // `countries` are the sample world's country indices, `firstNames` and
-// `surnames` world string ids of the name lists. False (out untouched, error
+// `surnames` the two name lists. False (out untouched, error
 // set) when a list is empty, the per-club count is out of range, the squads
 // would not fit the player table's database slots, or the calendar table is
 // not built.
 inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs,
                                const std::vector<std::uint8_t>& countries,
-                               const std::vector<std::uint16_t>& firstNames,
-                               const std::vector<std::uint16_t>& surnames, const SamplePlayerOptions& options,
+                               const std::vector<SampleName>& firstNames,
+                               const std::vector<SampleName>& surnames, const SamplePlayerOptions& options,
                                std::vector<PlayerFileRecord>& out, std::string& error) {
     using detail::Draw;
     if (clubs.empty() || countries.empty() || firstNames.empty() || surnames.empty()) {
@@ -186,9 +205,9 @@ inline bool BuildSamplePlayers(const std::vector<SampleClub>& clubs,
 
             std::size_t firstName = random.Next() % firstNames.size();
             std::size_t surname = random.Next() % surnames.size();
-            detail::NextFreeName(squadNames, firstNames.size(), surnames.size(), firstName, surname);
-            r.firstNameId = firstNames[firstName];
-            r.surnameId = surnames[surname];
+            detail::NextFreeName(squadNames, firstNames, surnames, firstName, surname);
+            r.firstNameId = firstNames[firstName].id;
+            r.surnameId = surnames[surname].id;
             r.clubWord = PlayerFileRecord::ClubIndexBits::Set(0, club.index);
 
             std::uint8_t country = club.country;

@@ -552,7 +552,7 @@ TEST(SamplePlayers, SquadsFollowTheOptionsAndTheSeed) {
     using sampledata::SamplePlayerOptions;
     const std::vector<SampleClub> clubs{{3, 29}, {8, 34}};
     const std::vector<std::uint8_t> countries{29, 34, 45};
-    const std::vector<std::uint16_t> names{1, 2, 3};
+    const std::vector<sampledata::SampleName> names{{1, "Alba"}, {2, "Brin"}, {3, "Cora"}};
     std::vector<PlayerFileRecord> players;
     std::string error;
 
@@ -602,7 +602,7 @@ TEST(SamplePlayers, SquadsLookLikeALeaguesSquads) {
     std::vector<sampledata::SampleClub> clubs;
     for (std::uint16_t i = 1; i <= 200; ++i) clubs.push_back({i, 29});
     const std::vector<std::uint8_t> countries{29};
-    const std::vector<std::uint16_t> names{1, 2, 3};
+    const std::vector<sampledata::SampleName> names{{1, "Alba"}, {2, "Brin"}, {3, "Cora"}};
     std::vector<PlayerFileRecord> players;
     std::string error;
     ASSERT_TRUE(sampledata::BuildSamplePlayers(clubs, countries, names, names, {}, players, error)) << error;

@@ -1,7 +1,9 @@
-// New players take names their club does not hold yet: on the sample world
-// (seed 8, one day in) a computer club that makes twenty players to fill
-// its squad gets twenty short names ("F surname") none of its other players
-// shows.
+// No squad shows two players by one name: the short name ("F surname") the
+// screens show each player by. The sample world's squads hold none twice
+// from the new game on, and new players take names their club does not hold
+// yet: on the sample world (seed 8, one day in) a computer club that makes
+// twenty players to fill its squad gets twenty short names none of its other
+// players shows.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_world_test.h"
 #include "tools/lib/world_runner.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
@@ -26,6 +29,30 @@ std::string ShortName(const Player& player) {
     char name[64];
     player.GetShortName(name, sizeof(name));
     return name;
+}
+
+using SampleSquadNames = test::SampleWorldTest;
+
+TEST_F(SampleSquadNames, NoSquadShowsTwoPlayersByOneName) {
+    std::map<std::uint16_t, std::map<std::string, std::int32_t>> squads;
+    std::int32_t players = 0;
+    for (std::int32_t i = 1; i < world_->Players().DatabaseSlots(); ++i) {
+        const Player* player = world_->Players().GetItem(i);
+        if (!player || !player->GetClubRef().IsClub()) continue;
+        ++squads[player->GetClubRef().index][ShortName(*player)];
+        ++players;
+    }
+    EXPECT_GE(squads.size(), 50u);
+    EXPECT_GT(players, 1000);
+    std::vector<std::string> clashes;
+    for (const auto& [club, names] : squads) {
+        for (const auto& [name, count] : names) {
+            if (count > 1)
+                clashes.push_back("club " + std::to_string(club) + ": " + name + " x" +
+                                  std::to_string(count));
+        }
+    }
+    EXPECT_TRUE(clashes.empty()) << clashes.size() << " clashes, the first " << clashes.front();
 }
 
 TEST(SquadNames, AClubsNewPlayersTakeNamesItDoesNotHold) {
