@@ -14,6 +14,7 @@
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
+#include "people/search_sides.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "ui/elements/element.h"
@@ -269,22 +270,8 @@ void CopySearchOrder(Scout& scout, const PlayerSearchSettings& settings) {
         order.minAge = a.low;
         order.maxAge = a.high;
     }
-    switch (settings.side) {
-        case 13:
-            order.sideFilter = 0;
-            break;
-        case 14:
-            order.sideFilter = 2;
-            break;
-        case 15:
-            order.sideFilter = 1;
-            break;
-        case 16:
-            order.sideFilter = 3;
-            break;
-        default:
-            break;
-    }
+    // The side the screen shows; a code outside the list keeps the scout's.
+    if (const SearchSide* side = SideOfSearchCode(settings.side)) order.sideFilter = side->scoutFilter;
     scout.SetAssignment(order);
 }
 

@@ -119,16 +119,8 @@ bool PositionMatches(std::int32_t code, std::int32_t position) {
 }
 
 bool SideMatches(std::int32_t code, std::int32_t position) {
-    switch (code) {
-        case kSearchCentral:
-            return IsCentral(position);
-        case kSearchRightSided:
-            return !IsCentral(position) && IsRightSided(position);
-        case kSearchLeftSided:
-            return !IsCentral(position) && IsLeftSided(position);
-        default:
-            return true;
-    }
+    const SearchSide* side = SideOfSearchCode(code);
+    return !side || OnSide(*side, position);
 }
 
 bool ValueMatches(std::int32_t code, std::int64_t value) {

@@ -10,6 +10,7 @@
 
 #include "base/dyn_array.h"
 #include "base/object_ref.h"
+#include "people/search_sides.h"
 
 namespace varnok {
 
@@ -107,13 +108,7 @@ enum SearchPositionCode : std::int32_t {
     kSearchMidfielders = 11,
     kSearchAttackers = 12,
 };
-// The screen shows 15 as "Right sided" and 16 as "Left sided".
-enum SearchSideCode : std::int32_t {
-    kSearchSideAny = 13,
-    kSearchCentral = 14,
-    kSearchRightSided = 15,
-    kSearchLeftSided = 16,
-};
+// The side codes (13-16) are the list of people/search_sides.h.
 enum SearchValueCode : std::int32_t {
     kSearchValueAny = 24,
     kSearchValueUpTo500k = 25,

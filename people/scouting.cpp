@@ -17,6 +17,7 @@
 #include "people/player.h"
 #include "people/player_career.h"
 #include "people/playing_position.h"
+#include "people/search_sides.h"
 #include "people/staff.h"
 #include "people/staff_text.h"
 #include "world/club_table.h"
@@ -259,10 +260,9 @@ bool Scout::FitsSearch(const Player& p, std::int32_t low, std::int32_t high) con
     if (positionFilter != kAnyPosition && positionFilter != PositionGroup(code)) return false;
     const std::int32_t rating = p.CurrentRating();
     if (rating < low || rating >= high) return false;
-    if (sideFilter == 1 && !IsLeftSided(code)) return false;
-    if (sideFilter == 2 && !IsCentral(code)) return false;
-    if (sideFilter == 3 && !IsRightSided(code)) return false;
-    if (sideFilter < 0 || sideFilter > 3) return false;
+    // A filter outside the list fits nobody.
+    const SearchSide* side = SideOfScoutFilter(sideFilter);
+    if (!side || !OnSide(*side, code)) return false;
     const Club* at = refs::ToClub(p.GetClubRef());
     return !(at && at->IsHumanManaged());
 }

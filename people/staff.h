@@ -185,7 +185,7 @@ struct ScoutAssignment {
     std::int32_t minAge = 16;
     std::int32_t maxAge = 38;
     std::int32_t positionFilter = 0;
-    std::int32_t sideFilter = 0;
+    std::int32_t sideFilter = 0;  // a ScoutSideFilter (people/search_sides.h)
 };
 
 class Scout : public Person {
@@ -270,7 +270,7 @@ public:
     std::int32_t minAge = kDefaultMinAge;
     std::int32_t maxAge = kDefaultMaxAge;
     std::int32_t positionFilter = 0;
-    std::int32_t sideFilter = 0;
+    std::int32_t sideFilter = 0;  // a ScoutSideFilter (people/search_sides.h)
     std::uint32_t start = 0;
     std::vector<ObjectRef> found;
     ScoutReport report;

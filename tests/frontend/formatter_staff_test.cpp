@@ -8,15 +8,22 @@
 #include <vector>
 
 #include "base/object_types.h"
+#include "economy/staff_contract.h"
 #include "frontend/field_registrars.h"
 #include "frontend/person_search_filters.h"
+#include "inbox/inbox_message.h"
 #include "inbox/message_post_recorder.h"
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/player.h"
+#include "people/player_search.h"
+#include "people/playing_position.h"
+#include "people/search_sides.h"
 #include "people/staff.h"
+#include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
 #include "ui/elements/row_source.h"
 #include "ui/elements/select_box.h"
@@ -26,6 +33,7 @@
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
 #include "world/staff_tables.h"
+#include "world/user_table.h"
 
 namespace varnok::test {
 namespace {
@@ -189,7 +197,7 @@ TEST_F(FormatterStaffTest, ScoutAssignments) {
     scout->maxAge = 29;
     frontend::PlayerSearch().ageBand = 2;
     frontend::PlayerSearch().positionGroup = 10;
-    frontend::PlayerSearch().side = 16;
+    frontend::PlayerSearch().side = kSearchLeftSided;
     frontend::PlayerSearch().clubCountry = ObjectRef{34, ObjectType::kCountry};
     {
         MessagePostRecorder recorder;
@@ -202,7 +210,7 @@ TEST_F(FormatterStaffTest, ScoutAssignments) {
     EXPECT_EQ(scout->minAge, 22);
     EXPECT_EQ(scout->maxAge, 29);
     EXPECT_EQ(scout->positionFilter, 1);
-    EXPECT_EQ(scout->sideFilter, 3);
+    EXPECT_EQ(scout->sideFilter, kScoutSideLeft);
     EXPECT_EQ(scout->country, (ObjectRef{34, ObjectType::kCountry}));
     // Band 6: 31 to 35.
     frontend::PlayerSearch().ageBand = 6;
@@ -212,6 +220,79 @@ TEST_F(FormatterStaffTest, ScoutAssignments) {
     EXPECT_EQ(Ask(again, 7, 623), 1);
     EXPECT_EQ(scout->minAge, 31);
     EXPECT_EQ(scout->maxAge, 35);
+}
+
+// "Right sided" in the search screen's side box means one side for both
+// searches: a scout the user sends with it reports right-sided players only,
+// and the player search with the same choice lists right-sided players only.
+TEST_F(FormatterStaffTest, AScoutSentRightSidedReportsRightSidedPlayersAsTheSearchLists) {
+    constexpr std::int32_t kSearchContext = 12, kSideBox = 4, kRightSidedRow = 2;
+    constexpr std::int32_t kInboxContext = 18, kOpenMessage = 42;
+    // A scout no club employs, hired by the user.
+    Scout* scout = nullptr;
+    for (std::int32_t i = 1; i < world_->Scouts().SlotCount() && !scout; ++i) {
+        Scout* free = world_->Scouts().GetItem(i);
+        if (free && !free->GetClubRef().IsClub()) scout = free;
+    }
+    ASSERT_NE(scout, nullptr);
+    UserManager* user = world_->Users().CurrentUser();
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->HireStaff(scout->GetRef(), NewStaffContract(kUserClub, scout->GetRef(), 40000, 3)), 1);
+    const Club* club = refs::ToClub(kUserClub);
+    ASSERT_NE(club, nullptr);
+    EmptyInbox();
+
+    // The screen's choices: right sided, any position and age, the user's country.
+    ui::cUI_RowSourceHolder holder;
+    ui::cUI_FieldRequest side;
+    side.source = &holder;
+    side.row = kRightSidedRow;
+    ASSERT_EQ(Ask(side, kSearchContext, kSideBox), 1);
+    ASSERT_STREQ(side.Text(), "Right sided");
+    frontend::PlayerSearch().positionGroup = kSearchPositionAny;
+    frontend::PlayerSearch().ageBand = kSearchAgeAny;
+    frontend::PlayerSearch().clubCountry = club->m_country;
+
+    // Sent on the search, and the user's yes to it (the message's first answer).
+    ui::cUI_FieldRequest send;
+    send.inputRef = scout->GetRef();
+    send.mode = 1;
+    ASSERT_EQ(Ask(send, 7, 623), 1);
+    EXPECT_EQ(scout->sideFilter, kScoutSideRight);
+    std::int32_t slot = 0;
+    for (std::int32_t s = 1; s <= MessageManager::kInboxSlots && slot == 0; ++s) {
+        const InboxMessage* m = Informer().GetMessage(s);
+        if (m && m->id == 377 && m->subject == scout->GetRef()) slot = s;
+    }
+    ASSERT_NE(slot, 0) << "no message 377 about the scout";
+    ui::cUI_FieldRequest yes;
+    yes.inputRef = ObjectRef(static_cast<std::uint16_t>(slot), 0);
+    yes.mode = 1;
+    Ask(yes, kInboxContext, kOpenMessage);
+    ASSERT_EQ(scout->state, Scout::kSearchCountry);
+
+    // Days pass until he reports the players he found.
+    for (std::int32_t day = 0; day < 30 && scout->found.empty(); ++day) {
+        const std::uint32_t target = Now() + 1440;
+        world_->Clock().SetTarget(target);
+        for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
+        ASSERT_GE(Now(), target) << "day " << day;
+    }
+    ASSERT_FALSE(scout->found.empty()) << "no players found in 30 days";
+    for (const ObjectRef& ref : scout->found) {
+        const Player* player = refs::ToPlayer(ref);
+        ASSERT_NE(player, nullptr);
+        const std::int32_t position = player->GetPosition().Code();
+        EXPECT_TRUE(IsRightSided(position)) << "player " << ref.index << " at " << PositionName(position);
+    }
+    std::int32_t listed = 0;
+    for (std::int32_t i = 1; i < world_->Players().SlotCount(); ++i) {
+        const Player* player = world_->Players().GetItem(i);
+        if (!player || frontend::PlayerSearchFilter(nullptr, *player) == 0) continue;
+        ++listed;
+        EXPECT_TRUE(IsRightSided(player->GetPosition().Code())) << "player " << i;
+    }
+    EXPECT_GT(listed, 0);
 }
 
 TEST_F(FormatterStaffTest, TheScoutCountryChoiceListsActiveCountriesAndSetsTheSearchCountry) {

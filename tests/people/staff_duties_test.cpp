@@ -20,6 +20,7 @@
 #include "people/player_career.h"
 #include "people/player_database.h"
 #include "people/playing_position.h"
+#include "people/search_sides.h"
 #include "people/staff.h"
 #include "tests/people/people_world.h"
 #include "world/club_table.h"
@@ -377,11 +378,26 @@ TEST_F(StaffDuties, FitsSearchByAgePositionSideWindowAndClub) {
     EXPECT_FALSE(scout.FitsSearch(fits, 60, 70));
     scout.positionFilter = PositionGroup(9);
     EXPECT_TRUE(scout.FitsSearch(fits, 60, 70));
-    // Each side filter against the position's own side.
-    for (std::int32_t side = 1; side <= 3; ++side) {
-        scout.sideFilter = side;
-        const bool expected = side == 1 ? IsLeftSided(9) : side == 2 ? IsCentral(9) : IsRightSided(9);
-        EXPECT_EQ(scout.FitsSearch(fits, 60, 70), expected) << side;
+    // Each side filter fits the players of the side it names, every one of
+    // them and no other; "any" fits all, a filter outside the list none.
+    std::vector<const Player*> everyPosition;
+    for (std::uint8_t code = kFirstPositionCode; code <= kLastPositionCode; ++code)
+        everyPosition.push_back(&AddPlayer(static_cast<std::uint16_t>(30 + code), code, 65, 24, &other));
+    struct Side {
+        std::int32_t filter;
+        bool (*onSide)(std::int32_t position);
+    };
+    const Side sides[] = {{kScoutSideLeft, &IsLeftSided},
+                          {kScoutSideCentral, &IsCentral},
+                          {kScoutSideRight, &IsRightSided},
+                          {kScoutSideAny, [](std::int32_t) { return true; }},
+                          {kScoutSideRight + 1, [](std::int32_t) { return false; }}};
+    for (const Side& side : sides) {
+        scout.sideFilter = side.filter;
+        for (const Player* p : everyPosition) {
+            const std::int32_t code = p->GetPosition().Code();
+            EXPECT_EQ(scout.FitsSearch(*p, 60, 70), side.onSide(code)) << side.filter << " at " << code;
+        }
     }
 }
 
