@@ -1,8 +1,8 @@
 #pragma once
 // What the competitions and the fixtures ask of subsystems that plug in
 // later: the club code, the human user, the scouts and the managers. Each
-// connects by installing its functions; until it does, the documented
-// default below holds.
+// connects by installing its functions; until it does, each function that
+// is missing behaves as its comment below says after "without it".
 
 #include <cstdint>
 
@@ -17,7 +17,8 @@ class Fixture;
 
 struct DefinitionServices {
     // A club entered the first season of the competition: the club takes its
-    // league, cup, trophy or European entry from the definition.
+    // league, cup, trophy or European entry from the definition; without it
+    // the club takes no entry.
     void (*enterFirstYearClub)(const Competition& competition, ObjectRef club) = nullptr;
 };
 

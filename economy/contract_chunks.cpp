@@ -22,7 +22,8 @@ std::uint16_t StoredChunkSize(std::int32_t recordSize, std::uint32_t count) {
 }
 
 // The record size the kind's contracts save with; 0 when this build has no
-// class for the kind or its records are not the kind's documented size.
+// class for the kind or its records are not the size its chunk's entry in
+// kContractChunks gives.
 std::int32_t KindRecordSize(const ContractChunk& chunk) {
     std::unique_ptr<Contract> sample = MakeContract(chunk.kind);
     if (!sample || sample->GetRecordSize() != chunk.recordSize) return 0;

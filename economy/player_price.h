@@ -18,14 +18,18 @@ struct TransferPlayerFacts;
 // from his decline age on and his raw ability before it.
 std::int32_t AbilityMix(const TransferPlayerFacts& player);
 
-// The value factors, each for its documented argument.
-// Ability-mix factor for a mix 0..100 (a mix above 100 uses 100's factor).
+// The value factors, each a step table of player_price.cpp read at its
+// argument.
+// Ability-mix factor: 0.015 for a mix up to 64, then one step per point of
+// 65..100 (a mix above 100 uses 100's factor).
 float AbilityMixFactor(std::int32_t mix);
-// Age factor, the age held within 28..37.
+// Age factor: one step per year, the age held within 28..37.
 float ValueAgeFactor(std::int32_t age);
-// Playing-time factor for a playing-time percentage 0..100.
+// Playing-time factor: one step per 5 points of a percentage 0..100 (held
+// within it).
 float PlayingTimeFactor(std::int32_t percent);
-// Average-rating factor for an average in hundredths.
+// Average-rating factor for an average in hundredths: the first step up to
+// 500, one step per 25 above it, 1.75 above the last step's 975.
 float AverageRatingFactor(std::int32_t average);
 // Position factor by group: defender 0.8, midfielder 0.95, attacker 1.2,
 // goalkeeper 0.75; 1 for anything else.

@@ -26,7 +26,8 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-// The shared head and nothing else, at the kind's documented record size.
+// The shared head and nothing else, at the record size of the kind's chunk
+// (kContractChunks).
 template <std::int32_t Kind>
 class HeadOnlyContract final : public Contract {
 public:

@@ -60,8 +60,9 @@ public:
         const MessageArg* arg = Take();
         return arg ? arg->AsRef() : ObjectRef();
     }
-    // The next argument as a pointer to T (the caller names the kind the
-    // message id is documented to take); null when it is not a pointer.
+    // The next argument as a pointer to T (the caller, the message id's
+    // selector, names the kind its posters pass); null when it is not a
+    // pointer.
     template <typename T>
     const T* NextPointer() {
         const MessageArg* arg = Take();

@@ -87,8 +87,12 @@ public:
     // The rule itself: a cup-type fixture outside the European cups bars the
     // side whose club alone plays in a top-flight league.
     static std::int32_t BarredSideRule(bool domesticCup, bool homeTopFlight, bool awayTopFlight);
-    // One projection of the rest of the match into the working state, in
-    // the documented order of steps and draws.
+    // One projection of the rest of the match into the working state, its
+    // steps (and so its draws) in this order: the balance of play, tackles,
+    // discipline, pass totals, passes, pass completion, corners, penalties,
+    // shot totals, shots, the chances resolved, the sent-off minutes; each
+    // step of two sides takes the home side first. Nothing without both
+    // team sheets.
     void SimulateMinute();
 
     // The length of the match being projected (the committed state's).

@@ -19,8 +19,8 @@ class LiveMatch;
 class MatchPlayer;
 class MatchSide;
 
-// Rounds a shoot-out lasts at most: the five documented ones and six of
-// sudden death, one kick for each of eleven starters.
+// Rounds a shoot-out lasts at most: five regular kicks a side, then six
+// rounds of sudden death, one kick for each of eleven starters.
 inline constexpr std::int32_t kShootoutFirstKicks = 5;
 inline constexpr std::int32_t kShootoutRounds = 11;
 

@@ -50,7 +50,8 @@ TEST_F(ManagerContractTest, InitRoundsTheEndAndDrawsStableBonuses) {
     ManagerContract b;
     b.Init(200000, 1000000, TestUser::kRef, ObjectRef(2, 15));
     for (std::int32_t i = 1; i <= 3; ++i) EXPECT_EQ(a.GetBonus(i), b.GetBonus(i));
-    // Any end date keeps the bonuses inside their documented ranges.
+    // Any end date keeps the bonuses inside their ranges: 60,000..98,000 and
+    // 10,000..28,000 in whole thousands, 80,000..118,000.
     for (std::uint32_t end = 1; end < 2000000000u; end += 97654321u) {
         ManagerContract c;
         c.Init(200000, end, TestUser::kRef, ObjectRef(1, 15));

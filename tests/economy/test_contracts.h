@@ -1,6 +1,6 @@
 #pragma once
 // A contract kind for the tests: the shared head plus one word of its own,
-// with each kind's documented record size. A fixture installs it as the
+// with the record size of each kind's chunk (kContractChunks). A fixture installs it as the
 // maker of all six kinds and puts the makers back afterwards.
 
 #include <gtest/gtest.h>

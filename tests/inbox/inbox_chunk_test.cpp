@@ -55,7 +55,7 @@ protected:
     MessageManager manager_;
 };
 
-TEST_F(InboxChunkTest, RecordsHoldTheDocumentedFieldsAndLoadIntoTheLowestSlots) {
+TEST_F(InboxChunkTest, RecordsHoldTheirFieldsAndLoadIntoTheLowestSlots) {
     Place(3, 280, 282, "Weller want you", "Job at Weller");
     Place(50, 1, 2, "Second", "Two");
     Place(100, 2, 3, "Match", "Three");

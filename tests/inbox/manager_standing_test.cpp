@@ -1,7 +1,7 @@
 // The manager's standing: the sample standing.r2, question opinions as
 // weighted means, the reaction choice with its initial and repeat blocks,
 // the chairman's once-only reactions, the STANDINGS chunk, the measures'
-// documented cases and three reaction slots.
+// worked cases and three reaction slots.
 
 #include "inbox/standing/manager_standing.h"
 
@@ -304,10 +304,10 @@ TEST(ManagerStanding, TheStandingsChunkRoundTripsAndRefusesShortData) {
     EXPECT_TRUE(back.FiredList().empty());
 }
 
-// 7.117's cases: a level-3 medical centre 1; division 2 with 1,000,000 gives
-// 100 - 27.27... = 72; a squad of 27 years gives 40 (too old) and 0 (too
-// young); a wage of 10,000 against 15,000 asked gives 50.
-TEST(StandingMeasures, TheDocumentedCases) {
+// Worked cases of the measures: a level-3 medical centre 1; division 2 with
+// 1,000,000 gives 100 - 27.27... = 72; a squad of 27 years gives 40 (too
+// old) and 0 (too young); a wage of 10,000 against 15,000 asked gives 50.
+TEST(StandingMeasures, WorkedCasesAndBounds) {
     EXPECT_EQ(FacilityLevelValue(3), 1);
     EXPECT_EQ(FinancialValue(2, 1000000), 72);
     EXPECT_EQ(SquadTooOldValue(27), 40);

@@ -74,7 +74,7 @@ private:
     ScriptAction saved_;
 };
 
-// Offsets, counts and fields of the 68-byte record at their documented bits.
+// Offsets, counts and fields of the 68-byte record, each at its own bits.
 TEST(ConversationScript, ANodeRecordDecodesEveryFieldAtItsBits) {
     ByteWriter w;
     for (int i = 0; i < 10; ++i) w.u16(static_cast<std::uint16_t>(i == 2 ? 5 : 0));  // alternative slot 2

@@ -1,5 +1,5 @@
 // The human manager object: its defaults, names, small operations and its
-// 19,480-byte save record, checked against the record's documented offsets.
+// 19,480-byte save record, each field checked at its fixed offset.
 
 #include "people/user_manager.h"
 
@@ -33,7 +33,7 @@ float F32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return value;
 }
 
-TEST(UserManager, ANewUserHasTheDocumentedFlagsAndDefaults) {
+TEST(UserManager, ANewUserHasItsDefaultFlagsAndValues) {
     UserManager user;
     // Bits 2, 3, 12-14, 16-19, 21-24, 26, 29 and 30, listed one by one.
     std::uint32_t expected = 0;
@@ -128,7 +128,7 @@ TEST(UserManager, ShortlistCountTakesPlayerEntriesOnly) {
     EXPECT_EQ(user.CountShortlistedPlayers(), 2);
 }
 
-// The record's fixed fields at their documented offsets.
+// The record's fixed fields, each at its offset in the record.
 TEST(UserSaveRecord, FieldsSitAtTheirOffsets) {
     UserManager user;
     user.SetRef(ObjectRef(3, 23));
@@ -182,7 +182,7 @@ TEST(UserSaveRecord, FieldsSitAtTheirOffsets) {
     EXPECT_EQ(U32At(bytes, 1616), 1u);
 }
 
-// Each flag bit travels in its documented place of the packed words.
+// Each flag bit travels in its own place of the packed words.
 TEST(UserSaveRecord, FlagBitsLandInTheirPackedWordBits) {
     struct Case {
         unsigned flagBit;

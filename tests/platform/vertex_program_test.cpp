@@ -44,7 +44,7 @@ Outputs RunBody(const std::string& version, const std::string& body, Vec4 v0, Ve
     return out;
 }
 
-// The first assembled tokens, written from the documented layout: version,
+// The first assembled tokens, each in the program's token layout: version,
 // dcl (opcode 31, two following tokens), usage token, input register v0 with
 // a full mask, m4x4 (opcode 20, three tokens), oPos, v0 and c0 with the
 // identity swizzle, end.

@@ -89,9 +89,12 @@ public:
     // Elements in tree order (the element table when built).
     std::vector<cUI_Element*> TreeOrder() const;
 
-    // Builds the refresh list (data parents first, in the documented order,
-    // then every other element whose data field is not 69) and records the
-    // last element with a named callback as the callback element.
+    // Builds the refresh list and records the last element with a named
+    // callback as the callback element. The list holds the data parents
+    // first, in the tree order of the first element naming each, those with
+    // a data parent of their own after those without and after their own
+    // parent; then every other element whose data field is not 69, in tree
+    // order.
     void BuildRefreshList();
     bool RefreshListBuilt() const { return refreshBuilt_; }
     // The world as it is now on the next frame: every list, and every text

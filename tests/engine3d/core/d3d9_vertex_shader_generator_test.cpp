@@ -1,6 +1,7 @@
-// The vertex-shader generator: exact text for the documented cases, the
-// skinning and morphing programs run through the device's interpreter
-// against hand-worked positions, and a sweep of keys that must all assemble.
+// The vertex-shader generator: exact text for key 0 and the light and fog
+// keys, the skinning and morphing programs run through the device's
+// interpreter against hand-worked positions, and a sweep of keys that must
+// all assemble.
 #include "engine3d/core/d3d9_vertex_shader_generator.h"
 
 #include <gtest/gtest.h>

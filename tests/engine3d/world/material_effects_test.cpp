@@ -262,7 +262,7 @@ TEST_F(MaterialEffectsTest, BumpedTextureTakesFilterAndAddressingOfItsSource) {
     }
 }
 
-TEST_F(MaterialEffectsTest, EveryKindRoundTripsWithItsDocumentedSize) {
+TEST_F(MaterialEffectsTest, EveryKindRoundTripsWithItsRecordSize) {
     EngineTexture* base = Plain("base");
     EngineTexture* bump = Plain("bump");
     EngineTexture* env = Plain("env");

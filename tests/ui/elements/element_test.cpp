@@ -77,7 +77,7 @@ TEST(ElementKinds, NamesAndWidgetKinds) {
     }
 }
 
-TEST_F(ElementTest, FreshElementHasTheDocumentedDefaults) {
+TEST_F(ElementTest, FreshElementHasItsDefaults) {
     cUI_Poly e;
     EXPECT_EQ(e.GetLayer(), 5);
     for (int bit :

@@ -287,7 +287,7 @@ TEST_F(ParticleSystemTest, FirstPointParticleFromThePinnedStateHasTheWorkedValue
     EXPECT_EQ(s.angularVelocity.y, 0.0f);
 }
 
-TEST_F(ParticleSystemTest, EachShapeDrawsInTheDocumentedOrder) {
+TEST_F(ParticleSystemTest, EachShapeTakesItsDrawsInItsOwnOrder) {
     // Ranges of width 1 from 0 expose which draw fed each number.
     EmitterFile file = QuietFile();
     file.mask = 0xF;

@@ -137,7 +137,7 @@ TEST(UIMaths, CosineInterpolate) {
     EXPECT_NEAR(CosineInterpolate(0, 1, 0.25f), 0.1464466f, 1e-6f);  // (1 - cos(pi/4)) / 2
 }
 
-TEST_F(RenderStateCacheTest, RotationSetUpsMoveTheAxesAsDocumented) {
+TEST_F(RenderStateCacheTest, RotationSetUpsTurnTheRightAxis) {
     engine::EngineMatrix* m = engine::MatrixCreate();
     ASSERT_NE(m, nullptr);
     // 90 degrees about Z only: the right axis turns into +Y.
