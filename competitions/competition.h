@@ -297,6 +297,10 @@ public:
     void Reset() override;
     std::int32_t DailyTick(PackedDate today) override;
     std::int32_t GenerateFixtures() override;
+    // The calendar's start of a pool: PoolStart.
+    std::int32_t Start(const DayEntry& entry) override { return PoolStart(entry); }
+    // A pool starts as every competition does (Competition::Start).
+    std::int32_t PoolStart(const DayEntry& entry) { return Competition::Start(entry); }
     // Draws when finished or empty, else shuffles; 1 for a pool whose
     // definition is not active.
     std::int32_t PoolDraw(const DayEntry& entry);

@@ -135,7 +135,8 @@ const NodeEntry* CompetitionNode::FindInputByIndex(std::uint32_t plug) const {
 }
 
 void CompetitionNode::BuildInputArray() {
-    entries_ = std::move(inputList_);
+    const std::vector<NodeEntry>& inputs = GetInputList();
+    entries_.assign(inputs.begin(), inputs.end());
     inputList_.clear();
 }
 

@@ -77,6 +77,8 @@ public:
 
     const std::vector<NodeEntry>& GetInputs() const { return entries_; }
     std::int32_t GetInputCount() const { return static_cast<std::int32_t>(entries_.size()); }
+    // The inputs gathered while the file is connected, front first.
+    const std::vector<NodeEntry>& GetInputList() const { return inputList_; }
     // Puts an entry at the front of the input list.
     void PushInput(const NodeEntry& entry);
     // Makes one input entry in the target of every output (see

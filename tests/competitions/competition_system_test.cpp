@@ -47,6 +47,7 @@ TEST_F(CompetitionSystemTest, InputsArriveInReverseOrderAndLinksVanish) {
     // Front first: the last connected (5's second output, through the link)
     // leads.
     EXPECT_EQ(InputSources(*nine), (std::vector<std::uint16_t>{5, 5, 3}));
+    EXPECT_TRUE(nine->GetInputList().empty()) << "the gathered list became the input array";
     EXPECT_EQ(nine->GetInputs()[0].Question(), 12u);
     EXPECT_EQ(nine->GetInputs()[0].FirstPosition(), 3u);
     EXPECT_EQ(nine->GetInputs()[0].LastPosition(), 4u);
