@@ -9,7 +9,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "tests/competitions/definition_builder.h"
-#include "tests/world/save_file_bytes.h"
+#include "tests/support/save_slot.h"
 #include "tests/world/small_world.h"
 #include "world/country.h"
 #include "world/save_chunks.h"
@@ -385,18 +385,12 @@ protected:
         world_.Countries().GetItem(3)->flags |= Country::kFlagActive;
         ASSERT_EQ(world_.Definitions().Init(nullptr), 0);
         ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
-        buffer_.assign(SaveImage::kDefaultBufferSize, 0);
     }
-    std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
-    std::int32_t Save() {
-        return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
-    std::int32_t Load() {
-        return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
+    std::int32_t Save() { return slot_.Save(image_); }
+    std::int32_t Load() { return slot_.Load(image_); }
     GameWorld world_;
     SaveImage image_;
-    Bytes buffer_;
+    SaveSlot slot_{dir_.path()};
 };
 
 TEST_F(PnpChunkTest, SaveAndLoadRestoreSeasonStateAndAwards) {
@@ -454,16 +448,11 @@ TEST_F(PnpChunkTest, ABadRecordMarkerFailsWith19AfterTheRecordsBeforeIt) {
     table.Find(1)->SetSeasonStart(500);
     table.Find(2)->SetSeasonStart(600);
     ASSERT_EQ(Save(), 0);
-    std::uint64_t records = 0;
-    for (const SaveChunkMark& mark : image_.Chunks()) {
-        if (mark.name == "PNP_CS") records = mark.offset + SaveChunkHeader::kSize;
-    }
+    const std::uint64_t records = SaveSlot::RecordOffset(image_, "PNP_CS");
     ASSERT_NE(records, 0u);
     // The second record's marker is damaged.
-    SaveFileContents file = ReadSaveFile(Slot());
-    ASSERT_TRUE(file.ok);
-    ASSERT_TRUE(file.Patch(records + 2612 + 2608, {0, 0, 0, 0}));
-    WriteSaveFile(Slot(), file);
+    slot_.Patch(records + 2612 + 2608, {0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
 
     table.Find(1)->SetSeasonStart(1);
     table.Find(2)->SetSeasonStart(2);

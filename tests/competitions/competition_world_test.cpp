@@ -15,8 +15,8 @@
 #include "platform/path.h"
 #include "tests/competitions/cob_builder.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/save_slot.h"
 #include "tests/support/temp_dir.h"
-#include "tests/world/save_file_bytes.h"
 #include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -42,7 +42,6 @@ protected:
         world_->Countries().GetItem(kCountry)->flags |= Country::kFlagActive;
         ASSERT_EQ(world_->KickstartCompetitions(0), 0);
         ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
-        buffer_.assign(SaveImage::kDefaultBufferSize, 0);
     }
     void TearDown() override {
         world_.reset();
@@ -50,26 +49,17 @@ protected:
         platform::InvalidatePathCache();
     }
 
-    Bytes Stream() {
-        Bytes out;
-        EXPECT_EQ(image_.CaptureLogicalStream(out), 0);
-        return out;
-    }
-    std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
-    std::int32_t Save() {
-        return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
-    std::int32_t Load() {
-        return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
+    Bytes Stream() { return SaveSlot::Stream(image_); }
+    std::int32_t Save() { return slot_.Save(image_); }
+    std::int32_t Load() { return slot_.Load(image_); }
 
     static constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
     static constexpr std::int32_t kCountry = 29;
     std::string savedBase_;
     std::unique_ptr<GameWorld> world_;
     SaveImage image_;
-    Bytes buffer_;
     TempDir dir_;
+    SaveSlot slot_{dir_.path()};
 };
 
 TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
@@ -262,16 +252,11 @@ TEST_F(CompetitionWorldTest, ChunkWithAnotherNumberOfCompetitionsFailsWith4) {
 
 TEST_F(CompetitionWorldTest, BadRecordMarkerFailsWith19AndChangesNoCompetition) {
     ASSERT_EQ(Save(), 0);
-    std::uint64_t records = 0;
-    for (const SaveChunkMark& mark : image_.Chunks()) {
-        if (mark.name == "COMP_SYS") records = mark.offset + SaveChunkHeader::kSize;
-    }
+    const std::uint64_t records = SaveSlot::RecordOffset(image_, "COMP_SYS");
     ASSERT_NE(records, 0u);
     // The third record's marker is damaged.
-    SaveFileContents file = ReadSaveFile(Slot());
-    ASSERT_TRUE(file.ok);
-    ASSERT_TRUE(file.Patch(records + 2 * 2860 + 2856, {0, 0, 0, 0}));
-    WriteSaveFile(Slot(), file);
+    slot_.Patch(records + 2 * 2860 + 2856, {0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
 
     // The tables move on; the failed load must not bring back the first two
     // records while leaving the rest.

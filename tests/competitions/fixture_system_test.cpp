@@ -12,6 +12,7 @@
 #include "competitions/fixture_list.h"
 #include "inbox/message_post_recorder.h"
 #include "tests/competitions/fixture_world.h"
+#include "tests/support/save_slot.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/world_report.h"
 #include "world/save_chunks.h"
@@ -454,21 +455,20 @@ protected:
     std::int32_t SaveWith(SaveChunkFunction save) {
         SaveImage image;
         image.Register(&LoadFixtureSystemChunk, save);
-        return image.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+        return slot_.Save(image);
     }
     std::int32_t Load() {
         SaveImage image;
         image.Register(&LoadFixtureSystemChunk, &SaveFixtureSystemChunk);
-        return image.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
+        return slot_.Load(image);
     }
     std::int32_t SaveAndLoad() {
         const std::int32_t saved = SaveWith(&SaveFixtureSystemChunk);
         return saved != 0 ? saved : Load();
     }
-    std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
 
     TempDir dir_;
-    std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(SaveImage::kDefaultBufferSize);
+    SaveSlot slot_{dir_.path()};
 };
 
 // A day's fixtures are played and walked (the rankings, the best eleven) in

@@ -12,8 +12,8 @@
 #include "economy/contract_list.h"
 #include "economy/transfer_list.h"
 #include "tests/economy/test_contracts.h"
+#include "tests/support/save_slot.h"
 #include "tests/support/temp_dir.h"
-#include "tests/world/save_file_bytes.h"
 #include "tests/world/small_world.h"
 #include "world/game_world.h"
 #include "world/save_globals.h"
@@ -106,7 +106,7 @@ TEST_F(ContractChunksTest, KindWithoutClassFailsTheLoad) {
     EXPECT_EQ(world_.Contracts().Count(), 0);
 }
 
-TEST_F(ContractChunksTest, EachKindIsWrittenWithItsDocumentedRecordSize) {
+TEST_F(ContractChunksTest, EachKindIsWrittenWithItsChunksRecordSize) {
     TestKindsInstalled kinds;
     Add(ObjectRef(1, 23), ObjectRef(1, 15), kManagerContractKind, 1);
     Add(ObjectRef(5, 3), ObjectRef(1, 15), kPlayerContractKind, 2);
@@ -246,23 +246,17 @@ protected:
         // The new game's television deal is a real kind-4 contract, which the
         // test kinds installed here cannot read back: these tests start empty.
         world_->Contracts().Clear();
-        buffer_.assign(SaveImage::kDefaultBufferSize, 0);
     }
     void TearDown() override {
         world_.reset();
         WorldFolderTest::TearDown();
     }
-    std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
-    std::int32_t Save() {
-        return world_->Image().Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
-    std::int32_t Load() {
-        return world_->Image().Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
+    std::int32_t Save() { return slot_.Save(world_->Image()); }
+    std::int32_t Load() { return slot_.Load(world_->Image()); }
 
     TestKindsInstalled kinds_;
     std::unique_ptr<GameWorld> world_;
-    std::vector<std::uint8_t> buffer_;
+    varnok::test::SaveSlot slot_{dir_.path()};
 };
 
 TEST_F(WorldContractsTest, ContractsSaveWithTheWorldAndATamperedOneFailsTheChecksum) {
@@ -288,14 +282,9 @@ TEST_F(WorldContractsTest, ContractsSaveWithTheWorldAndATamperedOneFailsTheCheck
     EXPECT_EQ(static_cast<const TestContract*>(world_->Contracts().First()->item)->payload, 33);
 
     // The kind's own word, 40 bytes into the CONSTAFF record, changed in the file.
-    std::uint64_t record = 0;
-    for (const SaveChunkMark& mark : world_->Image().Chunks()) {
-        if (mark.name == "CONSTAFF") record = mark.offset + SaveChunkHeader::kSize;
-    }
-    varnok::test::SaveFileContents file = varnok::test::ReadSaveFile(Slot());
-    ASSERT_TRUE(file.ok);
-    ASSERT_TRUE(file.Patch(record + 40, {34, 0, 0, 0}));
-    varnok::test::WriteSaveFile(Slot(), file);
+    const std::uint64_t record = varnok::test::SaveSlot::RecordOffset(world_->Image(), "CONSTAFF");
+    slot_.Patch(record + 40, {34, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
     log().clear();
     EXPECT_EQ(Load(), kBadLoadChecksum);
     EXPECT_EQ(log(), std::vector<std::string>{"Bad Load Checksum - Contracts"});

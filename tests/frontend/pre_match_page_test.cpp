@@ -215,27 +215,17 @@ namespace {
 // The pre-match test scene drawn by the menus' renderer beside the flow
 // chart's test world (its archive's formations loaded), the menu's node
 // naming the first watchable fixture of the user's club.
-class PreMatchSceneTest : public test::SampleSceneSession {
+class PreMatchSceneTest : public test::SampleSceneWorldSession {
 protected:
     void SetUp() override {
-        SampleSceneSession::SetUp();
+        SampleSceneWorldSession::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        WadArchive* archive = renderer_.System().Archive();
-        ASSERT_NE(archive, nullptr);
-        archive->SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
-        ASSERT_EQ(archive->Open(), WadArchive::kDone);
-        Base().Start();
-        frontend::NewTestWorld(8);
-        world_ = CurrentWorld();
-        ASSERT_NE(world_, nullptr);
         frontend::RegisterMenuCallbacks();
         frontend::PreMatch = frontend::PreMatchState{};
     }
     void TearDown() override {
         frontend::PreMatch = frontend::PreMatchState{};
-        frontend::DestroyWorld();
-        GetLoggedUser().ResetForNewGame();
-        SampleSceneSession::TearDown();
+        SampleSceneWorldSession::TearDown();
     }
 
     Fixture* LiveFixture() {
@@ -261,8 +251,6 @@ protected:
     ui::cUI_Element* Find(const std::string& name) {
         return renderer_.Scene().FindElementByName(name.c_str());
     }
-
-    GameWorld* world_ = nullptr;
 };
 
 TEST_F(PreMatchSceneTest, BothSidesDotsTakeElevenPlacesAndTheRowsTheirPlayers) {

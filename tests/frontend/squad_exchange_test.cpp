@@ -27,6 +27,7 @@
 #include "people/user_manager.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/sample_world_test.h"
+#include "tests/support/user_live_match.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/sheet_hooks.h"
 #include "ui/runtime/ui_system.h"
@@ -103,18 +104,7 @@ protected:
     ObjectRef Row(std::int32_t r) { return sheet_.Rows().GetRowRef(r); }
 
     // The world's live match on a fixture of the user's club at home.
-    LiveMatch& LiveMatchOfUser() {
-        Competition* league = world_->Competitions().FindByDefinitionId(club_->m_league.index);
-        EXPECT_NE(league, nullptr);
-        fixture_.SetCompetitionIndex(league ? league->GetRef().index : 0);
-        fixture_.SetHomeId(kUserClub.index);
-        fixture_.SetAwayId(2);
-        fixture_.SetGateCategory(2);
-        LiveMatch& live = world_->GetLiveMatch();
-        EXPECT_TRUE(live.SetupFixture(&fixture_));
-        EXPECT_NE(live.GetUserSide(), nullptr);
-        return live;
-    }
+    LiveMatch& LiveMatchOfUser() { return test::UserHomeLiveMatch(*world_, *club_, fixture_); }
 
     UserManager* user_ = nullptr;
     Club* club_ = nullptr;
@@ -221,26 +211,17 @@ TEST_F(SquadExchangeTest, UnderWayAStarterAndASubstituteMakeOneSubstitution) {
 
 // The drag picture needs the UI's texture pages and fonts: the menus'
 // renderer on the sample data beside the flow chart's test world.
-class SquadDragPictureTest : public test::SampleSceneSession {
+class SquadDragPictureTest : public test::SampleSceneWorldSession {
 protected:
     void SetUp() override {
-        SampleSceneSession::SetUp();
+        SampleSceneWorldSession::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        WadArchive* archive = renderer_.System().Archive();
-        ASSERT_NE(archive, nullptr);
-        archive->SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
-        ASSERT_EQ(archive->Open(), WadArchive::kDone);
-        Base().Start();
-        frontend::NewTestWorld(8);
-        ASSERT_NE(CurrentWorld(), nullptr);
         savedHooks_ = ui::GetSheetGameHooks();
         frontend::InstallSquadListHooks();
     }
     void TearDown() override {
         ui::SetSheetGameHooks(savedHooks_);
-        frontend::DestroyWorld();
-        GetLoggedUser().ResetForNewGame();
-        SampleSceneSession::TearDown();
+        SampleSceneWorldSession::TearDown();
     }
     ui::SheetGameHooks savedHooks_;
 };

@@ -42,20 +42,11 @@ namespace {
 
 // The tactics test scene drawn by the menus' renderer on the sample data
 // set, beside a new game whose world reads the data set's archive.
-class TacticsPageTest : public test::SampleSceneSession {
+class TacticsPageTest : public test::SampleSceneWorldSession {
 protected:
     void SetUp() override {
-        SampleSceneSession::SetUp();
+        SampleSceneWorldSession::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        WadArchive* archive = renderer_.System().Archive();
-        ASSERT_NE(archive, nullptr);
-        archive->SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
-        ASSERT_EQ(archive->Open(), WadArchive::kDone);
-        Base().Start();
-        // The flow chart's test world: a user at club 1.
-        frontend::NewTestWorld(8);
-        world_ = CurrentWorld();
-        ASSERT_NE(world_, nullptr);
         ASSERT_NE(world_->GameStarted(), 0);
         frontend::RegisterMenuCallbacks();
         frontend::TacticsPage = frontend::TacticsPageState{};
@@ -78,9 +69,7 @@ protected:
         frontend::FormationRebuildRequest = 0;
         frontend::MatchView = frontend::MatchViewState{};
         ui::ResetInputState();
-        frontend::DestroyWorld();
-        GetLoggedUser().ResetForNewGame();
-        SampleSceneSession::TearDown();
+        SampleSceneWorldSession::TearDown();
     }
 
     void Open() { Load("menus\\TACTICSMENU.mnb"); }
@@ -98,7 +87,6 @@ protected:
     }
     void Frame() { renderer_.DrawFrame(); }
 
-    GameWorld* world_ = nullptr;
     Tactic* tactic_ = nullptr;
 };
 

@@ -29,6 +29,7 @@
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_world_test.h"
+#include "tests/support/user_live_match.h"
 #include "ui/elements/row_source.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
@@ -129,18 +130,7 @@ protected:
     }
 
     // The world's live match on a fixture of the user's club at home.
-    LiveMatch& LiveMatchOfUser() {
-        Competition* league = world_->Competitions().FindByDefinitionId(club_->m_league.index);
-        EXPECT_NE(league, nullptr);
-        fixture_.SetCompetitionIndex(league ? league->GetRef().index : 0);
-        fixture_.SetHomeId(kUserClub.index);
-        fixture_.SetAwayId(2);
-        fixture_.SetGateCategory(2);
-        LiveMatch& live = world_->GetLiveMatch();
-        EXPECT_TRUE(live.SetupFixture(&fixture_));
-        EXPECT_NE(live.GetUserSide(), nullptr);
-        return live;
-    }
+    LiveMatch& LiveMatchOfUser() { return test::UserHomeLiveMatch(*world_, *club_, fixture_); }
 
     UserManager* user_ = nullptr;
     Club* club_ = nullptr;

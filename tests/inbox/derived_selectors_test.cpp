@@ -29,7 +29,7 @@
 #include "people/user_manager.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "tests/people/people_world.h"
-#include "tools/lib/message_source.h"
+#include "tests/support/message_source_inbox.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/manager_table.h"
@@ -70,19 +70,10 @@ protected:
         manager.SetRef(kComputerManager);
         manager.SetActive(1);
         Club2().GetRoster()->ReplaceManager(kComputerManager);
-        UserNameRecord record;
-        std::snprintf(record.firstName, sizeof(record.firstName), "Ann");
-        std::snprintf(record.surname, sizeof(record.surname), "Lee");
-        record.club = kUserClub;
-        user_ = W().Users().AddUser(record, true);
+        user_ = test::AddAnnLee(W(), kUserClub);
         ASSERT_FALSE(user_.IsNull());
-
-        std::vector<MessageSourceEntry> entries;
-        MessageFilesImage image;
-        std::string error;
-        ASSERT_TRUE(ParseMessageSource("1-2383 | 0 | 1 | 0 | s | b\n", entries, error)) << error;
-        ASSERT_TRUE(BuildMessageFiles(entries, image, error)) << error;
-        Inbox().InitFromMemory(image.bin, image.sof, image.sin);
+        test::LoadMessageSource(Inbox(), "1-2383 | 0 | 1 | 0 | s | b\n");
+        ASSERT_FALSE(HasFatalFailure());
         SetGlobalRandomState(kInitialGlobalRandomState);
     }
 

@@ -18,8 +18,8 @@
 #include "inbox/message_selectors.h"
 #include "inbox/message_world.h"
 #include "platform/path.h"
+#include "tests/support/message_source_inbox.h"
 #include "tests/support/sample_data.h"
-#include "tools/lib/message_source.h"
 #include "world/game_world.h"
 
 namespace varnok::test {
@@ -123,14 +123,7 @@ protected:
 
     // Loads `source` (message source text) into the manager; the test fails
     // when the source does not parse.
-    void Load(MessageManager& manager, const std::string& source) {
-        std::vector<MessageSourceEntry> entries;
-        MessageFilesImage image;
-        std::string error;
-        ASSERT_TRUE(ParseMessageSource(source, entries, error)) << error;
-        ASSERT_TRUE(BuildMessageFiles(entries, image, error)) << error;
-        manager.InitFromMemory(image.bin, image.sof, image.sin);
-    }
+    void Load(MessageManager& manager, const std::string& source) { LoadMessageSource(manager, source); }
 
     static std::vector<std::string>& log() {
         static std::vector<std::string> lines;

@@ -36,7 +36,7 @@
 #include "tests/competitions/definition_builder.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "tests/people/people_world.h"
-#include "tools/lib/message_source.h"
+#include "tests/support/message_source_inbox.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/manager_table.h"
@@ -82,22 +82,14 @@ protected:
             manager.SetActive(1);
             club.GetRoster()->ReplaceManager(ObjectRef(managerIndex, 4));
         }
-        UserNameRecord record;
-        std::snprintf(record.firstName, sizeof(record.firstName), "Ann");
-        std::snprintf(record.surname, sizeof(record.surname), "Lee");
-        record.club = kUserClub;
-        user_ = W().Users().AddUser(record, true);
+        user_ = test::AddAnnLee(W(), kUserClub);
         ASSERT_FALSE(user_.IsNull());
 
         ASSERT_EQ(W().Competitions().Create("Comp Sys", 16), 0);
         W().Competitions().Calendar().Init();
 
-        std::vector<MessageSourceEntry> entries;
-        MessageFilesImage image;
-        std::string error;
-        ASSERT_TRUE(ParseMessageSource("1-2382 | 0 | 1 | 0 | s | b\n", entries, error)) << error;
-        ASSERT_TRUE(BuildMessageFiles(entries, image, error)) << error;
-        Inbox().InitFromMemory(image.bin, image.sof, image.sin);
+        test::LoadMessageSource(Inbox(), "1-2382 | 0 | 1 | 0 | s | b\n");
+        ASSERT_FALSE(HasFatalFailure());
         SetGlobalRandomState(kInitialGlobalRandomState);
     }
 

@@ -19,7 +19,7 @@
 #include "people/player_database.h"
 #include "people/user_manager.h"
 #include "tests/match/live_match_world.h"
-#include "tools/lib/message_source.h"
+#include "tests/support/message_source_inbox.h"
 #include "world/user_table.h"
 
 namespace varnok {
@@ -352,13 +352,8 @@ namespace {
 // the player as parameter; the block is emptied first.
 TEST(LiveMatchAnnounce, TheAnnouncementTakesTheSubjectTextOfTheChosenDefinition) {
     test::LiveMatchWorld w;
-    std::vector<MessageSourceEntry> entries;
-    MessageFilesImage image;
-    std::string error;
-    ASSERT_TRUE(ParseMessageSource("1686-1689 | 0 | 1 | 0 | Goal by %ps | What a goal!\n", entries, error))
-        << error;
-    ASSERT_TRUE(BuildMessageFiles(entries, image, error)) << error;
-    w.World().Informer().InitFromMemory(image.bin, image.sof, image.sin);
+    test::LoadMessageSource(w.World().Informer(), "1686-1689 | 0 | 1 | 0 | Goal by %ps | What a goal!\n");
+    ASSERT_FALSE(HasFatalFailure());
     w.World().Informer().InstallHandlers();
     CurrentMessageParameters().Ref(ParamRef::R5) = ObjectRef(7, 15);
     w.Match().Announce(ObjectRef(1, 15), ObjectRef(4, 3), 1686);

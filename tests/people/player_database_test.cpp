@@ -20,6 +20,7 @@
 #include "tests/people/people_world.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_leagues.h"
+#include "tests/support/save_slot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
 #include "tools/sample_players.h"
@@ -100,7 +101,6 @@ protected:
         : people_({{1, "Tavin"}, {2, "Ormsgrave"}}, {}, {29, kCountry}), services_({kClubA, kClubB}) {}
     void SetUp() override {
         ASSERT_EQ(Players().Create(), kTableOk);
-        buffer_.assign(SaveImage::kDefaultBufferSize, 0);
         ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
     }
     void TearDown() override { YouthCandidateHook = nullptr; }
@@ -109,32 +109,19 @@ protected:
     std::int32_t LoadImage(const std::vector<PlayerFileRecord>& records) {
         return Players().LoadFileImage(BuildWorldFile(records));
     }
-    std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
-    std::int32_t Save() {
-        return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
-    std::int32_t Load() {
-        return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
+    std::string Slot() const { return slot_.Path(); }
+    std::int32_t Save() { return slot_.Save(image_); }
+    std::int32_t Load() { return slot_.Load(image_); }
     std::uint64_t RecordOffset(const char* chunk) const {
-        for (const SaveChunkMark& mark : image_.Chunks()) {
-            if (mark.name == chunk) return mark.offset + SaveChunkHeader::kSize;
-        }
-        ADD_FAILURE() << "no chunk " << chunk;
-        return 0;
+        return test::SaveSlot::RecordOffset(image_, chunk);
     }
-    void PatchSave(std::uint64_t offset, const Bytes& bytes) {
-        test::SaveFileContents file = test::ReadSaveFile(Slot());
-        ASSERT_TRUE(file.ok);
-        ASSERT_TRUE(file.Patch(offset, bytes));
-        test::WriteSaveFile(Slot(), file);
-    }
+    void PatchSave(std::uint64_t offset, const Bytes& bytes) { slot_.Patch(offset, bytes); }
 
     test::PeopleWorld people_;
     ClubServices services_;
     test::TempDir dir_;
     SaveImage image_;
-    Bytes buffer_;
+    test::SaveSlot slot_{dir_.path()};
 };
 
 TEST_F(PlayerDatabaseTest, TableIsCreatedWithItsSlotsAndAPlayerSizedPool) {
@@ -428,7 +415,8 @@ TEST_F(PlayerDatabaseTest, ChunksRoundTripEveryFieldAndTheChecksum) {
     EXPECT_TRUE(Players().GetItem(2)->StoredClubRef() == ObjectRef(kClubA, 15));
     EXPECT_EQ(people_.World().Countries().GetItem(kCountry)->playerCount, 4);
 
-    // The stored layout: counts, then each record at its documented offsets.
+    // The stored layout: counts, then each record's fields at their fixed
+    // offsets.
     ASSERT_EQ(Save(), 0);
     const Bytes stream = test::ReadSaveFile(Slot()).Stream();
     EXPECT_EQ(test::GetU32(stream, RecordOffset("BOT_AM")), 1u);
@@ -453,12 +441,12 @@ TEST_F(PlayerDatabaseTest, LoadingPlayersDrawsTheRandomStreamAsBefore) {
     Players().GetItem(5)->SetGenerated(1);
     SaveImage players;
     ASSERT_EQ(players.Register(&LoadPlayerChunks, &SavePlayerChunks), 1);
-    ASSERT_EQ(players.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize), 0);
+    ASSERT_EQ(slot_.Save(players), 0);
     Players().DeleteAll();
     ASSERT_EQ(LoadImage({Record(3, kClubA), Record(4, kClubB)}), 0);
 
     SetGlobalRandomState(1000);
-    ASSERT_EQ(players.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize), 0);
+    ASSERT_EQ(slot_.Load(players), 0);
     EXPECT_EQ(Players().UsedCount(), 4);
     EXPECT_EQ(GlobalRandomState(), 1487982702u);
 }

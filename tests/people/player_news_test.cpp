@@ -30,7 +30,7 @@
 #include "people/player_database.h"
 #include "people/user_manager.h"
 #include "tests/people/people_world.h"
-#include "tools/lib/message_source.h"
+#include "tests/support/message_source_inbox.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
 #include "world/manager_table.h"
@@ -64,18 +64,9 @@ protected:
         manager.SetRef(ObjectRef(7, 4));
         manager.SetActive(1);
         W().Clubs().GetItem(2)->GetRoster()->ReplaceManager(ObjectRef(7, 4));
-        UserNameRecord record;
-        std::snprintf(record.firstName, sizeof(record.firstName), "Ann");
-        std::snprintf(record.surname, sizeof(record.surname), "Lee");
-        record.club = kUserClub;
-        ASSERT_FALSE(W().Users().AddUser(record, true).IsNull());
-
-        std::vector<MessageSourceEntry> entries;
-        MessageFilesImage image;
-        std::string error;
-        ASSERT_TRUE(ParseMessageSource("1-2383 | 0 | 1 | 0 | s | b\n", entries, error)) << error;
-        ASSERT_TRUE(BuildMessageFiles(entries, image, error)) << error;
-        W().Informer().InitFromMemory(image.bin, image.sof, image.sin);
+        ASSERT_FALSE(test::AddAnnLee(W(), kUserClub).IsNull());
+        test::LoadMessageSource(W().Informer(), "1-2383 | 0 | 1 | 0 | s | b\n");
+        ASSERT_FALSE(HasFatalFailure());
         // Every post reaches the inbox, whoever it is about.
         SetMessageFilterEnabled(false);
     }

@@ -48,14 +48,9 @@ protected:
         server_->WaitForExit(kDeadline);
     }
     std::map<std::string, std::string> Environment() const {
-        return {{"DISPLAY", display_},
-                {"SDL_VIDEODRIVER", ""},
-                {"SDL_AUDIODRIVER", "dummy"},
-                {"XDG_DATA_HOME", (dir_.path() / "user").string()},
-                {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
-                {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
-                {"VARNOK_DATA", SampleData().string()},
-                {"VARNOK_TEST_OUT", (dir_.path() / "stdout.txt").string()}};
+        std::map<std::string, std::string> env = GameFolders{dir_.path(), SampleData()}.OnDisplay(display_);
+        env["VARNOK_TEST_OUT"] = (dir_.path() / "stdout.txt").string();
+        return env;
     }
 
     TempDir dir_;

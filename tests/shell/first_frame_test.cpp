@@ -95,13 +95,8 @@ TEST(FirstFrame, TheRealWindowShowsTheLogoInItsFirstFrame) {
         kDeadline, &number))
         << server.ErrorText();
     const std::string display = ":" + number;
-    std::map<std::string, std::string> env = {{"DISPLAY", display},
-                                              {"SDL_VIDEODRIVER", ""},
-                                              {"SDL_AUDIODRIVER", "dummy"},
-                                              {"XDG_DATA_HOME", (dir.path() / "user").string()},
-                                              {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
-                                              {"XDG_RUNTIME_DIR", (dir.path() / "run").string()},
-                                              {"VARNOK_DATA", SlowLogoData(dir.path() / "data").string()}};
+    const std::map<std::string, std::string> env =
+        GameFolders{dir.path(), SlowLogoData(dir.path() / "data")}.OnDisplay(display);
     GameProcess game(test::GamePath(), {}, env);
     ASSERT_TRUE(game.WaitForLine("varnok: first frame presented", kDeadline)) << game.ErrorText();
     const std::string dump = (dir.path() / "screen.xwd").string();
@@ -189,13 +184,7 @@ TEST(FirstFrame, AfterTheMovieTheWindowShowsTheFirstMenuAsTheSceneRendererDrawsI
         kDeadline, &number))
         << server.ErrorText();
     const std::string display = ":" + number;
-    std::map<std::string, std::string> env = {{"DISPLAY", display},
-                                              {"SDL_VIDEODRIVER", ""},
-                                              {"SDL_AUDIODRIVER", "dummy"},
-                                              {"XDG_DATA_HOME", (dir.path() / "user").string()},
-                                              {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
-                                              {"XDG_RUNTIME_DIR", (dir.path() / "run").string()},
-                                              {"VARNOK_DATA", SampleData().string()}};
+    const std::map<std::string, std::string> env = GameFolders{dir.path(), SampleData()}.OnDisplay(display);
     GameProcess game(test::GamePath(), {}, env);
     // The registrations that follow the movie.
     ASSERT_TRUE(game.WaitForLine("Registering Exception Flags", kDeadline)) << game.ErrorText();

@@ -60,4 +60,28 @@ std::filesystem::path SampleDataWithout(const std::filesystem::path& folder,
 // The lines of a text file.
 std::vector<std::string> ReadLines(const std::filesystem::path& path);
 
+// The folders a run of the game keeps inside a test's own folder `root`: its
+// user data (root/user), settings (root/config) and runtime folder
+// (root/run); it plays on the data set in `data`.
+struct GameFolders {
+    std::filesystem::path root;
+    std::filesystem::path data;
+
+    // The environment that points the game at these folders.
+    std::map<std::string, std::string> Environment() const {
+        return {{"XDG_DATA_HOME", (root / "user").string()},
+                {"XDG_CONFIG_HOME", (root / "config").string()},
+                {"XDG_RUNTIME_DIR", (root / "run").string()},
+                {"VARNOK_DATA", data.string()}};
+    }
+    // The same, with the game's window on X display `display` and no sound.
+    std::map<std::string, std::string> OnDisplay(const std::string& display) const {
+        std::map<std::string, std::string> env = Environment();
+        env.insert({{"DISPLAY", display}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}});
+        return env;
+    }
+    std::filesystem::path LogFile() const { return root / "user" / "varnok" / "varnok.log"; }
+    std::filesystem::path ProfileFile() const { return root / "config" / "varnok" / "varnok.ini"; }
+};
+
 }  // namespace varnok::test

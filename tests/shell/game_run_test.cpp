@@ -20,19 +20,14 @@ constexpr auto kDeadline = std::chrono::seconds(120) * kWaitScale;
 
 class GameRun : public ::testing::Test {
 protected:
-    void SetUp() override { data_ = SampleDataWithout(dir_.path() / "data", {"Movies"}); }
+    void SetUp() override { folders_.data = SampleDataWithout(dir_.path() / "data", {"Movies"}); }
 
     // The user folders, the runtime folder and the data folder of this test.
-    std::map<std::string, std::string> Environment() const {
-        return {{"XDG_DATA_HOME", (dir_.path() / "user").string()},
-                {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
-                {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
-                {"VARNOK_DATA", data_.string()}};
-    }
-    std::filesystem::path LogFile() const { return dir_.path() / "user" / "varnok" / "varnok.log"; }
+    std::map<std::string, std::string> Environment() const { return folders_.Environment(); }
+    std::filesystem::path LogFile() const { return folders_.LogFile(); }
 
     TempDir dir_;
-    std::filesystem::path data_;
+    GameFolders folders_{dir_.path(), {}};
 };
 
 // The log without the display modes the engine lists before its mode.

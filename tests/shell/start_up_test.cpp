@@ -31,15 +31,10 @@ constexpr auto kDeadline = std::chrono::seconds(120) * kWaitScale;
 
 class StartUpTest : public ::testing::Test {
 protected:
-    void SetUp() override { data_ = SampleDataWithout(dir_.path() / "data", {"Movies"}); }
-    std::map<std::string, std::string> Environment() const {
-        return {{"XDG_DATA_HOME", (dir_.path() / "user").string()},
-                {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
-                {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
-                {"VARNOK_DATA", data_.string()}};
-    }
-    std::filesystem::path LogFile() const { return dir_.path() / "user" / "varnok" / "varnok.log"; }
-    std::filesystem::path ProfileFile() const { return dir_.path() / "config" / "varnok" / "varnok.ini"; }
+    void SetUp() override { folders_.data = SampleDataWithout(dir_.path() / "data", {"Movies"}); }
+    std::map<std::string, std::string> Environment() const { return folders_.Environment(); }
+    std::filesystem::path LogFile() const { return folders_.LogFile(); }
+    std::filesystem::path ProfileFile() const { return folders_.ProfileFile(); }
     bool Logged(const std::string& line) const {
         const std::vector<std::string> lines = ReadLines(LogFile());
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -62,11 +57,11 @@ protected:
             linked /= part;
             if (linked != target) std::filesystem::create_directory(linked);
         }
-        data_ = dir_.path() / "data";
+        folders_.data = dir_.path() / "data";
     }
 
     TempDir dir_;
-    std::filesystem::path data_;
+    GameFolders folders_{dir_.path(), {}};
 };
 
 TEST_F(StartUpTest, WithoutItsDataTheGameSaysWhereItLookedAndEndsWith1) {
@@ -182,9 +177,9 @@ TEST_F(StartUpTest, AFifoInPlaceOfAnyFileNeverHoldsStartUp) {
         if (where.rfind("data/", 0) == 0) {
             LinkDataSetWithout(where);
             // Without its movie the game goes on to its menu at once.
-            if (where.rfind("data/Movies/", 0) != 0) std::filesystem::remove(data_ / "Movies");
+            if (where.rfind("data/Movies/", 0) != 0) std::filesystem::remove(folders_.data / "Movies");
         } else {
-            data_ = SampleDataWithout(dir_.path() / "data", {"Movies"});
+            folders_.data = SampleDataWithout(dir_.path() / "data", {"Movies"});
             std::filesystem::create_directories(fifo.parent_path());
         }
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -239,8 +234,8 @@ TEST_F(StartUpTest, AnArchiveThatCannotBeUsedIsNamedForWhatItIs) {
         std::filesystem::remove_all(dir_.path() / "user");
         std::filesystem::remove_all(dir_.path() / "data");
         LinkDataSetWithout("data/library/wad.r2");
-        std::filesystem::remove(data_ / "Movies");
-        const std::filesystem::path table = data_ / "library" / "wad.r2";
+        std::filesystem::remove(folders_.data / "Movies");
+        const std::filesystem::path table = folders_.data / "library" / "wad.r2";
         if (c.name == "folder") {
             std::filesystem::create_directory(table);
         } else if (c.name == "zero") {

@@ -8,10 +8,17 @@
 #include <filesystem>
 #include <string>
 
+#include "base/base_system.h"
+#include "base/wad_archive.h"
+#include "frontend/core_step.h"
+#include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "ui/runtime/scene_frame.h"
+#include "ui/runtime/ui_system.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
 
 namespace varnok::test {
 
@@ -43,6 +50,33 @@ protected:
 
     std::string previous_;
     ui::SceneFrameRenderer renderer_;
+};
+
+// The same renderer with its archive open, beside the flow chart's test
+// world (seed 8, the user at club 1), which reads the archive's formations.
+// The world goes with the test.
+class SampleSceneWorldSession : public SampleSceneSession {
+protected:
+    void SetUp() override {
+        SampleSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        WadArchive* archive = renderer_.System().Archive();
+        ASSERT_NE(archive, nullptr);
+        archive->SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
+        ASSERT_EQ(archive->Open(), WadArchive::kDone);
+        Base().Start();
+        frontend::NewTestWorld(8);
+        world_ = CurrentWorld();
+        ASSERT_NE(world_, nullptr);
+    }
+    void TearDown() override {
+        frontend::DestroyWorld();
+        world_ = nullptr;
+        GetLoggedUser().ResetForNewGame();
+        SampleSceneSession::TearDown();
+    }
+
+    GameWorld* world_ = nullptr;
 };
 
 }  // namespace varnok::test

@@ -28,7 +28,7 @@
 #include "people/staff.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
-#include "tests/support/sample_data.h"
+#include "tests/support/sample_world_test.h"
 #include "tools/lib/list_report.h"
 #include "world/club_table.h"
 #include "world/country.h"
@@ -43,28 +43,13 @@
 namespace varnok::test {
 namespace {
 
-constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
-
-class ListRequestsTest : public ::testing::Test {
+class ListRequestsTest : public SampleWorldTest {
 protected:
     void SetUp() override {
-        Base().Start();
-        savedBase_ = platform::BaseFolder();
-        platform::SetBaseFolder(SampleDataFolder());
-        platform::InvalidatePathCache();
-        world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(kStart, 8, nullptr, nullptr, nullptr, nullptr, 0), 0);
-        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
-            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
-        }
-        world_->KickstartCompetitions(0);
+        SampleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         league_ = FindLeague();
         ASSERT_NE(league_, nullptr);
-    }
-    void TearDown() override {
-        world_.reset();
-        platform::SetBaseFolder(savedBase_);
-        platform::InvalidatePathCache();
     }
 
     // The first definition with a running league competition of 4+ clubs.
@@ -115,10 +100,8 @@ protected:
         world_->Lists().Sort();
     }
 
-    std::unique_ptr<GameWorld> world_;
     CompetitionDefinition* league_ = nullptr;
     ListRequest request_;
-    std::string savedBase_;
 };
 
 TEST_F(ListRequestsTest, SortOfNoRowsChangesNothingAndSetsNoFlag) {

@@ -15,7 +15,7 @@
 #include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
 #include "platform/path.h"
-#include "tests/support/sample_data.h"
+#include "tests/support/sample_world_test.h"
 #include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -87,26 +87,8 @@ TEST(MessageDefinitionRecord, FirstAnswerClearsTheSecondAnswerFlagOnlyWhenAHandl
     EXPECT_FALSE(manager.SecondAnswerFlag());
 }
 
-class PostFilterWithUserTest : public ::testing::Test {
+class PostFilterWithUserTest : public SampleWorldTest {
 protected:
-    void SetUp() override {
-        Base().Start();
-        savedBase_ = platform::BaseFolder();
-        platform::SetBaseFolder(SampleDataFolder());
-        platform::InvalidatePathCache();
-        world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr, 0),
-                  0);
-        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
-            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
-        }
-        world_->KickstartCompetitions(0);
-    }
-    void TearDown() override {
-        world_.reset();
-        platform::SetBaseFolder(savedBase_);
-        platform::InvalidatePathCache();
-    }
     bool Passes(std::initializer_list<std::int32_t> flags) {
         MessageDefinition definition;
         for (std::int32_t flag : flags) definition.SetFlag(flag, true);
@@ -122,9 +104,6 @@ protected:
         }
         return {};
     }
-
-    std::unique_ptr<GameWorld> world_;
-    std::string savedBase_;
 };
 
 TEST_F(PostFilterWithUserTest, AUserWithoutAClubReceivesOnlyFlag8Messages) {

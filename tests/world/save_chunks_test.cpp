@@ -12,6 +12,7 @@
 #include "base/random.h"
 #include "base/world_table.h"
 #include "people/stats_key_library.h"
+#include "tests/support/save_slot.h"
 #include "tests/world/save_file_bytes.h"
 #include "tests/world/small_world.h"
 #include "world/clock_chunk.h"
@@ -49,7 +50,6 @@ protected:
         ResetHeldGlobals();
         world_ = std::make_unique<GameWorld>();
         StartGame(777);
-        buffer_.assign(SaveImage::kDefaultBufferSize, 0);
     }
     void TearDown() override {
         world_.reset();
@@ -63,33 +63,14 @@ protected:
         ASSERT_EQ(world_->NewGame(kStart, seed, nullptr, nullptr, nullptr, nullptr, 0), 0);
         ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
     }
-    std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
-    std::int32_t Save() {
-        return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
-    std::int32_t Load() {
-        return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
-    Bytes Stream() {
-        Bytes out;
-        EXPECT_EQ(image_.CaptureLogicalStream(out), 0);
-        return out;
-    }
-    // The stream offset of a chunk's first record in the last save.
+    std::string Slot() const { return slot_.Path(); }
+    std::int32_t Save() { return slot_.Save(image_); }
+    std::int32_t Load() { return slot_.Load(image_); }
+    Bytes Stream() { return test::SaveSlot::Stream(image_); }
     std::uint64_t RecordOffset(const char* chunk) const {
-        for (const SaveChunkMark& mark : image_.Chunks()) {
-            if (mark.name == chunk) return mark.offset + SaveChunkHeader::kSize;
-        }
-        ADD_FAILURE() << "no chunk " << chunk;
-        return 0;
+        return test::SaveSlot::RecordOffset(image_, chunk);
     }
-    // Rewrites the saved file with bytes replaced at a stream offset.
-    void PatchSavedFile(std::uint64_t offset, const Bytes& bytes) {
-        test::SaveFileContents file = test::ReadSaveFile(Slot());
-        ASSERT_TRUE(file.ok);
-        ASSERT_TRUE(file.Patch(offset, bytes));
-        test::WriteSaveFile(Slot(), file);
-    }
+    void PatchSavedFile(std::uint64_t offset, const Bytes& bytes) { slot_.Patch(offset, bytes); }
     // Moves the world on: the clock by two days, the generator by a few draws.
     void ChangeWorld() {
         world_->Clock().Advance(2880);
@@ -98,7 +79,7 @@ protected:
 
     std::unique_ptr<GameWorld> world_;
     SaveImage image_;
-    Bytes buffer_;
+    test::SaveSlot slot_{dir_.path()};
 };
 
 TEST_F(SaveChunksTest, RegistrySweep) {
@@ -270,8 +251,9 @@ TEST_F(SaveChunksTest, TamperedChecksumIsRefusedWithTheFirstGroupInComparisonOrd
 }
 
 // A record index or count from the file that the table cannot take fails
-// the load with the chunk's documented code, before any record is placed
-// out of bounds or into an empty slot.
+// the load with the chunk's own code (19 for STADIUM, 9 for an empty one,
+// 4 for MANAGER), before any record is placed out of bounds or into an
+// empty slot.
 TEST_F(SaveChunksTest, StadiumAndManagerChunksRefuseIndicesTheyCannotPlace) {
     struct Fixture {
         const char* name;

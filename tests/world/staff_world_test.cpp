@@ -25,6 +25,7 @@
 #include "people/staff.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/save_slot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
 #include "world/agent_table.h"
@@ -52,7 +53,6 @@ protected:
         world_ = MakeWorld(kSeed);
         ASSERT_NE(world_, nullptr);
         ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
-        buffer_.assign(SaveImage::kDefaultBufferSize, 0);
     }
     void TearDown() override {
         world_.reset();
@@ -71,31 +71,12 @@ protected:
         return world;
     }
 
-    std::string Slot() const { return (dir_.path() / "Varnok_1.SAV").string(); }
-    std::int32_t Save() {
-        return image_.Save(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
-    std::int32_t Load() {
-        return image_.Load(Slot().c_str(), buffer_.data(), nullptr, SaveImage::kDefaultBufferSize);
-    }
-    Bytes Stream() {
-        Bytes out;
-        EXPECT_EQ(image_.CaptureLogicalStream(out), 0);
-        return out;
-    }
-    std::uint64_t RecordOffset(const char* chunk) const {
-        for (const SaveChunkMark& mark : image_.Chunks()) {
-            if (mark.name == chunk) return mark.offset + SaveChunkHeader::kSize;
-        }
-        ADD_FAILURE() << "no chunk " << chunk;
-        return 0;
-    }
-    void PatchSavedFile(std::uint64_t offset, const Bytes& bytes) {
-        SaveFileContents file = ReadSaveFile(Slot());
-        ASSERT_TRUE(file.ok);
-        ASSERT_TRUE(file.Patch(offset, bytes));
-        WriteSaveFile(Slot(), file);
-    }
+    std::string Slot() const { return slot_.Path(); }
+    std::int32_t Save() { return slot_.Save(image_); }
+    std::int32_t Load() { return slot_.Load(image_); }
+    Bytes Stream() { return SaveSlot::Stream(image_); }
+    std::uint64_t RecordOffset(const char* chunk) const { return SaveSlot::RecordOffset(image_, chunk); }
+    void PatchSavedFile(std::uint64_t offset, const Bytes& bytes) { slot_.Patch(offset, bytes); }
 
     static constexpr PackedDate kStart = PackedDate::Make(2006, 6, 25);
     static constexpr std::uint32_t kSeed = 777;
@@ -103,10 +84,10 @@ protected:
     TempDir dir_;
     std::unique_ptr<GameWorld> world_;
     SaveImage image_;
-    Bytes buffer_;
+    SaveSlot slot_{dir_.path()};
 };
 
-TEST_F(StaffWorldTest, TheKickstartMakesTheDocumentedNumbersOfStaffAndAgents) {
+TEST_F(StaffWorldTest, TheKickstartFillsTheStaffAndAgentTables) {
     GameWorld& world = *world_;
     EXPECT_EQ(world.Scouts().UsedCount(), 124);
     EXPECT_EQ(world.Coaches().UsedCount(), 99);
