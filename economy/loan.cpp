@@ -5,6 +5,7 @@
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "economy/player_contract.h"
 #include "economy/player_price.h"
@@ -20,11 +21,7 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kTwoWeeks = 20160;
-constexpr std::uint32_t kOneDay = 1440;
-constexpr std::uint32_t kKeptMinutes = 43200;
-constexpr std::uint8_t kNewsType = 61;
-constexpr std::uint8_t kChairmanType = 13;
+constexpr std::uint32_t kKeptMinutes = kMinutesPerMonth;
 constexpr std::uint16_t kNormalStatus = 1;
 constexpr std::uint16_t kOnLoanStatus = 16384;
 // A user owner lets no player go on loan from a squad this small.
@@ -39,7 +36,7 @@ bool IsUserClub(ObjectRef club) {
 }
 
 ObjectRef Chairman(ObjectRef club) {
-    return ObjectRef(club.index, kChairmanType);
+    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 TransferClubFacts MarketClub(ObjectRef club) {
@@ -132,7 +129,7 @@ std::int32_t Loan::WindowClosed() {
     if (userTakesPart && (flags_ & kFlagUser)) {
         if ((flags_ & kFlagNoticeSent) == 0) {
             Post(Chairman(borrower_), msgid::kDealLeaving, {ownRef_}, true);
-            SetDeadline(kTwoWeeks);
+            SetDeadline(kMinutesPerFortnight);
             flags_ |= kFlagNoticeSent;
             state_ = kWaitingForUser;
         }
@@ -294,20 +291,20 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
             if (userOwner) {
                 Post(borrower_, msgid::kLoanOffer, {player_, borrower_}, true);
                 state_ = kWaitingForUser;
-                SetDeadline(kTwoWeeks);
+                SetDeadline(kMinutesPerFortnight);
             } else if (userBorrower) {
                 if (OwnerAnswer(true) != 0) {
                     Post(owner_, msgid::kLoanAgreed, {player_, owner_}, true);
                     state_ = kWaitingForUser;
-                    SetDeadline(kTwoWeeks);
+                    SetDeadline(kMinutesPerFortnight);
                 } else {
                     Post(owner_, msgid::kLoanRefused, {player_}, true);
                     state_ = kEnded;
-                    SetDeadline(kOneDay);
+                    SetDeadline(kMinutesPerDay);
                 }
             } else if (OwnerAccepts()) {
                 state_ = kBorrowerMeans;
-                SetDeadline(kOneDay);
+                SetDeadline(kMinutesPerDay);
             } else {
                 state_ = kEnded;
                 SetDeadline(0);
@@ -351,7 +348,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 } else {
                     Post(player_, msgid::kLoanDeal, {owner_}, true);
                     state_ = kWaitingForUser;
-                    SetDeadline(kTwoWeeks);
+                    SetDeadline(kMinutesPerFortnight);
                 }
             } else if (userOwner) {
                 Post(player_, msgid::kClubAskedAboutPlayer, {player_, borrower_}, false);
@@ -385,7 +382,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 } else if (userBorrower) {
                     Post(physioOrChairman, msgid::kInjuredLoanPlayer, {player_}, false);
                     state_ = kWaitingForUser;
-                    SetDeadline(kTwoWeeks);
+                    SetDeadline(kMinutesPerFortnight);
                 } else {
                     state_ = kEnded;
                     SetDeadline(0);
@@ -418,7 +415,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
             }
             Post(player_, msgid::kCompleteLoan, {owner_}, true);
             state_ = kWaitingForUser;
-            SetDeadline(kTwoWeeks);
+            SetDeadline(kMinutesPerFortnight);
             return kNothingDone;
         case kMove:
             return MoveState(closed);
@@ -489,7 +486,7 @@ std::int32_t Loan::MoveState(bool) {
     if (LoanTable* table = world.Loans()) table->EndFinishedOfPlayer(player_);
     state_ = kRunning;
     if (LoanTable* table = world.Loans()) table->NoteStarted(*this, now);
-    Post(ObjectRef(0, kNewsType), msgid::kNewsLoanJoined, {player_}, false);
+    Post(ObjectRef(0, ObjectType::kGeneralNews), msgid::kNewsLoanJoined, {player_}, false);
     if (TransferList* list = world.Transfers()) {
         for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
             list->CloseRecord(r);

@@ -4,6 +4,7 @@
 
 #include "base/byte_io.h"
 #include "base/random_range.h"
+#include "base/time_units.h"
 #include "economy/player_contract.h"
 #include "economy/player_price.h"
 #include "economy/record_chunks.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::uint32_t kClosedState = 3;
 constexpr std::uint32_t kWaitingState = 2;
-constexpr std::uint32_t kTwoWeeks = 20160;
 constexpr std::int32_t kExpiryMessage = msgid::kTransferListingExpired;
 
 void CloseNow(TransferRecord& record) {
@@ -290,7 +290,7 @@ void TransferList::ExpireBidsForPlayer(ObjectRef player) {
         message.argCount = 2;
         message.secondRef = r->GetOwnRef();
         world.PostMessage(message);
-        r->SetDeadline(kTwoWeeks);
+        r->SetDeadline(kMinutesPerFortnight);
         r->SetState(kWaitingState);
     }
 }
@@ -338,7 +338,7 @@ std::int32_t TransferList::Add(const TransferRecord& record) {
         if (!slot) return 0;
     }
     *slot = incoming;
-    slot->SetOwnRef(ObjectRef(NextSerial(), kTransferRecordRefType));
+    slot->SetOwnRef(ObjectRef(NextSerial(), ObjectType::kTransferRecord));
     const std::int32_t used = CountUsed();
     if (used > highWater_) highWater_ = used;
     return 1;
@@ -359,7 +359,8 @@ std::int32_t TransferList::UserBidAction(const TransferRecord* record, std::int3
             return 1;
         case 3: {
             TransferPlayerFacts facts;
-            if (!world.GetPlayer(player, &facts) || (facts.transferStatus & 2048u) == 0) return 0;
+            if (!world.GetPlayer(player, &facts) || (facts.transferStatus & 2048u) == 0)
+                return 0;
             TransferRecord freeMove = *record;
             freeMove.SetRecordFlags(
                 static_cast<std::uint8_t>(freeMove.GetRecordFlags() | TransferRecord::kFlagFreeMove));
@@ -388,7 +389,7 @@ void TransferList::RecordMove(ObjectRef player, ObjectRef buyer, ObjectRef selle
     world.NoteUserDeal(buyer, seller, player, fee);
     const std::uint32_t now = world.Now();
     for (TransferHistoryEntry& entry : history_) {
-        const bool old = now > entry.time && now - entry.time > kYearMinutes;
+        const bool old = now > entry.time && now - entry.time > kMinutesPerYear;
         if (!entry.InUse() || old) {
             entry.Set(player, buyer, seller, fee);
             return;

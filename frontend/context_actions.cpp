@@ -47,7 +47,7 @@ constexpr std::int32_t kDone = 1;
 constexpr std::int32_t kListChanged = 999;
 
 // The sender of the news about the user's club.
-constexpr ObjectRef kNewsSender{0, 61};
+constexpr ObjectRef kNewsSender{0, ObjectType::kGeneralNews};
 // Transfer-list messages about a player.
 constexpr std::int32_t kDelistedNews = msgid::kNewsDelistedByClub;
 constexpr std::int32_t kStarListed = msgid::kListedStarWantsToTalk;

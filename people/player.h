@@ -19,6 +19,7 @@
 
 #include "base/object_ref.h"
 #include "base/packed_field.h"
+#include "base/time_units.h"
 #include "people/injury.h"
 #include "people/person.h"
 #include "people/player_attributes.h"

@@ -5,6 +5,7 @@
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
@@ -32,8 +33,6 @@ StaffServices* g_services = nullptr;
 constexpr std::int32_t kStaffPostFull = 2380;
 constexpr std::int32_t kCoachReportGoalkeeper = msgid::kCoachReportGoalkeeper;
 constexpr std::int32_t kCoachReportPlayer = msgid::kCoachReportPlayer;
-// The chairman's subject type: its index is the club's.
-constexpr std::uint8_t kChairmanType = 13;
 
 // Status texts.
 constexpr std::int32_t kNoContractText = 314;
@@ -93,7 +92,7 @@ void OfferPost(const Person& person, bool (*clubHasSuch)(const ClubRoster&, cons
     if (!roster || !world) return;
     if (clubHasSuch(*roster, person)) {
         if (world->Informer().FindById(kStaffPostFull) < 0) {
-            Post(ObjectRef(clubRef.index, kChairmanType), kStaffPostFull);
+            Post(ObjectRef(clubRef.index, ObjectType::kChairman), kStaffPostFull);
         }
         return;
     }
@@ -244,8 +243,8 @@ void RandomizeStaffPerson(Person& person) {
     const std::uint32_t years = NextGlobalRandom() % 31;
     const std::uint32_t months = NextGlobalRandom() % 12;
     const std::uint32_t days = NextGlobalRandom() % 28;
-    person.SetBirthDate(CurrentGameMinutes() - years * kMinutesPerYear - months * 43200u - days * 1440u -
-                        kYoungestStaffMinutes);
+    person.SetBirthDate(CurrentGameMinutes() - years * kMinutesPerYear - months * kMinutesPerMonth -
+                        days * kMinutesPerDay - kYoungestStaffMinutes);
     person.SetClub(ObjectRef());
     person.SetAbility(static_cast<std::int32_t>(NextGlobalRandom() % 100) + 1);
     person.SetBits9to11(0);
@@ -324,7 +323,7 @@ void Coach::ContextAction1() {
         const std::int32_t wanted = static_cast<const Coach&>(person).role;
         GameWorld* world = CurrentWorld();
         for (ObjectRef member : roster.Members()) {
-            if (member.type != kCoachType || !world) continue;
+            if (member.type != ObjectType::kCoach || !world) continue;
             if (const Coach* coach = world->Coaches().GetItem(member.index); coach && coach->role == wanted) {
                 return true;
             }
@@ -542,7 +541,7 @@ std::int32_t Scout::GetAskingWage(ObjectRef offering) const {
 
 void Scout::ContextAction1() {
     auto fiveScouts = [](const ClubRoster& roster, const Person&) {
-        return roster.CountMembers(kScoutType) == 5;
+        return roster.CountMembers(ObjectType::kScout) == 5;
     };
     OfferPost(*this, fiveScouts, msgid::kScoutAvailable, true);
 }
@@ -630,7 +629,8 @@ void Physio::GetStatusText(char* buffer, std::size_t size) const {
 
 void Physio::ContextAction1() {
     OfferPost(
-        *this, [](const ClubRoster& roster, const Person&) { return HasMemberOfType(roster, kPhysioType); },
+        *this,
+        [](const ClubRoster& roster, const Person&) { return HasMemberOfType(roster, ObjectType::kPhysio); },
         398, false);
 }
 
@@ -678,7 +678,7 @@ void CommercialManager::ContextAction1() {
     OfferPost(
         *this,
         [](const ClubRoster& roster, const Person&) {
-            return HasMemberOfType(roster, kCommercialManagerType);
+            return HasMemberOfType(roster, ObjectType::kCommercialManager);
         },
         467, false);
 }

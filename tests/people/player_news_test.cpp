@@ -39,7 +39,6 @@
 namespace varnok {
 namespace {
 
-constexpr std::uint8_t kPlayerType = 3;
 const ObjectRef kUserClub(1, 15), kOtherClub(2, 15);
 
 class PlayerNewsTest : public ::testing::Test {
@@ -86,7 +85,7 @@ protected:
 
     GameWorld& W() { return world_.World(); }
     UserManager& User() { return *W().Users().CurrentUser(); }
-    static ObjectRef Ref(std::uint16_t index) { return ObjectRef(index, kPlayerType); }
+    static ObjectRef Ref(std::uint16_t index) { return ObjectRef(index, ObjectType::kPlayer); }
     Player& P(std::uint16_t index) { return *W().Players().GetItem(index); }
     void AddPlayer(std::uint16_t index, std::uint8_t position, ObjectRef club) {
         test::AddTestPlayer(W(), index, position, 60);

@@ -12,6 +12,7 @@
 
 #include "base/base_system.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "economy/contract.h"
 #include "economy/contract_list.h"
 #include "inbox/message_post_recorder.h"
@@ -382,7 +383,7 @@ TEST_F(StaffWorldTest, HiringSignsStaffContractsThatFiringRemoves) {
         ASSERT_NE(contract, nullptr);
         EXPECT_EQ(contract->GetKind(), kStaffContractKind);
         // One to five years from now.
-        const std::uint32_t years = (contract->end - contract->start) / Contract::kMinutesPerYear;
+        const std::uint32_t years = (contract->end - contract->start) / kMinutesPerYear;
         EXPECT_GE(years, 1u);
         EXPECT_LE(years, 5u);
     }
