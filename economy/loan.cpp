@@ -14,6 +14,7 @@
 #include "economy/transfer_world.h"
 #include "inbox/message_ids.h"
 #include "people/player_services.h"
+#include "people/transfer_status.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 
@@ -50,10 +51,10 @@ TransferClubFacts MarketClub(ObjectRef club) {
 // others, 4 anything else.
 std::int32_t ListingClass(const TransferPlayerFacts& p) {
     const std::uint32_t status = p.transferStatus;
-    if (status & 0x300u) return 0;
-    if ((status & 0xFFu) > 15u) return 1;
-    if (status & 2u) return 2;
-    if (status & (4u | 8u)) return 3;
+    if (IsLoanListedStatus(status)) return 0;
+    if (IsTransferListedStatus(status)) return 1;
+    if (status & kStatusUnsettledAboveClub) return 2;
+    if (status & (kStatusUnsettledPlayingTime | kStatusUnsettledOther)) return 3;
     return 4;
 }
 
@@ -144,9 +145,9 @@ bool Loan::OwnerAccepts() {
     TransferPlayerFacts p;
     if (!GetTransferWorld().GetPlayer(player_, &p)) return false;
     std::int32_t b = 0;
-    if (p.transferStatus & 0x300u) {
+    if (IsLoanListedStatus(p.transferStatus)) {
         b = 0;
-    } else if ((p.transferStatus & 0xFFu) > 15u) {
+    } else if (IsTransferListedStatus(p.transferStatus)) {
         b = 1;
     } else if (p.premiumClass & 2) {
         b = 2;
@@ -205,8 +206,8 @@ std::int32_t Loan::PlayerAnswer(bool quick) {
         {100, 100, 100, 100, 100}, {100, 75, 100, 0, 75}, {100, 50, 75, 0, 25}, {100, 25, 50, 0, 10}};
     const std::int32_t r = static_cast<std::int32_t>(NextGlobalRandom() % 100u);
     if (r > kAgree[g][c]) {
-        if (p.transferStatus & (2u | 32u)) return 2;
-        if ((p.transferStatus & 0xFFu) > 15u || (p.transferStatus & 0xEu)) return 3;
+        if (p.transferStatus & (kStatusUnsettledAboveClub | kStatusTransferRequest)) return 2;
+        if (IsTransferListedStatus(p.transferStatus) || IsUnsettledStatus(p.transferStatus)) return 3;
         return 4;
     }
     if (quick) return 1;
@@ -276,7 +277,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 SetDeadline(0);
                 return kNothingDone;
             }
-            if (p.transferStatus & 2048u) {
+            if (p.transferStatus & kStatusContractEnding) {
                 state_ = kEnded;
                 SetDeadline(0);
                 return kNothingDone;

@@ -11,6 +11,7 @@
 #include "economy/transfer_world.h"
 #include "inbox/message_ids.h"
 #include "people/player_services.h"
+#include "people/transfer_status.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
@@ -359,7 +360,7 @@ std::int32_t TransferList::UserBidAction(const TransferRecord* record, std::int3
             return 1;
         case 3: {
             TransferPlayerFacts facts;
-            if (!world.GetPlayer(player, &facts) || (facts.transferStatus & 2048u) == 0)
+            if (!world.GetPlayer(player, &facts) || (facts.transferStatus & kStatusContractEnding) == 0)
                 return 0;
             TransferRecord freeMove = *record;
             freeMove.SetRecordFlags(
@@ -600,19 +601,19 @@ std::int32_t JoinChance(const TransferClubFacts& target, bool haveClub, const Tr
     const std::uint16_t status = facts.transferStatus;
     std::int32_t column = 0;
     std::int32_t d = 0;
-    if (status & 2048u) {
+    if (status & kStatusContractEnding) {
         column = 5;
         d = strengthGap;
-    } else if (status & 1024u) {
+    } else if (status & kStatusReleased) {
         column = 6;
         d = mixGap;
-    } else if (status & 16u) {
+    } else if (status & kStatusListedByClub) {
         column = 2;
         d = strengthGap;
-    } else if (status & (4u | 64u)) {
+    } else if (status & (kStatusUnsettledPlayingTime | kStatusListedPlayingTime)) {
         column = 3;
         d = mixGap;
-    } else if ((status & (2u | 32u)) || facts.premiumClass == 0) {
+    } else if ((status & (kStatusUnsettledAboveClub | kStatusTransferRequest)) || facts.premiumClass == 0) {
         column = 4;
         d = strengthGap;
     } else if (facts.premiumClass == 1) {

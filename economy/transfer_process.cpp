@@ -16,6 +16,7 @@
 #include "economy/transfer_world.h"
 #include "inbox/message_ids.h"
 #include "people/player_services.h"
+#include "people/transfer_status.h"
 
 namespace varnok {
 
@@ -507,9 +508,9 @@ std::int32_t TransferRecord::Complete() {
     std::int32_t news = 72;
     if (recordFlags_ & kFlagFreeMove) {
         news = 262;
-    } else if (p.transferStatus & (4u | 64u)) {
+    } else if (p.transferStatus & (kStatusUnsettledPlayingTime | kStatusListedPlayingTime)) {
         news = 272;
-    } else if (p.transferStatus & (2u | 32u)) {
+    } else if (p.transferStatus & (kStatusUnsettledAboveClub | kStatusTransferRequest)) {
         news = 270;
     }
     Post(*this, News(0), news, {ownRef_}, false);

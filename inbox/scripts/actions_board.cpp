@@ -20,6 +20,7 @@
 #include "inbox/standing/manager_standing.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/transfer_status.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -131,7 +132,7 @@ std::int32_t Run130(ScriptPlayer& p) {
 std::int32_t Run131(ScriptPlayer& p) {
     const Club* club = script::PartnerClub(p);
     if (!club) return 1;
-    const std::int32_t n = club->CountWithTransferStatus(0xF0);
+    const std::int32_t n = club->CountWithTransferStatus(kStatusListedBits);
     return n == 0 ? 1 : n <= 3 ? 2 : 3;
 }
 

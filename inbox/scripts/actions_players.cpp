@@ -62,16 +62,16 @@ std::int32_t SetStatus(const ScriptPlayer& p, std::uint16_t status, bool orBid) 
     return 0;
 }
 std::int32_t Run101(ScriptPlayer& p) {
-    return SetStatus(p, 32, false);
+    return SetStatus(p, kStatusTransferRequest, false);
 }
 std::int32_t Run102(ScriptPlayer& p) {
-    return SetStatus(p, 64, false);
+    return SetStatus(p, kStatusListedPlayingTime, false);
 }
 std::int32_t Run103(ScriptPlayer& p) {
-    return SetStatus(p, 16, true);
+    return SetStatus(p, kStatusListedByClub, true);
 }
 std::int32_t Run108(ScriptPlayer& p) {
-    return SetStatus(p, 2048, false);
+    return SetStatus(p, kStatusContractEnding, false);
 }
 
 std::int32_t Run10(ScriptPlayer& p) {
