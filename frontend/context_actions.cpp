@@ -325,14 +325,14 @@ std::int32_t StayInMatch(const cUI_TreeItem& row) {
 std::int32_t ApproachStaff(const cUI_TreeItem& row) {
     Person* person = RowStaff(row);
     if (!person) return kRefused;
-    person->ContextAction1();
+    person->ApproachFromMenu();
     return kListChanged;
 }
 
 std::int32_t MessageStaff(const cUI_TreeItem& row) {
     Person* person = RowStaff(row);
     if (!person) return kRefused;
-    person->ContextAction2();
+    person->MessageFromMenu();
     return kDone;
 }
 

@@ -189,7 +189,7 @@ public:
     void LeaveClub() override;
     // The second context action on a player: the news of his transfer
     // (PostTransferNews, player_actions.cpp).
-    void ContextAction2() override;
+    void MessageFromMenu() override;
     // The current rating.
     std::int32_t GetAbility() const override;
 

@@ -230,7 +230,7 @@ void PostTransferNews(const Player& player) {
     Post(player.GetRef(), kTransferNews, {player.GetRef()});
 }
 
-void Player::ContextAction2() {
+void Player::MessageFromMenu() {
     PostTransferNews(*this);
 }
 
@@ -323,7 +323,7 @@ std::int32_t RunPlayerContextAction(Player& player, std::int32_t action) {
             PostEnquiry(player);
             return 1;
         case kActionTransferNews:
-            player.ContextAction2();
+            player.MessageFromMenu();
             return 1;
         case kActionOfferAround:
             OfferAround(player);

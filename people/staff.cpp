@@ -316,7 +316,7 @@ std::int32_t Coach::GetBaseWage() const {
     return 0;
 }
 
-void Coach::ContextAction1() {
+void Coach::ApproachFromMenu() {
     constexpr std::int32_t kVacancy[] = {473, 10, 437, 449};
     if (role < kFirstTeam || role > kFitness) return;
     auto sameRole = [](const ClubRoster& roster, const Person& person) {
@@ -333,7 +333,7 @@ void Coach::ContextAction1() {
     OfferPost(*this, sameRole, kVacancy[role], role >= kGoalkeeping);
 }
 
-void Coach::ContextAction2() {
+void Coach::MessageFromMenu() {
     std::int32_t id = 470;
     if (role == kYouth) id = 7;
     if (role == kGoalkeeping) id = 434;
@@ -539,14 +539,14 @@ std::int32_t Scout::GetAskingWage(ObjectRef offering) const {
     return static_cast<std::int32_t>((scaled / 1000 + r % 26) * 1000);
 }
 
-void Scout::ContextAction1() {
+void Scout::ApproachFromMenu() {
     auto fiveScouts = [](const ClubRoster& roster, const Person&) {
         return roster.CountMembers(ObjectType::kScout) == 5;
     };
     OfferPost(*this, fiveScouts, msgid::kScoutAvailable, true);
 }
 
-void Scout::ContextAction2() {
+void Scout::MessageFromMenu() {
     Post(GetRef(), msgid::kScoutContract);
 }
 
@@ -627,14 +627,14 @@ void Physio::GetStatusText(char* buffer, std::size_t size) const {
     ContractStatusText(*this, kPhysioText, buffer, size);
 }
 
-void Physio::ContextAction1() {
+void Physio::ApproachFromMenu() {
     OfferPost(
         *this,
         [](const ClubRoster& roster, const Person&) { return HasMemberOfType(roster, ObjectType::kPhysio); },
         398, false);
 }
 
-void Physio::ContextAction2() {
+void Physio::MessageFromMenu() {
     Post(GetRef(), msgid::kPhysioContract);
 }
 
@@ -674,7 +674,7 @@ std::int32_t CommercialManager::GetBaseWage() const {
     return kCommercialBottomWage;
 }
 
-void CommercialManager::ContextAction1() {
+void CommercialManager::ApproachFromMenu() {
     OfferPost(
         *this,
         [](const ClubRoster& roster, const Person&) {
@@ -683,7 +683,7 @@ void CommercialManager::ContextAction1() {
         467, false);
 }
 
-void CommercialManager::ContextAction2() {
+void CommercialManager::MessageFromMenu() {
     Post(GetRef(), msgid::kCoachContract);
 }
 

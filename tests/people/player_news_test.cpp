@@ -246,7 +246,7 @@ TEST_F(PlayerNewsTest, TransferNewsNamesTheBuyerOfAWaitingFreeMove) {
     freeMove.InitBid(Ref(12), ObjectRef(7, 15));
     freeMove.SetState(15);
     ASSERT_EQ(W().Transfers().Add(freeMove), 1);
-    P(12).ContextAction2();
+    P(12).MessageFromMenu();
     EXPECT_EQ(posts.Count(344), 1);
     ASSERT_EQ(posts.Count(1797), 1);
     EXPECT_EQ(posts.Last(1797)->args.at(0).AsRef(), ObjectRef(7, 15));
