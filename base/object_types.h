@@ -12,8 +12,7 @@ class StringTable;
 // The type code of every object reference the game writes or tests. A code
 // names a table of the world (the index is the row), a record of another
 // system (the index is its serial or id) or, for a few, a party that has no
-// record (the index carries a variant or nothing). Codes without a resolver
-// of the world are marked so.
+// record (the index carries a variant or nothing).
 namespace ObjectType {
 inline constexpr std::uint8_t kNone = 0;
 inline constexpr std::uint8_t kPlayer = 3;
@@ -33,8 +32,9 @@ inline constexpr std::uint8_t kFixture = 14;
 inline constexpr std::uint8_t kStadium = 16;
 inline constexpr std::uint8_t kCity = 17;
 inline constexpr std::uint8_t kCountry = 18;
-// The source of a contract once it has been reset (no record behind it).
-inline constexpr std::uint8_t kResetContractSource = 19;
+// The source of a contract made without an offer (no record behind it):
+// every staff contract names index 1000, a reset contract index 0.
+inline constexpr std::uint8_t kDirectContractSource = 19;
 // Two codes name a competition definition by its id: kLeagueDefinition a
 // league-type definition, kCupDefinition a cup-type one (domestic cups,
 // trophies and the European competitions). A running competition of either is
@@ -47,8 +47,8 @@ inline constexpr std::uint8_t kCommercialManager = 26;
 // The referees' body as a payee; index 2 takes a club's monthly charge per
 // registered player.
 inline constexpr std::uint8_t kReferee = 27;
-// A finance party of a club's contracts and payments (a sponsor, the bank);
-// the index tells which.
+// A finance party of a club's contracts and payments: its sponsor (with the
+// club's index) or a fixed payer (with the payer's own index).
 inline constexpr std::uint8_t kFinanceRecord = 28;
 // Records of the offer list, keyed by the club's index. kClubShop,
 // kMedicalCentre and kTrainingCentre are the facility offers (a club holds at
@@ -60,8 +60,8 @@ inline constexpr std::uint8_t kLoanOffer = 31;
 inline constexpr std::uint8_t kTransferOffer = 32;
 inline constexpr std::uint8_t kMedicalCentre = 33;
 inline constexpr std::uint8_t kTrainingCentre = 60;
-// The public and the press as the sender of a message (no object); the index
-// is the country (kPublicCountryIndex).
+// The public and the press as the sender of a message (no object); whatever
+// its index it resolves as the country kPublicCountryIndex.
 inline constexpr std::uint8_t kPublic = 34;
 // A transfer record by its serial number.
 inline constexpr std::uint8_t kTransferRecord = 37;

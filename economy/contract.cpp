@@ -61,7 +61,7 @@ std::int32_t Contract::Update(const GameClock& clock) {
 
 void Contract::Reset() {
     flags_ &= static_cast<std::uint8_t>(~kSavedFlags);
-    source = ObjectRef(0, ObjectType::kResetContractSource);
+    source = ObjectRef(0, ObjectType::kDirectContractSource);
     holder = ObjectRef();
     club = ObjectRef();
     fourthParty = ObjectRef();

@@ -82,7 +82,7 @@ std::int32_t ShopContract::Update(const GameClock& clock) {
             } else if (holder.type == ObjectType::kMedicalCentre) {
                 PostEconomyMessage(clubRef, msgid::kMedicalCentreImproved, {targetLevel});
                 const ObjectRef physio =
-                    owner->GetRoster() ? owner->GetRoster()->FirstOfType(8) : ObjectRef();
+                    owner->GetRoster() ? owner->GetRoster()->FirstOfType(ObjectType::kPhysio) : ObjectRef();
                 if (!physio.IsNull()) PostEconomyMessage(physio, msgid::kMedicalEquipment);
             } else {
                 const ObjectRef coach = FirstTeamCoachOf(*owner);

@@ -489,8 +489,8 @@ std::int32_t FieldByteTotalOrZero(cUI_FieldRequest* r) {
 std::int32_t FieldCompetitionRating(cUI_FieldRequest* r) {
     r->value = 0;
     const Player* player = refs::ToPlayerUnchecked(r->GetRefOfType(ObjectType::kPlayer));
-    ObjectRef competition = r->GetRefOfType(21);
-    if (competition.index == 0) competition = r->GetRefOfType(38);
+    ObjectRef competition = r->GetRefOfType(ObjectType::kLeagueDefinition);
+    if (competition.index == 0) competition = r->GetRefOfType(ObjectType::kCupDefinition);
     if (!player || competition.index == 0) return 0;
     const float average = player->Stats().AverageA(StatsSelector(competition, 0));
     r->value = static_cast<std::int32_t>(average * 100.0f);

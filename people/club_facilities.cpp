@@ -61,7 +61,8 @@ std::int32_t Club::MedicalLevel() const {
     if (!IsHumanManaged()) return 0;
     std::int32_t level = 0;
     if (m_roster) {
-        if (const Person* physio = refs::ToPerson(m_roster->FirstOfType(8))) level = physio->GetAbilityBand();
+        if (const Person* physio = refs::ToPerson(m_roster->FirstOfType(ObjectType::kPhysio)))
+            level = physio->GetAbilityBand();
     }
     if (const Offer* centre = GetMedicalCentre()) {
         static constexpr std::int32_t kCentre[4] = {0, 1, 3, 5};
