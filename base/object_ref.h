@@ -6,19 +6,14 @@
 
 #include <cstdint>
 
+#include "base/object_types.h"
+
 namespace varnok {
 
 class ByteReader;
 class ByteWriter;
 
 struct ObjectRef {
-    // Type codes this file itself tests for.
-    static constexpr std::uint8_t kTypePlayer = 3;
-    static constexpr std::uint8_t kTypeComputerManager = 4;
-    static constexpr std::uint8_t kTypeClub = 15;
-    static constexpr std::uint8_t kTypeStadium = 16;
-    static constexpr std::uint8_t kTypeUserManager = 23;
-
     std::uint16_t index = 0;
     std::uint8_t type = 0;
 
@@ -26,12 +21,12 @@ struct ObjectRef {
     constexpr ObjectRef(std::uint16_t index, std::uint8_t type) : index(index), type(type) {}
 
     constexpr bool IsNull() const { return index == 0; }
-    constexpr bool IsPlayer() const { return index != 0 && type == kTypePlayer; }
-    constexpr bool IsUser() const { return index != 0 && type == kTypeUserManager; }
-    constexpr bool IsClub() const { return index != 0 && type == kTypeClub; }
-    constexpr bool IsStadium() const { return index != 0 && type == kTypeStadium; }
+    constexpr bool IsPlayer() const { return index != 0 && type == ObjectType::kPlayer; }
+    constexpr bool IsUser() const { return index != 0 && type == ObjectType::kUserManager; }
+    constexpr bool IsClub() const { return index != 0 && type == ObjectType::kClub; }
+    constexpr bool IsStadium() const { return index != 0 && type == ObjectType::kStadium; }
     constexpr bool IsManagerOrUser() const {
-        return index != 0 && (type == kTypeComputerManager || type == kTypeUserManager);
+        return index != 0 && (type == ObjectType::kComputerManager || type == ObjectType::kUserManager);
     }
     // Index and type both equal: two null references of different types differ.
     constexpr bool Equals(const ObjectRef& other) const { return index == other.index && type == other.type; }
@@ -51,7 +46,7 @@ struct ObjectRef {
 // records store club ids this way); null when those bits are 0.
 constexpr ObjectRef ClubRefFromPackedId(std::uint32_t word) {
     std::uint16_t id = static_cast<std::uint16_t>(word & 0x7FFu);
-    return id != 0 ? ObjectRef(id, ObjectRef::kTypeClub) : ObjectRef();
+    return id != 0 ? ObjectRef(id, ObjectType::kClub) : ObjectRef();
 }
 
 }  // namespace varnok

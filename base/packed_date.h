@@ -11,13 +11,10 @@
 #include <cstdint>
 
 #include "base/packed_field.h"
+#include "base/time_units.h"
 
 namespace varnok {
 
-// Minutes in a common year, a leap year and a day.
-inline constexpr std::uint32_t kMinutesPerYear = 525600u;
-inline constexpr std::uint32_t kMinutesPerLeapYear = 527040u;
-inline constexpr std::uint32_t kMinutesPerDay = 1440u;
 // What ToMinutes answers for a date outside the calendar table.
 inline constexpr std::uint32_t kInvalidMinutes = 0x0FFFFFFFu;
 

@@ -25,7 +25,7 @@ void BM_RebuildPlayerListByValue(benchmark::State& state) {
     ListRequest request;
     request.rows = rows.data();
     request.capacity = static_cast<std::int32_t>(rows.size());
-    request.subject = ObjectRef(0, ObjectRef::kTypePlayer);
+    request.subject = ObjectRef(0, ObjectType::kPlayer);
     for (auto _ : state) {
         world.Lists().Attach(&request);
         world.Lists().Rebuild();

@@ -14,6 +14,7 @@
 
 #include "base/base_system.h"
 #include "base/object_types.h"
+#include "base/time_units.h"
 #include "base/wad_archive.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
@@ -201,7 +202,7 @@ void BM_MatchFrame(benchmark::State& state) {
                 fixture = candidate;
         }
         if (!fixture) {
-            world.Clock().SetTarget(world.Clock().GetMinutes() + 1440);
+            world.Clock().SetTarget(world.Clock().GetMinutes() + kMinutesPerDay);
             for (int run = 0; run < 8 && world.Clock().GetTarget() != 0; ++run) world.WorkerTick();
         }
     }

@@ -71,7 +71,7 @@ public:
         }
         fixture_.SetHomeId(clubs[1]);
         fixture_.SetAwayId(clubs[2]);
-        const varnok::ObjectRef user(static_cast<std::uint16_t>(clubs[0]), varnok::ObjectRef::kTypeClub);
+        const varnok::ObjectRef user(static_cast<std::uint16_t>(clubs[0]), varnok::ObjectType::kClub);
         const varnok::Club* club = clubs[0] != 0 ? varnok::refs::ToClub(user) : nullptr;
         if (club) varnok::GetLoggedUser().countryRef = club->m_country;
         ok_ =

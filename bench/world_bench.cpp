@@ -112,7 +112,7 @@ private:
             const std::int32_t index = players.AddAtFirstFree();
             if (index <= 0) break;
             varnok::Player* p = players.GetItem(index);
-            p->SetRef(varnok::ObjectRef(static_cast<std::uint16_t>(index), varnok::ObjectRef::kTypePlayer));
+            p->SetRef(varnok::ObjectRef(static_cast<std::uint16_t>(index), varnok::ObjectType::kPlayer));
             p->SetPositionCode(static_cast<std::uint8_t>(random.Next() % 18 + 1));
             for (std::int32_t a = varnok::Player::kFirstAttribute; a <= varnok::Player::kLastAttribute; ++a)
                 p->SetStoredAttribute(a, static_cast<std::int32_t>(random.Next() % 99 + 1));

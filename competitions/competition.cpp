@@ -95,18 +95,18 @@ bool Competition::IsActive() const {
 ObjectRef Competition::FileDefinitionRef(std::uint32_t accessId, std::uint32_t roundType) {
     if (accessId == kNoDefinitionAccess) return ObjectRef();
     if (roundType == kRoundPool && accessId == 0) return ObjectRef();
-    std::uint8_t type = kTypeCupDefinition;
+    std::uint8_t type = ObjectType::kCupDefinition;
     if (roundType == 1 || roundType == 2 || roundType == 3 || roundType == 4 || roundType == kRoundPool) {
-        type = kTypeLeagueDefinition;
+        type = ObjectType::kLeagueDefinition;
     }
-    if (accessId == 31 || accessId == 32) type = kTypeCupDefinition;
+    if (accessId == 31 || accessId == 32) type = ObjectType::kCupDefinition;
     return ObjectRef(static_cast<std::uint16_t>(accessId), type);
 }
 
 ObjectRef Competition::TextDefinitionRef(std::uint32_t accessId, std::uint32_t roundType) {
     if (accessId == kNoDefinitionAccess || roundType == kRoundPool) return ObjectRef();
     return ObjectRef(static_cast<std::uint16_t>(accessId),
-                     roundType == kRoundLeague ? kTypeLeagueDefinition : kTypeCupDefinition);
+                     roundType == kRoundLeague ? ObjectType::kLeagueDefinition : ObjectType::kCupDefinition);
 }
 
 bool Competition::ReadText(R2Block* block) {
@@ -195,7 +195,7 @@ bool Competition::ReadBinary(ByteReader& in) {
     if (!in.has(static_cast<std::size_t>(firstYear) * 2)) return false;
     std::vector<ObjectRef> clubs;
     clubs.reserve(static_cast<std::size_t>(firstYear));
-    for (std::int32_t i = 0; i < firstYear; ++i) clubs.emplace_back(in.u16(), ObjectRef::kTypeClub);
+    for (std::int32_t i = 0; i < firstYear; ++i) clubs.emplace_back(in.u16(), ObjectType::kClub);
     if (firstYear % 2 != 0) in.skip(2);
     table_.SetOwner(this);
     table_.SetFirstYearClubs(clubs, firstYear);

@@ -72,8 +72,6 @@ public:
     static constexpr std::size_t kMarkerOffset = 2856;
     static constexpr std::uint32_t kRecordMarker = 1111;
 
-    static constexpr std::uint8_t kTypeLeagueDefinition = 21;
-    static constexpr std::uint8_t kTypeCupDefinition = 38;
     // access_id of a competition without a definition.
     static constexpr std::uint32_t kNoDefinitionAccess = 90;
     static constexpr std::uint32_t kRoundLeague = 1;

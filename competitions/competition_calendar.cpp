@@ -7,6 +7,7 @@
 #include "base/byte_io.h"
 #include "base/r2_cursor.h"
 #include "base/r2_values.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
 #include "world/game_world.h"
@@ -16,7 +17,6 @@ namespace varnok {
 namespace {
 
 constexpr std::uint32_t kBaseYear = 2002;
-constexpr std::uint32_t kDayMinutes = 1440;
 
 bool ValidDayIndex(std::int32_t index) {
     return index >= 0 && index < CompetitionCalendar::kUsedSlots;
@@ -197,7 +197,7 @@ void CompetitionCalendar::RefreshDates(CompetitionSystem& system) {
         const std::uint32_t day = static_cast<std::uint32_t>(i < kYearSlots ? i : i - 1);
         for (DayEntry& entry : slots_[i].Entries()) {
             entry.dayIndex = i;
-            entry.date = base + day * kDayMinutes;
+            entry.date = base + day * kMinutesPerDay;
             if ((entry.dayType & (DayEntry::kEnd | DayEntry::kStart)) == 0) continue;
             Competition* competition = system.GetCompetition(entry.owner.index);
             if (!competition || !competition->GetRef().Equals(entry.owner)) continue;

@@ -27,8 +27,6 @@ constexpr std::int32_t kCupLeagueStageName = 478;
 constexpr std::int32_t kPlayOffName = 820;
 constexpr std::int32_t kLeagueName = 415;
 
-constexpr std::uint8_t kTypeGeneralNews = 61;
-
 // The list index of each award kind and period, -1 for none.
 std::int32_t AwardListIndex(std::int32_t kind, std::int32_t period) {
     if (period != CompetitionDefinition::kPeriodMonthly && period != CompetitionDefinition::kPeriodHistory)
@@ -145,8 +143,9 @@ void CompetitionDefinition::Reset() {
 std::int32_t CompetitionDefinition::LoadFromRecord(const CompetitionDefinitionRecord* record) {
     if (!record) return 4;
     const CompetitionDefinitionRecord& r = *record;
-    const std::uint8_t type =
-        (r.kindWord & 0x3u) == CompetitionDefinitionRecord::kCupKind ? kTypeCup : kTypeLeague;
+    const std::uint8_t type = (r.kindWord & 0x3u) == CompetitionDefinitionRecord::kCupKind
+                                  ? ObjectType::kCupDefinition
+                                  : ObjectType::kLeagueDefinition;
     const auto id = static_cast<std::uint16_t>(CompetitionDefinitionRecord::IdField::Get(r.idWord));
     ref_ = ObjectRef(id, type);
     const auto first = static_cast<std::uint16_t>(CompetitionDefinitionRecord::FirstLinkField::Get(r.idWord));
@@ -155,13 +154,15 @@ std::int32_t CompetitionDefinition::LoadFromRecord(const CompetitionDefinitionRe
     if (id == kEuropeanFirst || id == kEuropeanSecond) {
         flags1_ = EuropeanField::Set(flags1_, 1);
         country_ = ObjectRef();
-        links_ = {ObjectRef(first, kTypeCup), ObjectRef(second, kTypeCup)};
+        links_ = {ObjectRef(first, ObjectType::kCupDefinition),
+                  ObjectRef(second, ObjectType::kCupDefinition)};
     } else {
         flags1_ = EuropeanField::Set(flags1_, 0);
         country_ =
             ObjectRef(static_cast<std::uint16_t>(CompetitionDefinitionRecord::CountryField::Get(r.idWord)),
-                      kTypeCountry);
-        links_ = {ObjectRef(first, kTypeLeague), ObjectRef(second, kTypeLeague)};
+                      ObjectType::kCountry);
+        links_ = {ObjectRef(first, ObjectType::kLeagueDefinition),
+                  ObjectRef(second, ObjectType::kLeagueDefinition)};
     }
     nameIds_ = r.nameIds;
     shortNameIds_ = r.shortNameIds;
@@ -243,11 +244,11 @@ std::int32_t CompetitionDefinition::GetStatsKind() const {
 }
 
 bool CompetitionDefinition::IsDomesticCup() const {
-    return ref_.type == kTypeCup && !IsEuropean() && !IsTrophyId(Id());
+    return ref_.type == ObjectType::kCupDefinition && !IsEuropean() && !IsTrophyId(Id());
 }
 
 bool CompetitionDefinition::IsDomesticTrophy() const {
-    return ref_.type == kTypeCup && !IsEuropean() && IsTrophyId(Id());
+    return ref_.type == ObjectType::kCupDefinition && !IsEuropean() && IsTrophyId(Id());
 }
 
 const char* CompetitionDefinition::GetTrophyModelName() const {
@@ -255,7 +256,7 @@ const char* CompetitionDefinition::GetTrophyModelName() const {
     if (Id() == kEuropeanSecond) return "tr_euroc";
     if (IsDomesticCup()) return "tr_domc";
     if (IsDomesticTrophy()) return "tr_domt";
-    if (ref_.type != kTypeLeague) return "tr_div1";
+    if (ref_.type != ObjectType::kLeagueDefinition) return "tr_div1";
     switch (LeagueLevel()) {
         case 1:
             return "tr_div1";
@@ -279,11 +280,11 @@ const char* CompetitionDefinition::GetRoundName(std::int32_t roundType) const {
     std::int32_t t = roundType == 0 ? lastStage_ : roundType;
     if (t == 0) return "-";
     std::int32_t id = -1;
-    if (ref_.type == kTypeCup && t == 1) {
+    if (ref_.type == ObjectType::kCupDefinition && t == 1) {
         id = kCupLeagueStageName;
-    } else if (ref_.type == kTypeLeague && t >= 2 && t <= 4) {
+    } else if (ref_.type == ObjectType::kLeagueDefinition && t >= 2 && t <= 4) {
         id = kPlayOffName;
-    } else if (ref_.type == kTypeLeague && t == 1) {
+    } else if (ref_.type == ObjectType::kLeagueDefinition && t == 1) {
         id = kLeagueName;
     } else {
         id = Competition::RoundTypeNameId(static_cast<std::uint32_t>(t));
@@ -323,7 +324,7 @@ std::int32_t CompetitionDefinition::SetStage(std::int32_t roundType) {
     if (roundType != 0 && roundType < 17) lastStage_ = roundType;
     if (roundType == 15) {
         if (GameWorld* world = CurrentWorld()) {
-            world->Informer().PostMessage(ObjectRef(0, kTypeGeneralNews), kSemiFinalMessage,
+            world->Informer().PostMessage(ObjectRef(0, ObjectType::kGeneralNews), kSemiFinalMessage,
                                           {MessageArg(ref_)});
         }
     }
@@ -356,7 +357,7 @@ std::int32_t CompetitionDefinition::OnUserClubEntered(Competition* competition) 
     GameWorld* world = CurrentWorld();
     const auto post = [&](std::int32_t id) {
         if (world && !user.IsNull())
-            world->Informer().PostMessage(ObjectRef(user.index, kChairmanRefType), id, {});
+            world->Informer().PostMessage(ObjectRef(user.index, ObjectType::kChairman), id, {});
     };
     if (competition && competition->RoundType() == 4) post(718);
     if (!competition || !competition->IsFinished()) return 0;
@@ -529,10 +530,10 @@ std::int32_t CompetitionDefinition::RecordAward(std::int32_t kind, std::int32_t 
     entry.value = value;
     if (Person* p = refs::ResolvePerson(person)) {
         entry.club = p->GetClubRef();
-        if (person.type == ObjectRef::kTypePlayer) {
+        if (person.type == ObjectType::kPlayer) {
             if (Player* player = refs::ToPlayer(person)) entry.firstNameId = player->GetKnownAsNameId();
         }
-        if (entry.firstNameId == 0 && person.type != ObjectRef::kTypeUserManager) {
+        if (entry.firstNameId == 0 && person.type != ObjectType::kUserManager) {
             entry.firstNameId = p->GetFirstNameId();
             entry.surnameId = p->GetSurnameId();
         }
@@ -608,7 +609,7 @@ void CompetitionDefinition::LoadRecord(std::span<const std::uint8_t> record) {
     if (record.size() < kSaveRecordSize) return;
     ByteReader in(record.first(kSaveRecordSize));
     const std::uint32_t flags = in.u32();
-    if ((flags & kSaveActive) != 0 && country_.type == kTypeCountry && country_.index != 0) {
+    if ((flags & kSaveActive) != 0 && country_.type == ObjectType::kCountry && country_.index != 0) {
         if (varnok::Country* country = refs::ToCountry(country_))
             country->flags |= varnok::Country::kFlagActive;
     }

@@ -87,9 +87,6 @@ struct AwardEntry {
 
 class CompetitionDefinition {
 public:
-    static constexpr std::uint8_t kTypeLeague = 21;
-    static constexpr std::uint8_t kTypeCup = 38;
-    static constexpr std::uint8_t kTypeCountry = 18;
     static constexpr std::int32_t kMaxId = 68;
     static constexpr std::int32_t kEuropeanFirst = 31;
     static constexpr std::int32_t kEuropeanSecond = 32;

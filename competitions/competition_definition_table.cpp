@@ -31,7 +31,7 @@ constexpr std::array<std::uint16_t, 18> kClassOneClubs{2,   11,  12,  56,  103, 
                                                        202, 214, 237, 240, 246, 281, 296, 299, 943};
 
 bool FiltersCountry(ObjectRef country) {
-    return country.index != 0 && country.type == CompetitionDefinition::kTypeCountry;
+    return country.index != 0 && country.type == ObjectType::kCountry;
 }
 
 }  // namespace
@@ -102,8 +102,8 @@ std::int32_t CompetitionDefinitionTable::LoadDefinitionsFromBytes(std::span<cons
         CompetitionDefinitionRecord record;
         if (!record.Read(in)) return kBadData;
         const std::uint8_t type = (record.kindWord & 0x3u) == CompetitionDefinitionRecord::kCupKind
-                                      ? CompetitionDefinition::kTypeCup
-                                      : CompetitionDefinition::kTypeLeague;
+                                      ? ObjectType::kCupDefinition
+                                      : ObjectType::kLeagueDefinition;
         const ObjectRef ref(
             static_cast<std::uint16_t>(CompetitionDefinitionRecord::IdField::Get(record.idWord)), type);
         // An id without a slot, or one taken by an earlier record, is not
@@ -133,12 +133,11 @@ void CompetitionDefinitionTable::ClearActivation() {
 void CompetitionDefinitionTable::ActivateCountries(const RefList& countries) {
     ClearActivation();
     for (const ObjectRef& country : countries) {
-        if (country.type != CompetitionDefinition::kTypeCountry || country.index == 0) continue;
+        if (country.type != ObjectType::kCountry || country.index == 0) continue;
         RefList listed;
         ListDefinitions(listed, country, 0);
         for (const ObjectRef& ref : listed) {
-            if (ref.type != CompetitionDefinition::kTypeLeague && ref.type != CompetitionDefinition::kTypeCup)
-                continue;
+            if (ref.type != ObjectType::kLeagueDefinition && ref.type != ObjectType::kCupDefinition) continue;
             CompetitionDefinition* d = Find(ref);
             if (!d) continue;
             d->SetActive(true);
@@ -247,7 +246,7 @@ std::int32_t CompetitionDefinitionTable::ListDefinitions(RefList& out, ObjectRef
         if (FiltersCountry(country) && !d->Country().Equals(country)) continue;
         if (activeOnly != 0) {
             if (!d->IsActive()) continue;
-            if (d->GetRef().type == CompetitionDefinition::kTypeLeague) {
+            if (d->GetRef().type == ObjectType::kLeagueDefinition) {
                 const Competition* main = d->GetCompetition();
                 if (!main || main->PlayAmount() == 0) continue;
             }
@@ -263,7 +262,7 @@ std::int32_t CompetitionDefinitionTable::ListCountryDefinitions(RefList& out, Ob
     const CompetitionSystem* system = CurrentCompetitionSystem();
     for (std::int32_t i = 1; i < SlotCount(); ++i) {
         const CompetitionDefinition* d = GetItem(i);
-        if (!d || d->GetRef().type != CompetitionDefinition::kTypeLeague) continue;
+        if (!d || d->GetRef().type != ObjectType::kLeagueDefinition) continue;
         if (FiltersCountry(country) && !d->Country().Equals(country)) continue;
         if (activeOnly != 0) {
             const Competition* running = system ? system->FindByDefinitionId(d->Id()) : nullptr;
@@ -278,7 +277,7 @@ std::int32_t CompetitionDefinitionTable::ListCountryCups(RefList& out, ObjectRef
     out.Allocate(UsedCount());
     for (std::int32_t i = 1; i < SlotCount(); ++i) {
         const CompetitionDefinition* d = GetItem(i);
-        if (!d || d->GetRef().type != CompetitionDefinition::kTypeCup) continue;
+        if (!d || d->GetRef().type != ObjectType::kCupDefinition) continue;
         if (FiltersCountry(country) && !d->Country().Equals(country)) continue;
         out.Add(d->GetRef());
     }

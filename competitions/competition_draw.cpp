@@ -51,7 +51,7 @@ void PayCompetitionMoney(ObjectRef clubRef, std::int32_t amount) {
     Club* club = refs::ToClub(clubRef);
     if (!club || amount == 0) return;
     if (club->IsHumanManaged()) {
-        PostClubTransaction(clubRef, ObjectRef(1, Competition::kTypeLeagueDefinition), amount,
+        PostClubTransaction(clubRef, ObjectRef(1, ObjectType::kLeagueDefinition), amount,
                             kEntryMoneyCategory);
     } else {
         club->m_money = NarrowMoney(static_cast<std::int64_t>(club->m_money) + amount);
@@ -82,7 +82,7 @@ std::int32_t EntryMoney(const Competition& competition) {
         return competition.RoundType() == Competition::kRoundLeague ? 5000000 : 1000000;
     }
     if (definition->Id() == CompetitionDefinition::kEuropeanSecond) return 250000;
-    return definition->GetRef().type == CompetitionDefinition::kTypeCup ? 100000 : 0;
+    return definition->GetRef().type == ObjectType::kCupDefinition ? 100000 : 0;
 }
 
 std::int32_t Competition::Draw(const DayEntry&) {

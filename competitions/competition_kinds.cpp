@@ -18,8 +18,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kGeneralNewsType = 61;
-constexpr std::uint8_t kClubInboxType = 13;
 constexpr std::int32_t kPrizeMoneyCategory = 28;
 // The days a cup's last match day is searched among: match, replay and
 // extra days.
@@ -39,15 +37,16 @@ PackedDate Today() {
 // this-year table; empty otherwise.
 ObjectRef UserClubIn(const Competition& competition) {
     const ObjectRef user = CurrentUserClub();
-    if (user.IsNull() || !competition.Table().ContainsClub(ObjectRef(user.index, ObjectRef::kTypeClub))) {
+    if (user.IsNull() || !competition.Table().ContainsClub(ObjectRef(user.index, ObjectType::kClub))) {
         return ObjectRef();
     }
-    return ObjectRef(user.index, ObjectRef::kTypeClub);
+    return ObjectRef(user.index, ObjectType::kClub);
 }
 
 void PostFinalDrawn(const Competition& competition) {
     if (competition.RoundType() == Competition::kRoundFinal) {
-        Post(ObjectRef(0, kGeneralNewsType), CupCompetition::kFinalDrawnMessage, {competition.GetRef()});
+        Post(ObjectRef(0, ObjectType::kGeneralNews), CupCompetition::kFinalDrawnMessage,
+             {competition.GetRef()});
     }
 }
 
@@ -91,7 +90,7 @@ std::int32_t CupCompetition::Draw(const DayEntry& entry) {
         filter.competition = GetRef();
         if (fixtures->ListFixtures(filter) > 0) {
             if (const Fixture* first = fixtures->GetFixture(*list.At(0))) {
-                Post(ObjectRef(user.index, kClubInboxType), kDrawnMessage,
+                Post(ObjectRef(user.index, ObjectType::kChairman), kDrawnMessage,
                      {first->GetOpponent(user), GetRef()});
             }
         }
@@ -131,10 +130,10 @@ void LeagueCompetition::PostTitleRace(PackedDate today, float progress) {
     }
     if (!meet) return;
     if (middle) {
-        Post(ObjectRef(0, kGeneralNewsType), kTitleMeetingMessage, {leader, chaser});
+        Post(ObjectRef(0, ObjectType::kGeneralNews), kTitleMeetingMessage, {leader, chaser});
     } else if (static_cast<std::int32_t>(first->Points()) - static_cast<std::int32_t>(second->Points()) <=
                3) {
-        Post(ObjectRef(0, kGeneralNewsType), kTitleDeciderMessage, {leader, chaser});
+        Post(ObjectRef(0, ObjectType::kGeneralNews), kTitleDeciderMessage, {leader, chaser});
     }
 }
 
@@ -161,7 +160,7 @@ std::int32_t LeagueCompetition::Draw(const DayEntry& entry) {
     if (!user.IsNull() && definition &&
         (definition->Id() == CompetitionDefinition::kEuropeanFirst ||
          definition->Id() == CompetitionDefinition::kEuropeanSecond)) {
-        Post(ObjectRef(user.index, kClubInboxType), CupCompetition::kDrawnMessage, {user, GetRef()});
+        Post(ObjectRef(user.index, ObjectType::kChairman), CupCompetition::kDrawnMessage, {user, GetRef()});
     }
     PostFinalDrawn(*this);
     return 1;
@@ -177,7 +176,7 @@ std::int32_t LeagueCompetition::End(const DayEntry& entry) {
             const CompetitionTableRow* row = Table().RowAt(p);
             if (!row || row->Club().IsNull()) continue;
             // Booked through the ledgers: the human managers' clubs are paid.
-            PostClubTransaction(row->Club(), ObjectRef(1, kTypeLeagueDefinition), base / p,
+            PostClubTransaction(row->Club(), ObjectRef(1, ObjectType::kLeagueDefinition), base / p,
                                 kPrizeMoneyCategory);
         }
     }

@@ -21,8 +21,8 @@ std::int32_t CompetitionNode::DailyTick(PackedDate /*today*/) {
 }
 
 std::uint8_t CompetitionNode::TypeCharOf(std::uint32_t typeNumber) {
-    if (typeNumber == kFileTypeCompetition) return kTypeCompetition;
-    if (typeNumber == kFileTypeLink) return kTypeLink;
+    if (typeNumber == kFileTypeCompetition) return ObjectType::kCompetitionNode;
+    if (typeNumber == kFileTypeLink) return ObjectType::kCompetitionLink;
     return 0;
 }
 
@@ -32,8 +32,8 @@ ObjectRef CompetitionNode::RefFromTypedId(std::uint32_t typedId) {
 
 std::uint32_t CompetitionNode::TypedIdOf(ObjectRef ref) {
     std::uint32_t number = 0;
-    if (ref.type == kTypeCompetition) number = kFileTypeCompetition;
-    if (ref.type == kTypeLink) number = kFileTypeLink;
+    if (ref.type == ObjectType::kCompetitionNode) number = kFileTypeCompetition;
+    if (ref.type == ObjectType::kCompetitionLink) number = kFileTypeLink;
     return (number << 24) | ref.index;
 }
 

@@ -42,9 +42,6 @@ struct NodeEntry {
 
 class CompetitionNode {
 public:
-    // Type characters of node references.
-    static constexpr std::uint8_t kTypeCompetition = '?';
-    static constexpr std::uint8_t kTypeLink = '@';
     // Type numbers of the competition system file.
     static constexpr std::uint32_t kFileTypeCompetition = 1;
     static constexpr std::uint32_t kFileTypeLink = 4;
@@ -60,8 +57,8 @@ public:
     virtual std::int32_t DailyTick(PackedDate today);
     ObjectRef GetRef() const { return ref_; }
     void SetRef(ObjectRef ref) { ref_ = ref; }
-    bool IsCompetition() const { return ref_.type == kTypeCompetition; }
-    bool IsLink() const { return ref_.type == kTypeLink; }
+    bool IsCompetition() const { return ref_.type == ObjectType::kCompetitionNode; }
+    bool IsLink() const { return ref_.type == ObjectType::kCompetitionLink; }
     // True for a node that is not a competition (competitions decide by
     // their definition).
     virtual bool IsActive() const { return true; }

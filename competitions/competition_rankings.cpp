@@ -23,9 +23,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kTypeComputerManager = 4;
-constexpr std::uint8_t kTypeUserManager = 23;
-constexpr std::uint8_t kTypeCompetitionNode = 63;
 constexpr std::int32_t kMaxYoungAge = 21;
 
 // Player figures of a match record.
@@ -53,7 +50,8 @@ const StatsKeyLibrary* Library() {
 }
 
 bool IsManagerRef(ObjectRef ref) {
-    return ref.index != 0 && (ref.type == kTypeComputerManager || ref.type == kTypeUserManager);
+    return ref.index != 0 &&
+           (ref.type == ObjectType::kComputerManager || ref.type == ObjectType::kUserManager);
 }
 
 std::int32_t Average(const RankingNode& node) {
@@ -163,7 +161,7 @@ void ForEachClubPlayerLine(const Fixture& fixture, Fn&& fn) {
     for (std::int32_t side = 0; side < 2; ++side) {
         for (std::int32_t line = 0; line < MatchReport::kLinesPerSide; ++line) {
             const ObjectRef ref = report.GetLinePlayer(side, line);
-            if (ref.IsNull() || ref.type != ObjectRef::kTypePlayer) continue;
+            if (ref.IsNull() || ref.type != ObjectType::kPlayer) continue;
             Player* player = refs::ToPlayer(ref);
             if (!player) continue;
             const ObjectRef club = player->GetClubRef();
@@ -262,7 +260,7 @@ void AccumulateAttendance(const Fixture& fixture, RankingNodeIndex& list) {
     const ObjectRef venue = fixture.GetVenue();
     if (venue.IsNull() || venue.index != club->m_stadium.index) return;
     const auto a = static_cast<std::int32_t>(fixture.Attendance());
-    RankingNode& node = list.FindOrAppend(ObjectRef(home.index, kClubRefType));
+    RankingNode& node = list.FindOrAppend(ObjectRef(home.index, ObjectType::kClub));
     node.count += 1;
     node.sum += a;
     if (a > node.third) node.third = a;
@@ -289,7 +287,8 @@ void AccumulateClubCards(const Fixture& fixture, RankingNodeIndex& list) {
         const std::int32_t yellows = fixture.Report().CountCards(side, MatchReport::kCaution);
         const std::int32_t reds = fixture.Report().CountCards(side, MatchReport::kSendingOff);
         if (yellows == 0 && reds == 0) continue;
-        RankingNode& node = list.FindOrAppend(ObjectRef(static_cast<std::uint16_t>(ids[side]), kClubRefType));
+        RankingNode& node =
+            list.FindOrAppend(ObjectRef(static_cast<std::uint16_t>(ids[side]), ObjectType::kClub));
         node.count += 1;
         node.third += yellows;
         node.sum += reds;
@@ -468,7 +467,7 @@ void PickBestEleven(RankingList& list, std::int32_t period) {
     };
     for (RankingList::Node* node = list.First(); node; node = node->next) {
         RankingNode* n = node->item;
-        if (n->ref.type != ObjectRef::kTypePlayer || n->ref.index == 0) continue;
+        if (n->ref.type != ObjectType::kPlayer || n->ref.index == 0) continue;
         const Player* player = refs::ToPlayer(n->ref);
         if (!player || player->IsGenerated()) continue;
         if (period == kPeriodSeason && player->GetOverFourteenAppearances() == 0) continue;
@@ -547,7 +546,7 @@ std::int32_t CompetitionDefinition::CollectSeasonStats(std::int32_t kind, Rankin
 std::int32_t CompetitionDefinitionTable::CollectCompetitionStats(ObjectRef competition, std::int32_t kind,
                                                                  std::int32_t period,
                                                                  RankingList* list) const {
-    if (competition.type != kTypeCompetitionNode || competition.index == 0 || !list) return 0;
+    if (competition.type != ObjectType::kCompetitionNode || competition.index == 0 || !list) return 0;
     CompetitionSystem* system = CurrentCompetitionSystem();
     if (!system || competition.index >= system->SlotCount()) return 0;
     const Competition* c = system->GetCompetition(competition.index);

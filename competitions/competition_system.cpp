@@ -118,14 +118,14 @@ std::int32_t CompetitionSystem::Load(const char* name, std::int32_t logging) {
 CompetitionNode* CompetitionSystem::CreateNode(std::uint32_t typedId, std::uint32_t kind) {
     const ObjectRef ref = CompetitionNode::RefFromTypedId(typedId);
     std::unique_ptr<CompetitionNode> node;
-    if (ref.type == CompetitionNode::kTypeCompetition) {
+    if (ref.type == ObjectType::kCompetitionNode) {
         if (kind == Competition::kKindPool)
             node = std::make_unique<PoolCompetition>();
         else if (kind == Competition::kKindLeague)
             node = std::make_unique<LeagueCompetition>();
         else
             node = std::make_unique<CupCompetition>();
-    } else if (ref.type == CompetitionNode::kTypeLink) {
+    } else if (ref.type == ObjectType::kCompetitionLink) {
         node = std::make_unique<CompetitionLink>();
     } else {
         return nullptr;

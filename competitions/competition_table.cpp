@@ -100,7 +100,7 @@ CompetitionTableRow* CompetitionTable::AddClub(ObjectRef club) {
 }
 
 std::int32_t CompetitionTable::GetClubRowIndex(ObjectRef club) const {
-    if (club.type != ObjectRef::kTypeClub) return -1;
+    if (club.type != ObjectType::kClub) return -1;
     for (std::int32_t i = 1; i < SlotCount(); ++i) {
         const CompetitionTableRow* row = RowAt(i);
         if (row && row->ClubId() == club.index) return i;
@@ -291,7 +291,7 @@ std::int32_t CompetitionTable::ReadFirstYearClubs(R2Block* block, std::int32_t t
         clubValue.GetInt(&word, 0);
         const std::uint16_t id = static_cast<std::uint16_t>(static_cast<std::uint32_t>(word) & 0xFFFFu);
         if (id == 0) continue;
-        if (firstYearClubs_) firstYearClubs_->Add(ObjectRef(id, ObjectRef::kTypeClub));
+        if (firstYearClubs_) firstYearClubs_->Add(ObjectRef(id, ObjectType::kClub));
     }
     return 1;
 }
@@ -387,7 +387,7 @@ void CompetitionTable::LoadRecord(std::span<const std::uint8_t> record) {
             firstYearClubs_->Allocate(firstYear);
             in.seek(kFirstYearIdsOffset);
             for (std::int32_t i = 0; i < firstYear; ++i) {
-                firstYearClubs_->Add(ObjectRef(in.u16(), ObjectRef::kTypeClub));
+                firstYearClubs_->Add(ObjectRef(in.u16(), ObjectType::kClub));
             }
         }
     }

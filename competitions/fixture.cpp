@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_services.h"
@@ -28,7 +29,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kMinutesPerWeek = 10080;
 constexpr std::uint32_t kRoundPlayOffFirst = 2;
 constexpr std::uint32_t kRoundPlayOffLast = 4;
 constexpr std::uint32_t kRoundSemiPlayOff = 4;
@@ -59,7 +59,7 @@ constexpr std::array<NeutralVenue, 6> kNeutralVenues{{
 }};
 
 ObjectRef ClubRef(std::uint32_t id) {
-    return id != 0 ? ObjectRef(static_cast<std::uint16_t>(id), ObjectRef::kTypeClub) : ObjectRef();
+    return id != 0 ? ObjectRef(static_cast<std::uint16_t>(id), ObjectType::kClub) : ObjectRef();
 }
 
 // Main, main second, change and change second colours of a club.
@@ -138,7 +138,7 @@ bool Fixture::HasClub(ObjectRef club) const {
 
 ObjectRef Fixture::GetOpponent(ObjectRef club) const {
     if (!HasClub(club)) return ObjectRef();
-    if (club.index == HomeId() && club.type == ObjectRef::kTypeClub) return AwayRef();
+    if (club.index == HomeId() && club.type == ObjectType::kClub) return AwayRef();
     return HomeRef();
 }
 
@@ -292,7 +292,7 @@ ObjectRef Fixture::GetVenue() const {
     const ObjectRef venueClub = GetVenueClub();
     const Club* club = venueClub.IsNull() ? nullptr : refs::ToClub(venueClub);
     if (!club || club->m_stadium.index == 0) return ObjectRef();
-    return ObjectRef(club->m_stadium.index, kStadiumType);
+    return ObjectRef(club->m_stadium.index, ObjectType::kStadium);
 }
 
 Stadium* Fixture::GetVenueStadium() const {
@@ -305,7 +305,7 @@ std::int32_t Fixture::AttendanceMatchKind() const {
     if (IsFriendly()) return kMatchKindFriendly;
     if (definition && definition->IsLeague()) return kMatchKindLeague;
     if (definition && definition->IsEuropean()) return kMatchKindEuropean;
-    if (definition && definition->GetRef().type == Competition::kTypeCupDefinition) return kMatchKindCup;
+    if (definition && definition->GetRef().type == ObjectType::kCupDefinition) return kMatchKindCup;
     return kMatchKindLeague;
 }
 
@@ -539,7 +539,7 @@ void Fixture::TellManagersPlayed(ObjectRef homeManager, ObjectRef awayManager) {
         if (!manager.IsManagerOrUser()) continue;
         if (services.managerFixturePlayed) {
             services.managerFixturePlayed(manager, *this);
-        } else if (manager.type == ObjectRef::kTypeUserManager) {
+        } else if (manager.type == ObjectType::kUserManager) {
             if (UserManager* user = refs::ToUser(manager)) user->OnMatchPlayed(*this);
         } else if (Manager* computer = refs::ToManager(manager)) {
             computer->OnMatchPlayed(*this);

@@ -49,8 +49,7 @@ public:
     using ReplayField = PackedField<3, 1>;
     using FriendlyField = PackedField<4, 1>;
 
-    static constexpr std::uint8_t kType = 14;
-    static constexpr std::uint8_t kStadiumType = 16;
+    static constexpr std::uint8_t kType = ObjectType::kFixture;
     static constexpr std::uint32_t kDefaultGateCategory = 2;
     static constexpr std::int32_t kNoKitColour = 9;
     // The side arguments of the kit queries.

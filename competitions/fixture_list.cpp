@@ -15,7 +15,7 @@ namespace varnok {
 namespace {
 
 bool IsClubRef(ObjectRef ref) {
-    return ref.index != 0 && ref.type == ObjectRef::kTypeClub;
+    return ref.index != 0 && ref.type == ObjectType::kClub;
 }
 
 bool Plays(const Fixture& fixture, ObjectRef club) {

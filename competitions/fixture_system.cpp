@@ -6,6 +6,7 @@
 
 #include "base/byte_io.h"
 #include "base/output_hooks.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_calendar.h"
 #include "competitions/competition_definition.h"
@@ -29,12 +30,12 @@ namespace {
 constexpr std::uint16_t kReportedCompetition = 8847;
 
 bool IsClubRef(ObjectRef ref) {
-    return ref.index != 0 && ref.type == ObjectRef::kTypeClub;
+    return ref.index != 0 && ref.type == ObjectType::kClub;
 }
 
 bool IsDefinitionRef(ObjectRef ref) {
     return ref.index != 0 &&
-           (ref.type == Competition::kTypeLeagueDefinition || ref.type == Competition::kTypeCupDefinition);
+           (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition);
 }
 
 std::uint32_t DayMinutes(PackedDate date) {
@@ -413,7 +414,7 @@ std::int32_t FixtureSystem::DailyUpdate(PackedDate today) {
         const ObjectRef opponent = eve->HomeId() == user.index ? eve->AwayRef() : eve->HomeRef();
         MessageManager& informer = world->Informer();
         if ((flags_ & kFlagEveMessagePosted) == 0 && !eve->IsFriendly()) {
-            informer.PostMessage(ObjectRef(user.index, kChairmanType), kEveMessage, {opponent});
+            informer.PostMessage(ObjectRef(user.index, ObjectType::kChairman), kEveMessage, {opponent});
             flags_ |= kFlagEveMessagePosted;
         }
         const FixtureHooks& hooks = GetFixtureHooks();
@@ -478,7 +479,7 @@ Fixture* FixtureSystem::FindNextFixture(ObjectRef club, ObjectRef competition, s
         if (!competition.IsNull() && !fixture->GetCompetitionRef().Equals(competition)) continue;
         if (european == 1 && fixture->IsEuropeanMatch()) continue;
         if (european == 2 && !fixture->IsEuropeanMatch()) continue;
-        const bool atHome = club.type == ObjectRef::kTypeClub && fixture->HomeId() == club.index;
+        const bool atHome = club.type == ObjectType::kClub && fixture->HomeId() == club.index;
         if (homeAway == 1 && !atHome) continue;
         if (homeAway == 2 && atHome) continue;
         return fixture;
@@ -514,7 +515,7 @@ std::int32_t FixtureSystem::ListFixtures(const FixtureFilter& filter) const {
         if (IsDefinitionRef(filter.competition) && !fixture.GetDefinitionRef().Equals(filter.competition)) {
             return false;
         }
-        if (filter.competition.type == CompetitionNode::kTypeCompetition &&
+        if (filter.competition.type == ObjectType::kCompetitionNode &&
             !fixture.GetCompetitionRef().Equals(filter.competition)) {
             return false;
         }
@@ -525,9 +526,8 @@ std::int32_t FixtureSystem::ListFixtures(const FixtureFilter& filter) const {
         if (filter.european == 1 && fixture.IsEuropeanMatch()) return false;
         if (filter.european == 2 && !fixture.IsEuropeanMatch()) return false;
         const bool atHome =
-            club.type == ObjectRef::kTypeClub && club.index != 0 && fixture.HomeId() == club.index;
-        const bool away =
-            club.type == ObjectRef::kTypeClub && club.index != 0 && fixture.AwayId() == club.index;
+            club.type == ObjectType::kClub && club.index != 0 && fixture.HomeId() == club.index;
+        const bool away = club.type == ObjectType::kClub && club.index != 0 && fixture.AwayId() == club.index;
         if (filter.homeAway == 1 && !atHome) return false;
         if (filter.homeAway == 2 && !away) return false;
         if (filter.leg >= 0 && fixture.Leg() != static_cast<std::uint32_t>(filter.leg)) return false;
@@ -737,8 +737,9 @@ std::int32_t FixtureSystem::LoadChunks(SaveImage& image) {
         // Records come day by day in list order: each goes to the end of its
         // day, so the day keeps the order it was saved in.
         FixtureList::Node* node = dayNode->item->AddAtEnd(
-            record.id, day, competition, ObjectRef(static_cast<std::uint16_t>(record.home), 15),
-            ObjectRef(static_cast<std::uint16_t>(record.away), 15), record.leg);
+            record.id, day, competition,
+            ObjectRef(static_cast<std::uint16_t>(record.home), ObjectType::kClub),
+            ObjectRef(static_cast<std::uint16_t>(record.away), ObjectType::kClub), record.leg);
         Fixture& fixture = *node->item;
         fixture.SetDayEntry(entry);
         fixture.SetKickOffHour(record.hour);

@@ -76,12 +76,9 @@ public:
     static constexpr std::uint32_t kFlagEveMessagePosted = 1;
     static constexpr std::int32_t kMaxNesting = 100;
     static constexpr std::int32_t kFreeDayRoom = 100;
-    static constexpr std::uint32_t kMinutesPerDay = 1440;
     // Messages.
     static constexpr std::int32_t kEveMessage = msgid::kMatchEve;
     static constexpr std::int32_t kScoutMessage = msgid::kScoutClubReport;
-    // The user club's chairman as a message subject.
-    static constexpr std::uint8_t kChairmanType = 13;
 
     static constexpr const char* kHeapChunkName = "FIX_SYS_HEAP";
     static constexpr const char* kChunkName = "FIX_SYS";

@@ -134,7 +134,7 @@ std::int32_t CompetitionDefinition::RankClubs(std::int32_t mode, DynArray<ListRo
         for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
             const CompetitionTableRow* row = table.RowAt(slot);
             if (!row || row->ClubId() == 0) continue;
-            const ObjectRef c(static_cast<std::uint16_t>(row->ClubId()), kClubRefType);
+            const ObjectRef c(static_cast<std::uint16_t>(row->ClubId()), ObjectType::kClub);
             if (std::any_of(rows.begin(), rows.end(), [&](const Ranked& r) { return r.club.Equals(c); }))
                 continue;
             const Club* club = refs::ToClub(c);

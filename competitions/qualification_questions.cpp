@@ -348,8 +348,7 @@ ObjectRef EuropeanWinner() {
     RefList finals;
     if (system->ListByDefinitionAndRoundType(
             Competition::kRoundFinal,
-            ObjectRef(CompetitionDefinition::kEuropeanSecond, CompetitionDefinition::kTypeCup),
-            &finals) < 1) {
+            ObjectRef(CompetitionDefinition::kEuropeanSecond, ObjectType::kCupDefinition), &finals) < 1) {
         return ObjectRef();
     }
     const Competition* final = system->GetCompetition(finals.At(0)->index);

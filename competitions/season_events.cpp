@@ -33,9 +33,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kTypeGeneralNews = 61;
-constexpr std::uint8_t kTypeComputerManager = 4;
-constexpr std::uint8_t kTypeUserManager = 23;
 constexpr std::uint32_t kRoundLeague = 1;
 constexpr std::uint32_t kRoundFinal = 16;
 constexpr std::int32_t kSquadRoom = 100;
@@ -66,15 +63,16 @@ void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> 
 }
 
 ObjectRef News() {
-    return ObjectRef(0, kTypeGeneralNews);
+    return ObjectRef(0, ObjectType::kGeneralNews);
 }
 
 ObjectRef ClubInbox(ObjectRef club) {
-    return ObjectRef(club.index, kChairmanRefType);
+    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 bool IsManagerRef(ObjectRef ref) {
-    return ref.index != 0 && (ref.type == kTypeComputerManager || ref.type == kTypeUserManager);
+    return ref.index != 0 &&
+           (ref.type == ObjectType::kComputerManager || ref.type == ObjectType::kUserManager);
 }
 
 // The first row of a ranking over this definition alone, or an empty row.
@@ -155,12 +153,12 @@ void CompetitionDefinition::CheckTitleDecided() {
 }
 
 std::int32_t CompetitionDefinition::MonthlyAwards() {
-    if (ref_.type != kTypeLeague) return 1;
+    if (ref_.type != ObjectType::kLeagueDefinition) return 1;
     const TopRow player =
         RankFirst(Id(), [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
             return t.ListPlayerRatings(ids, 1, &out, kPeriodMonth);
         });
-    if (player.found && player.ref.type == ObjectRef::kTypePlayer) {
+    if (player.found && player.ref.type == ObjectType::kPlayer) {
         Post(News(), kPlayerOfMonth, {player.ref});
         RecordAward(kAwardPlayer, kPeriodMonthly, player.ref, player.Value());
     }
@@ -168,7 +166,7 @@ std::int32_t CompetitionDefinition::MonthlyAwards() {
         RankFirst(Id(), [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
             return t.ListYoungPlayerRatings(ids, 1, &out, kPeriodMonth);
         });
-    if (young.found && young.ref.type == ObjectRef::kTypePlayer) {
+    if (young.found && young.ref.type == ObjectType::kPlayer) {
         Post(News(), kYoungPlayerOfMonth, {young.ref});
         RecordAward(kAwardYoungPlayer, kPeriodMonthly, young.ref, young.Value());
     }
@@ -195,7 +193,7 @@ std::int32_t CompetitionDefinition::OnCompetitionEnded(Competition* competition)
             if (GameWorld* world = CurrentWorld()) world->Standing().SetDayCounter(0);
         }
     }
-    if (competition->IsLeagueStage() || (round == kRoundFinal && ref_.type == kTypeCup))
+    if (competition->IsLeagueStage() || (round == kRoundFinal && ref_.type == ObjectType::kCupDefinition))
         SeasonEndAwards(competition);
 
     ++endedCount_;
@@ -313,7 +311,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
             RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
                 return t.ListPlayerRatings(ids, 1, &out, kPeriodSeason);
             });
-        if (player.found && player.ref.type == ObjectRef::kTypePlayer) {
+        if (player.found && player.ref.type == ObjectType::kPlayer) {
             Post(News(), kSeasonPlayer, {player.ref});
             RecordAward(kAwardPlayer, kPeriodHistory, player.ref, player.Value());
         }
@@ -321,7 +319,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
             RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
                 return t.ListYoungPlayerRatings(ids, 1, &out, kPeriodSeason);
             });
-        if (young.found && young.ref.type == ObjectRef::kTypePlayer) {
+        if (young.found && young.ref.type == ObjectType::kPlayer) {
             Post(News(), kSeasonYoungPlayer, {young.ref});
             RecordAward(kAwardYoungPlayer, kPeriodHistory, young.ref, young.Value());
         }
@@ -338,7 +336,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
             RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
                 return t.ListTopScorers(ids, 1, &out, kPeriodSeason);
             });
-        if (scorer.found && scorer.ref.type == ObjectRef::kTypePlayer) {
+        if (scorer.found && scorer.ref.type == ObjectType::kPlayer) {
             Post(News(), kSeasonTopScorer, {scorer.ref, scorer.sum});
             RecordAward(kAwardTopScorer, kPeriodHistory, scorer.ref, scorer.Value());
         }
@@ -399,13 +397,13 @@ void CompetitionDefinition::DisciplineMessages() {
     DynArray<ListRow> players;
     if (players.ResizeRows(kDisciplineRows) != 0 && table->ListPlayerDiscipline(ids, 1, &players) > 0) {
         const ObjectRef ref = players.At(0)->ref;
-        const Player* player = ref.type == ObjectRef::kTypePlayer ? refs::ToPlayer(ref) : nullptr;
+        const Player* player = ref.type == ObjectType::kPlayer ? refs::ToPlayer(ref) : nullptr;
         if (player && IsAtHumanClub(*player)) Post(ClubInbox(player->GetClubRef()), kPlayerDiscipline, {ref});
     }
     DynArray<ListRow> clubs;
     if (clubs.ResizeRows(kDisciplineRows) != 0 && table->ListClubDiscipline(ids, 1, &clubs) > 0) {
         const ObjectRef ref = clubs.At(0)->ref;
-        const Club* club = ref.type == kClubRefType ? refs::ToClub(ref) : nullptr;
+        const Club* club = ref.type == ObjectType::kClub ? refs::ToClub(ref) : nullptr;
         if (club && club->IsHumanManaged()) Post(ClubInbox(ref), kClubDiscipline, {ref_});
     }
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/byte_io.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "economy/manager_contract.h"
 #include "economy/player_contract.h"
@@ -60,7 +61,7 @@ std::int32_t Contract::Update(const GameClock& clock) {
 
 void Contract::Reset() {
     flags_ &= static_cast<std::uint8_t>(~kSavedFlags);
-    source = ObjectRef(0, kResetSourceType);
+    source = ObjectRef(0, ObjectType::kDirectContractSource);
     holder = ObjectRef();
     club = ObjectRef();
     fourthParty = ObjectRef();

@@ -39,8 +39,6 @@ public:
     static constexpr std::uint8_t kFlagActive = 0x01;
     static constexpr std::uint8_t kFlagEnded = 0x02;
     static constexpr std::uint8_t kSavedFlags = kFlagActive | kFlagEnded;
-    // The source's type after a reset.
-    static constexpr std::uint8_t kResetSourceType = 19;
 
     // Answers of Update.
     static constexpr std::int32_t kRunning = 1;
@@ -51,9 +49,6 @@ public:
     // The shared head of every save record, and the largest record.
     static constexpr std::size_t kHeadSize = 40;
     static constexpr std::size_t kMaxRecordSize = 256;
-
-    static constexpr std::uint32_t kMinutesPerYear = 525600;
-    static constexpr std::uint32_t kMinutesPerMonth = 43200;
 
     Contract() { Contract::Reset(); }
     virtual ~Contract() = default;

@@ -25,7 +25,7 @@ void ClearPlayerContractFlags(ObjectRef player) {
 
 std::int32_t ContractList::Add(std::unique_ptr<Contract> contract) {
     if (!contract) return 0;
-    if (contract->holder.type == ObjectRef::kTypePlayer &&
+    if (contract->holder.type == ObjectType::kPlayer &&
         FindActiveByClubAndHolder(contract->club, contract->holder)) {
         return 0;
     }
@@ -94,8 +94,7 @@ void ContractList::RemoveWhere(Pick pick) {
     while (node) {
         Node* next = node->next;
         if (pick(*node->item)) {
-            if (node->item->holder.type == ObjectRef::kTypePlayer)
-                ClearPlayerContractFlags(node->item->holder);
+            if (node->item->holder.type == ObjectType::kPlayer) ClearPlayerContractFlags(node->item->holder);
             contracts_.DeleteNode(node);
         }
         node = next;
@@ -111,7 +110,7 @@ void ContractList::RemoveBetween(ObjectRef holder, ObjectRef club) {
 }
 
 void ContractList::RemoveAllPlayerContracts() {
-    RemoveWhere([](const Contract& c) { return c.holder.type == ObjectRef::kTypePlayer; });
+    RemoveWhere([](const Contract& c) { return c.holder.type == ObjectType::kPlayer; });
 }
 
 void ContractList::Clear() {

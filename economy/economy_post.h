@@ -15,7 +15,7 @@ class InboxMessage;
 
 // The club's chairman {club index, 13}, who sends the club's news.
 constexpr ObjectRef ChairmanOf(ObjectRef club) {
-    return ObjectRef(club.index, 13);
+    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 // Posts message `id` about `subject` through the current world's message

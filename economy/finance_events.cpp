@@ -37,7 +37,7 @@ namespace {
 // The ticket sale runs on the day that lies 14 to 15 days before the league
 // starts.
 constexpr std::uint32_t kSaleWindowStart = 21600;
-constexpr std::uint32_t kSaleWindowEnd = 20160;
+constexpr std::uint32_t kSaleWindowEnd = kMinutesPerFortnight;
 
 // Categories.
 constexpr std::int32_t kTicketSaleCategory = 19;
@@ -48,9 +48,9 @@ constexpr std::int32_t kBookingFeeCategory = 41;
 constexpr std::int32_t kBookingDamageCategory = 42;
 
 // Counterparts.
-constexpr ObjectRef kTicketBuyers{3, 16};
-constexpr ObjectRef kLeagueBody{2, 27};
-constexpr ObjectRef kGroundAuthority{1, 16};
+constexpr ObjectRef kTicketBuyers{3, ObjectType::kStadium};
+constexpr ObjectRef kLeagueBody{2, ObjectType::kReferee};
+constexpr ObjectRef kGroundAuthority{1, ObjectType::kStadium};
 
 // Messages.
 constexpr std::int32_t kMatchDealMessage = msgid::kMatchDaySponsorship;
@@ -67,8 +67,6 @@ constexpr std::uint8_t kBookingAccepted = 0x1;
 constexpr std::uint8_t kBookingInJuly = 0x2;
 constexpr std::uint8_t kSmallDamage = 0x4;
 constexpr std::uint8_t kLargeDamage = 0x8;
-
-constexpr std::uint8_t kDefinitionType = 21;
 
 std::int64_t Draw(std::uint32_t n) {
     return NextGlobalRandom() % n;
@@ -143,7 +141,7 @@ std::int32_t FinanceLedger::MatchDealChance(ObjectRef opponent) const {
 void FinanceLedger::MatchDeal(const GameClock& clock) {
     const Club* own = refs::ToClub(club);
     GameWorld* world = CurrentWorld();
-    if (!own || !world || Division(*own) != 1 || own->m_league.type != kDefinitionType) return;
+    if (!own || !world || Division(*own) != 1 || own->m_league.type != ObjectType::kLeagueDefinition) return;
     const CompetitionDefinition* league = world->Definitions().GetItem(own->m_league.index);
     const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
     if (!league || (league->Flags1() & 1u) == 0 || !fixtures) return;

@@ -190,7 +190,7 @@ void FinanceLedger::FillOpeningEstimates(std::int32_t month) {
 
 void FinanceLedger::DetachFromClub() {
     if (GameWorld* world = CurrentWorld()) {
-        world->Contracts().RemoveBetween(club, ObjectRef(club.index, kSponsorCounterpartType));
+        world->Contracts().RemoveBetween(club, ObjectRef(club.index, ObjectType::kFinanceRecord));
     }
     GetFinanceWorld().SetClubCash(club, balance);
     club = ObjectRef();
@@ -302,8 +302,8 @@ std::uint32_t FinanceLedger::Checksum() const {
 
 void PostClubTransaction(ObjectRef payee, ObjectRef payer, std::int32_t amount, std::int32_t category) {
     FinanceWorld& world = GetFinanceWorld();
-    FinanceLedger* ledger = payer.type == ObjectRef::kTypeClub ? world.FindUserLedger(payer) : nullptr;
-    if (!ledger && payee.type == ObjectRef::kTypeClub) ledger = world.FindUserLedger(payee);
+    FinanceLedger* ledger = payer.type == ObjectType::kClub ? world.FindUserLedger(payer) : nullptr;
+    if (!ledger && payee.type == ObjectType::kClub) ledger = world.FindUserLedger(payee);
     if (ledger) {
         ledger->Book(payee, payer, amount, category);
         return;

@@ -66,9 +66,6 @@ public:
     static constexpr std::int32_t kCashOnly = 23;
     static constexpr std::int32_t kSponsorBonus = 31;
 
-    // The reference type of a club's sponsorship counterpart {club index, 28}.
-    static constexpr std::uint8_t kSponsorCounterpartType = 28;
-
     // An idle ledger: no club, no bookings, every figure 0, the price levels 3.
     FinanceLedger();
     virtual ~FinanceLedger() = default;

@@ -5,6 +5,7 @@
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "economy/player_contract.h"
 #include "economy/player_price.h"
@@ -13,6 +14,7 @@
 #include "economy/transfer_world.h"
 #include "inbox/message_ids.h"
 #include "people/player_services.h"
+#include "people/transfer_status.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 
@@ -20,11 +22,7 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kTwoWeeks = 20160;
-constexpr std::uint32_t kOneDay = 1440;
-constexpr std::uint32_t kKeptMinutes = 43200;
-constexpr std::uint8_t kNewsType = 61;
-constexpr std::uint8_t kChairmanType = 13;
+constexpr std::uint32_t kKeptMinutes = kMinutesPerMonth;
 constexpr std::uint16_t kNormalStatus = 1;
 constexpr std::uint16_t kOnLoanStatus = 16384;
 // A user owner lets no player go on loan from a squad this small.
@@ -39,7 +37,7 @@ bool IsUserClub(ObjectRef club) {
 }
 
 ObjectRef Chairman(ObjectRef club) {
-    return ObjectRef(club.index, kChairmanType);
+    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 TransferClubFacts MarketClub(ObjectRef club) {
@@ -53,10 +51,10 @@ TransferClubFacts MarketClub(ObjectRef club) {
 // others, 4 anything else.
 std::int32_t ListingClass(const TransferPlayerFacts& p) {
     const std::uint32_t status = p.transferStatus;
-    if (status & 0x300u) return 0;
-    if ((status & 0xFFu) > 15u) return 1;
-    if (status & 2u) return 2;
-    if (status & (4u | 8u)) return 3;
+    if (IsLoanListedStatus(status)) return 0;
+    if (IsTransferListedStatus(status)) return 1;
+    if (status & kStatusUnsettledAboveClub) return 2;
+    if (status & (kStatusUnsettledPlayingTime | kStatusUnsettledOther)) return 3;
     return 4;
 }
 
@@ -132,7 +130,7 @@ std::int32_t Loan::WindowClosed() {
     if (userTakesPart && (flags_ & kFlagUser)) {
         if ((flags_ & kFlagNoticeSent) == 0) {
             Post(Chairman(borrower_), msgid::kDealLeaving, {ownRef_}, true);
-            SetDeadline(kTwoWeeks);
+            SetDeadline(kMinutesPerFortnight);
             flags_ |= kFlagNoticeSent;
             state_ = kWaitingForUser;
         }
@@ -147,9 +145,9 @@ bool Loan::OwnerAccepts() {
     TransferPlayerFacts p;
     if (!GetTransferWorld().GetPlayer(player_, &p)) return false;
     std::int32_t b = 0;
-    if (p.transferStatus & 0x300u) {
+    if (IsLoanListedStatus(p.transferStatus)) {
         b = 0;
-    } else if ((p.transferStatus & 0xFFu) > 15u) {
+    } else if (IsTransferListedStatus(p.transferStatus)) {
         b = 1;
     } else if (p.premiumClass & 2) {
         b = 2;
@@ -208,8 +206,8 @@ std::int32_t Loan::PlayerAnswer(bool quick) {
         {100, 100, 100, 100, 100}, {100, 75, 100, 0, 75}, {100, 50, 75, 0, 25}, {100, 25, 50, 0, 10}};
     const std::int32_t r = static_cast<std::int32_t>(NextGlobalRandom() % 100u);
     if (r > kAgree[g][c]) {
-        if (p.transferStatus & (2u | 32u)) return 2;
-        if ((p.transferStatus & 0xFFu) > 15u || (p.transferStatus & 0xEu)) return 3;
+        if (p.transferStatus & (kStatusUnsettledAboveClub | kStatusTransferRequest)) return 2;
+        if (IsTransferListedStatus(p.transferStatus) || IsUnsettledStatus(p.transferStatus)) return 3;
         return 4;
     }
     if (quick) return 1;
@@ -279,7 +277,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 SetDeadline(0);
                 return kNothingDone;
             }
-            if (p.transferStatus & 2048u) {
+            if (p.transferStatus & kStatusContractEnding) {
                 state_ = kEnded;
                 SetDeadline(0);
                 return kNothingDone;
@@ -294,20 +292,20 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
             if (userOwner) {
                 Post(borrower_, msgid::kLoanOffer, {player_, borrower_}, true);
                 state_ = kWaitingForUser;
-                SetDeadline(kTwoWeeks);
+                SetDeadline(kMinutesPerFortnight);
             } else if (userBorrower) {
                 if (OwnerAnswer(true) != 0) {
                     Post(owner_, msgid::kLoanAgreed, {player_, owner_}, true);
                     state_ = kWaitingForUser;
-                    SetDeadline(kTwoWeeks);
+                    SetDeadline(kMinutesPerFortnight);
                 } else {
                     Post(owner_, msgid::kLoanRefused, {player_}, true);
                     state_ = kEnded;
-                    SetDeadline(kOneDay);
+                    SetDeadline(kMinutesPerDay);
                 }
             } else if (OwnerAccepts()) {
                 state_ = kBorrowerMeans;
-                SetDeadline(kOneDay);
+                SetDeadline(kMinutesPerDay);
             } else {
                 state_ = kEnded;
                 SetDeadline(0);
@@ -351,7 +349,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 } else {
                     Post(player_, msgid::kLoanDeal, {owner_}, true);
                     state_ = kWaitingForUser;
-                    SetDeadline(kTwoWeeks);
+                    SetDeadline(kMinutesPerFortnight);
                 }
             } else if (userOwner) {
                 Post(player_, msgid::kClubAskedAboutPlayer, {player_, borrower_}, false);
@@ -385,7 +383,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 } else if (userBorrower) {
                     Post(physioOrChairman, msgid::kInjuredLoanPlayer, {player_}, false);
                     state_ = kWaitingForUser;
-                    SetDeadline(kTwoWeeks);
+                    SetDeadline(kMinutesPerFortnight);
                 } else {
                     state_ = kEnded;
                     SetDeadline(0);
@@ -418,7 +416,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
             }
             Post(player_, msgid::kCompleteLoan, {owner_}, true);
             state_ = kWaitingForUser;
-            SetDeadline(kTwoWeeks);
+            SetDeadline(kMinutesPerFortnight);
             return kNothingDone;
         case kMove:
             return MoveState(closed);
@@ -489,7 +487,7 @@ std::int32_t Loan::MoveState(bool) {
     if (LoanTable* table = world.Loans()) table->EndFinishedOfPlayer(player_);
     state_ = kRunning;
     if (LoanTable* table = world.Loans()) table->NoteStarted(*this, now);
-    Post(ObjectRef(0, kNewsType), msgid::kNewsLoanJoined, {player_}, false);
+    Post(ObjectRef(0, ObjectType::kGeneralNews), msgid::kNewsLoanJoined, {player_}, false);
     if (TransferList* list = world.Transfers()) {
         for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
             list->CloseRecord(r);

@@ -22,7 +22,7 @@ class SaveImage;
 
 class Loan {
 public:
-    static constexpr std::uint8_t kRefType = 54;
+    static constexpr std::uint8_t kRefType = ObjectType::kLoan;
     static constexpr std::size_t kSaveSize = 40;
     static constexpr std::uint32_t kSaveTag = 1111;
 

@@ -2,6 +2,7 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "economy/economy_post.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
@@ -13,7 +14,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kWholeDay = 1440;
 constexpr std::int32_t kSalaryDay = 2;
 constexpr std::uint32_t kBonusRounding = 1000;
 
@@ -44,7 +44,7 @@ void ManagerContract::Init(std::int32_t salary, std::uint32_t endDate, ObjectRef
     Contract::Reset();
     holder = holderRef;
     club = clubRef;
-    end = endDate - endDate % kWholeDay;
+    end = endDate - endDate % kMinutesPerDay;
     salary_ = salary;
     flagByte_ = 0;
     MinStdRandom generator(endDate & kMinStdModulus);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/time_units.h"
 #include "economy/contract.h"
 #include "inbox/message_ids.h"
 
@@ -20,7 +21,7 @@ public:
     static constexpr std::int32_t kSalaryCategory = 10;
     static constexpr std::int32_t kRenewalMessage = msgid::kUserContractEnding;
     // The renewal is raised this long before the end (30 days).
-    static constexpr std::uint32_t kRenewalNotice = 43200;
+    static constexpr std::uint32_t kRenewalNotice = kMinutesPerMonth;
     // Comparison answers when both figures are 0 (the two are alike there).
     static constexpr std::uint32_t kEqualSalaryScore = 80;
     static constexpr std::uint32_t kEqualLengthScore = 10;

@@ -5,6 +5,7 @@
 #include "base/byte_io.h"
 #include "base/dyn_array.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_list.h"
@@ -27,17 +28,12 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kWeekMinutes = 10080;
-constexpr std::uint32_t kYearMinutes = 525600;
 constexpr std::int32_t kStrongClub = 75;
 
 constexpr std::int32_t kRunningFeeCategory = 34;
 constexpr std::int32_t kShopIncomeCategory = 33;
 constexpr std::int32_t kMedicalFeeCategory = 38;
 constexpr std::int32_t kTreatmentFeeCategory = 37;
-
-constexpr std::uint8_t kPhysioRefType = 8;
-constexpr std::uint8_t kCommercialManagerRefType = 26;
 
 // Levels 1..3; index 0 is no level (nothing is paid).
 constexpr std::array<std::int32_t, 4> kShopFee{0, 1250, 2500, 5000};
@@ -71,7 +67,7 @@ std::int32_t MemberBand(const Club* club, std::uint8_t type, ObjectRef* who = nu
 std::uint32_t Quote(const QuoteRow& row, std::uint32_t x1, std::uint32_t x2, UpgradeTerms& terms) {
     terms.cost = row.base + static_cast<std::int32_t>(x1 % row.spread) * 1000;
     terms.weeks = static_cast<std::uint8_t>(x2 % row.weekSpread + row.weekBase);
-    terms.completion = Now() + terms.weeks * kWeekMinutes;
+    terms.completion = Now() + terms.weeks * kMinutesPerWeek;
     return terms.completion;
 }
 
@@ -176,7 +172,7 @@ bool Offer::LoadRecord(ByteReader& in) {
     ownRef = ObjectRef(static_cast<std::uint16_t>(own), static_cast<std::uint8_t>(own >> 16));
     eventDate = date;
     const std::uint16_t clubIndex = static_cast<std::uint16_t>(word);
-    club = clubIndex != 0 ? ObjectRef(clubIndex, ObjectRef::kTypeClub) : ObjectRef();
+    club = clubIndex != 0 ? ObjectRef(clubIndex, ObjectType::kClub) : ObjectRef();
     flags = (flags & ~kUpgradeInProgress) | ((word >> 16) & 1u);
     level = static_cast<std::int32_t>((word >> 17) & 7u);
     return true;
@@ -210,7 +206,7 @@ std::int32_t ShopIncome(ObjectRef clubRef, std::int64_t a) {
     }
     static constexpr std::array<std::int64_t, 7> kShare{0, 40, 42, 44, 46, 48, 50};
     ObjectRef manager;
-    const std::int32_t band = MemberBand(found, kCommercialManagerRefType, &manager);
+    const std::int32_t band = MemberBand(found, ObjectType::kCommercialManager, &manager);
     std::int64_t share = 30;
     if (!manager.IsNull()) share = band >= 1 && band <= 6 ? kShare[static_cast<std::size_t>(band)] : 0;
     return NarrowMoney(d * share / 100);
@@ -289,7 +285,7 @@ std::int32_t FacMedOffer::GetDueState(const GameClock& clock) {
     // The top-level date is the upgrade's completion, ahead of now until the
     // work ends: only a date more than a year past counts (an unsigned
     // difference from a later date would wrap and count at once).
-    if (topLevelDate != 0 && now > topLevelDate && now - topLevelDate > kYearMinutes) {
+    if (topLevelDate != 0 && now > topLevelDate && now - topLevelDate > kMinutesPerYear) {
         eventDate = now + kRequestInterval;
         topLevelDate = 0;
         return 1;
@@ -360,7 +356,7 @@ std::int32_t FacMedOffer::Accept(const UpgradeTerms& terms) {
     const std::int32_t added = Offer::Accept(terms);
     const Club* found = refs::ToClub(club);
     ObjectRef physio;
-    const std::int32_t band = MemberBand(found, kPhysioRefType, &physio);
+    const std::int32_t band = MemberBand(found, ObjectType::kPhysio, &physio);
     const Contract* contract = FindContract();
     if (!physio.IsNull() && contract && terms.targetLevel == kTopLevel && (band == 5 || band == 6)) {
         topLevelDate = contract->end;
@@ -390,7 +386,7 @@ bool FacMedOffer::LoadRecord(ByteReader& in) {
     topLevelDate = top;
     fee = amount;
     const std::uint16_t index = static_cast<std::uint16_t>(word);
-    requestingClub = index != 0 ? ObjectRef(index, ObjectRef::kTypeClub) : ObjectRef();
+    requestingClub = index != 0 ? ObjectRef(index, ObjectType::kClub) : ObjectRef();
     players = static_cast<std::uint8_t>((word >> 16) & 7u);
     further = 0;
     return true;
@@ -403,11 +399,11 @@ std::uint32_t FacMedOffer::Checksum() const {
 
 std::unique_ptr<Offer> MakeOffer(std::uint8_t type) {
     switch (type) {
-        case kClubShopType:
+        case ObjectType::kClubShop:
             return std::make_unique<FacClubOffer>();
-        case kMedicalCentreType:
+        case ObjectType::kMedicalCentre:
             return std::make_unique<FacMedOffer>();
-        case kTrainingCentreType:
+        case ObjectType::kTrainingCentre:
             return std::make_unique<FacTranOffer>();
         default:
             return nullptr;

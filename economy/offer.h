@@ -19,10 +19,6 @@ class ByteWriter;
 class Contract;
 class GameClock;
 
-inline constexpr std::uint8_t kClubShopType = 30;
-inline constexpr std::uint8_t kMedicalCentreType = 33;
-inline constexpr std::uint8_t kTrainingCentreType = 60;
-
 // The quote for an upgrade, as MakeRandom fills it and ShopContract::Init reads it.
 struct UpgradeTerms {
     std::int32_t levelThen = 0;

@@ -27,9 +27,9 @@ struct OfferChunk {
 
 // The three chunks in save order.
 inline constexpr std::array<OfferChunk, 3> kOfferChunks{{
-    {"FACCLUB", kClubShopType, 12},
-    {"FACMED", kMedicalCentreType, 24},
-    {"FACTRAN", kTrainingCentreType, 12},
+    {"FACCLUB", ObjectType::kClubShop, 12},
+    {"FACMED", ObjectType::kMedicalCentre, 24},
+    {"FACTRAN", ObjectType::kTrainingCentre, 12},
 }};
 
 // A chunk whose records cannot be the kind's.

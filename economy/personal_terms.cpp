@@ -7,6 +7,7 @@
 #include "economy/transfer_record.h"
 #include "economy/transfer_world.h"
 #include "people/player_contract.h"
+#include "people/transfer_status.h"
 
 namespace varnok {
 
@@ -123,7 +124,7 @@ std::int16_t TransferRecord::ScorePersonalTerms(const TransferRecord* demand) {
 std::int32_t TransferRecord::ClubLevelGap() const {
     TransferPlayerFacts player;
     if (!GetTransferWorld().GetPlayer(player_, &player) || !player.club.IsClub()) return 0;
-    if (player.transferStatus & (32u | 64u)) return 0;
+    if (player.transferStatus & (kStatusTransferRequest | kStatusListedPlayingTime)) return 0;
     return StrengthOf(player.club) - StrengthOf(buyer_);
 }
 
@@ -136,7 +137,7 @@ std::int16_t TransferRecord::ComputeRequiredSatisfaction(bool compareStrength) {
             required += kFreeAgentDemand;
         } else {
             required += ClubLevelGap();
-            const bool listed = (player.transferStatus & 0xFFu) > 15u;
+            const bool listed = IsTransferListedStatus(player.transferStatus);
             if (listed && required > 100) required = 100;
         }
         if (compareStrength && buyer_.IsClub()) required += (player.currentRating - StrengthOf(buyer_)) * 10;

@@ -5,6 +5,7 @@
 #include "base/random.h"
 #include "economy/money_formatter.h"
 #include "economy/transfer_world.h"
+#include "people/transfer_status.h"
 
 namespace varnok {
 
@@ -165,7 +166,7 @@ std::uint32_t AskingPrice(const TransferPlayerFacts& facts, ObjectRef player, Ob
     if (useSetPrice && facts.setPrice != -1) return static_cast<std::uint32_t>(facts.setPrice);
     const std::uint32_t base = ComputedValue(facts, false);
     float price = static_cast<float>(base);
-    if ((facts.transferStatus & (16u | 64u)) == 0) {
+    if ((facts.transferStatus & (kStatusListedByClub | kStatusListedPlayingTime)) == 0) {
         price *= PremiumFactor(facts.premiumClass & 3, base);
         // The same buyer asking about the same player always meets the same
         // factor: the draw is seeded from the pair and the world.

@@ -14,14 +14,11 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kCoachRef = 7;
-constexpr std::uint8_t kStadiumHolderType = 16;
-
 // The club's coach of the role; empty without one.
 ObjectRef FirstTeamCoachOf(const Club& club) {
     if (!club.GetRoster()) return ObjectRef();
     for (ObjectRef member : club.GetRoster()->Members()) {
-        if (member.type != kCoachRef) continue;
+        if (member.type != ObjectType::kCoach) continue;
         const Coach* coach = refs::ToCoach(member);
         if (coach && coach->role == Coach::kFirstTeam) return member;
     }
@@ -46,14 +43,14 @@ void ShopContract::Init(ObjectRef clubRef, ObjectRef holderRef, const UpgradeTer
     holder = holderRef;
     source = sourceRef.IsNull() ? holderRef : sourceRef;
     start = now;
-    end = now + static_cast<std::uint32_t>(terms.weeks) * kWeek;
-    interval = now + kWeek;
+    end = now + static_cast<std::uint32_t>(terms.weeks) * kMinutesPerWeek;
+    interval = now + kMinutesPerWeek;
     levelThen = terms.levelThen;
     targetLevel = terms.targetLevel;
     amount = terms.cost;
     weeks = terms.weeks;
     completion = terms.completion;
-    if (holder.type == kStadiumHolderType && weeks != 0) amount = terms.cost / weeks;
+    if (holder.type == ObjectType::kStadium && weeks != 0) amount = terms.cost / weeks;
 }
 
 std::int32_t ShopContract::Update(const GameClock& clock) {
@@ -63,13 +60,13 @@ std::int32_t ShopContract::Update(const GameClock& clock) {
         Offer* facility = nullptr;
         if (owner) {
             switch (holder.type) {
-                case kClubShopType:
+                case ObjectType::kClubShop:
                     facility = owner->GetClubShop();
                     break;
-                case kMedicalCentreType:
+                case ObjectType::kMedicalCentre:
                     facility = owner->GetMedicalCentre();
                     break;
-                case kTrainingCentreType:
+                case ObjectType::kTrainingCentre:
                     facility = owner->GetTrainingCentre();
                     break;
                 default:
@@ -80,12 +77,12 @@ std::int32_t ShopContract::Update(const GameClock& clock) {
             facility->level = targetLevel;
             facility->flags &= ~Offer::kUpgradeInProgress;
             const ObjectRef clubRef = owner->m_ref;
-            if (holder.type == kClubShopType) {
+            if (holder.type == ObjectType::kClubShop) {
                 PostEconomyMessage(clubRef, msgid::kClubShopImproved, {targetLevel, clubRef});
-            } else if (holder.type == kMedicalCentreType) {
+            } else if (holder.type == ObjectType::kMedicalCentre) {
                 PostEconomyMessage(clubRef, msgid::kMedicalCentreImproved, {targetLevel});
                 const ObjectRef physio =
-                    owner->GetRoster() ? owner->GetRoster()->FirstOfType(8) : ObjectRef();
+                    owner->GetRoster() ? owner->GetRoster()->FirstOfType(ObjectType::kPhysio) : ObjectRef();
                 if (!physio.IsNull()) PostEconomyMessage(physio, msgid::kMedicalEquipment);
             } else {
                 const ObjectRef coach = FirstTeamCoachOf(*owner);
@@ -98,12 +95,12 @@ std::int32_t ShopContract::Update(const GameClock& clock) {
 }
 
 std::int32_t ShopContract::DoPeriodicAction(std::int32_t) {
-    if (holder.type == kStadiumHolderType) {
+    if (holder.type == ObjectType::kStadium) {
         PostClubTransaction(holder, club, amount, kStadiumCategory);
     } else if (weeks != 0) {
         PostClubTransaction(holder, club, amount / weeks, kInstalmentCategory);
     }
-    interval += kWeek;
+    interval += kMinutesPerWeek;
     return 1;
 }
 

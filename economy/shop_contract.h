@@ -17,7 +17,6 @@ public:
     static constexpr std::int32_t kRecordSize = 60;
     static constexpr std::int32_t kInstalmentCategory = 35;
     static constexpr std::int32_t kStadiumCategory = 16;
-    static constexpr std::uint32_t kWeek = 10080;
 
     ShopContract() { ShopContract::Reset(); }
 

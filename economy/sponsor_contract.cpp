@@ -21,8 +21,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kDayMinutes = 1440;
-
 PackedDate DateOf(std::uint32_t minutes) {
     PackedDate date;
     date.SetFromMinutes(minutes);
@@ -89,7 +87,7 @@ std::int32_t SponsorYearlyAmount(ObjectRef clubRef) {
 }
 
 void SponsorContract::MakeTerms() {
-    const Club* owner = refs::ToClub(ObjectRef(club.index, ObjectRef::kTypeClub));
+    const Club* owner = refs::ToClub(ObjectRef(club.index, ObjectType::kClub));
     const std::int32_t division = DivisionOf(owner);
     const std::uint32_t r = NextGlobalRandom();
     if (division == 1)
@@ -99,7 +97,7 @@ void SponsorContract::MakeTerms() {
     else
         sponsorNumber = static_cast<std::int32_t>(r % 19 + 1);
     years = static_cast<std::uint8_t>(NextGlobalRandom() % 3 + 2);
-    const std::int64_t yearly = SponsorYearlyAmount(ObjectRef(club.index, ObjectRef::kTypeClub));
+    const std::int64_t yearly = SponsorYearlyAmount(ObjectRef(club.index, ObjectType::kClub));
     total = NarrowMoney(yearly * years);
 }
 
@@ -111,7 +109,7 @@ std::uint32_t SponsorEndDate(ObjectRef holder, std::int32_t years, std::uint32_t
     const PackedDate date = DateOf(base);
     std::int32_t year = date.Year() + years;
     if (now < base) --year;
-    return MinutesOf(year, date.Month(), 30) + (base % kDayMinutes);
+    return MinutesOf(year, date.Month(), 30) + (base % kMinutesPerDay);
 }
 
 void SponsorContract::CreateForClub(ObjectRef clubRef) {
@@ -119,11 +117,11 @@ void SponsorContract::CreateForClub(ObjectRef clubRef) {
     if (!world) return;
     auto contract = std::make_unique<SponsorContract>();
     const std::uint32_t now = world->Clock().GetMinutes();
-    contract->source = ObjectRef(clubRef.index, kCounterpartType);
+    contract->source = ObjectRef(clubRef.index, ObjectType::kFinanceRecord);
     contract->holder = clubRef;
-    contract->club = ObjectRef(clubRef.index, kCounterpartType);
+    contract->club = ObjectRef(clubRef.index, ObjectType::kFinanceRecord);
     contract->start = now;
-    contract->end = now + (NextGlobalRandom() % 4 + 1) * kDayMinutes;
+    contract->end = now + (NextGlobalRandom() % 4 + 1) * kMinutesPerDay;
     contract->interval = contract->end;
     const PackedDate today = world->Clock().Date();
     const std::int32_t month = today.Month();
@@ -144,7 +142,8 @@ void SponsorContract::NewTerms(std::uint32_t now) {
     end = SponsorEndDate(holder, years, now);
     interval = start + kMinutesPerYear;
     firstPaymentDue = 1;
-    PostEconomyMessage(ChairmanOf(holder), kNewDealMessage, {ObjectRef(holder.index, kCounterpartType)});
+    PostEconomyMessage(ChairmanOf(holder), kNewDealMessage,
+                       {ObjectRef(holder.index, ObjectType::kFinanceRecord)});
 }
 
 std::int32_t SponsorContract::Update(const GameClock& clock) {
@@ -164,13 +163,13 @@ std::int32_t SponsorContract::DoPeriodicAction(std::int32_t) {
     if (years == 0) return 1;
     const std::int32_t instalment = total / years;
     if (firstPaymentDue != 0) {
-        PostClubTransaction(holder, ObjectRef(holder.index, kCounterpartType), instalment,
+        PostClubTransaction(holder, ObjectRef(holder.index, ObjectType::kFinanceRecord), instalment,
                             kFirstPaymentCategory);
         firstPaymentDue = 0;
         return 1;
     }
     if (interval < now) {
-        PostClubTransaction(holder, ObjectRef(holder.index, kCounterpartType), instalment,
+        PostClubTransaction(holder, ObjectRef(holder.index, ObjectType::kFinanceRecord), instalment,
                             kYearlyPaymentCategory);
         interval += kMinutesPerYear;
     }

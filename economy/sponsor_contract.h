@@ -19,7 +19,6 @@ public:
     static constexpr std::int32_t kFirstPaymentCategory = 29;
     static constexpr std::int32_t kYearlyPaymentCategory = 30;
     static constexpr std::int32_t kNewDealMessage = msgid::kSponsorNewDeal;
-    static constexpr std::uint8_t kCounterpartType = 28;
 
     SponsorContract() { SponsorContract::Reset(); }
 

@@ -1,6 +1,7 @@
 #include "economy/staff_contract.h"
 
 #include "base/byte_io.h"
+#include "base/time_units.h"
 #include "economy/economy_post.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
@@ -44,18 +45,18 @@ void StaffContract::Init(ObjectRef clubRef, ObjectRef holderRef, std::int32_t sa
 
 std::int32_t StaffContract::DepartureMessage(ObjectRef holder) {
     switch (holder.type) {
-        case kScoutType:
+        case ObjectType::kScout:
             return 392;
-        case kCoachType: {
+        case ObjectType::kCoach: {
             const Coach* coach = refs::ToCoach(holder);
             if (!coach) return 0;
             if (coach->role == Coach::kGoalkeeping) return 443;
             if (coach->role == Coach::kFitness) return 455;
             return 0;
         }
-        case kPhysioType:
+        case ObjectType::kPhysio:
             return 404;
-        case kCommercialManagerType:
+        case ObjectType::kCommercialManager:
             return 458;
         default:
             return 0;

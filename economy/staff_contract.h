@@ -18,7 +18,7 @@ public:
     static constexpr std::int32_t kRecordSize = 48;
     static constexpr std::int32_t kSalaryCategory = 56;
     // The source every staff contract names.
-    static constexpr ObjectRef kSource{1000, 19};
+    static constexpr ObjectRef kSource{1000, ObjectType::kDirectContractSource};
     // The last 90 days, in which the periodic action runs daily.
     static constexpr std::uint32_t kWarningPeriod = 129600;
 

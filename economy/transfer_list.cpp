@@ -4,12 +4,14 @@
 
 #include "base/byte_io.h"
 #include "base/random_range.h"
+#include "base/time_units.h"
 #include "economy/player_contract.h"
 #include "economy/player_price.h"
 #include "economy/record_chunks.h"
 #include "economy/transfer_world.h"
 #include "inbox/message_ids.h"
 #include "people/player_services.h"
+#include "people/transfer_status.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
@@ -20,7 +22,6 @@ namespace {
 
 constexpr std::uint32_t kClosedState = 3;
 constexpr std::uint32_t kWaitingState = 2;
-constexpr std::uint32_t kTwoWeeks = 20160;
 constexpr std::int32_t kExpiryMessage = msgid::kTransferListingExpired;
 
 void CloseNow(TransferRecord& record) {
@@ -290,7 +291,7 @@ void TransferList::ExpireBidsForPlayer(ObjectRef player) {
         message.argCount = 2;
         message.secondRef = r->GetOwnRef();
         world.PostMessage(message);
-        r->SetDeadline(kTwoWeeks);
+        r->SetDeadline(kMinutesPerFortnight);
         r->SetState(kWaitingState);
     }
 }
@@ -338,7 +339,7 @@ std::int32_t TransferList::Add(const TransferRecord& record) {
         if (!slot) return 0;
     }
     *slot = incoming;
-    slot->SetOwnRef(ObjectRef(NextSerial(), kTransferRecordRefType));
+    slot->SetOwnRef(ObjectRef(NextSerial(), ObjectType::kTransferRecord));
     const std::int32_t used = CountUsed();
     if (used > highWater_) highWater_ = used;
     return 1;
@@ -359,7 +360,8 @@ std::int32_t TransferList::UserBidAction(const TransferRecord* record, std::int3
             return 1;
         case 3: {
             TransferPlayerFacts facts;
-            if (!world.GetPlayer(player, &facts) || (facts.transferStatus & 2048u) == 0) return 0;
+            if (!world.GetPlayer(player, &facts) || (facts.transferStatus & kStatusContractEnding) == 0)
+                return 0;
             TransferRecord freeMove = *record;
             freeMove.SetRecordFlags(
                 static_cast<std::uint8_t>(freeMove.GetRecordFlags() | TransferRecord::kFlagFreeMove));
@@ -388,7 +390,7 @@ void TransferList::RecordMove(ObjectRef player, ObjectRef buyer, ObjectRef selle
     world.NoteUserDeal(buyer, seller, player, fee);
     const std::uint32_t now = world.Now();
     for (TransferHistoryEntry& entry : history_) {
-        const bool old = now > entry.time && now - entry.time > kYearMinutes;
+        const bool old = now > entry.time && now - entry.time > kMinutesPerYear;
         if (!entry.InUse() || old) {
             entry.Set(player, buyer, seller, fee);
             return;
@@ -599,19 +601,19 @@ std::int32_t JoinChance(const TransferClubFacts& target, bool haveClub, const Tr
     const std::uint16_t status = facts.transferStatus;
     std::int32_t column = 0;
     std::int32_t d = 0;
-    if (status & 2048u) {
+    if (status & kStatusContractEnding) {
         column = 5;
         d = strengthGap;
-    } else if (status & 1024u) {
+    } else if (status & kStatusReleased) {
         column = 6;
         d = mixGap;
-    } else if (status & 16u) {
+    } else if (status & kStatusListedByClub) {
         column = 2;
         d = strengthGap;
-    } else if (status & (4u | 64u)) {
+    } else if (status & (kStatusUnsettledPlayingTime | kStatusListedPlayingTime)) {
         column = 3;
         d = mixGap;
-    } else if ((status & (2u | 32u)) || facts.premiumClass == 0) {
+    } else if ((status & (kStatusUnsettledAboveClub | kStatusTransferRequest)) || facts.premiumClass == 0) {
         column = 4;
         d = strengthGap;
     } else if (facts.premiumClass == 1) {

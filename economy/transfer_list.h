@@ -35,7 +35,7 @@ struct TransferHistoryEntry {
     // The player's transfer status at the time, kept in 32 bits.
     std::uint32_t status = 0;
 
-    bool InUse() const { return player.type == 3; }
+    bool InUse() const { return player.type == ObjectType::kPlayer; }
     // Fills the entry with now and the player's transfer status (the status
     // is left as it was when the first reference is not a player).
     void Set(ObjectRef player, ObjectRef buyer, ObjectRef seller, std::uint32_t fee);
@@ -55,7 +55,6 @@ public:
     static constexpr std::int32_t kHistoryEntries = 2500;
     static constexpr std::uint32_t kInitialRandomState = 1234567;
     static constexpr std::uint16_t kLastSerial = 65534;
-    static constexpr std::uint32_t kYearMinutes = 525600;
 
     // Answers of the chunk loaders beyond the save image's own codes.
     static constexpr std::int32_t kTooManyRecords = 20;

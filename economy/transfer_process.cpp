@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
 #include "economy/player_contract.h"
@@ -15,16 +16,13 @@
 #include "economy/transfer_world.h"
 #include "inbox/message_ids.h"
 #include "people/player_services.h"
+#include "people/transfer_status.h"
 
 namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kTwoWeeks = 20160;
 constexpr std::uint32_t kThreeDays = 4320;
-constexpr std::uint32_t kOneDay = 1440;
-constexpr std::uint8_t kChairmanType = 13;
-constexpr std::uint8_t kNewsType = 61;
 constexpr std::uint16_t kNormalStatus = 1;
 constexpr std::uint16_t kOnLoanStatus = 16384;
 constexpr std::uint16_t kFrozenStatus = 4096;
@@ -69,11 +67,11 @@ TransferClubFacts MarketClub(ObjectRef club) {
 }
 
 ObjectRef Chairman(ObjectRef club) {
-    return ObjectRef(club.index, kChairmanType);
+    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 ObjectRef News(std::uint16_t index) {
-    return ObjectRef(index, kNewsType);
+    return ObjectRef(index, ObjectType::kGeneralNews);
 }
 
 // Posts a message; with `own` the record's own reference becomes its second
@@ -112,7 +110,7 @@ std::int32_t TransferRecord::Process(bool force) {
     auto dueNow = [this]() { SetDeadline(0); };
     auto tail = [this]() {
         SetState(kWaiting);
-        SetDeadline(kTwoWeeks);
+        SetDeadline(kMinutesPerFortnight);
     };
 
     switch (state_) {
@@ -162,7 +160,7 @@ std::int32_t TransferRecord::Process(bool force) {
         }
 
         case kWaiting:
-            if (world.Now() >= deadline_ + kTwoWeeks) moveTo(kClosed);
+            if (world.Now() >= deadline_ + kMinutesPerFortnight) moveTo(kClosed);
             return kProcessWaiting;
 
         case kClosed:
@@ -231,7 +229,7 @@ std::int32_t TransferRecord::Process(bool force) {
 
         case kSubmitted:
             if (!seller_.IsClub()) {
-                SetDeadline(kOneDay);
+                SetDeadline(kMinutesPerDay);
                 moveTo(kPersonalTerms);
             } else if (userSeller) {
                 if (!world.UserManagesClub(seller_) || !world.StartTransferTalk(seller_, player_, 3)) {
@@ -241,7 +239,7 @@ std::int32_t TransferRecord::Process(bool force) {
                     list->SetUserTalkFlag(1);
                 }
             } else if (!userBuyer) {
-                SetDeadline(kOneDay);
+                SetDeadline(kMinutesPerDay);
                 moveTo(kPersonalTerms);
             } else {
                 if (fee_ == 0) PrepareBid(0, false);
@@ -272,7 +270,7 @@ std::int32_t TransferRecord::Process(bool force) {
                 const std::int16_t score = ScoreOffer();
                 if (score >= kRequiredScore) {
                     moveTo(kPersonalTerms);
-                    SetDeadline(kOneDay);
+                    SetDeadline(kMinutesPerDay);
                 } else if (score < 75 || turnsLeft_ == 0 || score < previousOfferScore_) {
                     moveTo(kClosed);
                 } else {
@@ -293,7 +291,7 @@ std::int32_t TransferRecord::Process(bool force) {
                     dueNow();
                 } else if (userBuyer) {
                     Post(*this, player_, msgid::kPlayerNotInterested, {seller_, ownRef_}, true);
-                    SetDeadline(kTwoWeeks);
+                    SetDeadline(kMinutesPerFortnight);
                     moveTo(kWaiting);
                 } else {
                     moveTo(kClosed);
@@ -317,7 +315,7 @@ std::int32_t TransferRecord::Process(bool force) {
                 headFlags_ |= kHeadTermsAgreed;
             } else {
                 moveTo(kMedical);
-                SetDeadline(kOneDay);
+                SetDeadline(kMinutesPerDay);
             }
             return kProcessNothing;
         }
@@ -358,7 +356,7 @@ std::int32_t TransferRecord::Process(bool force) {
                 if (userBuyer) {
                     Post(*this, player_, msgid::kOurBidAccepted, {}, true);
                     moveTo(kWaiting);
-                    SetDeadline(kTwoWeeks);
+                    SetDeadline(kMinutesPerFortnight);
                 } else {
                     Post(*this, News(1), msgid::kTransferAgreed, {ownRef_}, false);
                 }
@@ -367,7 +365,7 @@ std::int32_t TransferRecord::Process(bool force) {
             if (userBuyer) {
                 Post(*this, player_, msgid::kBidMade, {ownRef_}, true);
                 moveTo(kWaiting);
-                SetDeadline(kTwoWeeks);
+                SetDeadline(kMinutesPerFortnight);
                 return kProcessNothing;
             }
             moveTo(kCompletion);
@@ -421,7 +419,7 @@ std::int32_t TransferRecord::Complete() {
     if (userBuyer && !BuyerCanAfford()) {
         Post(*this, Chairman(buyer_), msgid::kCannotAffordFee, {ownRef_, seller_}, true);
         SetState(kWaiting);
-        SetDeadline(kTwoWeeks);
+        SetDeadline(kMinutesPerFortnight);
         return kProcessNothing;
     }
     if (seller_.IsClub() && !userSeller && MarketClub(seller_).players <= kComputerSellerEleven) {
@@ -510,9 +508,9 @@ std::int32_t TransferRecord::Complete() {
     std::int32_t news = 72;
     if (recordFlags_ & kFlagFreeMove) {
         news = 262;
-    } else if (p.transferStatus & (4u | 64u)) {
+    } else if (p.transferStatus & (kStatusUnsettledPlayingTime | kStatusListedPlayingTime)) {
         news = 272;
-    } else if (p.transferStatus & (2u | 32u)) {
+    } else if (p.transferStatus & (kStatusUnsettledAboveClub | kStatusTransferRequest)) {
         news = 270;
     }
     Post(*this, News(0), news, {ownRef_}, false);

@@ -80,7 +80,7 @@ void TransferRecord::ClearBody() {
     sellOnPercent_ = 0;
     turnsLeft_ = static_cast<std::uint8_t>(MinStdRandomInRange(1, 4));
     recordFlags_ = 0;
-    ownRef_ = ObjectRef(0, kTransferRecordRefType);
+    ownRef_ = ObjectRef(0, ObjectType::kTransferRecord);
 }
 
 void TransferRecord::SaveToSaveRecord(ByteWriter& out) const {
@@ -154,7 +154,7 @@ bool TransferRecord::LoadFromSaveRecord(ByteReader& in) {
     r.recordFlags_ = static_cast<std::uint8_t>((in.u8() & 0x7F) | (recordFlags_ & kFlagKeptOnLoad));
     in.skip(3);
     const std::uint32_t tag = in.u32();
-    if (!in.ok() || tag != kSaveTag || r.ownRef_.type != kTransferRecordRefType) return false;
+    if (!in.ok() || tag != kSaveTag || r.ownRef_.type != ObjectType::kTransferRecord) return false;
     *this = r;
     return true;
 }

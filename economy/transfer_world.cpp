@@ -84,7 +84,7 @@ bool TransferWorld::GetPlayer(ObjectRef player, TransferPlayerFacts* facts) cons
     facts->generated = found->IsGenerated();
     facts->interest = found->GetMonthCountdown();
     const auto pending = static_cast<std::uint16_t>(found->GetPendingClub());
-    facts->pendingClub = pending != 0 ? ObjectRef(pending, ObjectRef::kTypeClub) : ObjectRef();
+    facts->pendingClub = pending != 0 ? ObjectRef(pending, ObjectType::kClub) : ObjectRef();
     facts->coolDown = found->GetTransferCoolDown();
     facts->injured = found->IsInjured();
     facts->ownClub = found->IsOnLoan() ? found->StoredClubRef() : ObjectRef();
@@ -172,9 +172,9 @@ bool TransferWorld::GetClub(ObjectRef club, TransferClubFacts* facts) const {
         if (const Person* manager = refs::ToPerson(roster->GetManager())) {
             facts->managerAbility = manager->GetAbility();
         }
-        facts->players = roster->CountMembers(ObjectRef::kTypePlayer);
-        facts->physio = roster->FirstOfType(kPhysioType);
-        facts->commercialManager = roster->FirstOfType(kCommercialManagerType);
+        facts->players = roster->CountMembers(ObjectType::kPlayer);
+        facts->physio = roster->FirstOfType(ObjectType::kPhysio);
+        facts->commercialManager = roster->FirstOfType(ObjectType::kCommercialManager);
     }
     facts->playersWithLoans = facts->players + LoanedInCount(*found);
     if (memo) memo->Keep(club.index, *facts);
@@ -373,7 +373,7 @@ std::int32_t TransferWorld::CanTakeLoanPlayer(ObjectRef club, ObjectRef player) 
     const Club* found = ClubOf(club);
     if (!found || !PlayerOf(player)) return 0;
     const ClubRoster* roster = found->GetRoster();
-    const std::int32_t players = roster ? roster->CountMembers(ObjectRef::kTypePlayer) : 0;
+    const std::int32_t players = roster ? roster->CountMembers(ObjectType::kPlayer) : 0;
     if (players + LoanedInCount(*found) >= kSquadLimit) return -2;
     for (const ObjectRef& entry : found->m_loan_list) {
         if (entry == player || (entry.index == 0 && entry.type == 0)) return 1;

@@ -33,9 +33,6 @@ constexpr std::uint32_t RefWord(ObjectRef ref) {
 // counting the players on loan at it.
 inline constexpr std::int32_t kSquadLimit = 34;
 
-// Reference type of a transfer record's own reference.
-inline constexpr std::uint8_t kTransferRecordRefType = 37;
-
 // A player as the market sees him.
 struct TransferPlayerFacts {
     ObjectRef ref;

@@ -25,9 +25,9 @@ constexpr std::int32_t kSeasonMonth = 7;
 constexpr std::int32_t kSeasonDay = 20;
 constexpr std::int32_t kAugust = 8;
 // The parties the payments come from.
-constexpr ObjectRef kSeasonPayer{1, 21};
-constexpr ObjectRef kParachutePayer{2, 21};
-constexpr ObjectRef kMeritPayer{3, 21};
+constexpr ObjectRef kSeasonPayer{1, ObjectType::kLeagueDefinition};
+constexpr ObjectRef kParachutePayer{2, ObjectType::kLeagueDefinition};
+constexpr ObjectRef kMeritPayer{3, ObjectType::kLeagueDefinition};
 
 constexpr std::array<std::int32_t, TvContract::kDivisions> kMeritBase{3900000, 500000, 150000, 100000};
 constexpr std::array<std::int32_t, TvContract::kDivisions> kMeritStep{15000, 1000, 400, 350};

@@ -18,9 +18,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kDay = 1440;
-constexpr std::uint32_t kWeek = 10080;
-constexpr std::uint32_t kMonth = 43200;
 constexpr std::int32_t kLevels = 6;
 
 struct LevelRow {
@@ -100,9 +97,14 @@ std::int32_t StadiumLevelCost(std::int32_t level) {
     return InLevelTable(level) ? kLevelTable[level - 1].cost / 100 * 110 : 0;
 }
 
+// A building week lasts 11,088 minutes (7.7 days): the works take a tenth
+// longer than the weeks the level table gives.
+constexpr std::int64_t kBuildWeekMinutes = 11088;
+
 std::int32_t StadiumLevelWeeks(std::int32_t level) {
     if (!InLevelTable(level)) return 0;
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(kLevelTable[level - 1].weeks) * 11088 / 10080);
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(kLevelTable[level - 1].weeks) *
+                                     kBuildWeekMinutes / kMinutesPerWeek);
 }
 
 void UserStadium::Reset() {
@@ -139,7 +141,7 @@ std::int32_t UserStadium::StartProject(std::int32_t target) {
     state = kAwaitingBoard;
     targetLevel = static_cast<std::uint8_t>(target == -1 ? 1 : target & 0x1F);
     active = true;
-    nextDate = now + kDay;
+    nextDate = now + kMinutesPerDay;
     return 1;
 }
 
@@ -158,7 +160,7 @@ void UserStadium::ClearProject() {
 
 std::uint32_t UserStadium::GetCompletionDate() const {
     const std::int32_t weeks = InLevelTable(targetLevel) ? kLevelTable[targetLevel - 1].weeks : 0;
-    return startDate + static_cast<std::uint32_t>(weeks + delayWeeks + 12) * kWeek;
+    return startDate + static_cast<std::uint32_t>(weeks + delayWeeks + 12) * kMinutesPerWeek;
 }
 
 void UserStadium::FirstAnswer(std::int32_t messageId) {
@@ -167,15 +169,15 @@ void UserStadium::FirstAnswer(std::int32_t messageId) {
     switch (messageId) {
         case kPlansReady:
             state = kPlanning;
-            nextDate = now + (Draw(8) + 7) * kDay;
+            nextDate = now + (Draw(8) + 7) * kMinutesPerDay;
             break;
         case kPermissionGranted:
             state = kWorksStarting;
-            nextDate = now + kMonth;
+            nextDate = now + kMinutesPerMonth;
             break;
         case kStartDelayed:
             state = kAwaitingStart;
-            nextDate = now + kMonth;
+            nextDate = now + kMinutesPerMonth;
             break;
         default:
             break;
@@ -213,7 +215,7 @@ void UserStadium::Step(std::uint32_t now) {
             if (d < threshold) break;
             ++weeks;
         }
-        nextDate += weeks * kWeek;
+        nextDate += weeks * kMinutesPerWeek;
         delayWeeks = static_cast<std::uint8_t>(weeks);
         delayReason = kDelayReason;
         PostFromChairman(club, kDelay, {static_cast<std::int32_t>(weeks)});
@@ -233,12 +235,12 @@ void UserStadium::Step(std::uint32_t now) {
             design = static_cast<std::int32_t>(Draw(9));
             PostFromChairman(club, kDesignChosen);
             state = kDesign;
-            nextDate = now + 2 * kWeek;
+            nextDate = now + 2 * kMinutesPerWeek;
             break;
         case kDesign:
             PostFromChairman(club, kDesignDone);
             state = kAwaitingStart;
-            nextDate = now + kMonth;
+            nextDate = now + kMinutesPerMonth;
             break;
         case kAwaitingStart:
             if (!RiskCheckPasses()) {
@@ -246,7 +248,7 @@ void UserStadium::Step(std::uint32_t now) {
                 ClearProject();
             } else {
                 state = kWorksStarting;
-                nextDate = now + 31 * kDay;
+                nextDate = now + 31 * kMinutesPerDay;
                 PostFromChairman(club, kWorksStart);
             }
             break;
@@ -257,7 +259,8 @@ void UserStadium::Step(std::uint32_t now) {
                 break;
             }
             state = kBuilding;
-            nextDate = now + (InLevelTable(targetLevel) ? kLevelTable[targetLevel - 1].weeks : 0) * kWeek;
+            nextDate =
+                now + (InLevelTable(targetLevel) ? kLevelTable[targetLevel - 1].weeks : 0) * kMinutesPerWeek;
             PostFromChairman(club, kBuildingStarts, {club});
             DelayRandomly(PostFromChairman(club, kBuildingNews, {club, this}));
             price = DrawPrice();
@@ -274,7 +277,7 @@ void UserStadium::Step(std::uint32_t now) {
             currentLevel = targetLevel;
             completedContractor = contractor;
             ClearProject();
-            DelayRandomly(PostEconomyMessage(ObjectRef(0, 61), kOpeningNews, {this}));
+            DelayRandomly(PostEconomyMessage(ObjectRef(0, ObjectType::kGeneralNews), kOpeningNews, {this}));
             break;
         default:
             break;
@@ -308,7 +311,7 @@ std::int32_t UserStadium::DrawPrice() const {
 }
 
 std::uint32_t UserStadium::OpeningDate(std::uint32_t now, bool withClub) const {
-    if (!withClub) return now + kDay;
+    if (!withClub) return now + kMinutesPerDay;
     PackedDate today;
     today.SetFromMinutes(now);
     const auto year = static_cast<std::uint32_t>(today.Year());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/stable_sort.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -50,7 +51,6 @@ constexpr std::int32_t kDrawnString = 700;
 constexpr std::int32_t kLostString = 701;
 constexpr std::int32_t kLeagueFormLetters = 21;
 constexpr std::int32_t kAllFormLetters = 11;
-constexpr std::uint32_t kMinutesPerDay = 1440;
 constexpr std::int32_t kExpiringRows = 100;
 // The prompt action of a conversation about a scout's club comparison.
 constexpr std::int32_t kClubComparisonAction = 146;
@@ -229,7 +229,7 @@ std::int32_t BestOfGroup(cUI_FieldRequest* r) {
     std::int32_t found = 0;
     for (const ObjectRef& ref : best) {
         const Player* player =
-            ref.index != 0 && ref.type == ObjectRef::kTypePlayer ? refs::ToPlayer(ref) : nullptr;
+            ref.index != 0 && ref.type == ObjectType::kPlayer ? refs::ToPlayer(ref) : nullptr;
         if (!player) continue;
         sum += player->GetAbility();
         ++found;
@@ -241,7 +241,8 @@ std::int32_t BestOfGroup(cUI_FieldRequest* r) {
 }
 
 bool IsLeagueRef(ObjectRef ref) {
-    return ref.index != 0 && (ref.type == 21 || ref.type == 38);
+    return ref.index != 0 &&
+           (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition);
 }
 
 // The running competition of the club's league, or null.

@@ -47,7 +47,7 @@ constexpr std::int32_t kDone = 1;
 constexpr std::int32_t kListChanged = 999;
 
 // The sender of the news about the user's club.
-constexpr ObjectRef kNewsSender{0, 61};
+constexpr ObjectRef kNewsSender{0, ObjectType::kGeneralNews};
 // Transfer-list messages about a player.
 constexpr std::int32_t kDelistedNews = msgid::kNewsDelistedByClub;
 constexpr std::int32_t kStarListed = msgid::kListedStarWantsToTalk;
@@ -325,14 +325,14 @@ std::int32_t StayInMatch(const cUI_TreeItem& row) {
 std::int32_t ApproachStaff(const cUI_TreeItem& row) {
     Person* person = RowStaff(row);
     if (!person) return kRefused;
-    person->ContextAction1();
+    person->ApproachFromMenu();
     return kListChanged;
 }
 
 std::int32_t MessageStaff(const cUI_TreeItem& row) {
     Person* person = RowStaff(row);
     if (!person) return kRefused;
-    person->ContextAction2();
+    person->MessageFromMenu();
     return kDone;
 }
 

@@ -52,7 +52,7 @@ std::int32_t TrophyOf(const CompetitionDefinition& definition) {
     if (definition.IsDomesticCup()) return kDomesticCup;
     if (definition.IsDomesticTrophy()) return kDomesticTrophy;
     const std::int32_t level = definition.LeagueLevel();
-    if (definition.GetRef().type == CompetitionDefinition::kTypeLeague && level >= 1 && level <= 4) {
+    if (definition.GetRef().type == ObjectType::kLeagueDefinition && level >= 1 && level <= 4) {
         return kDiv1 + level - 1;
     }
     return kNone;

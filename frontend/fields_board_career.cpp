@@ -9,6 +9,7 @@
 
 #include "base/dyn_array.h"
 #include "base/object_types.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -49,7 +50,6 @@ std::int32_t ChosenStadiumLevel = 0;
 namespace {
 
 constexpr std::int32_t kNoText = 306;
-constexpr std::uint32_t kYearMinutes = 524160;
 constexpr std::int32_t kFirstHonourYear = 2006;
 
 ObjectRef ChairmanRef(const Club& club) {
@@ -377,7 +377,7 @@ std::int32_t YearsAtClub(ui::cUI_FieldRequest* request) {
         return 1;
     }
     const std::uint32_t now = world->Clock().GetMinutes();
-    SetNumber(*request, static_cast<std::int32_t>((now - roster->managerArrivedAt) / kYearMinutes + 1));
+    SetNumber(*request, static_cast<std::int32_t>((now - roster->managerArrivedAt) / kMinutesPer52Weeks + 1));
     request->resultRef = club->m_ref;
     return 1;
 }
@@ -460,7 +460,7 @@ std::int32_t VacantJobs(ui::cUI_FieldRequest* request) {
         if (country.IsNull() || country.type != ObjectType::kCountry) continue;
         for (std::int32_t i = 1; i < definitions.SlotCount(); ++i) {
             const CompetitionDefinition* definition = definitions.GetItem(i);
-            if (!definition || definition->GetRef().type != ObjectType::kCompetition) continue;
+            if (!definition || definition->GetRef().type != ObjectType::kLeagueDefinition) continue;
             if (definition->Country().index != country.index) continue;
             const Competition* competition = definition->GetCompetition();
             if (!competition || !competition->IsActive()) continue;
@@ -486,7 +486,7 @@ std::int32_t HonoursList(ui::cUI_FieldRequest* request) {
     const std::int32_t count = user->ListHonours(UserManager::kHonours - 1, honours, entries);
     if (count <= 0 || !rows || !rows->Allocate(count)) return 1;
     for (std::int32_t i = count - 1; i >= 0; --i)
-        rows->Add(ObjectRef{static_cast<std::uint16_t>(entries[i]), ui::cUI_NavStore::kTypePassThrough});
+        rows->Add(ObjectRef{static_cast<std::uint16_t>(entries[i]), ObjectType::kPlainValue});
     return 1;
 }
 

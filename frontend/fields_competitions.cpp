@@ -9,6 +9,7 @@
 
 #include "base/base_string.h"
 #include "base/list_row.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -41,10 +42,6 @@ std::int32_t ChosenSeasonWeek = 0;
 
 namespace {
 
-constexpr std::uint8_t kFixtureType = 14;
-constexpr std::uint8_t kLeagueType = 21;
-constexpr std::uint8_t kCupType = 38;
-constexpr std::uint8_t kRunningType = 63;
 constexpr std::int32_t kRankingRows = 50;
 constexpr std::int32_t kSeasonPeriod = 2;
 
@@ -70,7 +67,7 @@ RefList* CreateRefRows(ui::cUI_FieldRequest& request) {
 std::int32_t CompetitionName(ui::cUI_FieldRequest* request) {
     const CompetitionDefinition* definition = refs::GetCompetition(request->inputRef);
     const Fixture* fixture =
-        request->inputRef.type == kFixtureType ? refs::ToFixture(request->inputRef) : nullptr;
+        request->inputRef.type == ObjectType::kFixture ? refs::ToFixture(request->inputRef) : nullptr;
     const bool friendly = fixture && fixture->IsFriendly();
     if (!definition && !friendly) return 0;
     if (friendly) {
@@ -88,7 +85,7 @@ std::int32_t CompetitionName(ui::cUI_FieldRequest* request) {
 }
 
 std::int32_t CompetitionShortName(ui::cUI_FieldRequest* request) {
-    if (request->inputRef.type == kRunningType) {
+    if (request->inputRef.type == ObjectType::kCompetitionNode) {
         const Competition* competition = RunningCompetition(request->inputRef);
         if (!competition) return 0;
         const std::uint32_t roundType = competition->RoundType();
@@ -118,7 +115,7 @@ std::int32_t CompetitionRounds(ui::cUI_FieldRequest* request) {
 // The first competition of the day's results; the slots are used up.
 std::int32_t FirstDaysResult(ui::cUI_FieldRequest* request) {
     const ObjectRef input = request->inputRef;
-    if (input.type == kFixtureType) {
+    if (input.type == ObjectType::kFixture) {
         const Fixture* fixture = refs::ToFixture(input);
         if (fixture && fixture->IsFriendly()) {
             request->resultRef = input;
@@ -134,13 +131,14 @@ std::int32_t FirstDaysResult(ui::cUI_FieldRequest* request) {
     ObjectRef taken{};
     for (const std::int32_t slot : {kResultsLeague, kResultsCup1, kResultsCup2, kResults31}) {
         const ObjectRef ref = DaysResultsRefs[static_cast<std::size_t>(slot)];
-        if (ref.index != 0 && (ref.type == kLeagueType || ref.type == kCupType)) {
+        if (ref.index != 0 &&
+            (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition)) {
             taken = ref;
             break;
         }
     }
     if (taken.IsNull() && !DaysResultsRefs[kResults32].IsNull()) taken = DaysResultsRefs[kResults32];
-    if (taken.IsNull() && input.type == kFixtureType) taken = input;
+    if (taken.IsNull() && input.type == ObjectType::kFixture) taken = input;
     if (taken.IsNull()) {
         request->SetText("-");
         request->resultRef = {};
@@ -166,7 +164,7 @@ std::int32_t CountryLeagues(ui::cUI_FieldRequest& request, bool runningOnly) {
     if (!country) return 1;
     for (std::int32_t i = 1; i < definitions.SlotCount(); ++i) {
         const CompetitionDefinition* definition = definitions.GetItem(i);
-        if (!definition || definition->GetRef().type != kLeagueType) continue;
+        if (!definition || definition->GetRef().type != ObjectType::kLeagueDefinition) continue;
         if (definition->Country().index != country->ref.index) continue;
         if (runningOnly && !definition->GetCompetition()) continue;
         rows->Add(definition->GetRef());
@@ -183,11 +181,11 @@ std::int32_t RunningCountryLeagues(ui::cUI_FieldRequest* request) {
 
 // The running competition of a definition reference or of a type-63 index.
 Competition* CompetitionOfInput(ObjectRef input) {
-    if (input.type == kLeagueType || input.type == kCupType) {
+    if (input.type == ObjectType::kLeagueDefinition || input.type == ObjectType::kCupDefinition) {
         const CompetitionDefinition* definition = refs::ToCompetition(input);
         return definition ? definition->GetCompetition() : nullptr;
     }
-    if (input.type == kRunningType) return RunningCompetition(input);
+    if (input.type == ObjectType::kCompetitionNode) return RunningCompetition(input);
     return nullptr;
 }
 
@@ -224,7 +222,7 @@ std::int32_t TopScorers(ui::cUI_FieldRequest* request) {
     const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
     DynArray<ListRow>* rows = definition && world ? CreateRankingRows(*request) : nullptr;
     if (!rows) return 0;
-    if (definition->GetRef().type == kLeagueType) {
+    if (definition->GetRef().type == ObjectType::kLeagueDefinition) {
         if (const Competition* competition = definition->GetCompetition())
             world->Definitions().ListCompetitionTopScorers(competition->GetRef(), rows, kSeasonPeriod);
     } else {
@@ -319,7 +317,7 @@ std::int32_t ChosenDayFixtures(ui::cUI_FieldRequest* request) {
     filter.out = rows;
     filter.competition = definition->GetRef();
     filter.from = day;
-    filter.to = day + 1440;
+    filter.to = day + kMinutesPerDay;
     fixtures->ListFixtures(filter);
     return 1;
 }
@@ -428,7 +426,7 @@ std::int32_t SeasonWeeks(const CompetitionDefinition& definition) {
     const std::int32_t start = definition.SeasonStart();
     const std::int32_t end = definition.SeasonEnd();
     if (start == 0 || end == 0 || end < start) return 0;
-    return (end - start) / 10080;
+    return (end - start) / static_cast<std::int32_t>(kMinutesPerWeek);
 }
 
 std::int32_t SeasonWeekChoice(ui::cUI_FieldRequest* request) {
@@ -485,7 +483,7 @@ void AppendRound(RefList& rows, const CompetitionDefinition& definition, std::ui
 
 std::int32_t CupRounds(ui::cUI_FieldRequest* request) {
     const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
-    if (!definition || definition->GetRef().type != kCupType || !CurrentWorld()) return 1;
+    if (!definition || definition->GetRef().type != ObjectType::kCupDefinition || !CurrentWorld()) return 1;
     RefList* rows = CreateRefRows(*request);
     if (!rows) return 0;
     rows->Allocate(kCupRounds);
@@ -522,7 +520,7 @@ std::int32_t CupRounds(ui::cUI_FieldRequest* request) {
 
 std::int32_t CupGroupStages(ui::cUI_FieldRequest* request) {
     const CompetitionDefinition* definition = refs::ToCompetition(request->inputRef);
-    if (!definition || definition->GetRef().type != kCupType || !CurrentWorld()) return 1;
+    if (!definition || definition->GetRef().type != ObjectType::kCupDefinition || !CurrentWorld()) return 1;
     RefList* rows = CreateRefRows(*request);
     if (!rows) return 0;
     rows->Allocate(kCupRounds);
@@ -539,7 +537,7 @@ std::int32_t CompetitionFixtures(ui::cUI_FieldRequest* request) {
     const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
     if (!rows || !fixtures) return 0;
     const bool european = definition->IsEuropean();
-    const bool cup = definition->GetRef().type == kCupType;
+    const bool cup = definition->GetRef().type == ObjectType::kCupDefinition;
     const auto byKickOff = [](const ObjectRef& a, const ObjectRef& b) {
         const Fixture* x = refs::ToFixture(a);
         const Fixture* y = refs::ToFixture(b);

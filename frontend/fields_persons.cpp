@@ -35,7 +35,6 @@ namespace varnok::frontend {
 namespace {
 
 constexpr std::uint16_t kFirstYouthCandidate = 50000;
-constexpr std::uint8_t kCupType = 38;
 
 bool IsChairmanInput(ObjectRef ref) {
     return ref.type == ObjectType::kChairman && ref.index != 0;
@@ -427,7 +426,7 @@ std::int32_t CountryCup(ui::cUI_FieldRequest* request) {
     const CompetitionDefinitionTable& definitions = world->Definitions();
     for (std::int32_t i = 1; i < definitions.SlotCount(); ++i) {
         const CompetitionDefinition* definition = definitions.GetItem(i);
-        if (!definition || definition->GetRef().type != kCupType) continue;
+        if (!definition || definition->GetRef().type != ObjectType::kCupDefinition) continue;
         if (definition->Country().index != country->ref.index) continue;
         if (seen++ != N) continue;
         request->Format("%s", definition->GetName());

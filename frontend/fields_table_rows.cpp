@@ -97,7 +97,7 @@ std::int32_t TableClubName(ui::cUI_FieldRequest* request) {
     if (!club) return 0;
     request->SetText(club->GetName());
     request->resultRef = club->m_ref;
-    if (club->m_country.type == kCountryRefType && refs::ToCountry(club->m_country))
+    if (club->m_country.type == ObjectType::kCountry && refs::ToCountry(club->m_country))
         SetFlagPicture(*request, club->m_country.index);
     const ObjectRef userClub = UserClubRef();
     if (userClub.IsClub() && userClub == club->m_ref) {
@@ -206,15 +206,11 @@ std::int32_t FacilityPendingDate(ui::cUI_FieldRequest* request) {
     return FacilityPending(request, 2);
 }
 
-bool IsFacilityType(std::uint8_t type) {
-    return (type >= 29 && type <= 33) || type == 60;
-}
-
 std::int32_t FacilityLevelChoice(ui::cUI_FieldRequest* request) {
     ObjectRef input = request->inputRef;
     const Offer* facility = refs::GetOfferRecord(input);
     if (const Offer* remembered = refs::ToOfferRecord(ChosenFacilityRef)) {
-        if (input.index == 0 || !IsFacilityType(input.type) || input.type == kClubShopType) {
+        if (input.index == 0 || !IsOfferType(input.type) || input.type == ObjectType::kClubShop) {
             facility = remembered;
             input = remembered->ownRef;
         }
@@ -262,15 +258,15 @@ std::int32_t ChosenLevelWeeks(ui::cUI_FieldRequest* request) {
 // lets the chairman answer it.
 std::int32_t RequestUpgrade(UserManager& user, std::uint8_t type) {
     switch (type) {
-        case kClubShopType:
+        case ObjectType::kClubShop:
             user.facilityRequests[1] = ChosenFacilityLevel;
             user.ReportClubShopRequest();
             return 1;
-        case kMedicalCentreType:
+        case ObjectType::kMedicalCentre:
             user.facilityRequests[0] = ChosenFacilityLevel;
             user.ReportMedicalCentreRequest();
             return 1;
-        case kTrainingCentreType:
+        case ObjectType::kTrainingCentre:
             user.facilityRequests[2] = ChosenFacilityLevel;
             user.ReportTrainingCentreRequest();
             return 1;
@@ -292,9 +288,9 @@ std::int32_t RequestOwnFacility(ui::cUI_FieldRequest* request) {
     UserManager* user = CurrentUserManager();
     const Club* club = user && user->GetClubRef().IsClub() ? refs::ToClub(user->GetClubRef()) : nullptr;
     if (request->mode == 0 || !club) return 1;
-    const Offer* facility = Type == kClubShopType        ? club->GetClubShop()
-                            : Type == kMedicalCentreType ? club->GetMedicalCentre()
-                                                         : club->GetTrainingCentre();
+    const Offer* facility = Type == ObjectType::kClubShop        ? club->GetClubShop()
+                            : Type == ObjectType::kMedicalCentre ? club->GetMedicalCentre()
+                                                                 : club->GetTrainingCentre();
     if (facility) RequestUpgrade(*user, Type);
     return 1;
 }
@@ -363,9 +359,9 @@ void RegisterFieldsContext25(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 363, FacilityPicture<kClubShopPictures>, 0);
     registry.RegisterField(kContext, 364, FacilityPicture<kTrainingPictures>, 0);
     registry.RegisterField(kContext, 365, FacilityPicture<kMedicalPictures>, 0);
-    registry.RegisterField(kContext, 614, RequestOwnFacility<kClubShopType>, 0);
-    registry.RegisterField(kContext, 615, RequestOwnFacility<kMedicalCentreType>, 0);
-    registry.RegisterField(kContext, 616, RequestOwnFacility<kTrainingCentreType>, 0);
+    registry.RegisterField(kContext, 614, RequestOwnFacility<ObjectType::kClubShop>, 0);
+    registry.RegisterField(kContext, 615, RequestOwnFacility<ObjectType::kMedicalCentre>, 0);
+    registry.RegisterField(kContext, 616, RequestOwnFacility<ObjectType::kTrainingCentre>, 0);
 }
 
 }  // namespace varnok::frontend

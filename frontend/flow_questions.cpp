@@ -111,9 +111,8 @@ namespace {
 using ui::cFR_If;
 using ui::kAnswerPending;
 
-constexpr std::uint32_t kDayMinutes = 1440;
 // Run Forever pushes the target 364 days on at every ask.
-constexpr std::uint32_t kRunForeverMinutes = 524160;
+constexpr std::uint32_t kRunForeverMinutes = kMinutesPer52Weeks;
 // The approach messages fast-forward answers or stops for, in the order
 // question 45 looks for them.
 constexpr std::int32_t kStopMessageIds[] = {msgid::kJobOffer, msgid::kJobApproach, msgid::kApproachForUser,
@@ -201,7 +200,7 @@ std::int32_t QuestNextDay(std::int32_t*, cFR_If*) {
     if (CoreStepRunning()) return kAnswerPending;
     SetException("CoreBusy", 1);
     world->Informer().DeleteAllDelivered();
-    world->Clock().SetTarget(world->Clock().GetMinutes() + kDayMinutes);
+    world->Clock().SetTarget(world->Clock().GetMinutes() + kMinutesPerDay);
     return 0;
 }
 

@@ -41,8 +41,6 @@ namespace {
 
 constexpr std::int32_t kSessions = 6;
 constexpr std::int32_t kScoutRoom = 10;
-constexpr std::uint8_t kTypeScout = 6;
-constexpr std::uint8_t kTypeChairman = 13;
 // The home and away words; their first letter marks the side.
 constexpr std::int32_t kHomeWord = 917;
 constexpr std::int32_t kAwayWord = 918;
@@ -115,9 +113,9 @@ Tally ScoutTally(const ClubRoster& roster) {
     Tally tally;
     RefList scouts;
     if (!scouts.Allocate(kScoutRoom)) return tally;
-    roster.ListMembers(kTypeScout, scouts);
+    roster.ListMembers(ObjectType::kScout, scouts);
     for (const ObjectRef& scout : scouts) {
-        if (scout.type != kTypeScout) continue;
+        if (scout.type != ObjectType::kScout) continue;
         tally.sum += Confidence(scout, 2);
         ++tally.count;
     }
@@ -231,7 +229,7 @@ void HomeInfoBind(ui::cUI_Element* element) {
     g_page.supporters = scene->FindElementByName("PCSC_confidence_supporters");
     const GameWorld* world = CurrentWorld();
     const float opinion =
-        world->Standing().GetQuestionOpinion(ObjectRef(club->m_ref.index, kTypeChairman), 0);
+        world->Standing().GetQuestionOpinion(ObjectRef(club->m_ref.index, ObjectType::kChairman), 0);
     if (g_page.supporters) g_page.supporters->SetDataValue(100 - static_cast<std::int32_t>(opinion));
     g_page.nextMatch = scene->FindElementByName("HomeNextMatch");
     ShowNextMatch(*club);

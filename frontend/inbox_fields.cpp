@@ -38,11 +38,6 @@ namespace {
 constexpr std::int32_t kContext = 18;
 constexpr std::int32_t kListRows = 100;
 constexpr std::int32_t kMeetingClass = 3;
-constexpr std::uint8_t kTypeFixture = 14;
-constexpr std::uint8_t kTypeChairman = 13;
-constexpr std::uint8_t kTypeCoach = 7;
-constexpr std::uint8_t kTypePublic = 34;
-constexpr std::uint8_t kTypeNobody = MessageManager::kTypeNoEntity;
 
 constexpr std::int32_t kEmailPrefixString = 795;
 constexpr std::int32_t kChairmanString = 252;
@@ -126,7 +121,7 @@ std::int32_t InboxFieldList(ui::cUI_FieldRequest* request) {
     if (!slots.ResizeInts(kListRows)) return 0;
     world->Informer().ListDelivered(slots);
     for (const std::int32_t slot : slots) {
-        rows->Add(ObjectRef(static_cast<std::uint16_t>(slot), MessageManager::kTypeInboxMessage));
+        rows->Add(ObjectRef(static_cast<std::uint16_t>(slot), ObjectType::kInboxMessage));
     }
     rows->Sort(InboxCompareByPriority);
     TraceInboxRows(*rows, world->Informer());
@@ -140,33 +135,33 @@ std::string TitleLine(const InboxMessage& message) {
     const Club* club = refs::GetClub(subject);
     const std::string name = Name(subject);
     switch (subject.type) {
-        case ObjectRef::kTypePlayer:
+        case ObjectType::kPlayer:
             if (!club || IsUserClub(club->m_ref)) return prefix + " / " + name + " - " + TypeName(subject);
             return prefix + " / " + club->GetName() + " / " + name + " - " + TypeName(subject);
-        case kTypeCoach:
+        case ObjectType::kCoach:
             // The type name of a coach of the table is his role.
             return prefix + " / " + name + " - " + TypeName(subject);
-        case kTypeChairman:
+        case ObjectType::kChairman:
             if (!club) return prefix + " - " + LanguageText(kChairmanString);
             if (!IsUserClub(club->m_ref)) {
                 return prefix + " / " + club->GetName() + " / " + club->ChairmanFullName() + " - " +
                        LanguageText(kChairmanString);
             }
             return prefix + " / " + club->ChairmanFullName() + " - " + LanguageText(kChairmanString);
-        case kTypeFixture: {
+        case ObjectType::kFixture: {
             const Fixture* fixture = refs::ToFixture(subject);
             if (!fixture) return prefix + " - " + TypeName(subject);
             const ObjectRef opponent = fixture->GetOpponent(UserClubRef());
             return std::string(LanguageText(fixture->IsFriendly() ? kFriendlyMatchString : kMatchString)) +
                    " " + LanguageText(kVersusString) + " " + Name(opponent);
         }
-        case ObjectRef::kTypeClub: {
+        case ObjectType::kClub: {
             const Club* own = refs::ToClub(subject);
             return prefix + " - " + (own ? own->GetName() : "");
         }
-        case kTypePublic:
+        case ObjectType::kPublic:
             return prefix + " / " + LanguageText(kPublicString);
-        case kTypeNobody:
+        case ObjectType::kGeneralNews:
             return prefix;
         default:
             break;
@@ -241,7 +236,7 @@ std::int32_t InboxFieldOpen(ui::cUI_FieldRequest* request) {
     const std::int32_t slot = request->inputRef.index;
     const std::int32_t postedId = message->id;
     const ObjectRef subject = message->subject;
-    if (subject.type == kTypeFixture) {
+    if (subject.type == ObjectType::kFixture) {
         RefreshFixturesNow(*world);
         if (const Fixture* fixture = refs::ToFixture(subject)) request->resultRef = fixture->GetRef();
         return 1;
@@ -318,15 +313,15 @@ std::int32_t InboxFieldIcon(ui::cUI_FieldRequest* request) {
     const InboxMessage* message = MessageOf(request->inputRef);
     if (!message) return 0;
     const ObjectRef subject = message->subject;
-    const bool nobody =
-        subject.type == kTypeChairman || subject.type == kTypePublic || subject.type == kTypeNobody;
+    const bool nobody = subject.type == ObjectType::kChairman || subject.type == ObjectType::kPublic ||
+                        subject.type == ObjectType::kGeneralNews;
     if ((subject.index == 0 || subject.type == 0) && !nobody) return 0;
     request->resultRef = subject;
     float scale = 1.0f;
     std::string icon = "TMPNEWS";
-    if (subject.type == kTypeFixture) {
+    if (subject.type == ObjectType::kFixture) {
         icon = "MATCHDAY";
-    } else if (subject.type == ObjectRef::kTypePlayer && subject.index != 0) {
+    } else if (subject.type == ObjectType::kPlayer && subject.index != 0) {
         const Club* club = refs::GetClub(subject);
         if (club) {
             icon = club->GetBadgeName();
@@ -334,7 +329,8 @@ std::int32_t InboxFieldIcon(ui::cUI_FieldRequest* request) {
             icon = "shinoclb";
             request->resultRef = ObjectRef{};
         }
-    } else if (IsPersonType(subject.type) || subject.type == kTypeChairman || subject.type == kTypePublic) {
+    } else if (IsPersonType(subject.type) || subject.type == ObjectType::kChairman ||
+               subject.type == ObjectType::kPublic) {
         char portrait[kPortraitNameSize] = {};
         PortraitName(portrait, sizeof(portrait), subject, 50);
         icon = portrait;
@@ -354,7 +350,7 @@ std::int32_t InboxFieldHomeButton(ui::cUI_FieldRequest* request) {
     if (request->mode) {
         GameWorld* world = CurrentWorld();
         if (!world) return 0;
-        const std::int32_t slot = world->Informer().FindBySubjectType(kTypeFixture);
+        const std::int32_t slot = world->Informer().FindBySubjectType(ObjectType::kFixture);
         const InboxMessage* message = slot >= 0 ? world->Informer().GetMessage(slot) : nullptr;
         if (!message) return 0;
         const Fixture* fixture = message->IsDelivered() ? refs::ToFixture(message->subject) : nullptr;

@@ -22,13 +22,12 @@ namespace {
 PlayerSearchSettings gPlayerSearch;
 StaffSearchSettings gStaffSearch;
 
-constexpr std::uint8_t kCountryType = 18;
 // The approaches to a person that keep him out of the staff search while
 // the inbox holds one about him.
 constexpr std::int32_t kApproachMessages[] = {10, 449, 437, 473, 386, 398, 467};
 
 bool IsSetCountry(ObjectRef ref) {
-    return ref.index != 0 && ref.type == kCountryType;
+    return ref.index != 0 && ref.type == ObjectType::kCountry;
 }
 
 bool HasName(const char* name) {

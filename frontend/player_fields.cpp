@@ -52,7 +52,6 @@ constexpr std::int32_t kLowestPrice = 500;
 constexpr std::int32_t kHighestPrice = 40000000;
 constexpr std::int32_t kClearPriceString = 922;
 constexpr std::int32_t kSetPriceString = 898;
-constexpr std::uint8_t kPlayerType = ObjectRef::kTypePlayer;
 
 std::int32_t gCurrentPrice = -1;
 
@@ -282,7 +281,7 @@ std::int32_t FieldContractBonus(cUI_FieldRequest* r) {
 // 645: the price chooser's item: primed from his set price or his value on
 // the asking element's first call, then stepped by the box.
 std::int32_t FieldPriceChooser(cUI_FieldRequest* r) {
-    if (r->inputRef.index == 0 || r->inputRef.type != kPlayerType) return 1;
+    if (r->inputRef.index == 0 || r->inputRef.type != ObjectType::kPlayer) return 1;
     const Player* player = refs::ToPlayerUnchecked(r->inputRef);
     if (!player) return 1;
     const bool primed = r->owner && r->owner->GetNavStore().IsRefreshed();
@@ -489,9 +488,9 @@ std::int32_t FieldByteTotalOrZero(cUI_FieldRequest* r) {
 // definition the element or its parents name).
 std::int32_t FieldCompetitionRating(cUI_FieldRequest* r) {
     r->value = 0;
-    const Player* player = refs::ToPlayerUnchecked(r->GetRefOfType(kPlayerType));
-    ObjectRef competition = r->GetRefOfType(21);
-    if (competition.index == 0) competition = r->GetRefOfType(38);
+    const Player* player = refs::ToPlayerUnchecked(r->GetRefOfType(ObjectType::kPlayer));
+    ObjectRef competition = r->GetRefOfType(ObjectType::kLeagueDefinition);
+    if (competition.index == 0) competition = r->GetRefOfType(ObjectType::kCupDefinition);
     if (!player || competition.index == 0) return 0;
     const float average = player->Stats().AverageA(StatsSelector(competition, 0));
     r->value = static_cast<std::int32_t>(average * 100.0f);

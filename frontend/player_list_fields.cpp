@@ -55,7 +55,7 @@ void SortByValue(RefList& rows) {
 }
 
 bool IsPlayerRef(ObjectRef ref) {
-    return ref.index != 0 && ref.type == ObjectRef::kTypePlayer;
+    return ref.index != 0 && ref.type == ObjectType::kPlayer;
 }
 
 // The conversation's list of expiring contracts in the user's runner, or

@@ -39,7 +39,6 @@ namespace {
 constexpr std::int32_t kBind = 0;
 constexpr std::int32_t kFrame = 1;
 constexpr std::int32_t kTeardown = 2;
-constexpr std::uint8_t kFixtureType = 14;
 // Events of the first home row that the scene starts to switch the fade.
 constexpr std::int32_t kHomeInEvent = ui::kTriggerUser3;
 constexpr std::int32_t kAwayInEvent = ui::kTriggerUser12;
@@ -112,7 +111,7 @@ std::int32_t LayoutTactic(const Fixture& fixture, std::int32_t side) {
 
 PitchCell SlotCell(std::int32_t tactic, std::int32_t slot, bool mirror) {
     PitchCell cell;
-    GetFormationSlotPosition(ObjectRef(static_cast<std::uint16_t>(tactic), kTacticRefType), slot, mirror,
+    GetFormationSlotPosition(ObjectRef(static_cast<std::uint16_t>(tactic), ObjectType::kTactic), slot, mirror,
                              &cell);
     return cell;
 }
@@ -155,7 +154,7 @@ bool KickOffPick(const Fixture& fixture, std::int32_t side, TeamSheet* out) {
     if (!club || !world || !club->GetTeamSheet() || club->IsHumanManaged()) return false;
     const ObjectRef manager = club->GetRoster() ? club->GetRoster()->GetManager() : ObjectRef{};
     const Manager* computer =
-        manager.type == ObjectRef::kTypeComputerManager ? refs::ToManager(manager) : nullptr;
+        manager.type == ObjectType::kComputerManager ? refs::ToManager(manager) : nullptr;
     const std::int32_t number = computer ? computer->preferredTactic.index : club->m_tactic.index;
     *out = *club->GetTeamSheet();
     out->AutoSelect(world->Tactics().GetTactic(number), TeamSheet::kSubstitutesUsed,
@@ -323,7 +322,7 @@ std::int32_t PreMatchBind(ui::cUI_Element* element) {
     PreMatch = PreMatchState{};
     ui::cUI_Scene* scene = element ? element->scene : nullptr;
     const ui::cFR_Menu* node = scene ? scene->flowNode : nullptr;
-    if (!node || node->context.IsNull() || node->context.type != kFixtureType) return 0;
+    if (!node || node->context.IsNull() || node->context.type != ObjectType::kFixture) return 0;
     PreMatch.fixture = node->context;
     const Fixture* fixture = PageFixture();
     if (!fixture) return 0;

@@ -27,8 +27,6 @@ namespace {
 constexpr std::int32_t kEntries = 12;
 constexpr std::int32_t kScouts = 5;
 constexpr std::int32_t kFirstScout = 7;
-constexpr std::uint8_t kTypeChairman = 13;
-constexpr std::uint8_t kTypeScout = 6;
 
 constexpr const char* kEntryNames[kEntries] = {"val_chairman",
                                                "val_first_team_coach",
@@ -119,7 +117,7 @@ void StaffEntriesBind() {
     const GameWorld* world = CurrentWorld();
     const Club* club = world ? world->Users().GetCurrentClub() : nullptr;
     if (!club || !club->m_roster) return;
-    const ObjectRef chairman(club->m_ref.index, kTypeChairman);
+    const ObjectRef chairman(club->m_ref.index, ObjectType::kChairman);
     if (club->m_ref.index != 0) {
         // The bind hid every entry first: a bound chairman is shown again.
         Show(g_page.entries[kChairman], true);
@@ -135,11 +133,11 @@ void StaffEntriesBind() {
     BindPerson(kPhysio, roster.GetPhysio());
     BindPerson(kCommercial, roster.GetCommercialManager());
     RefList scouts;
-    if (scouts.Allocate(kScouts)) roster.ListMembers(kTypeScout, scouts);
+    if (scouts.Allocate(kScouts)) roster.ListMembers(ObjectType::kScout, scouts);
     for (std::int32_t n = 0; n < scouts.Count(); ++n) {
         ui::cUI_Element* element = g_page.entries[kFirstScout + n];
         const ObjectRef scout = *scouts.At(n);
-        const bool present = scout.index != 0 && scout.type == kTypeScout;
+        const bool present = scout.index != 0 && scout.type == ObjectType::kScout;
         Show(element, present);
         if (present) BindTo(element, scout, true);
     }
@@ -181,8 +179,9 @@ void StaffPageFocus() {
     const ObjectRef person = focused->GetSelectedRef();
     BindTo(g_page.menus[entry], person, false);
     Show(g_page.menus[entry], true);
-    ui::cUI_Element* general =
-        person.index != 0 && person.type == kTypeChairman ? g_page.generalChairman : g_page.generalStaff;
+    ui::cUI_Element* general = person.index != 0 && person.type == ObjectType::kChairman
+                                   ? g_page.generalChairman
+                                   : g_page.generalStaff;
     BindTo(general, person, false);
     Show(general, true);
     BindTo(g_page.details, person, false);

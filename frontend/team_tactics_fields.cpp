@@ -36,7 +36,6 @@ constexpr std::int32_t kRefRows = 1;
 constexpr std::int32_t kModeStopped = LiveMatch::kScreenPaused;
 constexpr std::int32_t kModeSetUp = LiveMatch::kScreenNotStarted;
 constexpr std::int32_t kSubstituteString = 925;
-constexpr std::uint8_t kRowNumberType = 65;
 constexpr std::array<std::uint8_t, 4> kGrey{200, 200, 200, 255};
 
 UserManager* User() {
@@ -83,7 +82,7 @@ ui::cUI_SheetSource* BuildSquadRows(cUI_FieldRequest* request, bool withSquad) {
     if (!source || !tactic || !roster || !source->CreateRowSource(kRefRows)) return nullptr;
     RefList* rows = source->GetRefRows();
     if (!rows) return nullptr;
-    const std::int32_t members = roster->CountMembers(ObjectRef::kTypePlayer);
+    const std::int32_t members = roster->CountMembers(ObjectType::kPlayer);
     if (members <= 0 || !rows->Allocate(members)) return source;
     for (const TacticSlot& slot : tactic->slots) {
         if (slot.player.IsPlayer()) rows->Add(slot.player);
@@ -145,7 +144,7 @@ std::int32_t RoleHolder(cUI_FieldRequest* request) {
 // The player's place in the current tactic: his slot's position, a
 // substitute, or outside the tactic.
 std::int32_t PlaceInTactic(cUI_FieldRequest* request) {
-    const ObjectRef player = request->GetRefOfType(ObjectRef::kTypePlayer);
+    const ObjectRef player = request->GetRefOfType(ObjectType::kPlayer);
     if (!player.IsPlayer()) return 0;
     const Tactic* tactic = CurrentTactic();
     if (!tactic) return 0;
@@ -225,9 +224,9 @@ std::int32_t FormationChoice(cUI_FieldRequest* request) {
     if (request->row >= 0 && request->row < kTacticFormations) {
         const std::int32_t number = GetTacticIndex(request->row + 1, 0);
         request->Format("%s", FormationName(number));
-        request->resultRef = ObjectRef(static_cast<std::uint16_t>(number), kTacticRefType);
+        request->resultRef = ObjectRef(static_cast<std::uint16_t>(number), ObjectType::kTactic);
     }
-    if (request->mode != 0 && request->step != 0 && request->resultRef.type == kTacticRefType &&
+    if (request->mode != 0 && request->step != 0 && request->resultRef.type == ObjectType::kTactic &&
         user->tactics.GetTactic(request->resultRef.index)) {
         SwitchTactic(*user, request->resultRef);
     }
@@ -251,7 +250,7 @@ std::int32_t StyleChoice(cUI_FieldRequest* request) {
     const std::int32_t variant = variants[static_cast<std::size_t>(request->row)];
     request->Format("%s", TacticVariantName(variant));
     request->value = variant;
-    request->resultRef = ObjectRef(static_cast<std::uint16_t>(variant), kRowNumberType);
+    request->resultRef = ObjectRef(static_cast<std::uint16_t>(variant), ObjectType::kPlainValue);
     if (request->mode != 0) {
         const Tactic* next = user->tactics.GetTactic(GetTacticIndex(formation, variant));
         if (next) SwitchTactic(*user, next->ref);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/time_units.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "economy/money_formatter.h"
@@ -35,14 +36,10 @@ namespace varnok::frontend {
 namespace {
 
 constexpr std::int32_t kContext = 33;
-constexpr std::int64_t kYearMinutes = 525600;
 constexpr std::int32_t kNewsRows = 2500;
 constexpr std::int32_t kBrowserCountryRows = 20;
 constexpr std::int32_t kBrowserCompetitionRows = 10;
 constexpr std::int32_t kBrowserClubRows = 1000;
-constexpr std::uint8_t kTypeNewsEntry = 65;
-constexpr std::uint8_t kTypeLeague = 21;
-constexpr std::uint8_t kTypeCup = 38;
 constexpr std::uint32_t kMarkedBit = kStatusContractEnding;
 
 constexpr Choice kPositionGroups[] = {{671, 8}, {158, 9}, {159, 10}, {160, 11}, {161, 12}};
@@ -50,7 +47,8 @@ constexpr Choice kTransferStatuses[] = {{671, 32}, {337, 38}, {334, 36}, {689, 3
                                         {333, 33}, {688, 34}, {339, 37}};
 
 bool IsCompetitionRef(ObjectRef ref) {
-    return ref.index != 0 && (ref.type == kTypeLeague || ref.type == kTypeCup);
+    return ref.index != 0 &&
+           (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition);
 }
 
 const TransferHistoryEntry* EntryOf(ObjectRef ref) {
@@ -81,7 +79,7 @@ bool PassesStatus(std::int32_t code, std::uint32_t status) {
 
 bool PassesPosition(std::int32_t code, ObjectRef playerRef) {
     if (code == 8) return true;
-    if (playerRef.type != ObjectRef::kTypePlayer) return false;
+    if (playerRef.type != ObjectType::kPlayer) return false;
     constexpr std::int32_t kGroupOfCode[] = {4, 1, 2, 3};
     if (code < 9 || code > 12) return true;
     const Player* player = refs::ToPlayerUnchecked(playerRef);
@@ -116,7 +114,8 @@ std::int32_t TransferNewsFieldList(ui::cUI_FieldRequest* request) {
     if (!world || !request->source || !request->source->CreateRowSource(1)) return 0;
     RefList* rows = request->source->GetRefRows();
     if (!rows || !rows->Allocate(kNewsRows)) return 0;
-    const std::int64_t oldest = static_cast<std::int64_t>(world->Clock().GetMinutes()) - kYearMinutes;
+    const std::int64_t oldest =
+        static_cast<std::int64_t>(world->Clock().GetMinutes()) - static_cast<std::int64_t>(kMinutesPerYear);
     const TransferNewsChoice& filter = TransferNewsSettings;
     for (std::int32_t i = 0; i < TransferList::kHistoryEntries; ++i) {
         const TransferHistoryEntry& entry = world->Transfers().HistoryEntry(i);
@@ -125,7 +124,7 @@ std::int32_t TransferNewsFieldList(ui::cUI_FieldRequest* request) {
         if (!PassesCountry(filter.country, entry)) continue;
         if (!PassesStatus(filter.transferStatus, entry.status)) continue;
         if (!PassesPosition(filter.positionGroup, entry.player)) continue;
-        rows->Add(ObjectRef(static_cast<std::uint16_t>(i), kTypeNewsEntry));
+        rows->Add(ObjectRef(static_cast<std::uint16_t>(i), ObjectType::kPlainValue));
     }
     return 1;
 }
@@ -302,7 +301,7 @@ std::int32_t BrowserFieldClubList(ui::cUI_FieldRequest* request) {
         ObjectRef competition = BrowserSettings.competition;
         world->Clubs().CollectIndices(&competition, &indices, PlaysInCompetition, kBrowserClubRows);
         for (const std::int32_t index : indices) {
-            if (!rows->Add(ObjectRef(static_cast<std::uint16_t>(index), ObjectRef::kTypeClub))) break;
+            if (!rows->Add(ObjectRef(static_cast<std::uint16_t>(index), ObjectType::kClub))) break;
         }
     } else if (BrowserSettings.country.index != 0 && BrowserSettings.country.type == Country::kType) {
         AppendClubsOfCountry(*world, BrowserSettings.country, *rows);

@@ -172,7 +172,7 @@ void FillChairman(cUI_TreeMenu& menu, ObjectRef ref, ObjectRef userClub, const U
 }
 
 bool IsFacilityType(std::uint8_t type) {
-    return (type >= ObjectType::kOffer29 && type <= ObjectType::kOffer33) || type == ObjectType::kOffer60;
+    return IsOfferType(type);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ bool InConversation() {
 
 // Positions.
 std::int32_t PlayerOfGroup(ObjectRef ref, std::int32_t group) {
-    if (ref.index == 0 || ref.type != ObjectRef::kTypePlayer) return 0;
+    if (ref.index == 0 || ref.type != ObjectType::kPlayer) return 0;
     const Player* player = refs::ToPlayer(ref);
     return player && player->GetPosition().Group() == group ? 1 : 0;
 }
@@ -295,7 +295,8 @@ std::int32_t HasDomesticCup(ObjectRef ref, cUI_Element* element) {
     for (std::int32_t i = 0; i < count && i < 20 && !found; ++i) {
         const ObjectRef* listed = cups.At(i);
         const ObjectRef cup = listed ? *listed : ObjectRef();
-        if (cup.index == 0 || (cup.type != ObjectType::kCompetition && cup.type != ObjectType::kCompetition2))
+        if (cup.index == 0 ||
+            (cup.type != ObjectType::kLeagueDefinition && cup.type != ObjectType::kCupDefinition))
             continue;
         const CompetitionDefinition* definition = refs::ToCompetition(cup);
         found = definition && definition->IsDomesticTrophy();

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Active, so that its award lists are saved and loaded with it.
         d->SetActive(true);
         d->CreateAwardLists();
-        d->RecordAward(4, 1, ObjectRef(static_cast<std::uint16_t>(i), 3), i);
+        d->RecordAward(4, 1, ObjectRef(static_cast<std::uint16_t>(i), ObjectType::kPlayer), i);
         const std::uint32_t sum = d->Checksum();
         std::vector<std::uint8_t> record(CompetitionDefinition::kSaveRecordSize);
         d->SaveRecord(record);
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (copy.Checksum() != sum) __builtin_trap();
     }
     RefList out;
-    table.ListDefinitions(out, ObjectRef(29, 18), 0);
+    table.ListDefinitions(out, ObjectRef(29, ObjectType::kCountry), 0);
     table.ListCountryCups(out, ObjectRef());
     table.ListEuropeanDefinitions(out);
     return 0;

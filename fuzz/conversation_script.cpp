@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every entry id is tried as the script number in turn would be; the
     // first node's id is enough to reach the tree.
     const std::int32_t n = script.nodes.empty() ? 0 : script.nodes[0].entryId;
-    if (player.OpenFromBytes(n, file, prompt, ObjectRef(1, 3)) == 0) return 0;
+    if (player.OpenFromBytes(n, file, prompt, ObjectRef(1, ObjectType::kPlayer)) == 0) return 0;
     for (std::uint8_t i = 0; i < 8; ++i) {
         const std::uint8_t move = static_cast<std::uint8_t>((moves >> i) | (i << 1));
         if ((move & 4) != 0) {

@@ -27,7 +27,7 @@ inline GameWorld& SampleWorld() {
         made->KickstartCompetitions(0);
         // The human user takes club 1, so that the saved image carries a
         // user record and the user log for their loaders.
-        if (!StartLoggedUserCareer(ObjectRef(1, ObjectRef::kTypeClub))) std::abort();
+        if (!StartLoggedUserCareer(ObjectRef(1, ObjectType::kClub))) std::abort();
         return made;
     }();
     return *world;

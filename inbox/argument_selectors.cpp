@@ -10,27 +10,14 @@ namespace varnok {
 
 namespace {
 
-// Reference types the arguments are checked for.
-constexpr std::uint8_t kPlayer = 3;
-constexpr std::uint8_t kComputerManager = 4;
-constexpr std::uint8_t kScout = 6;
-constexpr std::uint8_t kCoach = 7;
-constexpr std::uint8_t kPhysio = 8;
-constexpr std::uint8_t kClub = 15;
-constexpr std::uint8_t kCountry = 18;
-constexpr std::uint8_t kCompetition = 21;
-constexpr std::uint8_t kUserManager = 23;
-constexpr std::uint8_t kCommercialManager = 26;
-constexpr std::uint8_t kCup = 38;
-
 constexpr ArgRule Player(std::uint8_t refusal) {
-    return ArgRule::Ref(ParamRef::R0, kPlayer, refusal);
+    return ArgRule::Ref(ParamRef::R0, ObjectType::kPlayer, refusal);
 }
 constexpr ArgRule Club(std::uint8_t refusal) {
-    return ArgRule::Ref(ParamRef::R3, kClub, refusal);
+    return ArgRule::Ref(ParamRef::R3, ObjectType::kClub, refusal);
 }
 constexpr ArgRule Manager(std::uint8_t refusal) {
-    return ArgRule::Ref(ParamRef::R8, kComputerManager, refusal, kUserManager);
+    return ArgRule::Ref(ParamRef::R8, ObjectType::kComputerManager, refusal, ObjectType::kUserManager);
 }
 constexpr ArgRule Staff(std::uint8_t type) {
     return ArgRule::Ref(ParamRef::R13, type, 1);
@@ -114,29 +101,30 @@ void InstallArgumentSelectors(SelectorTable& table) {
     Group(table, {Club(4), ArgRule::Int(ParamInt::I80)}, 3, {msgid::kAwayTicketsSoldOut});
     Group(table, {Club(1), Player(3)}, 2, {msgid::kDealOffInjured});
     // A club, its manager and one of its staff.
-    Group(table, {Club(1), Manager(1), Staff(kCoach)}, 2,
+    Group(table, {Club(1), Manager(1), Staff(ObjectType::kCoach)}, 2,
           {msgid::kFirstTeamCoachDismissed, msgid::kGoalkeepingCoachDismissed, msgid::kFitnessCoachDismissed,
            msgid::kYouthCoachDismissed});
-    Group(table, {Club(1), Manager(1), Staff(kPhysio)}, 2, {msgid::kPhysioDismissed});
-    Group(table, {Club(1), Manager(1), Staff(kScout)}, 2, {msgid::kScoutDismissed});
-    Group(table, {Club(1), Manager(1), Staff(kCommercialManager)}, 2, {msgid::kCommercialManagerDismissed});
+    Group(table, {Club(1), Manager(1), Staff(ObjectType::kPhysio)}, 2, {msgid::kPhysioDismissed});
+    Group(table, {Club(1), Manager(1), Staff(ObjectType::kScout)}, 2, {msgid::kScoutDismissed});
+    Group(table, {Club(1), Manager(1), Staff(ObjectType::kCommercialManager)}, 2,
+          {msgid::kCommercialManagerDismissed});
     // A manager and a club.
     Group(table, {Manager(1), Club(1)}, 3, {msgid::kManagerLeavesClub});
     Group(table, {Manager(5), Club(4)}, 2, {msgid::kUserLeftClub});
     // A member of staff.
-    Group(table, {Staff(kCoach)}, 3,
+    Group(table, {Staff(ObjectType::kCoach)}, 3,
           {msgid::kReplaceFirstTeamCoach, msgid::kReplaceFitnessCoach, msgid::kReplaceYouthCoach,
            msgid::kReplaceGoalkeepingCoach, msgid::kCoachTrainingPlan});
-    Group(table, {Staff(kPhysio)}, 3, {msgid::kReplacePhysio});
-    Group(table, {Staff(kScout)}, 3, {msgid::kReplaceScout});
-    Group(table, {Staff(kCommercialManager)}, 3, {msgid::kReplaceCommercialManager});
+    Group(table, {Staff(ObjectType::kPhysio)}, 3, {msgid::kReplacePhysio});
+    Group(table, {Staff(ObjectType::kScout)}, 3, {msgid::kReplaceScout});
+    Group(table, {Staff(ObjectType::kCommercialManager)}, 3, {msgid::kReplaceCommercialManager});
     Group(table, {ArgRule::AnyRef(ParamRef::R13)}, 5, {msgid::kStaffDepartureNotice});
     // A country or a competition.
-    Group(table, {ArgRule::Ref(ParamRef::R12, kCountry, 1)}, 3,
+    Group(table, {ArgRule::Ref(ParamRef::R12, ObjectType::kCountry, 1)}, 3,
           {msgid::kScoutingCountry, msgid::kScoutNothingYet, msgid::kScoutFoundPlayers});
-    Group(table, {ArgRule::Ref(ParamRef::R9, kCompetition, 1)}, 3,
+    Group(table, {ArgRule::Ref(ParamRef::R9, ObjectType::kLeagueDefinition, 1)}, 3,
           {msgid::kClubWorstDiscipline, msgid::kSquadBigEnough, msgid::kNoTeamOfSeason});
-    Group(table, {ArgRule::Ref(ParamRef::R9, kCompetition, 9)}, 3,
+    Group(table, {ArgRule::Ref(ParamRef::R9, ObjectType::kLeagueDefinition, 9)}, 3,
           {msgid::kPlayerThanksLeague, msgid::kPlayerSeasonWord});
     Group(table, {ArgRule::AnyRef(ParamRef::R9)}, 3,
           {msgid::kSeasonExpectations, msgid::kSeasonExpectationsTitleChallenge,
@@ -144,7 +132,8 @@ void InstallArgumentSelectors(SelectorTable& table) {
            msgid::kSeasonExpectationsSteady, msgid::kSeasonExpectationsMidTable,
            msgid::kSeasonExpectationsPromotion, msgid::kSeasonExpectationsAvoidTrouble,
            msgid::kSeasonExpectationsStayUp});
-    Group(table, {ArgRule::Ref(ParamRef::R11, kCup, 7)}, 3, {msgid::kPlayerThanksTrophy});
+    Group(table, {ArgRule::Ref(ParamRef::R11, ObjectType::kCupDefinition, 7)}, 3,
+          {msgid::kPlayerThanksTrophy});
     // A number.
     Group(table, {ArgRule::Int(ParamInt::I100)}, 3, {msgid::kClubValuation});
     Group(table, {ArgRule::Int(ParamInt::I100)}, 5, {msgid::kChairmanFunds});

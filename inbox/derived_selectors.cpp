@@ -45,20 +45,20 @@ bool StepResultFits(DeriveStep::Op op, ObjectRef ref) {
     switch (op) {
         case DeriveStep::kClubOf:
         case DeriveStep::kUserClub:
-            return ref.type == kClub;
+            return ref.type == ObjectType::kClub;
         case DeriveStep::kLeagueOf:
-            return ref.type == kCompetition;
+            return ref.type == ObjectType::kLeagueDefinition;
         case DeriveStep::kStadiumOf:
-            return ref.type == kStadium;
+            return ref.type == ObjectType::kStadium;
         case DeriveStep::kCountryOf:
         case DeriveStep::kPersonCountry:
-            return ref.type == kCountry;
+            return ref.type == ObjectType::kCountry;
         case DeriveStep::kManagerOf:
         case DeriveStep::kManagerOrUserOf:
         case DeriveStep::kStaffManagerOf:
             return IsManagerRef(ref);
         case DeriveStep::kUser:
-            return ref.type == kUserManager;
+            return ref.type == ObjectType::kUserManager;
         default:
             return true;
     }
@@ -137,13 +137,13 @@ void Row(SelectorTable& table, std::int16_t id, std::initializer_list<ArgRule> a
 }
 
 constexpr ArgRule PlayerArg(std::uint8_t refusal = 1, ParamRef slot = R::R0) {
-    return ArgRule::Ref(slot, kPlayer, refusal);
+    return ArgRule::Ref(slot, ObjectType::kPlayer, refusal);
 }
 constexpr ArgRule ClubArg(std::uint8_t refusal = 1, ParamRef slot = R::R3) {
-    return ArgRule::Ref(slot, kClub, refusal);
+    return ArgRule::Ref(slot, ObjectType::kClub, refusal);
 }
 constexpr ArgRule ManagerArg(std::uint8_t refusal = 1) {
-    return ArgRule::Ref(R::R8, kComputerManager, refusal, kUserManager);
+    return ArgRule::Ref(R::R8, ObjectType::kComputerManager, refusal, ObjectType::kUserManager);
 }
 constexpr ArgRule StaffArg(std::uint8_t type, std::uint8_t refusal = 1) {
     return ArgRule::Ref(R::R13, type, refusal);
@@ -192,7 +192,8 @@ std::int32_t Select750(SelectorCall& call, const SelectorRow& row) {
 std::int32_t Select230(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     const Player* player = refs::ToPlayer(call.params.Ref(R::R0));
-    call.params.Int(I::I80) = player ? static_cast<std::int32_t>(player->GetInjury().duration / 43200u) : 0;
+    call.params.Int(I::I80) =
+        player ? static_cast<std::int32_t>(player->GetInjury().duration / kMinutesPerMonth) : 0;
     if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
     return PickVariant(call, row.list);
 }
@@ -308,7 +309,7 @@ std::int32_t SelectTransferParties(SelectorCall& call, const SelectorRow& row) {
             p.Ref(R::R3) = buyer;
             p.Ref(R::R4) = seller;
             p.Ref(R::R0) = record->GetPlayer();
-            if (!buyer.IsClub() || !seller.IsClub() || p.Ref(R::R0).type != kPlayer) return 1;
+            if (!buyer.IsClub() || !seller.IsClub() || p.Ref(R::R0).type != ObjectType::kPlayer) return 1;
             if (call.id == msgid::kDealDone) p.Int(I::I100) = static_cast<std::int32_t>(record->GetFee());
             break;
     }
@@ -323,7 +324,8 @@ std::int32_t Select569(SelectorCall& call, const SelectorRow& row) {
     p.Ref(R::R0) = loan->GetPlayer();
     p.Ref(R::R3) = loan->GetBorrower();
     p.Ref(R::R4) = loan->GetOwner();
-    if (p.Ref(R::R0).type != kPlayer || !p.Ref(R::R3).IsClub() || !p.Ref(R::R4).IsClub()) return 1;
+    if (p.Ref(R::R0).type != ObjectType::kPlayer || !p.Ref(R::R3).IsClub() || !p.Ref(R::R4).IsClub())
+        return 1;
     p.Ref(R::R8) = ManagerOf(p.Ref(R::R3));
     if (!IsManagerRef(p.Ref(R::R8))) return 1;
     return PickVariant(call, row.list);
@@ -347,7 +349,7 @@ std::int32_t Select775(SelectorCall& call, const SelectorRow& row) {
     }
     MessageParameters& p = call.params;
     p.Ref(R::R0) = player;
-    if (player.type != kPlayer) return 1;
+    if (player.type != ObjectType::kPlayer) return 1;
     p.Ref(R::R3) = seller;
     if (!seller.IsClub()) return 9;
     p.Ref(R::R4) = buyer;
@@ -362,7 +364,8 @@ std::int32_t Select775(SelectorCall& call, const SelectorRow& row) {
 std::int32_t Select2263(SelectorCall& call, const SelectorRow& row) {
     const ObjectRef ref = call.args.NextRef();
     const FixtureSystem* fixtures = CurrentFixtureSystem();
-    const Fixture* fixture = ref.type == kFixture && fixtures ? fixtures->GetFixture(ref) : nullptr;
+    const Fixture* fixture =
+        ref.type == ObjectType::kFixture && fixtures ? fixtures->GetFixture(ref) : nullptr;
     const ObjectRef userClub = UserClub();
     if (!fixture || userClub.IsNull()) return 1;
     const Club* home = fixture->GetHomeClub();
@@ -537,16 +540,16 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Group(table, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0, 1), ClubsManager(1)}, 3,
           {2236});
     Special(table, msgid::kRepeatOffender, &Select2227, {PlayerArg(3)}, {}, Run(msgid::kRepeatOffender, 3));
-    Group(table, {StaffArg(kPhysio), PlayerArg(3)}, {}, 3, {msgid::kPhysioTreatment});
+    Group(table, {StaffArg(ObjectType::kPhysio), PlayerArg(3)}, {}, 3, {msgid::kPhysioTreatment});
 
     // A member of staff, his club and who manages him.
     const auto staffSteps = {S::Ref(S::kClubOf, R::R3, R::R13, 1), S::Ref(S::kStaffManagerOf, R::R8, R::R13)};
-    Group(table, {StaffArg(kCoach, 10)}, staffSteps, 2,
+    Group(table, {StaffArg(ObjectType::kCoach, 10)}, staffSteps, 2,
           {msgid::kCoachDismissalNotice1, msgid::kCoachDismissalNotice2, msgid::kCoachDismissalNotice3,
            msgid::kCoachDismissalNotice4});
-    Group(table, {StaffArg(kScout)}, staffSteps, 2, {msgid::kScoutTalk});
-    Group(table, {StaffArg(kPhysio)}, staffSteps, 2, {msgid::kPhysioTalk});
-    Group(table, {StaffArg(kCommercialManager)}, staffSteps, 2, {msgid::kCommercialManagerTalk});
+    Group(table, {StaffArg(ObjectType::kScout)}, staffSteps, 2, {msgid::kScoutTalk});
+    Group(table, {StaffArg(ObjectType::kPhysio)}, staffSteps, 2, {msgid::kPhysioTalk});
+    Group(table, {StaffArg(ObjectType::kCommercialManager)}, staffSteps, 2, {msgid::kCommercialManagerTalk});
 
     // A manager and his club.
     Group(table, {ManagerArg(5)}, {S::Int(S::kAge, I::I80, R::R8), S::Ref(S::kClubOf, R::R3, R::R8)}, 3,
@@ -563,15 +566,15 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Group(table, {ClubArg(4)}, {ClubsStadium()}, 7, {msgid::kClubPlans});
     Group(table, {ArgRule::Int(I::I100), ClubArg(4)}, {ClubsStadium()}, 3, {msgid::kGroundBookingOffered});
     Special(table, msgid::kPlayingAtStadium, &Select2224,
-            {ClubArg(4), ArgRule::Int(I::I80), ArgRule::Scratch(kClub, 4)}, {},
+            {ClubArg(4), ArgRule::Int(I::I80), ArgRule::Scratch(ObjectType::kClub, 4)}, {},
             Run(msgid::kPlayingAtStadium, 3));
     Special(table, msgid::kClubBalance, &Select1769, {ClubArg(4)}, {}, Run(msgid::kClubBalance, 3));
     Group(table, {ClubArg()}, {S::Ref(S::kCountryOf, R::R12, R::R3, 1)}, 3, {msgid::kBigClub});
     Group(table, {ClubArg(4), ArgRule::Int(I::I100), ArgRule::Int(I::I80)}, {}, 3,
           {msgid::kMedicalCentreRequest, msgid::kMedicalCentreRequestMany});
-    Group(table, {ArgRule::Scratch(kClub, 1)}, {S::FromScratch(S::kLeagueOf, R::R9)}, 5,
+    Group(table, {ArgRule::Scratch(ObjectType::kClub, 1)}, {S::FromScratch(S::kLeagueOf, R::R9)}, 5,
           {msgid::kChairmanOnLeague});
-    Group(table, {ArgRule::Scratch(kClub, 1)},
+    Group(table, {ArgRule::Scratch(ObjectType::kClub, 1)},
           {S::FromScratch(S::kLeagueOf, R::R9), S::Ref(S::kUser, R::R8, R::R0),
            S::FromScratch(S::kCopy, R::R3)},
           3, {747});
@@ -582,7 +585,7 @@ void InstallDerivedSelectors(SelectorTable& table) {
           {2056});
     Group(table, {ClubArg(), ClubArg(1, R::R4), ArgRule::Int(I::I100)}, {ClubsLeague(1)}, 3,
           {msgid::kMatchDaySponsorship});
-    Special(table, msgid::kNextMatchAtStadium, &Select638, {ArgRule::Scratch(kClub, 4)},
+    Special(table, msgid::kNextMatchAtStadium, &Select638, {ArgRule::Scratch(ObjectType::kClub, 4)},
             {S::FromScratch(S::kStadiumOf, R::R7, 1)}, Run(msgid::kNextMatchAtStadium, 3));
     Special(table, msgid::kPlayerReadyForMatch, &Select933, {PlayerArg(), ArgRule::Scratch(0, 0)}, {},
             Run(msgid::kPlayerReadyForMatch, 3));
@@ -603,7 +606,7 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Row(table, msgid::kTelevisionRenewal, {ArgRule::Int(I::I100), ArgRule::Int(I::I80)},
         {DeriveStep{S::kUserClub, kScratchSlot, kScratchSlot, 0}, S::FromScratch(S::kLeagueOf, R::R9)},
         Run(msgid::kTelevisionRenewal, 3));
-    Special(table, msgid::kSponsorNewDeal, &Select875, {ArgRule::Scratch(kFinance, 1)}, {},
+    Special(table, msgid::kSponsorNewDeal, &Select875, {ArgRule::Scratch(ObjectType::kFinanceRecord, 1)}, {},
             Run(msgid::kSponsorNewDeal, 3));
 
     // Transfers and loans.

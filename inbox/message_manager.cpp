@@ -14,22 +14,11 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kTypePlayer = 3;
-constexpr std::uint8_t kTypeScout = 6;
-constexpr std::uint8_t kTypeCoach = 7;
-constexpr std::uint8_t kTypePhysio = 8;
-constexpr std::uint8_t kTypeChairman = 13;
-constexpr std::uint8_t kTypeFixture = 14;
-constexpr std::uint8_t kTypeCommercialManager = 26;
-constexpr std::uint8_t kTypePress = 34;
-constexpr std::uint8_t kTypeTransferRecord = 37;
-constexpr std::uint8_t kTypeLoan = 54;
-constexpr std::uint8_t kTypeClubBound57 = 57;
 // A message deleted with the club whatever it is about.
 constexpr std::int32_t kClubBoundMessageId = msgid::kBigClub;
 
 bool IsDeal(const ObjectRef& ref) {
-    return ref.type == kTypeTransferRecord || ref.type == kTypeLoan;
+    return ref.type == ObjectType::kTransferRecord || ref.type == ObjectType::kLoan;
 }
 
 bool IsOneOf(std::int32_t id, std::initializer_list<std::int32_t> ids) {
@@ -40,7 +29,7 @@ bool IsOneOf(std::int32_t id, std::initializer_list<std::int32_t> ids) {
 // offer already answered has let it go).
 bool ClubWaitsOnOffer(ObjectRef ref) {
     const Club* club = ref.IsClub() ? refs::ToClub(ref) : nullptr;
-    return club && club->m_pending_manager.type == kUserManagerType;
+    return club && club->m_pending_manager.type == ObjectType::kUserManager;
 }
 
 }  // namespace
@@ -202,7 +191,7 @@ std::int32_t MessageManager::ListDeliveredRefs(RefList& list) const {
     for (std::int32_t slot = 1; slot <= kInboxSlots && list.Count() < list.Capacity(); ++slot) {
         const InboxMessage* message = inbox_.GetItem(slot);
         if (message && message->IsDelivered()) {
-            list.Add(ObjectRef(static_cast<std::uint16_t>(slot), kTypeInboxMessage));
+            list.Add(ObjectRef(static_cast<std::uint16_t>(slot), ObjectType::kInboxMessage));
         }
     }
     return list.Count();
@@ -258,11 +247,12 @@ void MessageManager::DeleteClubBound(const ObjectRef& club) {
     RemoveAll([&](const InboxMessage& m) {
         const std::uint8_t type = m.subject.type;
         const bool clubPerson =
-            m.subject.index != 0 && (type == kTypeCoach || type == kTypeScout || type == kTypePhysio ||
-                                     type == kTypeCommercialManager || type == kTypePlayer);
-        return clubPerson || type == kTypeChairman || type == kTypePress || IsDeal(m.secondRef) ||
-               type == kTypeClubBound57 || type == kTypeFixture || m.subject.Equals(club) ||
-               m.id == kClubBoundMessageId;
+            m.subject.index != 0 &&
+            (type == ObjectType::kCoach || type == ObjectType::kScout || type == ObjectType::kPhysio ||
+             type == ObjectType::kCommercialManager || type == ObjectType::kPlayer);
+        return clubPerson || type == ObjectType::kChairman || type == ObjectType::kPublic ||
+               IsDeal(m.secondRef) || type == ObjectType::kClubBoundSubject || type == ObjectType::kFixture ||
+               m.subject.Equals(club) || m.id == kClubBoundMessageId;
     });
 }
 
@@ -308,7 +298,7 @@ std::int32_t MessageManager::DailyUpdate(const GameClock& clock) {
     }
     const PackedDate date = clock.Date();
     if (date.Day() == 22 && date.Month() == 12) {
-        PostMessage(ObjectRef(0, kTypeNoEntity), kChristmasMessageId);
+        PostMessage(ObjectRef(0, ObjectType::kGeneralNews), kChristmasMessageId);
     }
     return 0;
 }

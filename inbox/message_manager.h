@@ -53,9 +53,6 @@ public:
 
     // The message posted every 22 December, about nobody.
     static constexpr std::int32_t kChristmasMessageId = msgid::kChristmas;
-    static constexpr std::uint8_t kTypeNoEntity = 61;
-    // Reference type of an inbox message (index = its slot).
-    static constexpr std::uint8_t kTypeInboxMessage = 59;
 
     // State word bits.
     static constexpr std::uint32_t kPurgeBit = 0x1;

@@ -52,14 +52,10 @@ std::int32_t SelectorTable::Count() const {
     return count;
 }
 
-namespace {
-
-constexpr std::uint8_t kPlayerType = 3;
-
-}  // namespace
+namespace {}  // namespace
 
 ObjectRef PlayerOfArgument(ObjectRef ref) {
-    if (ref.type != kTransferRecordRefType) return ref;
+    if (ref.type != ObjectType::kTransferRecord) return ref;
     const TransferRecord* record = derive::FindTransfer(ref);
     return record ? record->GetPlayer() : ObjectRef();
 }
@@ -72,7 +68,7 @@ std::int32_t StoreArguments(SelectorCall& call, const SelectorRow& row) {
             continue;
         }
         ObjectRef ref = call.args.NextRef();
-        if (arg.type1 == kPlayerType) ref = PlayerOfArgument(ref);
+        if (arg.type1 == ObjectType::kPlayer) ref = PlayerOfArgument(ref);
         (arg.slot == kScratchSlot ? call.scratch : call.params.refs[arg.slot]) = ref;
         if (arg.type1 == 0 && arg.type2 == 0) continue;
         const bool typeOk = ref.type == arg.type1 || (arg.type2 != 0 && ref.type == arg.type2);

@@ -194,7 +194,7 @@ std::string PersonText(const MessageParameters& params, bool first) {
     const MessageWorld& world = GetMessageWorld();
     const ObjectRef person = params.Ref(ParamRef::R13);
     PersonNames names;
-    if (person.type == ObjectRef::kTypeClub) {
+    if (person.type == ObjectType::kClub) {
         MessageClubFacts facts;
         if (!world.FindClub(person, facts)) return std::string();
         names = facts.chairman;

@@ -82,7 +82,7 @@ public:
             out.names.knownAs =
                 TextOrEmpty(strings ? strings->GetString(found->GetKnownAsNameId()) : nullptr);
         }
-        out.club = found->GetLoanClub() != 0 ? ObjectRef(found->GetLoanClub(), ObjectRef::kTypeClub)
+        out.club = found->GetLoanClub() != 0 ? ObjectRef(found->GetLoanClub(), ObjectType::kClub)
                                              : found->StoredClubRef();
         out.currentRating = found->CurrentRating();
         out.positionCode = found->GetPosition().Code();
@@ -90,7 +90,7 @@ public:
         return true;
     }
     bool FindPerson(ObjectRef person, PersonNames& out) const override {
-        if (person.type == ObjectRef::kTypePlayer) {
+        if (person.type == ObjectType::kPlayer) {
             PlayerFacts facts;
             if (!FindPlayer(person, facts)) return false;
             out = facts.names;

@@ -16,7 +16,8 @@
 namespace varnok::derive {
 
 bool IsManagerRef(ObjectRef ref) {
-    return !ref.IsNull() && (ref.type == kComputerManager || ref.type == kUserManager);
+    return !ref.IsNull() &&
+           (ref.type == ObjectType::kComputerManager || ref.type == ObjectType::kUserManager);
 }
 
 ObjectRef ClubOf(ObjectRef person) {

@@ -18,23 +18,6 @@ class TransferRecord;
 
 namespace derive {
 
-// Reference types the selectors check.
-inline constexpr std::uint8_t kPlayer = 3;
-inline constexpr std::uint8_t kComputerManager = 4;
-inline constexpr std::uint8_t kScout = 6;
-inline constexpr std::uint8_t kCoach = 7;
-inline constexpr std::uint8_t kPhysio = 8;
-inline constexpr std::uint8_t kFixture = 14;
-inline constexpr std::uint8_t kClub = 15;
-inline constexpr std::uint8_t kStadium = 16;
-inline constexpr std::uint8_t kCountry = 18;
-inline constexpr std::uint8_t kCompetition = 21;
-inline constexpr std::uint8_t kUserManager = 23;
-inline constexpr std::uint8_t kCommercialManager = 26;
-inline constexpr std::uint8_t kFinance = 28;
-inline constexpr std::uint8_t kCup = 38;
-inline constexpr std::uint8_t kCompetitionInstance = 63;
-
 // A computer manager or a user (types 4 and 23), non-empty.
 bool IsManagerRef(ObjectRef ref);
 

@@ -67,7 +67,7 @@ std::int32_t Take(SelectorCall& call, ParamRef slot, std::uint8_t type, std::uin
     const ObjectRef ref = call.args.NextRef();
     Ref(call, slot) = ref;
     if (ref.IsNull()) return refusal;
-    if (type == kComputerManager) return IsManagerRef(ref) ? 0 : refusal;
+    if (type == ObjectType::kComputerManager) return IsManagerRef(ref) ? 0 : refusal;
     return ref.type == type ? 0 : refusal;
 }
 
@@ -113,7 +113,7 @@ VariantList Run(std::int32_t id, std::int32_t n) {
 std::int32_t TakeDealPlayer(SelectorCall& call) {
     const ObjectRef player = PlayerOfArgument(call.args.NextRef());
     Ref(call, R::R0) = player;
-    return player.type == kPlayer && !player.IsNull() ? 0 : 1;
+    return player.type == ObjectType::kPlayer && !player.IsNull() ? 0 : 1;
 }
 
 std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
@@ -130,7 +130,8 @@ std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select482(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0 || Take(call, R::R3, ObjectType::kClub, 1) != 0)
+        return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
     return PickVariant(
         call,
@@ -143,7 +144,8 @@ std::int32_t Select482(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select546(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0 || Take(call, R::R3, ObjectType::kClub, 1) != 0)
+        return 1;
     return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
                                       {{kStatusTransferRequest, Run(msgid::kNotForSaleOnRequest, 3)},
                                        {kStatusListedPlayingTime, Run(msgid::kNotForSalePlayingTime, 3)}},
@@ -151,7 +153,8 @@ std::int32_t Select546(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select809(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0 || Take(call, R::R3, ObjectType::kClub, 1) != 0)
+        return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
     return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
                                       {{kStatusListedByClub, Run(msgid::kPlayerWatchedListedByClub, 5)},
@@ -163,7 +166,8 @@ std::int32_t Select809(SelectorCall& call, const SelectorRow&) {
 // 1055 and 1065: five pairs from the id: listed by the club, at his own
 // request, for playing time, loan listed, otherwise the id's own pair.
 std::int32_t SelectStatusPairs(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0 || Take(call, R::R3, ObjectType::kClub, 1) != 0)
+        return 1;
     const std::int16_t id = static_cast<std::int16_t>(call.id);
     const std::uint16_t status = StatusOf(Ref(call, R::R0));
     if (id == msgid::kClubAskedAboutPlayer) {
@@ -196,7 +200,7 @@ std::int32_t SelectStatusPairs(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     const VariantList unsettled =
         Ref(call, R::R3).IsClub()
@@ -219,9 +223,9 @@ std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select789(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     const ObjectRef player = call.args.NextRef();
-    if (player.IsNull() || player.type != kPlayer) return 3;
+    if (player.IsNull() || player.type != ObjectType::kPlayer) return 3;
     Ref(call, R::R4) = ClubOf(player);
     return PickVariant(
         call,
@@ -267,10 +271,10 @@ std::int32_t Select626(SelectorCall& call, const SelectorRow&) {
     if (!record) return 1;
     Ref(call, R::R0) = record->GetPlayer();
     Ref(call, R::R3) = record->GetBuyer();
-    if (Ref(call, R::R0).type != kPlayer || !Ref(call, R::R3).IsClub()) return 1;
+    if (Ref(call, R::R0).type != ObjectType::kPlayer || !Ref(call, R::R3).IsClub()) return 1;
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
-    if (Ref(call, R::R7).type != kStadium) return 1;
+    if (Ref(call, R::R7).type != ObjectType::kStadium) return 1;
     Ref(call, R::R4) = record->GetSeller();
     if (!Ref(call, R::R4).IsClub()) return 0;
     return PickVariant(call, ByStatus(StatusOf(record->GetPlayer()),
@@ -299,7 +303,7 @@ std::int32_t Select1192(SelectorCall& call, const SelectorRow&) {
 
 std::int32_t Select1280(SelectorCall& call, const SelectorRow&) {
     const std::int32_t kind = call.args.NextInt();
-    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     Ref(call, R::R13) = Ref(call, R::R3);
     Ref(call, R::R8) = IsHumanClub(Ref(call, R::R3)) ? User() : Ref(call, R::R3);
     switch (kind) {
@@ -323,8 +327,8 @@ void UserOrManager(SelectorCall& call) {
 }
 
 std::int32_t Select2096(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R3, kClub, 4) != 0) return 4;
-    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
+    if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     UserOrManager(call);
     const std::int32_t kind = call.args.NextInt();
     const std::int16_t first = kind >= 2 && kind <= 4 ? static_cast<std::int16_t>(2094 + 2 * kind) : 2096;
@@ -338,9 +342,9 @@ std::int32_t Select2096(SelectorCall& call, const SelectorRow&) {
 std::int32_t Select2251(SelectorCall& call, const SelectorRow&) {
     constexpr std::int32_t kAttribute = 26;
     const ObjectRef club = call.args.NextRef();
-    if (club.IsNull() || club.type != kClub) return 4;
+    if (club.IsNull() || club.type != ObjectType::kClub) return 4;
     const ObjectRef player = call.args.NextRef();
-    if (player.IsNull() || player.type != kPlayer) return 3;
+    if (player.IsNull() || player.type != ObjectType::kPlayer) return 3;
     const std::int32_t kind = call.args.NextInt();
     if (kind == 1 || kind == 2) {
         if (Player* found = refs::ToPlayer(player)) {
@@ -389,10 +393,10 @@ bool FindUserPosition(bool second, UserPosition& out) {
 std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
     switch (call.id) {
         case msgid::kBoardOnLeagueTable:
-            if (Take(call, R::R9, kCompetition, 9) != 0) return 9;
+            if (Take(call, R::R9, ObjectType::kLeagueDefinition, 9) != 0) return 9;
             break;
         case msgid::kReachedFinal:
-            if (Take(call, R::R11, kCup, 7) != 0) return 7;
+            if (Take(call, R::R11, ObjectType::kCupDefinition, 7) != 0) return 7;
             break;
         default:
             break;
@@ -434,7 +438,7 @@ std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
 // 95: the club at the top of its league's table.
 std::int32_t Select95(SelectorCall& call, const SelectorRow&) {
     if (!UserClub().IsClub()) return 6;
-    if (Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     Int(call, I::I80) = call.args.NextInt();
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
     const CompetitionSystem* system = CurrentCompetitionSystem();
@@ -480,9 +484,8 @@ std::int32_t SelectSponsorBonus(SelectorCall& call, const SelectorRow&) {
     if (!world || User().IsNull() || !club.IsClub()) return 1;
     const ContractList& contracts = world->Contracts();
     const SponsorContract* deal = nullptr;
-    for (const ContractList::Node* node =
-             contracts.FindNextBySourceType(nullptr, SponsorContract::kCounterpartType);
-         node; node = contracts.FindNextBySourceType(node, SponsorContract::kCounterpartType)) {
+    for (const ContractList::Node* node = contracts.FindNextBySourceType(nullptr, ObjectType::kFinanceRecord);
+         node; node = contracts.FindNextBySourceType(node, ObjectType::kFinanceRecord)) {
         // A deal names the club as its holder; its own club slot holds the
         // sponsor's side of it ({club index, 28}).
         if (node->item && node->item->holder == club) {
@@ -492,11 +495,12 @@ std::int32_t SelectSponsorBonus(SelectorCall& call, const SelectorRow&) {
     }
     if (!deal || deal->years == 0) return 1;
     const std::int32_t bonus = deal->total / deal->years * percent / 100;
-    PostClubTransaction(club, ObjectRef(2, kFinance), bonus, 31);
+    PostClubTransaction(club, ObjectRef(2, ObjectType::kFinanceRecord), bonus, 31);
     Int(call, I::I100) = bonus;
-    if (call.id == msgid::kLeagueChampions && Take(call, R::R9, kCompetition, 9) != 0) return 9;
+    if (call.id == msgid::kLeagueChampions && Take(call, R::R9, ObjectType::kLeagueDefinition, 9) != 0)
+        return 9;
     if ((call.id == msgid::kCompetitionWon || call.id == msgid::kCompetitionOurs) &&
-        Take(call, R::R11, kCup, 7) != 0)
+        Take(call, R::R11, ObjectType::kCupDefinition, 7) != 0)
         return 7;
     return PickVariant(call, Run(call.id, 3));
 }
@@ -505,7 +509,7 @@ std::int32_t SelectSponsorBonus(SelectorCall& call, const SelectorRow&) {
 
 std::int32_t Select262(SelectorCall& call, const SelectorRow&) {
     const ObjectRef player = call.args.NextRef();
-    if (player.IsNull() || player.type != kPlayer) return 1;
+    if (player.IsNull() || player.type != ObjectType::kPlayer) return 1;
     const ObjectRef club = ClubOf(player);
     if (!club.IsClub()) return 1;
     const ObjectRef manager = ManagerOf(club);
@@ -578,7 +582,8 @@ std::int32_t ClubAndManager(SelectorCall& call, std::uint8_t noClub, std::uint8_
 // (under 8), 2 months (weeks / 4); the figure goes into I80.
 std::int32_t InjuryBand(SelectorCall& call) {
     const Player* found = refs::ToPlayer(Ref(call, R::R0));
-    const std::int32_t days = found ? static_cast<std::int32_t>(found->GetInjury().duration / 1440u) : 0;
+    const std::int32_t days =
+        found ? static_cast<std::int32_t>(found->GetInjury().duration / kMinutesPerDay) : 0;
     if (days < 14) {
         Int(call, I::I80) = days;
         return 0;
@@ -593,11 +598,11 @@ std::int32_t InjuryBand(SelectorCall& call) {
 }
 
 std::int32_t Select927(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0) return 1;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub()) return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
-    if (Ref(call, R::R9).type != kCompetition) return 1;
+    if (Ref(call, R::R9).type != ObjectType::kLeagueDefinition) return 1;
     const FixtureSystem* fixtures = CurrentFixtureSystem();
     const Fixture* next = fixtures ? fixtures->FindNextFixture(Ref(call, R::R3), ObjectRef(), 0, 0) : nullptr;
     const PackedDate today = Today();
@@ -613,14 +618,14 @@ std::int32_t Select927(SelectorCall& call, const SelectorRow&) {
 
 // 930 and 1804: the player's last league fixture and its other club.
 std::int32_t SelectLastFixtureBan(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     const ObjectRef club = ClubOf(Ref(call, R::R0));
     if (!club.IsClub()) return call.id == msgid::kDomesticDismissalCoach ? 4 : 1;
     const Fixture* last = PreviousLeagueFixture(club);
     if (!last) return call.id == msgid::kDomesticDismissalCoach ? 2 : 1;
     if (call.id == msgid::kEuropeanDismissalCoach) {
         Ref(call, R::R11) = last->GetDefinitionRef();
-        if (Ref(call, R::R11).type != kCup) return 1;
+        if (Ref(call, R::R11).type != ObjectType::kCupDefinition) return 1;
     }
     Ref(call, R::R3) = last->GetOpponent(club);
     Int(call, I::I80) = BanMatches(Ref(call, R::R0));
@@ -632,7 +637,8 @@ std::int32_t SelectLastFixtureBan(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select922(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0 || Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0 || Take(call, R::R3, ObjectType::kClub, 1) != 0)
+        return 1;
     if (NextGlobalRandom() % 5u == 4u) {
         Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
         if (!Ref(call, R::R3).IsClub()) return 1;
@@ -642,7 +648,7 @@ std::int32_t Select922(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select959(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     const Club* club = refs::ToClub(Ref(call, R::R3));
     const Club* user = refs::ToClub(UserClub());
     const bool stronger = club && user && club->TeamStrength() > user->TeamStrength();
@@ -660,7 +666,7 @@ std::int32_t Select2217(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = fixture->GetOpponent(club);
     Ref(call, R::R8) = ManagerOrUserOf(club);
     Ref(call, R::R9) = LeagueOf(club);
-    if (Ref(call, R::R8).type == kComputerManager) {
+    if (Ref(call, R::R8).type == ObjectType::kComputerManager) {
         if (NextGlobalRandom() & 1u) std::swap(Ref(call, R::R3), Ref(call, R::R4));
         return PickVariant(call, Pair(msgid::kNewsWinningRunEnded, msgid::kNewsWinningRunEnded + 1));
     }
@@ -676,14 +682,14 @@ std::int32_t Select2213(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = fixture->GetOpponent(Ref(call, R::R3));
     Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R4));
     Ref(call, R::R7) = fixture->GetVenue();
-    return PickVariant(call, Ref(call, R::R8).type == kComputerManager
+    return PickVariant(call, Ref(call, R::R8).type == ObjectType::kComputerManager
                                  ? Pair(msgid::kNewsUnbeatenRunEnded, msgid::kNewsUnbeatenRunEndedForUser)
                                  : VariantList::Of({msgid::kNewsUnbeatenRunEndedForUser}));
 }
 
 std::int32_t Select829(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
-    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     const ObjectRef own = ClubOf(Ref(call, R::R0));
     if (!own.IsClub()) return 4;
     Ref(call, R::R8) = ManagerOf(own);
@@ -701,12 +707,12 @@ std::int32_t Select829(SelectorCall& call, const SelectorRow&) {
 
 // 2271 and 2274 share one selector.
 std::int32_t Select2271(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub()) return 1;
     if (IsHumanClub(Ref(call, R::R3))) {
         Ref(call, R::R8) = User();
-        if (Ref(call, R::R8).type != kUserManager) return 1;
+        if (Ref(call, R::R8).type != ObjectType::kUserManager) return 1;
         return PickVariant(call, Pair(msgid::kIllnessHumanClub, msgid::kIllnessHumanClub + 1));
     }
     const ObjectRef manager = ManagerOf(Ref(call, R::R3));
@@ -716,7 +722,7 @@ std::int32_t Select2271(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select151(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0) return 1;
     if (ClubAndManager(call, 1, 1, 1) != 0) return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
     return PickVariant(call, IsHumanClub(Ref(call, R::R3))
@@ -725,7 +731,7 @@ std::int32_t Select151(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select240(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0) return 1;
     if (ClubAndManager(call, 1, 1, 1) != 0) return 1;
     GameWorld* world = CurrentWorld();
     const Loan* loan =
@@ -738,7 +744,7 @@ std::int32_t Select240(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select2146(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub() || !IsHumanClub(Ref(call, R::R3))) return 1;
     Ref(call, R::R8) = User();
@@ -746,7 +752,7 @@ std::int32_t Select2146(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select372(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0) return 1;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     return PickVariant(call, Ref(call, R::R3).IsClub()
                                  ? Run(msgid::kScoutReportRequest, 5)
@@ -804,13 +810,13 @@ const Fixture* NextFixture(SelectorCall& call) {
     if (arg && arg->IsRef()) {
         const ObjectRef ref = call.args.NextRef();
         const FixtureSystem* fixtures = CurrentFixtureSystem();
-        return ref.type == kFixture && fixtures ? fixtures->GetFixture(ref) : nullptr;
+        return ref.type == ObjectType::kFixture && fixtures ? fixtures->GetFixture(ref) : nullptr;
     }
     return call.args.NextPointer<Fixture>();
 }
 
 std::int32_t Select59(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     const Fixture* fixture = NextFixture(call);
     if (!fixture) return 2;
     const ObjectRef club = ClubOf(Ref(call, R::R0));
@@ -831,7 +837,7 @@ std::int32_t Select59(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select61(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 3) != 0) return 3;
+    if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     if (std::int32_t refused = ClubAndManager(call, 1, 5, 1); refused != 0) return refused;
     const std::int32_t band = InjuryBand(call);
     if (IsHumanClub(Ref(call, R::R3))) {
@@ -853,7 +859,7 @@ std::int32_t Select61(SelectorCall& call, const SelectorRow&) {
 
 // 93 and 94: the ban and bookings after the club's last league fixture.
 std::int32_t SelectBanAfterFixture(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0) return 1;
     if (ClubAndManager(call, 1, 1, 1) != 0) return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
     const Fixture* last = PreviousLeagueFixture(Ref(call, R::R3));
@@ -867,7 +873,7 @@ std::int32_t SelectBanAfterFixture(SelectorCall& call, const SelectorRow&) {
 
 // 101 and 103: the club's next league fixture, with the previous month.
 std::int32_t SelectNextFixture(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R0, kPlayer, 1) != 0) return 1;
+    if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0) return 1;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub()) return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
@@ -905,7 +911,7 @@ std::int32_t Select235(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select90(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
@@ -925,7 +931,7 @@ void PostInner(SelectorCall& call, ObjectRef subject, std::int32_t id,
 }
 
 ObjectRef Chairman(ObjectRef club) {
-    return ObjectRef(club.index, 13);
+    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 const Competition* RunningLeague(ObjectRef club) {
@@ -940,14 +946,15 @@ std::int32_t PreviousMonth() {
 }
 
 std::int32_t Select80(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R3, kClub, 4) != 0 || Take(call, R::R4, kClub, 4) != 0) return 4;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0 || Take(call, R::R4, ObjectType::kClub, 4) != 0)
+        return 4;
     Int(call, I::I80) = call.args.NextInt();
     Int(call, I::I84) = call.args.NextInt();
-    if (Take(call, R::R9, kCompetition, 9) != 0) return 9;
+    if (Take(call, R::R9, ObjectType::kLeagueDefinition, 9) != 0) return 9;
     Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R3));
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
     if (Int(call, I::I80) == 1) {
-        if (Take(call, R::R4, kClub, 4) != 0) return 4;
+        if (Take(call, R::R4, ObjectType::kClub, 4) != 0) return 4;
         return PickVariant(call, VariantList::Of({msgid::kNewsChampionsOneMatchLeft}));
     }
     return PickVariant(call, VariantList::Of({msgid::kNewsChampionsWithMatchesLeft}));
@@ -960,7 +967,7 @@ struct LeagueRow {
 };
 
 std::int32_t Select82(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     const Competition* league = RunningLeague(Ref(call, R::R3));
     if (!league) return 9;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
@@ -992,11 +999,11 @@ std::int32_t Select82(SelectorCall& call, const SelectorRow&) {
 // The start of 85 and 88: the club, its league's running competition whose
 // definition has a reference of type 21 or 38, the league and the manager.
 std::int32_t LeagueReportStart(SelectorCall& call, LeagueRow& out, std::uint8_t emptyManager) {
-    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     out.competition = RunningLeague(Ref(call, R::R3));
     const CompetitionDefinition* definition = out.competition ? out.competition->GetDefinition() : nullptr;
     const ObjectRef own = definition ? definition->GetRef() : ObjectRef();
-    if (own.type != kCompetition && own.type != kCup) return 1;
+    if (own.type != ObjectType::kLeagueDefinition && own.type != ObjectType::kCupDefinition) return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
     if (Ref(call, R::R8).IsNull()) return emptyManager;
@@ -1042,7 +1049,7 @@ std::int32_t Select88(SelectorCall& call, const SelectorRow&) {
 
 // 111, 113, 115 and 117: the club's next league fixture.
 std::int32_t SelectFixturePreview(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     Int(call, I::I80) = call.args.NextInt();
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
@@ -1065,8 +1072,8 @@ std::int32_t SelectFixturePreview(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select66(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R8, kComputerManager, 5) != 0) return 5;
-    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    if (Take(call, R::R8, ObjectType::kComputerManager, 5) != 0) return 5;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     const CompetitionDefinition* league = FindDefinition(LeagueOf(Ref(call, R::R3)));
     if (!league || (league->Flags1() & 1u) == 0) return 11;
     const CompetitionSystem* system = CurrentCompetitionSystem();
@@ -1080,7 +1087,7 @@ std::int32_t Select66(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select77(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     Ref(call, R::R11) = call.args.NextRef();
     if (!FindDefinition(Ref(call, R::R11))) return 1;
     Ref(call, R::R4) = call.args.NextRef();
@@ -1095,7 +1102,7 @@ std::int32_t Select77(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select105(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R8, kComputerManager, 5) != 0) return 5;
+    if (Take(call, R::R8, ObjectType::kComputerManager, 5) != 0) return 5;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R8));
     if (!Ref(call, R::R3).IsClub()) return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
@@ -1115,11 +1122,11 @@ std::int32_t Select105(SelectorCall& call, const SelectorRow&) {
 }
 
 std::int32_t Select248(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R8, kComputerManager, 1) != 0) return 1;
+    if (Take(call, R::R8, ObjectType::kComputerManager, 1) != 0) return 1;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R8));
     if (!Ref(call, R::R3).IsClub()) return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
-    if (Ref(call, R::R9).type != kCompetition) return 1;
+    if (Ref(call, R::R9).type != ObjectType::kLeagueDefinition) return 1;
     call.chosen = call.manager.GetDefinition(248 + static_cast<std::int32_t>(NextGlobalRandom() % 4u));
     if (Ref(call, R::R3) == UserClub())
         PostInner(call, Chairman(Ref(call, R::R3)), msgid::kChairmanSeesManagerOnLeague, {Ref(call, R::R3)});
@@ -1145,7 +1152,7 @@ std::int32_t Select270(SelectorCall& call, const SelectorRow&) {
         chosen = 270;
     } else {
         Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R3));
-        if (Ref(call, R::R8).type != kUserManager) return 1;
+        if (Ref(call, R::R8).type != ObjectType::kUserManager) return 1;
         chosen = 271;
     }
     call.chosen = call.manager.GetDefinition(chosen);
@@ -1256,7 +1263,7 @@ constexpr TableReport kTableReports[] = {
 
 const Competition* CompetitionArgument(ObjectRef ref) {
     const CompetitionSystem* system = CurrentCompetitionSystem();
-    if (!system || ref.IsNull() || ref.type != kCompetitionInstance) return nullptr;
+    if (!system || ref.IsNull() || ref.type != ObjectType::kCompetitionNode) return nullptr;
     return system->GetCompetition(ref.index);
 }
 
@@ -1329,7 +1336,7 @@ std::int32_t SelectTableReport(SelectorCall& call, const SelectorRow&) {
 // strengths, the more even the report.
 std::int32_t Select2044(SelectorCall& call, const SelectorRow&) {
     const ObjectRef ref = call.args.NextRef();
-    if (ref.IsNull() || ref.type != kCompetitionInstance) return 7;
+    if (ref.IsNull() || ref.type != ObjectType::kCompetitionNode) return 7;
     const Competition* competition = CompetitionArgument(ref);
     if (!competition) return 11;
     const CompetitionDefinition* definition = competition->GetDefinition();
@@ -1391,7 +1398,8 @@ std::int32_t Select72(SelectorCall& call, const SelectorRow&) {
     const TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
     Ref(call, R::R0) = record->GetPlayer();
-    const Player* player = Ref(call, R::R0).type == kPlayer ? refs::ToPlayer(Ref(call, R::R0)) : nullptr;
+    const Player* player =
+        Ref(call, R::R0).type == ObjectType::kPlayer ? refs::ToPlayer(Ref(call, R::R0)) : nullptr;
     if (!player) return 1;
     const std::int32_t rating = player->CurrentRating();
     Ref(call, R::R3) = record->GetBuyer();
@@ -1450,7 +1458,7 @@ std::int32_t Select72(SelectorCall& call, const SelectorRow&) {
 
 // 207: a player of the club sent off in its last match.
 std::int32_t Select207(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R3));
     const FixtureSystem* fixtures = CurrentFixtureSystem();
     const Fixture* last =
@@ -1463,7 +1471,7 @@ std::int32_t Select207(SelectorCall& call, const SelectorRow&) {
         const ObjectRef player = report.GetLinePlayer(side, line);
         if (player.IsNull() || report.PlayerField(player, kSentOffField, nullptr) < 1) continue;
         Ref(call, R::R0) = player;
-        if (player.type != kPlayer) return 1;
+        if (player.type != ObjectType::kPlayer) return 1;
         return PickVariant(call, Pair(msgid::kNewsSendingOff, msgid::kNewsSendingOff + 1));
     }
     return 1;
@@ -1471,13 +1479,13 @@ std::int32_t Select207(SelectorCall& call, const SelectorRow&) {
 
 // 89: the club's points, with its league's linked competition.
 std::int32_t Select89(SelectorCall& call, const SelectorRow&) {
-    if (Take(call, R::R3, kClub, 4) != 0) return 4;
+    if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     const CompetitionDefinition* league = FindDefinition(LeagueOf(Ref(call, R::R3)));
     const Competition* running = RunningLeague(Ref(call, R::R3));
     if (!league || !running) return 1;
     Ref(call, R::R10) = league->FirstLink();
-    if (Ref(call, R::R10).IsNull() ||
-        (Ref(call, R::R10).type != kCompetition && Ref(call, R::R10).type != kCup))
+    if (Ref(call, R::R10).IsNull() || (Ref(call, R::R10).type != ObjectType::kLeagueDefinition &&
+                                       Ref(call, R::R10).type != ObjectType::kCupDefinition))
         return 1;
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
@@ -1514,7 +1522,7 @@ bool FirstClubsBesidesUser(SelectorCall& call, const CompetitionTable& table, st
 std::int32_t Select1601(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = UserClub();
     if (!Ref(call, R::R4).IsClub()) return 1;
-    if (Take(call, R::R3, kClub, 1) != 0) return 1;
+    if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     const Competition* competition = CompetitionArgument(call.args.NextRef());
     const CompetitionDefinition* definition = competition ? competition->GetDefinition() : nullptr;
     if (!definition) return 1;

@@ -11,15 +11,14 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kGeneralNewsType = 61;
 // Category 0 lists a message as an e-mail.
 constexpr std::uint8_t kNewsCategory = 1;
 
 }  // namespace
 
 void PostMatchInjuryNews(GameWorld& world, ObjectRef player, MessageArg fixture) {
-    InboxMessage* news = world.Informer().PostMessage(ObjectRef(0, kGeneralNewsType), msgid::kMatchInjuryNews,
-                                                      {MessageArg(player), fixture});
+    InboxMessage* news = world.Informer().PostMessage(ObjectRef(0, ObjectType::kGeneralNews),
+                                                      msgid::kMatchInjuryNews, {MessageArg(player), fixture});
     if (news) news->delay = kNewsCategory;
 }
 

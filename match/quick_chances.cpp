@@ -68,7 +68,7 @@ std::int32_t QuickProjection::BarredSide(const Fixture* fixture) {
     const CompetitionDefinition* definition = fixture ? fixture->GetDefinition() : nullptr;
     if (!definition) return 0;
     const bool domesticCup =
-        definition->GetRef().type == CompetitionDefinition::kTypeCup && !definition->IsEuropean();
+        definition->GetRef().type == ObjectType::kCupDefinition && !definition->IsEuropean();
     return BarredSideRule(domesticCup, InTopFlightLeague(fixture->GetHomeClub()),
                           InTopFlightLeague(fixture->GetAwayClub()));
 }
@@ -149,7 +149,7 @@ void QuickProjection::TakePenalties(std::int32_t side, std::int32_t barred) {
         taker.w2 = E::ShotsOnTarget::Add(taker.w2, 1);
         B::PenaltyKick& record = block.penalties[static_cast<std::size_t>(k)];
         record.taker = taker.player;
-        record.type = ObjectRef::kTypePlayer;
+        record.type = ObjectType::kPlayer;
         record.minute = static_cast<std::uint8_t>(minute);
         if (PenaltyKickScores(other, taker.PlayerRef())) {
             if (B::Goal* slot = FreeGoalSlot(block)) {

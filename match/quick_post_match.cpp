@@ -94,7 +94,7 @@ void QuickMatch::CreditDiscipline() {
         if (!club || !club->GetRoster()) continue;
         RefList list;
         if (!list.Resize(kRosterListSize)) continue;
-        club->GetRoster()->ListMembers(ObjectRef::kTypePlayer, list);
+        club->GetRoster()->ListMembers(ObjectType::kPlayer, list);
         for (const ObjectRef& ref : list) {
             if (Player* player = refs::ToPlayer(ref))
                 ServeSuspensionMatch(player->MatchCounters(), definition, ref);

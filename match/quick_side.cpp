@@ -52,8 +52,8 @@ std::int32_t QuickSide::Init(ObjectRef fixtureRef_, const Fixture& fixture, std:
     homeManager = ObjectRef();
     awayManager = ObjectRef();
     if (const Club* homeClub = fixture.GetHomeClub()) {
-        record.homeBlock.club = ObjectRef(static_cast<std::uint16_t>(fixture.HomeId()), kClubRefType);
-        record.awayBlock.club = ObjectRef(static_cast<std::uint16_t>(fixture.AwayId()), kClubRefType);
+        record.homeBlock.club = ObjectRef(static_cast<std::uint16_t>(fixture.HomeId()), ObjectType::kClub);
+        record.awayBlock.club = ObjectRef(static_cast<std::uint16_t>(fixture.AwayId()), ObjectType::kClub);
         if (homeClub->GetRoster()) homeManager = homeClub->GetRoster()->GetManager();
         if (const Club* awayClub = fixture.GetAwayClub(); awayClub && awayClub->GetRoster()) {
             awayManager = awayClub->GetRoster()->GetManager();
@@ -82,7 +82,7 @@ std::int32_t QuickSide::PrepareClubTeamSheet(ObjectRef clubRef) {
     if (!club || !world || !club->GetTeamSheet()) return kSetupFailed;
     TeamSheet& sheet = *club->GetTeamSheet();
     const ObjectRef manager = club->GetRoster() ? club->GetRoster()->GetManager() : ObjectRef();
-    const ObjectRef definition(competitionIndex, kCompetitionRefType);
+    const ObjectRef definition(competitionIndex, ObjectType::kLeagueDefinition);
     if (manager.IsUser() && !sheet.NeedsSelection(definition)) return 0;
     Tactic* tactic = world->Tactics().GetTactic(club->m_tactic.index);
     return sheet.AutoSelect(tactic, TeamSheet::kSubstitutesUsed, definition) ? 0 : kSetupFailed;

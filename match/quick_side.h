@@ -59,9 +59,6 @@ public:
     static constexpr std::int32_t kSetupFailed = 4;
     // The message about a player injured in a quick match, to the general news.
     static constexpr std::int32_t kInjuryMessage = msgid::kMatchInjuryNews;
-    static constexpr std::uint8_t kGeneralNewsType = 61;
-    // The reference type the competition index is used with.
-    static constexpr std::uint8_t kCompetitionRefType = 21;
 
     QuickSide() = default;
     QuickSide(const QuickSide&) = delete;
@@ -121,7 +118,7 @@ public:
     // the whole match's.
     float RatePlayer(ObjectRef player, std::int32_t side);
 
-    ObjectRef CompetitionRef() const { return ObjectRef(competitionIndex, kCompetitionRefType); }
+    ObjectRef CompetitionRef() const { return ObjectRef(competitionIndex, ObjectType::kLeagueDefinition); }
     // The lineup list of a side (0 home); empty until built.
     const std::vector<SheetEntry>& Lineup(std::int32_t side) const {
         return side == 0 ? homeLineup : awayLineup;

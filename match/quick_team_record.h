@@ -60,7 +60,7 @@ struct QuickSideBlock {
     };
     struct PenaltyKick {
         std::uint16_t taker = 0;
-        std::uint8_t type = ObjectRef::kTypePlayer;
+        std::uint8_t type = ObjectType::kPlayer;
         // 0 marks a free record.
         std::uint8_t minute = 0;
     };

@@ -65,7 +65,7 @@ struct QuickSheetEntry {
     std::uint16_t player = 0;
 
     bool HoldsPlayer() const { return player != 0; }
-    ObjectRef PlayerRef() const { return ObjectRef(player, ObjectRef::kTypePlayer); }
+    ObjectRef PlayerRef() const { return ObjectRef(player, ObjectType::kPlayer); }
     // On the pitch: neither substituted nor sent off.
     bool IsInPlay() const { return SubstitutionMinute::Get(w4) == 0 && OffPitch::Get(w4) == 0; }
     // Moves figures and player, keeps the position code.

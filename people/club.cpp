@@ -76,13 +76,13 @@ void Club::Reset() {
     m_second_kit_word = 0;
     m_scheme_strength_word = 0;
     m_level_word = FigureF::Set(m_level_word & ~0x3FFFu, 1);
-    m_ref = ObjectRef(0, kClubRefType);
-    m_league = ObjectRef(0, kLeagueRefType);
-    m_league_origin = ObjectRef(0, kLeagueRefType);
-    m_stadium = ObjectRef(0, kCityRefType);
-    m_country = ObjectRef(0, kCountryRefType);
-    m_city = ObjectRef(0, kCityRefType);
-    m_club_refs.fill(ObjectRef(0, kClubRefType));
+    m_ref = ObjectRef(0, ObjectType::kClub);
+    m_league = ObjectRef(0, ObjectType::kLeagueDefinition);
+    m_league_origin = ObjectRef(0, ObjectType::kLeagueDefinition);
+    m_stadium = ObjectRef(0, ObjectType::kCity);
+    m_country = ObjectRef(0, ObjectType::kCountry);
+    m_city = ObjectRef(0, ObjectType::kCity);
+    m_club_refs.fill(ObjectRef(0, ObjectType::kClub));
     m_supporters = 0;
     m_second_name = 0;
     m_name = 0;
@@ -98,7 +98,7 @@ void Club::Reset() {
     m_sales_fees = m_purchase_fees = 0;
     m_pending_manager = ObjectRef();
     m_board_mood = kDefaultBoardMood;
-    m_tactic = ObjectRef(kDefaultClubTactic, kTacticRefType);
+    m_tactic = ObjectRef(kDefaultClubTactic, ObjectType::kTactic);
     if (m_roster) m_roster->Clear();
 }
 
@@ -222,7 +222,7 @@ std::int32_t BestElevenAverage(const ClubRoster* roster) {
     if (!roster) return 0;
     std::int32_t best[kBestEleven] = {};
     for (const ObjectRef& ref : roster->Members()) {
-        if (ref.type != ObjectRef::kTypePlayer) continue;
+        if (ref.type != ObjectType::kPlayer) continue;
         const Player* player = refs::ToPlayer(ref);
         if (!player) continue;
         const std::int32_t rating = player->CurrentRating();

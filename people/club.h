@@ -42,13 +42,6 @@ class Offer;
 class ByteReader;
 class ByteWriter;
 
-inline constexpr std::uint8_t kClubRefType = 15;
-inline constexpr std::uint8_t kChairmanRefType = 13;
-inline constexpr std::uint8_t kLeagueRefType = 21;
-inline constexpr std::uint8_t kStadiumRefType = 16;
-inline constexpr std::uint8_t kCityRefType = 17;
-inline constexpr std::uint8_t kCountryRefType = 18;
-
 // One cup entry: a competition definition index (0 none) and the round type.
 struct CupEntry {
     std::uint8_t index = 0;

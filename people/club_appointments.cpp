@@ -31,17 +31,17 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kManagerSearchWait = 10080;  // 7 days
+constexpr std::uint32_t kManagerSearchWait = kMinutesPerWeek;
 constexpr std::int32_t kNearStrengthBand = 10;
 
 bool IsCandidateType(std::uint8_t type) {
-    return type == ObjectRef::kTypePlayer || IsManagerType(type);
+    return type == ObjectType::kPlayer || IsManagerType(type);
 }
 
 // A candidate's level: half a player's current rating, a manager's ability;
 // -1 for a reference that names nobody.
 std::int32_t CandidateLevel(ObjectRef ref) {
-    if (ref.type == ObjectRef::kTypePlayer) {
+    if (ref.type == ObjectType::kPlayer) {
         const Player* player = refs::ToPlayer(ref);
         return player ? player->CurrentRating() * 50 / 100 : -1;
     }
@@ -60,7 +60,7 @@ PlayerContract* OwnClubContract(ObjectRef player) {
 
 // A player already approached for a manager's job is passed over.
 bool AlreadyApproached(ObjectRef ref) {
-    if (ref.type != ObjectRef::kTypePlayer) return false;
+    if (ref.type != ObjectType::kPlayer) return false;
     const PlayerContract* contract = OwnClubContract(ref);
     return contract && contract->IsApproached();
 }
@@ -68,7 +68,7 @@ bool AlreadyApproached(ObjectRef ref) {
 // A chosen player is marked as approached through his contract with his
 // club; a player without such a contract gives nobody.
 ObjectRef MarkApproached(ObjectRef chosen) {
-    if (chosen.type != ObjectRef::kTypePlayer) return chosen;
+    if (chosen.type != ObjectType::kPlayer) return chosen;
     PlayerContract* contract = OwnClubContract(chosen);
     if (!contract) return ObjectRef();
     contract->MarkApproached();
@@ -96,8 +96,8 @@ ManagerContract& Club::MakeManagerContractOffer(ManagerContract& out, ObjectRef 
     const GameWorld* world = CurrentWorld();
     const std::uint32_t now = world ? world->Clock().GetMinutes() : 0;
     const std::uint32_t years = static_cast<std::uint32_t>(ManagerContractYears(reputation));
-    out.Init(static_cast<std::int32_t>(ManagerSalaryOffer(manager)), now + years * Contract::kMinutesPerYear,
-             manager, m_ref);
+    out.Init(static_cast<std::int32_t>(ManagerSalaryOffer(manager)), now + years * kMinutesPerYear, manager,
+             m_ref);
     return out;
 }
 
@@ -304,10 +304,10 @@ void Club::FindNewManager() {
     if (const UserTable* users = CurrentUsers()) users->ListApplicants(&applicants, m_ref);
     const ObjectRef chosen = ChooseManagerCandidate(&applicants, &excluded);
     switch (chosen.type) {
-        case kComputerManagerType:
+        case ObjectType::kComputerManager:
             m_roster->ReplaceManager(chosen);
             break;
-        case kUserManagerType: {
+        case ObjectType::kUserManager: {
             m_pending_manager = chosen;
             // The current user stands for every user candidate: with a club
             // his chairman tells him of the approach (48); without one, an
@@ -318,7 +318,7 @@ void Club::FindNewManager() {
             message.args[0] = m_ref;
             if (const Club* own = refs::ToClub(user->GetClubRef())) {
                 message.id = 48;
-                message.subject = ObjectRef(own->m_ref.index, kChairmanRefType);
+                message.subject = ObjectRef(own->m_ref.index, ObjectType::kChairman);
                 message.argCount = 1;
                 message.secondRef = m_ref;
                 GetPlayerServices().PostMessage(message);
@@ -331,7 +331,7 @@ void Club::FindNewManager() {
             }
             break;
         }
-        case ObjectRef::kTypePlayer:
+        case ObjectType::kPlayer:
             if (Player* player = refs::ToPlayer(chosen)) {
                 const Club* club = refs::ToClub(player->GetClubRef());
                 if (club && club->IsHumanManaged()) {
@@ -344,7 +344,7 @@ void Club::FindNewManager() {
                     m_pending_manager = chosen;
                 } else {
                     const ObjectRef manager = RetireToManager(*player);
-                    if (manager.type == kComputerManagerType) m_roster->ReplaceManager(manager);
+                    if (manager.type == ObjectType::kComputerManager) m_roster->ReplaceManager(manager);
                 }
             }
             break;

@@ -105,7 +105,7 @@ constexpr std::int32_t kLevelFees[4] = {25, 20, 15, 10};
 constexpr std::int32_t kGateReceipts = 22;
 constexpr std::int32_t kGroundShare = 32;
 // The ground's share goes to the stadium owner {1, 16}.
-constexpr ObjectRef kStadiumOwner(1, kStadiumRefType);
+constexpr ObjectRef kStadiumOwner(1, ObjectType::kStadium);
 
 }  // namespace
 
@@ -269,10 +269,10 @@ AttendanceSide SideOf(const Club& club) {
     side.rivals = club.m_club_refs;
     side.humanManaged = club.IsHumanManaged();
     const ClubRoster* roster = club.GetRoster();
-    side.humanManager = roster && roster->GetManager().type == kUserManagerType;
+    side.humanManager = roster && roster->GetManager().type == ObjectType::kUserManager;
     side.bestPlayer = club.GetBestPlayer();
     if (roster) {
-        if (const Person* commercial = refs::ToPerson(roster->FirstOfType(kCommercialManagerType))) {
+        if (const Person* commercial = refs::ToPerson(roster->FirstOfType(ObjectType::kCommercialManager))) {
             side.commercialBand = commercial->GetAbilityBand();
         }
     }
@@ -310,13 +310,15 @@ std::uint32_t Club::ComputeAttendance(ObjectRef visitor, std::int32_t ticketKind
         if (figures.awaySoldOut && !t.humanManager && v.humanManaged) {
             const MessageArg args[] = {MessageArg(m_ref),
                                        MessageArg(static_cast<std::int32_t>(figures.away))};
-            informer.PostMessage(ObjectRef(v.ref.index, kChairmanRefType), msgid::kAwayTicketsSoldOut, args);
+            informer.PostMessage(ObjectRef(v.ref.index, ObjectType::kChairman), msgid::kAwayTicketsSoldOut,
+                                 args);
         }
         if (figures.homeSoldOut && t.humanManager && t.humanManaged) {
             const MessageArg args[] = {
                 MessageArg(visitor), MessageArg(static_cast<std::int32_t>(figures.homeRoom + figures.crowd)),
                 MessageArg(m_ref)};
-            informer.PostMessage(ObjectRef(m_ref.index, kChairmanRefType), msgid::kPlayingAtStadium, args);
+            informer.PostMessage(ObjectRef(m_ref.index, ObjectType::kChairman), msgid::kPlayingAtStadium,
+                                 args);
         }
     }
     if (postMoney && t.humanManaged) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "economy/player_price.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
@@ -41,7 +42,7 @@ constexpr std::uint32_t kSurplusSquad = 20;
 constexpr std::uint32_t kFullSquad = 34;
 constexpr float kSuitable = 0.95f;
 constexpr std::int32_t kSellerFitMinimum = 20;
-constexpr std::uint32_t kLongInjury = 20160;  // 14 days
+constexpr std::uint32_t kLongInjury = kMinutesPerFortnight;
 constexpr std::uint16_t kYouthIndexBase = 50000;
 
 // The best candidate of one search: a score strictly higher than the best so
@@ -231,13 +232,12 @@ void Club::ListSurplusPlayer(const SquadGroups& groups) {
     std::int32_t news = 209;
     if (wealth < 2) {
         news = 212;
-    } else if (m_roster && m_roster->CountMembers(ObjectRef::kTypePlayer) >= 27 &&
-               NextGlobalRandom() % 4 == 0) {
+    } else if (m_roster && m_roster->CountMembers(ObjectType::kPlayer) >= 27 && NextGlobalRandom() % 4 == 0) {
         news = 215;
     }
     OutgoingMessage message;
     message.id = news;
-    message.subject = ObjectRef(0, 61);
+    message.subject = ObjectRef(0, ObjectType::kGeneralNews);
     message.args[0] = player->GetRef();
     message.argCount = 1;
     services.PostMessage(message);
@@ -422,7 +422,7 @@ void Club::BidForLoan(const SquadGroup& group, std::uint32_t lowest, std::uint32
     TransferList& transfers = world->Transfers();
     ClubLoanDesk& desk = GetClubLoanDesk();
     const Manager* manager = refs::ToManager(m_roster ? m_roster->GetManager() : ObjectRef());
-    const bool computerManager = manager && manager->GetRef().type == kComputerManagerType;
+    const bool computerManager = manager && manager->GetRef().type == ObjectType::kComputerManager;
     // The tests read the world and change nothing, and no draw is taken
     // before the loan check: only players of a suitable position and a
     // rating in the band are visited, and the cheap tests on the player come

@@ -225,7 +225,8 @@ std::int32_t Club::EvaluateTransferBid(TransferRecord& bid) const {
 }
 
 std::int32_t Club::ChairmanOpinion() const {
-    const float opinion = GetPlayerServices().QuestionOpinion(ObjectRef(m_ref.index, kChairmanRefType), 0);
+    const float opinion =
+        GetPlayerServices().QuestionOpinion(ObjectRef(m_ref.index, ObjectType::kChairman), 0);
     if (opinion <= 0.0f) return 1;
     if (opinion > 100.0f) return 100;
     return static_cast<std::int32_t>(opinion);
@@ -243,7 +244,7 @@ void Club::ReplaceChairman() {
     if (counter == user->chairmanSeed) counter = static_cast<std::uint8_t>(counter - 31u);
     user->chairmanSeed = counter;
     if (GameWorld* world = CurrentWorld()) {
-        world->Informer().PostMessage(ObjectRef(m_ref.index, kChairmanRefType), kNewChairmanMessage,
+        world->Informer().PostMessage(ObjectRef(m_ref.index, ObjectType::kChairman), kNewChairmanMessage,
                                       {MessageArg(m_ref)});
     }
     user->reputation += kNewChairmanReputation;

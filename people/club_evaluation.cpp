@@ -89,7 +89,7 @@ InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<Mes
 }
 
 ObjectRef ChairmanOf(const Club& club) {
-    return ObjectRef(club.m_ref.index, kChairmanRefType);
+    return ObjectRef(club.m_ref.index, ObjectType::kChairman);
 }
 
 }  // namespace
@@ -179,14 +179,14 @@ bool Club::WantsPlayer(const Player* player) const {
     }
     if (NextGlobalRandom() % 3 == 0) return false;
     // Players this club has lent out count: they come back.
-    return m_roster && m_roster->CountMembers(ObjectRef::kTypePlayer, true) < kMaxPlayersForBids;
+    return m_roster && m_roster->CountMembers(ObjectType::kPlayer, true) < kMaxPlayersForBids;
 }
 
 void Club::AfterMatch(std::int32_t count, const SheetEntry* played) {
     if (!m_roster) return;
     std::vector<Player*> members;
     for (const ObjectRef& ref : m_roster->Members()) {
-        if (ref.type != ObjectRef::kTypePlayer) continue;
+        if (ref.type != ObjectType::kPlayer) continue;
         if (Player* player = refs::ToPlayer(ref)) members.push_back(player);
     }
     auto tookPart = [&](const Player& player) {
@@ -290,7 +290,7 @@ void Club::SpreadIllness() {
         Injury injury;
         injury.StartNow(kind, m_ref, 0);
         SetInjury(*pick, injury);
-        ObjectRef sender(0, 61);
+        ObjectRef sender(0, ObjectType::kGeneralNews);
         if (IsHumanManaged()) {
             const ObjectRef physio = GetPlayerServices().ClubPhysio(m_ref);
             sender = physio.IsNull() ? ChairmanOf(*this) : physio;
@@ -385,7 +385,7 @@ void Club::DailyTasks() {
             informer.FindByIdAndSubject(783, subject) <= 0) {
             Post(subject, msgid::kNoFirstTeamCoach, {});
         }
-        if (m_roster->FirstOfType(kCommercialManagerType).IsNull() &&
+        if (m_roster->FirstOfType(ObjectType::kCommercialManager).IsNull() &&
             informer.FindByIdAndSubject(866, subject) <= 0) {
             Post(subject, msgid::kNoCommercialManager, {});
         }

@@ -23,21 +23,22 @@ Offer* FindFacility(const Club& club, std::uint8_t type) {
 }  // namespace
 
 Offer* Club::GetClubShop() const {
-    return FindFacility(*this, kClubShopType);
+    return FindFacility(*this, ObjectType::kClubShop);
 }
 
 Offer* Club::GetMedicalCentre() const {
-    return FindFacility(*this, kMedicalCentreType);
+    return FindFacility(*this, ObjectType::kMedicalCentre);
 }
 
 Offer* Club::GetTrainingCentre() const {
-    return FindFacility(*this, kTrainingCentreType);
+    return FindFacility(*this, ObjectType::kTrainingCentre);
 }
 
 void Club::CreateFacilities() {
     GameWorld* world = CurrentWorld();
     if (!world) return;
-    for (std::uint8_t type : {kMedicalCentreType, kClubShopType, kTrainingCentreType}) {
+    for (std::uint8_t type :
+         {ObjectType::kMedicalCentre, ObjectType::kClubShop, ObjectType::kTrainingCentre}) {
         if (FindFacility(*this, type)) continue;
         std::unique_ptr<Offer> offer = MakeOffer(type);
         offer->Setup(m_ref, type);
@@ -60,7 +61,8 @@ std::int32_t Club::MedicalLevel() const {
     if (!IsHumanManaged()) return 0;
     std::int32_t level = 0;
     if (m_roster) {
-        if (const Person* physio = refs::ToPerson(m_roster->FirstOfType(8))) level = physio->GetAbilityBand();
+        if (const Person* physio = refs::ToPerson(m_roster->FirstOfType(ObjectType::kPhysio)))
+            level = physio->GetAbilityBand();
     }
     if (const Offer* centre = GetMedicalCentre()) {
         static constexpr std::int32_t kCentre[4] = {0, 1, 3, 5};

@@ -16,7 +16,7 @@ namespace varnok {
 
 namespace {
 
-constexpr ObjectRef kNoSender{0, 61};
+constexpr ObjectRef kNoSender{0, ObjectType::kGeneralNews};
 constexpr std::int32_t kWinRunNews = 5;
 constexpr std::int32_t kUnbeatenRunNews = 12;
 
@@ -96,7 +96,7 @@ std::int32_t Club::ReportLeagueRuns() {
         const Fixture* fixture = fixtures->GetFixture(*list.At(i));
         if (!fixture) continue;
         const ObjectRef winner = fixture->GetWinner();
-        const bool decided = winner.type == kClubRefType && winner.index != 0;
+        const bool decided = winner.type == ObjectType::kClub && winner.index != 0;
         runs.Add(!decided ? Result::kDraw : winner.Equals(m_ref) ? Result::kWin : Result::kLoss, fixture);
     }
 

@@ -93,16 +93,16 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
     if (CreateRoster() != 0) return false;
     const ClubFileRecord& r = *record;
 
-    m_ref = ObjectRef(static_cast<std::uint16_t>(r.ClubIndex()), kClubRefType);
+    m_ref = ObjectRef(static_cast<std::uint16_t>(r.ClubIndex()), ObjectType::kClub);
     if (m_team_sheet) m_team_sheet->club = m_ref;
     m_second_name = r.secondNameId;
     m_name = static_cast<std::uint16_t>(r.NameId());
-    m_league = ObjectRef(static_cast<std::uint16_t>(r.LeagueIndex()), kLeagueRefType);
+    m_league = ObjectRef(static_cast<std::uint16_t>(r.LeagueIndex()), ObjectType::kLeagueDefinition);
     m_league_origin = m_league;
 
     m_attendance_word = BaseAttendance::Set(m_attendance_word, r.BaseAttendance());
-    m_country = ObjectRef(static_cast<std::uint16_t>(r.CountryIndex()), kCountryRefType);
-    m_city = ObjectRef(static_cast<std::uint16_t>(r.CityIndex()), kCityRefType);
+    m_country = ObjectRef(static_cast<std::uint16_t>(r.CountryIndex()), ObjectType::kCountry);
+    m_city = ObjectRef(static_cast<std::uint16_t>(r.CityIndex()), ObjectType::kCity);
     m_level_word = Level::Set(m_level_word, 0);
     m_supporters = r.Supporters();
 
@@ -127,7 +127,7 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
     m_scheme_strength_word = SchemeName::Set(m_scheme_strength_word, r.schemeNameId);
     m_club_file_figures = r.fileFigures;
 
-    m_stadium = ObjectRef(static_cast<std::uint16_t>(r.StadiumIndex()), kStadiumRefType);
+    m_stadium = ObjectRef(static_cast<std::uint16_t>(r.StadiumIndex()), ObjectType::kStadium);
     if (Stadium* stadium = refs::ToStadium(m_stadium)) stadium->SetClub(m_ref);
 
     m_level_word = OutsideMainLeague::Set(m_level_word, 0);
@@ -147,8 +147,8 @@ bool Club::LoadFromClubFile(const ClubFileRecord* record) {
     // The club's computer manager joins it when he has no club yet; joining
     // gives the club his tactic (Manager::SetClub).
     if (r.ManagerIndex() != 0 && m_roster) {
-        const Manager* manager =
-            refs::ToManager(ObjectRef(static_cast<std::uint16_t>(r.ManagerIndex()), kComputerManagerType));
+        const Manager* manager = refs::ToManager(
+            ObjectRef(static_cast<std::uint16_t>(r.ManagerIndex()), ObjectType::kComputerManager));
         if (manager && manager->GetClubRef().type == 0) m_roster->AddMember(manager->GetRef());
     }
 

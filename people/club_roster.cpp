@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/byte_io.h"
+#include "base/time_units.h"
 #include "economy/contract.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
@@ -102,7 +103,7 @@ void ClubRoster::RestoreMemberOrder(const std::vector<ObjectRef>& order) {
 std::int32_t ClubRoster::AddMember(ObjectRef ref) {
     members_.push_back(ref);
     if (Person* person = refs::ToPerson(ref); person && owner_) person->SetClub(owner_->m_ref);
-    if (ref.type == ObjectRef::kTypePlayer) {
+    if (ref.type == ObjectType::kPlayer) {
         if (owner_) owner_->CountSquadByGroup(owner_->m_league);
         AssignSquadNumber(ref);
     } else if (IsManagerType(ref.type)) {
@@ -116,7 +117,7 @@ std::int32_t ClubRoster::Remove(ObjectRef ref) {
     auto found = std::find(members_.begin(), members_.end(), ref);
     if (found == members_.end()) return 1;
     members_.erase(found);
-    if (ref.type == ObjectRef::kTypePlayer) {
+    if (ref.type == ObjectType::kPlayer) {
         if (owner_) owner_->CountSquadByGroup(owner_->m_league);
     } else if (IsManagerType(ref.type)) {
         managerLeftAt = CurrentGameMinutes();
@@ -124,7 +125,7 @@ std::int32_t ClubRoster::Remove(ObjectRef ref) {
         for (std::size_t i = formerManagers.size() - 1; i > 0; --i) formerManagers[i] = formerManagers[i - 1];
         formerManagers[0] = ref;
     }
-    if (Person* person = refs::ToPerson(ref)) person->SetClub(ObjectRef(0, ObjectRef::kTypeClub));
+    if (Person* person = refs::ToPerson(ref)) person->SetClub(ObjectRef(0, ObjectType::kClub));
     return 1;
 }
 
@@ -147,7 +148,7 @@ void ClubRoster::ReplaceManager(ObjectRef manager) {
     }
     OutgoingMessage message;
     message.id = 63;
-    message.subject = ObjectRef(0, 61);
+    message.subject = ObjectRef(0, ObjectType::kGeneralNews);
     message.args[0] = manager;
     message.args[1] = owner_->m_ref;
     message.argCount = 2;
@@ -181,7 +182,7 @@ void ClubRoster::RememberManager(ObjectRef ref) {
 std::int32_t ClubRoster::CountMembers(std::uint8_t type, bool withLoansOut) const {
     std::int32_t count = static_cast<std::int32_t>(std::count_if(
         members_.begin(), members_.end(), [type](ObjectRef r) { return type == 0 || r.type == type; }));
-    if (type == ObjectRef::kTypePlayer && withLoansOut && owner_) {
+    if (type == ObjectType::kPlayer && withLoansOut && owner_) {
         count += CountRunningLoans([this](const Loan& loan) { return loan.GetOwner() == owner_->m_ref; });
     }
     return count;
@@ -200,7 +201,7 @@ std::int32_t ClubRoster::CountLoansIn(bool fromLeagueOneOnly) const {
 std::int32_t ClubRoster::CountInjuredByCategory(std::int32_t grade) const {
     std::int32_t count = 0;
     for (const ObjectRef& ref : members_) {
-        if (ref.type != ObjectRef::kTypePlayer) continue;
+        if (ref.type != ObjectType::kPlayer) continue;
         const Player* player = refs::ToPlayer(ref);
         if (player && player->IsInjured() && InjuryKindRow(player->GetInjury().kind).grade == grade) ++count;
     }
@@ -213,13 +214,14 @@ std::int32_t ClubRoster::ListExpiringContracts(RefList& list, std::int32_t years
     if (!owner_ || !world) return 0;
     const std::uint32_t now = CurrentGameMinutes();
     for (const ObjectRef& ref : members_) {
-        if (ref.type != ObjectRef::kTypePlayer) continue;
+        if (ref.type != ObjectType::kPlayer) continue;
         const Player* player = refs::ToPlayer(ref);
         if (!player || !PlaysFor(*player, owner_->m_ref)) continue;
         const Contract* contract = world->Contracts().FindPlayerContract(ref);
         if (!contract) continue;
         // Days left as a signed figure: a contract already past its end counts.
-        const std::int64_t daysLeft = static_cast<std::int32_t>(contract->end - now) / 1440;
+        const std::int64_t daysLeft =
+            static_cast<std::int32_t>(contract->end - now) / static_cast<std::int32_t>(kMinutesPerDay);
         if (daysLeft <= static_cast<std::int64_t>(years) * 365 && !list.Add(ref)) break;
     }
     return list.Count();
@@ -229,7 +231,7 @@ ObjectRef ClubRoster::GetTopScorer() const {
     ObjectRef best;
     std::int32_t most = 0;
     for (const ObjectRef& ref : members_) {
-        if (ref.type != ObjectRef::kTypePlayer) continue;
+        if (ref.type != ObjectType::kPlayer) continue;
         const Player* player = refs::ToPlayer(ref);
         if (!player) continue;
         const std::int32_t goals = player->Stats().GetGoals(StatsSelector(StatsKind::kAllGroup));
@@ -242,16 +244,16 @@ ObjectRef ClubRoster::GetTopScorer() const {
 }
 
 Physio* ClubRoster::GetPhysio() const {
-    return refs::ToPhysio(FirstOfType(kPhysioType));
+    return refs::ToPhysio(FirstOfType(ObjectType::kPhysio));
 }
 
 CommercialManager* ClubRoster::GetCommercialManager() const {
-    return refs::ToCommercialManager(FirstOfType(kCommercialManagerType));
+    return refs::ToCommercialManager(FirstOfType(ObjectType::kCommercialManager));
 }
 
 Coach* ClubRoster::GetCoachOfRole(std::int32_t role) const {
     for (const ObjectRef& ref : members_) {
-        if (Coach* coach = ref.type == kCoachType ? refs::ToCoach(ref) : nullptr;
+        if (Coach* coach = ref.type == ObjectType::kCoach ? refs::ToCoach(ref) : nullptr;
             coach && coach->role == role) {
             return coach;
         }
@@ -262,7 +264,7 @@ Coach* ClubRoster::GetCoachOfRole(std::int32_t role) const {
 Coach* ClubRoster::GetBestCoach() const {
     Coach* best = nullptr;
     for (const ObjectRef& ref : members_) {
-        Coach* coach = ref.type == kCoachType ? refs::ToCoach(ref) : nullptr;
+        Coach* coach = ref.type == ObjectType::kCoach ? refs::ToCoach(ref) : nullptr;
         // The first of equal abilities stays.
         if (coach && (!best || coach->GetAbility() > best->GetAbility())) best = coach;
     }
@@ -294,7 +296,7 @@ std::int32_t ClubRoster::ListMembers(std::uint8_t type, RefList& list) const {
 std::int32_t ClubRoster::ListStaff(RefList& list) const {
     list.SetCount(0);
     for (const ObjectRef& ref : members_) {
-        if (ref.type == ObjectRef::kTypePlayer || IsManagerType(ref.type)) continue;
+        if (ref.type == ObjectType::kPlayer || IsManagerType(ref.type)) continue;
         if (!list.Add(ref)) break;
     }
     return list.Count();
@@ -312,14 +314,14 @@ std::int32_t ClubRoster::ListManagerHistory(RefList& list) const {
 }
 
 std::int32_t ClubRoster::ListSquadPlayers(RefList* list) const {
-    const std::int32_t players = CountMembers(ObjectRef::kTypePlayer);
+    const std::int32_t players = CountMembers(ObjectType::kPlayer);
     if (!list) return players;
     if (players <= 0 || !list->Resize(players)) {
         list->Release();
         return 0;
     }
     for (const ObjectRef& ref : members_) {
-        if (ref.type != ObjectRef::kTypePlayer) continue;
+        if (ref.type != ObjectType::kPlayer) continue;
         const Player* player = refs::ToPlayer(ref);
         if (!player || !player->IsActive()) continue;
         const std::uint16_t loan = player->GetLoanClub();
@@ -338,7 +340,7 @@ std::vector<ObjectRef> ClubRoster::FitPlayers(ObjectRef competition) const {
     std::vector<ObjectRef> fit;
     if (!owner_) return fit;
     for (const ObjectRef& ref : members_) {
-        if (ref.type != ObjectRef::kTypePlayer) continue;
+        if (ref.type != ObjectType::kPlayer) continue;
         const Player* player = refs::ToPlayer(ref);
         if (!player || !(player->GetClubRef() == owner_->m_ref) || player->IsInjured()) continue;
         if (!competition.IsNull() && IsSuspendedFor(player->MatchCounters(), competition)) continue;
@@ -367,7 +369,7 @@ void ClubRoster::AssignSquadNumber(ObjectRef ref) {
     std::array<bool, kMaxSquadNumber + 1> used{};
     used[0] = true;
     for (const ObjectRef& other : members_) {
-        if (other.type != ObjectRef::kTypePlayer || other == ref) continue;
+        if (other.type != ObjectType::kPlayer || other == ref) continue;
         if (const Player* p = refs::ToPlayer(other)) {
             const std::int32_t n = WornNumber(*p);
             if (n >= 0 && n <= kMaxSquadNumber) used[static_cast<std::size_t>(n)] = true;

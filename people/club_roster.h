@@ -25,15 +25,8 @@ class Coach;
 class CommercialManager;
 class Physio;
 
-inline constexpr std::uint8_t kComputerManagerType = 4;
-inline constexpr std::uint8_t kUserManagerType = 23;
-inline constexpr std::uint8_t kScoutType = 6;
-inline constexpr std::uint8_t kCoachType = 7;
-inline constexpr std::uint8_t kPhysioType = 8;
-inline constexpr std::uint8_t kCommercialManagerType = 26;
-
 constexpr bool IsManagerType(std::uint8_t type) {
-    return type == kComputerManagerType || type == kUserManagerType;
+    return type == ObjectType::kComputerManager || type == ObjectType::kUserManager;
 }
 
 class ClubRoster {

@@ -169,26 +169,26 @@ std::int32_t ClubRoster::HireCommercialManager() {
 void ClubRoster::FireScouts() {
     GameWorld* world = CurrentWorld();
     if (!owner_ || !world) return;
-    RemoveAll(*this, kScoutType, [world](ObjectRef ref) {
+    RemoveAll(*this, ObjectType::kScout, [world](ObjectRef ref) {
         if (Scout* scout = world->Scouts().GetItem(ref.index)) scout->Randomize();
     });
-    world->Contracts().RemoveByHolderTypeAndClub(kScoutType, owner_->m_ref);
+    world->Contracts().RemoveByHolderTypeAndClub(ObjectType::kScout, owner_->m_ref);
 }
 
 void ClubRoster::FireCoaches() {
     GameWorld* world = CurrentWorld();
     if (!owner_ || !world) return;
-    RemoveAll(*this, kCoachType, [world](ObjectRef ref) {
+    RemoveAll(*this, ObjectType::kCoach, [world](ObjectRef ref) {
         if (Coach* coach = world->Coaches().GetItem(ref.index)) coach->Regenerate();
     });
-    world->Contracts().RemoveByHolderTypeAndClub(kCoachType, owner_->m_ref);
+    world->Contracts().RemoveByHolderTypeAndClub(ObjectType::kCoach, owner_->m_ref);
 }
 
 void ClubRoster::FirePhysios() {
     GameWorld* world = CurrentWorld();
     if (!owner_ || !world) return;
     const ObjectRef club = owner_->m_ref;
-    RemoveAll(*this, kPhysioType,
+    RemoveAll(*this, ObjectType::kPhysio,
               [world, club](ObjectRef ref) { world->Contracts().RemoveBetween(ref, club); });
 }
 
@@ -196,7 +196,7 @@ void ClubRoster::FireCommercialManager() {
     GameWorld* world = CurrentWorld();
     if (!owner_ || !world) return;
     const ObjectRef club = owner_->m_ref;
-    RemoveAll(*this, kCommercialManagerType,
+    RemoveAll(*this, ObjectType::kCommercialManager,
               [world, club](ObjectRef ref) { world->Contracts().RemoveBetween(ref, club); });
 }
 

@@ -28,7 +28,6 @@ constexpr std::int32_t kPlayerSeasonWord = msgid::kPlayerSeasonWord;
 constexpr std::int32_t kKindWithoutSeasonNews = 5;
 constexpr std::int32_t kRelegationNews = msgid::kNewsRelegation;
 constexpr std::int32_t kApplicationRefused = 45;
-constexpr std::uint8_t kGeneralNewsType = 61;
 
 // True when the target definition is missing or not a main league.
 bool OutsideMainLeagues(ObjectRef target) {
@@ -48,11 +47,11 @@ std::int32_t Club::Relegate(const Competition& ending, ObjectRef target) {
     const CompetitionDefinition* definition = target.index != 0 ? FindDefinition(target) : nullptr;
     const ObjectRef user = CurrentUserClub();
     if (!user.IsNull() && user.index == m_ref.index && definition && !definition->IsMainLeague()) {
-        Post(ObjectRef(m_ref.index, kChairmanRefType), kDroppedOutOfMainLeagues, {});
+        Post(ObjectRef(m_ref.index, ObjectType::kChairman), kDroppedOutOfMainLeagues, {});
     }
     m_kit_season_word = SeasonState::Set(m_kit_season_word, kSeasonStateRelegated);
     if (dynamic_cast<const LeagueCompetition*>(&ending))
-        Post(ObjectRef(0, kGeneralNewsType), kRelegationNews, {m_ref});
+        Post(ObjectRef(0, ObjectType::kGeneralNews), kRelegationNews, {m_ref});
     // A relegated club turns the user's application for its job down (45,
     // unless he was told already) and forgets it.
     if (UserManager* manager = CurrentUserManager()) {
@@ -73,14 +72,14 @@ std::int32_t Club::OnSeasonEnd(const Competition* competition, ObjectRef competi
     const bool first = competition->Table().GetClubRowIndex(m_ref) == 1;
     const bool league = competition->RoundType() == Competition::kRoundLeague;
     if (!league) return 1;
-    const ObjectRef news(0, kGeneralNewsType);
+    const ObjectRef news(0, ObjectType::kGeneralNews);
     if (!first) {
         const ObjectRef user = CurrentUserClub();
         if (!user.IsNull() && user.index == m_ref.index) {
             // The chairman's review and the player's word name the league
             // itself (its definition), not the season's competition.
             const ObjectRef league = definition ? definition->GetRef() : competitionRef;
-            const ObjectRef chairman(m_ref.index, kChairmanRefType);
+            const ObjectRef chairman(m_ref.index, ObjectType::kChairman);
             Post(chairman, kChairmanSeasonReview, {league});
             Post(chairman, kChairmanNextSeason, {});
             const TopThree best = ListTopThreePlayers();

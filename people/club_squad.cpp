@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -41,7 +42,7 @@ constexpr std::array<std::size_t, kRoles> kRoleSlot{0, 1, 2, 3, 5, 4, 6, 7};
 constexpr std::array<std::int32_t, kRoles> kGroupFirst{0, 1, 1, 3, 3, 3, 6, 7};
 constexpr std::array<std::int32_t, kRoles> kGroupSize{1, 2, 2, 3, 3, 3, 1, 1};
 // Injuries of a new game last at most 21 days.
-constexpr std::uint32_t kLongestInitialInjury = 21u * 1440u;
+constexpr std::uint32_t kLongestInitialInjury = 21u * kMinutesPerDay;
 // Redraws of a kind for an outfield player, and of an injury that lasts too long.
 constexpr std::int32_t kKindRedraws = 50;
 constexpr std::int32_t kDurationRedraws = 50;
@@ -161,7 +162,7 @@ void Club::PickRoleHolders() {
 }
 
 void Club::OnPlayerLeft(ObjectRef player) {
-    if (player.type != ObjectRef::kTypePlayer) return;
+    if (player.type != ObjectType::kPlayer) return;
     static constexpr std::array<std::int32_t, 7> kOrder{0, 6, 4, 3, 5, 1, 2};
     for (std::int32_t role : kOrder) {
         if (SameRef(GetRoleHolder(role), player)) PickRoleHolder(role);
@@ -229,16 +230,16 @@ std::int32_t Club::CanTakeLoan(ObjectRef player) const {
     const std::int32_t limit = topLeagues ? 2 : 5;
     if (GetClubLoanDesk().CountLoansIn(m_ref, topLeagues) >= limit) return 254;
     for (const ObjectRef& entry : m_loan_list) {
-        if (SameRef(entry, player) || entry.index == 0 || entry.type != ObjectRef::kTypePlayer) return 1;
+        if (SameRef(entry, player) || entry.index == 0 || entry.type != ObjectType::kPlayer) return 1;
     }
     return 253;
 }
 
 std::int32_t Club::WindowPhase(std::uint32_t now, std::uint32_t start, std::uint32_t end) {
     if (start > end || now < start || now > end) return 1;
-    if (now >= end - 1440u) return 6;
-    if (now >= end - 10080u) return 5;
-    if (now >= end - 43200u) return 4;
+    if (now >= end - kMinutesPerDay) return 6;
+    if (now >= end - kMinutesPerWeek) return 5;
+    if (now >= end - kMinutesPerMonth) return 4;
     return 3;
 }
 
@@ -250,7 +251,7 @@ std::int32_t Club::TransferWindowState(bool lateDay) const {
     if (m_league.index >= 2 && m_league.index <= 4) {
         return WindowPhase(now, clock.SummerWindowOpen(), clock.LowerLeagueWindowEnd());
     }
-    const std::uint32_t extra = lateDay ? 1440u : 0u;
+    const std::uint32_t extra = lateDay ? kMinutesPerDay : 0u;
     const std::int32_t summer =
         WindowPhase(now, clock.SummerWindowOpen(), clock.SummerWindowClose() + extra - 1);
     if (summer != 1) return summer;
@@ -264,7 +265,7 @@ std::uint32_t Club::NextWindowOpening() const {
     const std::uint32_t now = clock.GetMinutes();
     if (TransferWindowState(false) != 1) return now;
     if (now < clock.WinterWindowOpen()) return clock.WinterWindowOpen();
-    if (m_league.index != 0) return clock.SummerWindowOpen() + 525600u;
+    if (m_league.index != 0) return clock.SummerWindowOpen() + kMinutesPerYear;
     return now;
 }
 
@@ -293,7 +294,7 @@ void Club::GetWindowDates(std::uint32_t* firstStart, std::uint32_t* firstEnd, st
 }
 
 void Club::ScheduleReview(std::int32_t days) {
-    const std::uint32_t day = (Now() + 1440u * static_cast<std::uint32_t>(days)) / 1440u;
+    const std::uint32_t day = (Now() + kMinutesPerDay * static_cast<std::uint32_t>(days)) / kMinutesPerDay;
     m_next_review_time = (day * 24u + (m_ref.index % 22u) + 1u) * 60u;
 }
 
@@ -386,7 +387,7 @@ ObjectRef Club::GetBestPlayer() const {
     if (!m_roster) return ObjectRef();
     RefList list;
     if (!list.Resize(100)) return ObjectRef();
-    m_roster->ListMembers(ObjectRef::kTypePlayer, list);
+    m_roster->ListMembers(ObjectType::kPlayer, list);
     ObjectRef best;
     std::int32_t bestRating = 0;
     for (const ObjectRef& ref : list) {
@@ -453,12 +454,13 @@ std::uint16_t Club::RandomClubSeedValue() const {
         seed = ((static_cast<std::uint32_t>(m_ref.type) << 24) | m_ref.index) + worldSeed;
     } else {
         DefinitionFacts league;
-        if (m_league.type != kLeagueRefType || m_league.index == 0 ||
+        if (m_league.type != ObjectType::kLeagueDefinition || m_league.index == 0 ||
             !GetPlayerServices().FindDefinition(m_league, &league)) {
             return static_cast<std::uint16_t>(NextGlobalRandom());
         }
         seed = ((static_cast<std::uint32_t>(league.secondRef.type) << 24) | league.secondRef.index) +
-               ((static_cast<std::uint32_t>(kLeagueRefType) << 24) | m_league.index) + worldSeed;
+               ((static_cast<std::uint32_t>(ObjectType::kLeagueDefinition) << 24) | m_league.index) +
+               worldSeed;
     }
     MinStdRandom generator(seed);
     std::array<std::uint16_t, 5> values{};

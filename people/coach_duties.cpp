@@ -28,8 +28,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kPlayerType = ObjectRef::kTypePlayer;
-constexpr std::uint8_t kCoachRefType = 7;
 constexpr std::int32_t kSquadRoleLowBand = 811;
 
 // Ids by variant: roles other than goalkeeping, then the goalkeeping coach.
@@ -98,7 +96,8 @@ namespace {
 // The id of the set for the assessment's coach role and variant; 0 without
 // a player of type 3 or a coach of type 7.
 std::int32_t Pick(const CoachAssessment& a, const TextIds& ids) {
-    if (a.player.IsNull() || a.player.type != kPlayerType || a.coach.type != kCoachRefType) return 0;
+    if (a.player.IsNull() || a.player.type != ObjectType::kPlayer || a.coach.type != ObjectType::kCoach)
+        return 0;
     const Coach* coach = refs::ToCoach(a.coach);
     const bool keeper = coach && coach->role == Coach::kGoalkeeping;
     const std::int32_t v = a.Variant();
@@ -106,7 +105,7 @@ std::int32_t Pick(const CoachAssessment& a, const TextIds& ids) {
 }
 
 std::int32_t CoachBand(const CoachAssessment& a) {
-    if (a.coach.type != kCoachRefType) return 0;
+    if (a.coach.type != ObjectType::kCoach) return 0;
     const Coach* coach = refs::ToCoach(a.coach);
     return coach ? AbilityBand(coach->GetAbility()) : 0;
 }
@@ -134,7 +133,7 @@ std::int32_t CoachAssessment::DevelopmentTextId() const {
 }
 
 std::int32_t CoachAssessment::SquadRoleTextId() const {
-    if (player.IsNull() || player.type != kPlayerType) return 0;
+    if (player.IsNull() || player.type != ObjectType::kPlayer) return 0;
     if (CoachBand(*this) <= 2) return kSquadRoleLowBand;
     const Player* p = refs::ToPlayer(player);
     if (!p) return 0;

@@ -4,6 +4,7 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 #include "inbox/message_ids.h"
 #include "people/player.h"
 #include "people/player_career.h"
@@ -70,7 +71,6 @@ constexpr GradeList kGradeD{28, 6};
 
 constexpr std::uint32_t kShortBaseMinutes = 2880;
 constexpr std::uint32_t kShortSpanDays = 6;
-constexpr std::uint32_t kMinutesPerWeek = 10080;
 constexpr float kRecurrenceDays = 36500.0f;
 constexpr std::int32_t kMinSquadForRecurrence = 15;
 constexpr std::int32_t kMinFitForIllness = 17;
@@ -89,8 +89,6 @@ constexpr std::int32_t kLongLayOffMessage = msgid::kLongLayOff;
 constexpr std::int32_t kIllnessOverMessage = msgid::kIllnessOver;
 constexpr std::int32_t kRecoveredMessage = msgid::kRecovered;
 constexpr std::int32_t kLongLayOffNews = msgid::kLongLayOffNews;
-constexpr std::uint8_t kNewsSenderType = 61;
-constexpr std::uint8_t kChairmanType = 13;
 
 std::int32_t DrawFrom(GradeList grade) {
     return grade.first + static_cast<std::int32_t>(NextGlobalRandom() % grade.count);
@@ -104,7 +102,7 @@ bool AtHumanClub(ObjectRef club) {
 // it has none.
 ObjectRef ClubSender(ObjectRef club) {
     ObjectRef physio = GetPlayerServices().ClubPhysio(club);
-    return physio.IsNull() ? ObjectRef(club.index, kChairmanType) : physio;
+    return physio.IsNull() ? ObjectRef(club.index, ObjectType::kChairman) : physio;
 }
 
 void PostAbout(std::int32_t id, ObjectRef subject, const Player& player) {
@@ -232,7 +230,7 @@ void CheckRecurrence(Player& player) {
     if (services.FitSquadTotal(club) <= kMinSquadForRecurrence) return;
 
     StartAndApply(player, kind, club, 1);
-    ObjectRef sender(0, kNewsSenderType);
+    ObjectRef sender(0, ObjectType::kGeneralNews);
     if (services.IsHumanClub(club)) sender = ClubSender(club);
     PostAbout(kRecurrenceMessage, sender, player);
 }
@@ -250,7 +248,7 @@ void CheckIllness(Player& player) {
     if (services.IsHumanClub(club)) {
         PostAbout(kIllnessHumanMessage, ClubSender(club), player);
     } else {
-        PostAbout(kIllnessNews, ObjectRef(0, kNewsSenderType), player);
+        PostAbout(kIllnessNews, ObjectRef(0, ObjectType::kGeneralNews), player);
     }
 }
 
@@ -276,7 +274,7 @@ void EndInjury(Player& player) {
                                    : (IsIllnessKind(injury.kind) ? kIllnessOverMessage : kRecoveredMessage);
         PostAbout(id, ClubSender(club), player);
     } else if (veryLong) {
-        PostAbout(kLongLayOffNews, ObjectRef(1, kNewsSenderType), player);
+        PostAbout(kLongLayOffNews, ObjectRef(1, ObjectType::kGeneralNews), player);
     }
 
     SetFitness(player, row.fitnessAfter);

@@ -41,7 +41,7 @@ void ManagerFileRecord::Write(ByteWriter& out) const {
 }
 
 Manager::Manager() {
-    preferredTactic = ObjectRef(0, kTacticRefType);
+    preferredTactic = ObjectRef(0, ObjectType::kTactic);
     SetAbility(0);
 }
 
@@ -49,13 +49,13 @@ Manager::~Manager() = default;
 
 std::int32_t Manager::LoadRecord(const ManagerFileRecord* record) {
     if (!record || record->index == 0) return 0;
-    SetRef(ObjectRef(record->index, kComputerManagerType));
+    SetRef(ObjectRef(record->index, ObjectType::kComputerManager));
     SetBirthDate(record->birthDate);
     SetFirstNameId(record->firstNameId);
     SetSurnameId(record->surnameId);
-    SetCountryRef(ObjectRef(record->country, kCountryRefType));
+    SetCountryRef(ObjectRef(record->country, ObjectType::kCountry));
     SetAbility(record->ability & 0x7F);
-    preferredTactic = ObjectRef(record->tactic == 0 ? 1 : record->tactic, kTacticRefType);
+    preferredTactic = ObjectRef(record->tactic == 0 ? 1 : record->tactic, ObjectType::kTactic);
     SetActive(1);
     return 1;
 }
@@ -95,7 +95,7 @@ std::int32_t Manager::SetClub(const ObjectRef& club) {
     if (GetAbility() == 0 && !club.IsNull()) {
         if (const Club* found = refs::ToClub(club)) SetAbility(found->TeamStrength() & 0x7F);
     }
-    if (club.type == kClubRefType && club.index != 0) {
+    if (club.type == ObjectType::kClub && club.index != 0) {
         reputationBaseline = reputation;
         Person::SetClub(club);
         GiveClubTactic();
@@ -138,7 +138,7 @@ std::uint32_t Manager::Checksum() const {
 
 TeamSheet* Manager::GetClubTeamSheet() const {
     const ObjectRef club = GetClubRef();
-    if (club.type != kClubRefType || club.index == 0) return nullptr;
+    if (club.type != ObjectType::kClub || club.index == 0) return nullptr;
     Club* found = refs::ToClub(club);
     return found ? found->GetTeamSheet() : nullptr;
 }

@@ -56,8 +56,6 @@ constexpr std::int32_t kDefeatUnderThreat = 407;
 constexpr std::int32_t kChairmanDisappointed = 939;
 constexpr std::int32_t kChairmanPleased = 959;
 
-constexpr std::uint8_t kChairmanType = 13;
-constexpr std::uint8_t kNewsType = 61;
 constexpr std::uint32_t kRetirementWindow = 2880;
 constexpr std::int32_t kNoRetirementYear = 2006;
 constexpr std::int32_t kSquadInjuryRoom = 50;
@@ -65,7 +63,7 @@ constexpr std::int32_t kInjuryPicks = 51;
 constexpr std::int32_t kInjuryDraws = 51;
 constexpr std::int32_t kFitForInjury = 16;
 
-const ObjectRef kNews(0, kNewsType);
+const ObjectRef kNews(0, ObjectType::kGeneralNews);
 
 InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
     GameWorld* world = CurrentWorld();
@@ -102,7 +100,7 @@ bool AmongPoorestThree(const Club& club, const CompetitionDefinition& league) {
 }  // namespace
 
 std::int32_t Manager::ReputationChangeForMatch(const Fixture& fixture, ObjectRef club) {
-    if (club.IsNull() || club.type != kClubRefType || fixture.IsFriendly()) return 0;
+    if (club.IsNull() || club.type != ObjectType::kClub || fixture.IsFriendly()) return 0;
     std::int32_t side = -1;
     if (fixture.HomeRef() == club)
         side = 0;
@@ -151,7 +149,7 @@ void Manager::QuitClub() {
     // club reference; a reference to a club whose roster no longer holds
     // him is emptied all the same.
     if (found && found->GetRoster()) found->GetRoster()->RemoveMember(GetRef());
-    Person::SetClub(ObjectRef(0, kClubRefType));
+    Person::SetClub(ObjectRef(0, ObjectType::kClub));
 }
 
 Club* Manager::ManagedClub() const {
@@ -212,7 +210,7 @@ void Manager::RecordMatch(const Fixture& fixture) {
 
 void Manager::OnMatchPlayed(const Fixture& fixture) {
     const ObjectRef club = GetClubRef();
-    if (club.type != kClubRefType || club.index == 0) return;
+    if (club.type != ObjectType::kClub || club.index == 0) return;
     RecordMatch(fixture);
     const std::int32_t change = ReputationChangeForMatch(fixture, club);
     reputation += change;
@@ -228,7 +226,7 @@ void Manager::OnMatchPlayed(const Fixture& fixture) {
     }
     const Club* own = refs::ToClub(club);
     if (own && own->IsHumanManaged()) {
-        const ObjectRef chairman(club.index, kChairmanType);
+        const ObjectRef chairman(club.index, ObjectType::kChairman);
         if (change >= 4) Post(chairman, kChairmanPleased, {opponent});
         if (change <= -4) Post(chairman, kChairmanDisappointed, {opponent});
         return;
@@ -275,7 +273,7 @@ void Manager::RandomSquadInjury(Club& club, ObjectRef competition) {
         RefList physios;
         const ObjectRef physio =
             physios.Resize(1) && roster->ListMembers(8, physios) > 0 ? *physios.At(0) : ObjectRef();
-        subject = physio.IsNull() ? ObjectRef(club.m_ref.index, kChairmanType) : physio;
+        subject = physio.IsNull() ? ObjectRef(club.m_ref.index, ObjectType::kChairman) : physio;
     }
     Post(subject, kSquadInjury, {player->GetRef()});
 }
@@ -285,7 +283,7 @@ std::int32_t Manager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
     if (mode == 1 && GetFlagBit1() == 0) return 0;
     PackedDate today;
     clock.GetDate(today);
-    const bool isUser = GetRef().type == kUserManagerType;
+    const bool isUser = GetRef().type == ObjectType::kUserManager;
     // Only the club whose roster holds him is his: its squad, its board.
     Club* club = ManagedClub();
     const bool hasClub = club != nullptr;
@@ -308,7 +306,7 @@ std::int32_t Manager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
     }
 
     const std::uint32_t now = clock.GetMinutes();
-    const ObjectRef competition = league ? league->GetRef() : ObjectRef(1, 21);
+    const ObjectRef competition = league ? league->GetRef() : ObjectRef(1, ObjectType::kLeagueDefinition);
 
     if (NextGlobalRandom() % (isUser ? 25u : 300u) == 0 && hasClub) RandomSquadInjury(*club, competition);
 

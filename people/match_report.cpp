@@ -163,7 +163,7 @@ std::size_t MatchReport::LineOffset(std::int32_t side, std::int32_t line) {
 ObjectRef MatchReport::GetLinePlayer(std::int32_t side, std::int32_t line) const {
     if (!ValidLine(side, line)) return ObjectRef();
     const std::uint32_t index = Word(LineOffset(side, line)) & kIndexMask;
-    return index != 0 ? ObjectRef(static_cast<std::uint16_t>(index), ObjectRef::kTypePlayer) : ObjectRef();
+    return index != 0 ? ObjectRef(static_cast<std::uint16_t>(index), ObjectType::kPlayer) : ObjectRef();
 }
 
 std::int32_t MatchReport::LineMinutes(std::int32_t side, std::int32_t line) const {
@@ -198,7 +198,7 @@ std::int32_t MatchReport::CountShootoutScorers(std::int32_t side) const {
 
 ObjectRef MatchLine::GetPlayer() const {
     const std::uint32_t index = player & kIndexMask;
-    return index != 0 ? ObjectRef(static_cast<std::uint16_t>(index), ObjectRef::kTypePlayer) : ObjectRef();
+    return index != 0 ? ObjectRef(static_cast<std::uint16_t>(index), ObjectType::kPlayer) : ObjectRef();
 }
 
 void MatchReport::WriteLine(std::int32_t side, std::int32_t line, const MatchLine& value) {
@@ -378,7 +378,7 @@ std::int32_t MatchReport::ListGoals(std::int32_t side, ObjectRef* refs, std::int
         if (kind != kGoalPlain && kind != kGoalFlagged && kind != kGoalAll) continue;
         const std::int32_t minute = minuteByte & 0x7F;
         if (before != -1 && minute >= before) continue;
-        refs[n] = ObjectRef(static_cast<std::uint16_t>(scorer), ObjectRef::kTypePlayer);
+        refs[n] = ObjectRef(static_cast<std::uint16_t>(scorer), ObjectType::kPlayer);
         if (minutes) minutes[n] = minute;
         ++n;
     }
@@ -404,7 +404,7 @@ std::int32_t MatchReport::GetBooking(std::int32_t side, std::int32_t n, std::uin
 }
 
 bool MatchReport::FindLine(ObjectRef player, std::int32_t& side, std::int32_t& line) const {
-    if (player.IsNull() || player.type != ObjectRef::kTypePlayer) return false;
+    if (player.IsNull() || player.type != ObjectType::kPlayer) return false;
     const std::uint32_t index = player.index & kIndexMask;
     if (index == 0) return false;
     for (std::int32_t s = 0; s < 2; ++s) {
@@ -421,7 +421,7 @@ bool MatchReport::FindLine(ObjectRef player, std::int32_t& side, std::int32_t& l
 namespace {
 
 bool IsActivePlayer(ObjectRef ref) {
-    if (ref.IsNull() || ref.type != ObjectRef::kTypePlayer) return false;
+    if (ref.IsNull() || ref.type != ObjectType::kPlayer) return false;
     const Player* player = refs::ToPlayer(ref);
     return player && player->IsActive() != 0;
 }
@@ -436,7 +436,7 @@ std::int32_t MatchReport::SideOfPlayer(ObjectRef player) const {
 }
 
 bool MatchReport::FindMatchInjury(ObjectRef player, MatchInjury& out) const {
-    if (player.IsNull() || player.type != ObjectRef::kTypePlayer || player.index == 0) return false;
+    if (player.IsNull() || player.type != ObjectType::kPlayer || player.index == 0) return false;
     for (std::int32_t side = 0; side < 2; ++side) {
         for (std::int32_t slot = 0; slot < kInjurySlots; ++slot) {
             const MatchInjury injury = GetMatchInjury(side, slot);

@@ -87,7 +87,7 @@ void NamePools::AddNamesOf(const Player& player) {
 
 void NamePools::AddNamesOf(ObjectRef player) {
     GameWorld* world = CurrentWorld();
-    if (!world || player.type != ObjectRef::kTypePlayer) return;
+    if (!world || player.type != ObjectType::kPlayer) return;
     if (const Player* found = world->Players().GetItem(player.index)) AddNamesOf(*found);
 }
 

@@ -6,6 +6,7 @@
 #include "base/byte_io.h"
 #include "base/object_types.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "economy/manager_contract.h"
 #include "economy/money_formatter.h"
@@ -230,7 +231,7 @@ std::uint32_t Person::GetAge() const {
 std::int32_t Person::SetClub(const ObjectRef& club) {
     if (club_.index != 0 && club_.type != 0) {
         // A player's statistics drop the competitions he leaves.
-        if (GetRef().type == ObjectRef::kTypePlayer) {
+        if (GetRef().type == ObjectType::kPlayer) {
             if (auto* player = dynamic_cast<Player*>(this)) player->Stats().OnClubChange(GetClubRef(), club);
         }
         LeaveClub();

@@ -33,7 +33,6 @@ constexpr std::uint32_t kSeedOffset = 10;
 
 constexpr std::uint32_t kContractTalkYear = kMinutesPerYear;
 constexpr std::uint32_t kContractTalkHalfYear = 263520u;
-constexpr std::int64_t kMinutesPerContractMonth = 43200;
 
 const char* TextOrEmpty(const StringTable* table, std::int32_t id) {
     const char* text = table ? table->GetString(id) : nullptr;
@@ -129,7 +128,7 @@ void Player::ResetPlayer() {
 }
 
 std::int32_t Player::IsActive() const {
-    if (GetRef().type != ObjectRef::kTypePlayer) return 0;
+    if (GetRef().type != ObjectType::kPlayer) return 0;
     return static_cast<std::int32_t>(ActiveFlag::Get(Flags()));
 }
 
@@ -166,7 +165,7 @@ void Player::SetBirthDate(std::uint32_t minutes) {
 }
 
 ObjectRef Player::GetClubRef() const {
-    if (loanClub_ != 0) return ObjectRef(loanClub_, ObjectRef::kTypeClub);
+    if (loanClub_ != 0) return ObjectRef(loanClub_, ObjectType::kClub);
     return Person::GetClubRef();
 }
 
@@ -245,7 +244,7 @@ std::int32_t Player::ContractMonthsLeft() const {
     std::int64_t left =
         static_cast<std::int64_t>(contractEnd_) - static_cast<std::int64_t>(CurrentGameMinutes());
     if (left < 0) left = 0;
-    return static_cast<std::int32_t>(left / kMinutesPerContractMonth);
+    return static_cast<std::int32_t>(left / static_cast<std::int64_t>(kMinutesPerMonth));
 }
 
 std::int32_t Player::GetSeasonGoals() const {

@@ -19,57 +19,19 @@
 
 #include "base/object_ref.h"
 #include "base/packed_field.h"
+#include "base/time_units.h"
 #include "people/injury.h"
 #include "people/person.h"
 #include "people/player_attributes.h"
 #include "people/player_match_counters.h"
 #include "people/player_stats.h"
 #include "people/playing_position.h"
+#include "people/transfer_status.h"
 
 namespace varnok {
 
 struct PlayerFileRecord;
 struct PlayerSaveRecord;
-
-// Transfer status values (the 16-bit status word).
-inline constexpr std::uint16_t kStatusNormal = 1;
-// Unsettled bits (combinable, kept beside a listing): he rates above his club
-// (the weekly mood), he lacks playing time (after his club's matches and the
-// conversations), and the third kind no rule of the game sets.
-inline constexpr std::uint16_t kStatusUnsettledAboveClub = 2;
-inline constexpr std::uint16_t kStatusUnsettledPlayingTime = 4;
-inline constexpr std::uint16_t kStatusUnsettledOther = 8;
-inline constexpr std::uint16_t kStatusUnsettledBits = 0x000E;
-// Transfer listed: by his club (squad balancing, the user's list command),
-// at his own request, because he lacks playing time (an older player unsettled
-// for it), and the fourth kind no rule of the game sets.
-inline constexpr std::uint16_t kStatusListedByClub = 16;
-inline constexpr std::uint16_t kStatusTransferRequest = 32;
-inline constexpr std::uint16_t kStatusListedPlayingTime = 64;
-inline constexpr std::uint16_t kStatusListedOther = 128;
-// Loan listed: by his club, or because he lacks playing time (a young player
-// unsettled for it).
-inline constexpr std::uint16_t kStatusLoanListedByClub = 256;
-inline constexpr std::uint16_t kStatusLoanListedPlayingTime = 512;
-inline constexpr std::uint16_t kStatusReleased = 1024;  // free agent
-inline constexpr std::uint16_t kStatusContractEnding = 2048;
-inline constexpr std::uint16_t kStatusFrozen = 4096;     // no status change is accepted
-inline constexpr std::uint16_t kStatusTemporary = 8192;  // back to 1 when the hold months run out
-inline constexpr std::uint16_t kStatusOnLoan = 16384;
-
-// Predicates on a status value.
-constexpr bool IsTransferListedStatus(std::uint32_t status) {
-    return (status & 0xFFu) > 15u;
-}
-constexpr bool IsLoanListedStatus(std::uint32_t status) {
-    return (status & 0x300u) != 0;
-}
-constexpr bool IsReleasedStatus(std::uint32_t status) {
-    return (status & kStatusReleased) != 0;
-}
-constexpr bool IsUnsettledStatus(std::uint32_t status) {
-    return (status & kStatusUnsettledBits) != 0;
-}
 
 // A count that moves whenever a player's position code is written or a
 // slot of a player table is filled: a view that keeps players by position
@@ -227,7 +189,7 @@ public:
     void LeaveClub() override;
     // The second context action on a player: the news of his transfer
     // (PostTransferNews, player_actions.cpp).
-    void ContextAction2() override;
+    void MessageFromMenu() override;
     // The current rating.
     std::int32_t GetAbility() const override;
 

@@ -32,10 +32,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kNewsType = 61;
-constexpr std::uint8_t kPublicType = 34;
-constexpr std::uint8_t kChairmanType = 13;
-
 // Form news.
 constexpr std::int32_t kFormAppearances = 15;
 constexpr std::uint32_t kFormDrawFloor = 90;
@@ -89,7 +85,7 @@ InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<Mes
 }
 
 ObjectRef News() {
-    return ObjectRef(0, kNewsType);
+    return ObjectRef(0, ObjectType::kGeneralNews);
 }
 
 // News of a player outside a human club waits two days.
@@ -105,7 +101,7 @@ float Opinion(ObjectRef person, std::int32_t question) {
 }
 
 ObjectRef ChairmanOf(ObjectRef club) {
-    return ObjectRef(club.index, kChairmanType);
+    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 std::int32_t FineFormNews(std::int32_t position) {
@@ -186,7 +182,7 @@ void FormNews(Player& player) {
     if (club && club->GetRoster()) {
         RefList members;
         members.Resize(static_cast<std::int32_t>(club->GetRoster()->Members().size()));
-        club->GetRoster()->ListMembers(ObjectRef::kTypePlayer, members);
+        club->GetRoster()->ListMembers(ObjectType::kPlayer, members);
         for (const ObjectRef& ref : members) {
             const Player* rival = refs::ToPlayer(ref);
             if (!rival || ref == player.GetRef() ||
@@ -217,7 +213,7 @@ void StrikerNews(Player& player) {
         Post(News(), kScoringRateNews, {player.GetRef(), goals, games});
     }
     if (IsAtHumanClub(player) && drought > kDroughtMatches && NextGlobalRandom() % 5 == 0) {
-        Post(ObjectRef(0, kPublicType), kDroughtMessage, {player.GetRef(), c});
+        Post(ObjectRef(0, ObjectType::kPublic), kDroughtMessage, {player.GetRef(), c});
     }
 }
 
@@ -234,7 +230,7 @@ void PostTransferNews(const Player& player) {
     Post(player.GetRef(), kTransferNews, {player.GetRef()});
 }
 
-void Player::ContextAction2() {
+void Player::MessageFromMenu() {
     PostTransferNews(*this);
 }
 
@@ -312,7 +308,7 @@ void OfferForLoan(Player& player) {
 void PostScoutNote(const Player& player) {
     const Club* club = refs::ToClub(player.GetClubRef());
     const std::uint16_t sender = club ? club->RandomClubSeedValue() : kScoutSenderWithoutClub;
-    Post(ObjectRef(sender, kPublicType), kScoutNoteMessage, {player.GetRef()});
+    Post(ObjectRef(sender, ObjectType::kPublic), kScoutNoteMessage, {player.GetRef()});
 }
 
 std::int32_t RunPlayerContextAction(Player& player, std::int32_t action) {
@@ -327,7 +323,7 @@ std::int32_t RunPlayerContextAction(Player& player, std::int32_t action) {
             PostEnquiry(player);
             return 1;
         case kActionTransferNews:
-            player.ContextAction2();
+            player.MessageFromMenu();
             return 1;
         case kActionOfferAround:
             OfferAround(player);

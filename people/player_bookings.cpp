@@ -22,9 +22,8 @@ constexpr std::int32_t kMsgEuropeanDismissalCoach = msgid::kEuropeanDismissalCoa
 constexpr std::int32_t kMsgRepeatOffender = msgid::kRepeatOffender;
 
 // Subjects of messages without a person as sender.
-constexpr ObjectRef kNoSender{0, 61};
-constexpr ObjectRef kPublicSender{0, 34};
-constexpr std::uint8_t kChairmanType = 13;
+constexpr ObjectRef kNoSender{0, ObjectType::kGeneralNews};
+constexpr ObjectRef kPublicSender{0, ObjectType::kPublic};
 
 // Caution counts that each add one match of domestic ban; from the second
 // of them on the user's club hears of a repeat offender.
@@ -102,7 +101,7 @@ void PostCautionBanMessages(ObjectRef player, std::uint32_t cautions) {
         if (human) {
             ObjectRef coach = services.FirstTeamCoach(club);
             if (coach.IsNull()) coach = services.BestCoach(club);
-            if (coach.IsNull()) coach = ObjectRef(club.index, kChairmanType);
+            if (coach.IsNull()) coach = ObjectRef(club.index, ObjectType::kChairman);
             Post(kMsgCautionBanCoach, coach, ref, nullptr);
         }
     }

@@ -36,7 +36,6 @@ constexpr std::uint32_t kRegeneratedMinAge = 8409600u;
 constexpr std::uint32_t kRegeneratedAgeSpan = 2102400u;
 constexpr std::uint32_t kRegenerateSeedOffset = 1234;
 constexpr std::uint32_t kSurnameSeedOffset = 10;
-constexpr std::uint8_t kNewsSenderType = 61;
 
 bool IsGoalkeeper(const Player& player) {
     return player.GetPosition().Group() == kGroupGoalkeeper;
@@ -105,7 +104,7 @@ float ShareAfterDecline(const Player& player, std::int32_t age, std::int32_t pea
 void PostNewsAbout(std::int32_t id, const Player& player) {
     OutgoingMessage message;
     message.id = id;
-    message.subject = ObjectRef(0, kNewsSenderType);
+    message.subject = ObjectRef(0, ObjectType::kGeneralNews);
     message.args[0] = player.GetRef();
     message.argCount = 1;
     GetPlayerServices().PostMessage(message);
@@ -280,7 +279,7 @@ void Regenerate(Player& player) {
     AgeFactor(player, now);
 
     if (atClub && humanClub) {
-        player.SetClub(ObjectRef(0, ObjectRef::kTypeClub));
+        player.SetClub(ObjectRef(0, ObjectType::kClub));
     } else if (atClub) {
         services.AddRosterMember(club, player.GetRef());
         RenewContract(player, true);

@@ -98,7 +98,7 @@ bool IsAtHumanClub(const Player& player) {
 }
 
 bool PlaysFor(const Player& player, ObjectRef club) {
-    if (player.IsOnLoan()) return club.type == ObjectRef::kTypeClub && club.index == player.GetLoanClub();
+    if (player.IsOnLoan()) return club.type == ObjectType::kClub && club.index == player.GetLoanClub();
     return club == player.GetClubRef();
 }
 
@@ -167,7 +167,7 @@ std::int32_t RefreshLoan(Player& player) {
     const ObjectRef parent = player.StoredClubRef();
     if (!parent.IsClub()) return 1;
     Club* parentClub = refs::ToClub(parent);
-    const ObjectRef loanRef(player.GetLoanClub(), ObjectRef::kTypeClub);
+    const ObjectRef loanRef(player.GetLoanClub(), ObjectType::kClub);
     Club* loanClub = refs::ToClub(loanRef);
     if (loanClub && loanClub->GetRoster()) {
         if (parentClub && parentClub->GetRoster())
@@ -188,7 +188,7 @@ std::int32_t RefreshLoan(Player& player) {
 void UpdateRelativeRating(Player& player) {
     const Club* club = ClubOf(player);
     if (!club) {
-        player.SetClub(ObjectRef(0, ObjectRef::kTypeClub));
+        player.SetClub(ObjectRef(0, ObjectType::kClub));
         return;
     }
     // The status change takes nothing but the unsettled bits from a player

@@ -47,7 +47,6 @@ constexpr std::int16_t kContractYearsByAge[kLastTableAge - kFirstTableAge + 1][k
 
 constexpr std::int32_t kRenewalNews = msgid::kRenewalNews;
 constexpr std::uint32_t kRenewalNewsOneIn = 20;
-constexpr std::uint8_t kNewsSenderType = 61;
 // Status bits that keep a computer club from renewing: unsettled, or listed
 // for transfer at his own or the club's wish.
 constexpr std::uint16_t kNoRenewalBits = 2 | 4 | 8 | 32 | 64 | 128;
@@ -247,7 +246,7 @@ void RenewContract(Player& player, bool announce) {
     if (announce && NextGlobalRandom() % kRenewalNewsOneIn == 0) {
         OutgoingMessage message;
         message.id = kRenewalNews;
-        message.subject = ObjectRef(0, kNewsSenderType);
+        message.subject = ObjectRef(0, ObjectType::kGeneralNews);
         message.args[0] = player.GetRef();
         message.argCount = 1;
         GetPlayerServices().PostMessage(message);

@@ -36,7 +36,7 @@ DayClub ResolveClub(const Player& player, std::uint32_t now, ClubDayMemo* memo) 
     PlayerServices& services = GetPlayerServices();
     DayClub club;
     club.ref = player.GetClubRef();
-    if (club.ref.index == 0 || club.ref.type != ObjectRef::kTypeClub) return club;
+    if (club.ref.index == 0 || club.ref.type != ObjectType::kClub) return club;
     // The facts (strength, wealth) move with the players' days themselves,
     // so they are read every time.
     club.exists = services.GetClubFacts(club.ref, &club.facts);
@@ -45,7 +45,7 @@ DayClub ResolveClub(const Player& player, std::uint32_t now, ClubDayMemo* memo) 
     club.human = services.IsHumanClub(club.ref);
     ClubCompetitionEntries entries;
     DefinitionFacts league;
-    if (services.GetClubEntries(club.ref, &entries) && entries.league.type == kDefinitionRefType &&
+    if (services.GetClubEntries(club.ref, &entries) && entries.league.type == ObjectType::kLeagueDefinition &&
         entries.league.index != 0 && services.FindDefinition(entries.league, &league)) {
         club.leagueStarted = league.seasonStart < now;
     }

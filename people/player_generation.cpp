@@ -37,7 +37,7 @@ constexpr std::int32_t kLowestBase = 30;
 // The club's league (a definition) can be used for new players: it exists,
 // is active and has its competition.
 bool LeagueAvailable(const Club& club, ObjectRef* country) {
-    if (club.m_league.type != CompetitionDefinition::kTypeLeague || club.m_league.index == 0) return false;
+    if (club.m_league.type != ObjectType::kLeagueDefinition || club.m_league.index == 0) return false;
     const CompetitionDefinition* league = FindDefinition(club.m_league);
     if (!league || !league->IsActive() || !league->GetCompetition()) return false;
     *country = league->Country();
@@ -162,7 +162,7 @@ std::int32_t Generate(Player& player, ObjectRef club, ObjectRef country, std::in
     // A free agent until a club takes him: leaving for no club asks for the
     // released status (a generated player keeps status 1: the release is
     // refused for him).
-    player.SetClub(ObjectRef(0, ObjectRef::kTypeClub));
+    player.SetClub(ObjectRef(0, ObjectType::kClub));
     player.SetLoanClub(0);
 
     std::int32_t lo = 0;

@@ -236,7 +236,7 @@ bool PlayerClubExists(std::uint32_t clubIndex) {
     if (clubIndex == 0 || clubIndex > 0xFFFFu) return false;
     ClubCompetitionEntries entries;
     return GetPlayerServices().GetClubEntries(
-        ObjectRef(static_cast<std::uint16_t>(clubIndex), ObjectRef::kTypeClub), &entries);
+        ObjectRef(static_cast<std::uint16_t>(clubIndex), ObjectType::kClub), &entries);
 }
 
 // --- Player: from the database file ---------------------------------------------
@@ -253,7 +253,7 @@ std::int32_t Player::LoadFromFileRecord(const PlayerFileRecord* record) {
 
     const std::uint32_t club = r.ClubIndex();
     const bool clubExists = PlayerClubExists(club);
-    SetClub(ObjectRef(static_cast<std::uint16_t>(clubExists ? club : 0), ObjectRef::kTypeClub));
+    SetClub(ObjectRef(static_cast<std::uint16_t>(clubExists ? club : 0), ObjectType::kClub));
 
     // The file's loan is never applied: he starts at his own club.
     SetLoanClub(0);
@@ -282,7 +282,7 @@ std::int32_t Player::LoadFromFileRecord(const PlayerFileRecord* record) {
     }
 
     SetNotSelectable(static_cast<std::int32_t>(PlayerFileRecord::NotSelectableBits::Get(r.loanEndWord)));
-    SetRef(ObjectRef(static_cast<std::uint16_t>(r.Index()), ObjectRef::kTypePlayer));
+    SetRef(ObjectRef(static_cast<std::uint16_t>(r.Index()), ObjectType::kPlayer));
     SetActive(1);
     if (club != 0) SetNewContractEnd(*this);
     AttachToClub();
@@ -294,7 +294,7 @@ void Player::AttachToClub() {
     if ((transferStatus_ & kStatusFrozen) != 0) return;
     const ObjectRef club = GetClubRef();
     if (!PlayerClubExists(club.IsClub() ? club.index : 0)) {
-        SetClub(ObjectRef(0, ObjectRef::kTypeClub));
+        SetClub(ObjectRef(0, ObjectType::kClub));
         return;
     }
     // The roster sets his club to the one it belongs to; a player on loan

@@ -66,7 +66,7 @@ float StatisticOf(const Player& player, ObjectRef competition) {
 
 bool ClubTakesPartIn(const Player& player, ObjectRef competition) {
     const ObjectRef club = player.GetClubRef();
-    if (club.type != ObjectRef::kTypeClub) return false;
+    if (club.type != ObjectType::kClub) return false;
     const Club* found = refs::ToClub(club);
     return found && found->TakesPartIn(competition);
 }

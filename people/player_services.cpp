@@ -206,7 +206,7 @@ void PlayerServices::BidForLoan(ObjectRef club, std::uint8_t position, std::int3
 
 ObjectRef PlayerServices::ClubPhysio(ObjectRef club) const {
     const Club* found = refs::ToClub(club);
-    return found && found->GetRoster() ? found->GetRoster()->FirstOfType(kPhysioType) : ObjectRef();
+    return found && found->GetRoster() ? found->GetRoster()->FirstOfType(ObjectType::kPhysio) : ObjectRef();
 }
 
 void PlayerServices::RemoveRosterMember(ObjectRef club, ObjectRef person) {

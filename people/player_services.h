@@ -20,13 +20,10 @@ namespace varnok {
 
 class Player;
 
-// Reference types of competition definitions.
-inline constexpr std::uint8_t kDefinitionRefType = 21;
-inline constexpr std::uint8_t kDefinitionRefType2 = 38;
-
 // A non-empty reference of a definition type.
 constexpr bool IsDefinitionRef(ObjectRef ref) {
-    return !ref.IsNull() && (ref.type == kDefinitionRefType || ref.type == kDefinitionRefType2);
+    return !ref.IsNull() &&
+           (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition);
 }
 
 // What the player records read of a competition definition.

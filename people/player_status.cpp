@@ -10,10 +10,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kNewsSenderType = 61;
-// The public, as the sender of the board's listing messages.
-constexpr std::uint8_t kPublicSenderType = 34;
-
 // Bits kept beside a newly added unsettled bit: the other unsettled bits,
 // the frozen and temporary bits and bit 15 (a listing, a loan listing or a
 // running-out contract gives way) and the on-loan bit: a player on loan who
@@ -38,13 +34,13 @@ constexpr NewsPair kUnsettledPairs[] = {{151, 153}, {177, 173}, {167, 187},
 constexpr NewsPair kRestlessPairs[] = {{179, 175}, {189, 191}, {183, 185}, {195, 197}};
 
 bool IsAtClub(ObjectRef club) {
-    return club.index != 0 && club.type == ObjectRef::kTypeClub;
+    return club.index != 0 && club.type == ObjectType::kClub;
 }
 
 void PostNews(std::int32_t id, const Player& player) {
     OutgoingMessage message;
     message.id = id;
-    message.subject = ObjectRef(0, kNewsSenderType);
+    message.subject = ObjectRef(0, ObjectType::kGeneralNews);
     message.args[0] = player.GetRef();
     message.argCount = 1;
     GetPlayerServices().PostMessage(message);
@@ -63,7 +59,7 @@ void HumanClubListingMessages(const Player& player, ObjectRef club, std::uint16_
         if (id == 0 || services.HasMessage(id)) return;
         OutgoingMessage message;
         message.id = id;
-        message.subject = ObjectRef(0, kPublicSenderType);
+        message.subject = ObjectRef(0, ObjectType::kPublic);
         services.PostMessage(message);
         return;
     }

@@ -13,24 +13,22 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kChairmanType = 13;
-constexpr std::uint8_t kJournalistType = 34;
 constexpr std::int32_t kJournalistCountry = 29;
 constexpr std::int32_t kChairmanVariants = 11;
 constexpr std::int32_t kPersonVariants = 23;
 
 const char* PrefixOf(std::uint8_t type) {
     switch (type) {
-        case 6:
+        case ObjectType::kScout:
             return "SC";
-        case 7:
-        case 8:
+        case ObjectType::kCoach:
+        case ObjectType::kPhysio:
             return "Co";
-        case kChairmanType:
+        case ObjectType::kChairman:
             return "CH";
-        case 26:
+        case ObjectType::kCommercialManager:
             return "CM";
-        case kJournalistType:
+        case ObjectType::kPublic:
             return "JO";
         default:
             return "";
@@ -67,14 +65,14 @@ std::uint32_t WorldSeed() {
 std::uint32_t PortraitSeed(ObjectRef ref) {
     if (ref.IsNull()) return 0;
     const std::uint32_t base = WorldSeed();
-    if (ref.type == kChairmanType) {
-        const Club* club = refs::ToClub(ObjectRef(ref.index, ObjectRef::kTypeClub));
+    if (ref.type == ObjectType::kChairman) {
+        const Club* club = refs::ToClub(ObjectRef(ref.index, ObjectType::kClub));
         const GameWorld* world = CurrentWorld();
         if (!club || !world) return 0;
         const std::uint32_t firstName = world->Names().RandomFirstName(club->ChairmanSeed(), club->m_country);
         return base + firstName + static_cast<std::uint32_t>(club->ChairmanWealth()) + 401865u;
     }
-    if (ref.type == kJournalistType) return base + 57493u;
+    if (ref.type == ObjectType::kPublic) return base + 57493u;
     const Person* person = refs::ToPerson(ref);
     if (!person) return 0;
     return base + ((static_cast<std::uint32_t>(ref.type) << 24) + ref.index) + person->GetFirstNameId() +
@@ -86,13 +84,12 @@ std::int32_t PortraitName(char* buffer, std::size_t size, ObjectRef ref, std::in
     buffer[0] = '\0';
     std::int32_t country = 0;
     std::int32_t variants = kPersonVariants;
-    if (ref.type == kChairmanType) {
-        const Club* club =
-            ref.index == 0 ? nullptr : refs::ToClub(ObjectRef(ref.index, ObjectRef::kTypeClub));
+    if (ref.type == ObjectType::kChairman) {
+        const Club* club = ref.index == 0 ? nullptr : refs::ToClub(ObjectRef(ref.index, ObjectType::kClub));
         if (!club) return 0;
         country = club->m_country.index;
         variants = kChairmanVariants;
-    } else if (ref.type == kJournalistType) {
+    } else if (ref.type == ObjectType::kPublic) {
         country = kJournalistCountry;
     } else {
         const Person* person = ref.IsNull() ? nullptr : refs::ToPerson(ref);

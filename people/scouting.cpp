@@ -7,6 +7,7 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 #include "economy/player_price.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
@@ -35,8 +36,6 @@ constexpr std::int32_t kPlayersFound = 1141;
 constexpr std::int32_t kNobodyFound = 1129;
 constexpr std::int32_t kPlayerReport = msgid::kScoutPlayerReport;
 constexpr std::int32_t kClubWatchDone = 1144;
-constexpr std::uint32_t kTwoWeeks = 20160;
-constexpr std::uint32_t kOneWeek = 10080;
 constexpr std::int32_t kCandidateRoom = 1000;
 constexpr std::int32_t kAnyPosition = 5;
 
@@ -279,10 +278,10 @@ std::int32_t Scout::FindCount() const {
 }
 
 void Scout::WatchPlayer(std::uint32_t now) {
-    if (player.type != ObjectRef::kTypePlayer || start == 0) return;
+    if (player.type != ObjectType::kPlayer || start == 0) return;
     StaffServices& services = GetStaffServices();
     if (services.HasUserManager() && !services.IsShortlisted(player)) services.AddToShortlist(player);
-    if (now - start <= kTwoWeeks) return;
+    if (now - start <= kMinutesPerFortnight) return;
     ScoutReport made;
     made.Init(GetRef(), player);
     report = made;
@@ -292,14 +291,14 @@ void Scout::WatchPlayer(std::uint32_t now) {
 }
 
 void Scout::WatchClub(std::uint32_t now) {
-    if (start == 0 || now - start < kOneWeek) return;
+    if (start == 0 || now - start < kMinutesPerWeek) return;
     start = 0;
     Post(GetRef(), kClubWatchDone, club);
 }
 
 void Scout::SearchCountry(std::uint32_t now) {
     GameWorld* world = CurrentWorld();
-    if (start == 0 || now - start <= kTwoWeeks || !world) return;
+    if (start == 0 || now - start <= kMinutesPerFortnight || !world) return;
     std::int32_t low = 0, high = 0;
     RatingWindow(low, high);
     std::vector<ObjectRef> candidates;

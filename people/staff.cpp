@@ -5,6 +5,7 @@
 #include "base/byte_io.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
@@ -32,8 +33,6 @@ StaffServices* g_services = nullptr;
 constexpr std::int32_t kStaffPostFull = 2380;
 constexpr std::int32_t kCoachReportGoalkeeper = msgid::kCoachReportGoalkeeper;
 constexpr std::int32_t kCoachReportPlayer = msgid::kCoachReportPlayer;
-// The chairman's subject type: its index is the club's.
-constexpr std::uint8_t kChairmanType = 13;
 
 // Status texts.
 constexpr std::int32_t kNoContractText = 314;
@@ -93,7 +92,7 @@ void OfferPost(const Person& person, bool (*clubHasSuch)(const ClubRoster&, cons
     if (!roster || !world) return;
     if (clubHasSuch(*roster, person)) {
         if (world->Informer().FindById(kStaffPostFull) < 0) {
-            Post(ObjectRef(clubRef.index, kChairmanType), kStaffPostFull);
+            Post(ObjectRef(clubRef.index, ObjectType::kChairman), kStaffPostFull);
         }
         return;
     }
@@ -244,8 +243,8 @@ void RandomizeStaffPerson(Person& person) {
     const std::uint32_t years = NextGlobalRandom() % 31;
     const std::uint32_t months = NextGlobalRandom() % 12;
     const std::uint32_t days = NextGlobalRandom() % 28;
-    person.SetBirthDate(CurrentGameMinutes() - years * kMinutesPerYear - months * 43200u - days * 1440u -
-                        kYoungestStaffMinutes);
+    person.SetBirthDate(CurrentGameMinutes() - years * kMinutesPerYear - months * kMinutesPerMonth -
+                        days * kMinutesPerDay - kYoungestStaffMinutes);
     person.SetClub(ObjectRef());
     person.SetAbility(static_cast<std::int32_t>(NextGlobalRandom() % 100) + 1);
     person.SetBits9to11(0);
@@ -317,14 +316,14 @@ std::int32_t Coach::GetBaseWage() const {
     return 0;
 }
 
-void Coach::ContextAction1() {
+void Coach::ApproachFromMenu() {
     constexpr std::int32_t kVacancy[] = {473, 10, 437, 449};
     if (role < kFirstTeam || role > kFitness) return;
     auto sameRole = [](const ClubRoster& roster, const Person& person) {
         const std::int32_t wanted = static_cast<const Coach&>(person).role;
         GameWorld* world = CurrentWorld();
         for (ObjectRef member : roster.Members()) {
-            if (member.type != kCoachType || !world) continue;
+            if (member.type != ObjectType::kCoach || !world) continue;
             if (const Coach* coach = world->Coaches().GetItem(member.index); coach && coach->role == wanted) {
                 return true;
             }
@@ -334,7 +333,7 @@ void Coach::ContextAction1() {
     OfferPost(*this, sameRole, kVacancy[role], role >= kGoalkeeping);
 }
 
-void Coach::ContextAction2() {
+void Coach::MessageFromMenu() {
     std::int32_t id = 470;
     if (role == kYouth) id = 7;
     if (role == kGoalkeeping) id = 434;
@@ -540,14 +539,14 @@ std::int32_t Scout::GetAskingWage(ObjectRef offering) const {
     return static_cast<std::int32_t>((scaled / 1000 + r % 26) * 1000);
 }
 
-void Scout::ContextAction1() {
+void Scout::ApproachFromMenu() {
     auto fiveScouts = [](const ClubRoster& roster, const Person&) {
-        return roster.CountMembers(kScoutType) == 5;
+        return roster.CountMembers(ObjectType::kScout) == 5;
     };
     OfferPost(*this, fiveScouts, msgid::kScoutAvailable, true);
 }
 
-void Scout::ContextAction2() {
+void Scout::MessageFromMenu() {
     Post(GetRef(), msgid::kScoutContract);
 }
 
@@ -628,13 +627,14 @@ void Physio::GetStatusText(char* buffer, std::size_t size) const {
     ContractStatusText(*this, kPhysioText, buffer, size);
 }
 
-void Physio::ContextAction1() {
+void Physio::ApproachFromMenu() {
     OfferPost(
-        *this, [](const ClubRoster& roster, const Person&) { return HasMemberOfType(roster, kPhysioType); },
+        *this,
+        [](const ClubRoster& roster, const Person&) { return HasMemberOfType(roster, ObjectType::kPhysio); },
         398, false);
 }
 
-void Physio::ContextAction2() {
+void Physio::MessageFromMenu() {
     Post(GetRef(), msgid::kPhysioContract);
 }
 
@@ -674,16 +674,16 @@ std::int32_t CommercialManager::GetBaseWage() const {
     return kCommercialBottomWage;
 }
 
-void CommercialManager::ContextAction1() {
+void CommercialManager::ApproachFromMenu() {
     OfferPost(
         *this,
         [](const ClubRoster& roster, const Person&) {
-            return HasMemberOfType(roster, kCommercialManagerType);
+            return HasMemberOfType(roster, ObjectType::kCommercialManager);
         },
         467, false);
 }
 
-void CommercialManager::ContextAction2() {
+void CommercialManager::MessageFromMenu() {
     Post(GetRef(), msgid::kCoachContract);
 }
 

@@ -172,7 +172,7 @@ const char* Tactic::StyleName() const {
 
 bool Tactic::LoadFromFileRecord(const TacticFileRecord* record) {
     if (!record || record->Number() == 0) return false;
-    ref = ObjectRef(static_cast<std::uint16_t>(record->Number()), kTacticRefType);
+    ref = ObjectRef(static_cast<std::uint16_t>(record->Number()), ObjectType::kTactic);
     nameId = record->Name();
     for (const FileField& f : kFileFields) {
         const std::uint32_t mask = (1u << f.width) - 1u;
@@ -217,7 +217,7 @@ bool Tactic::LoadRecord(ByteReader& in) {
     if (in.remaining() < kSaveRecordSize) return false;
     for (TacticSlot& slot : slots) {
         const std::uint16_t player = in.u16();
-        slot.player = player != 0 ? ObjectRef(player, ObjectRef::kTypePlayer) : ObjectRef();
+        slot.player = player != 0 ? ObjectRef(player, ObjectType::kPlayer) : ObjectRef();
         slot.position = in.u8();
         slot.settingA = in.u8();
         slot.settingB = in.u8();
@@ -227,11 +227,11 @@ bool Tactic::LoadRecord(ByteReader& in) {
     }
     for (ObjectRef& sub : substitutes) {
         const std::uint16_t player = in.u16();
-        sub = player != 0 ? ObjectRef(player, ObjectRef::kTypePlayer) : ObjectRef();
+        sub = player != 0 ? ObjectRef(player, ObjectType::kPlayer) : ObjectRef();
     }
     nameId = in.u16();
     const std::uint8_t number = in.u8();
-    ref = number != 0 ? ObjectRef(number, kTacticRefType) : ObjectRef();
+    ref = number != 0 ? ObjectRef(number, ObjectType::kTactic) : ObjectRef();
     settingByte1 = in.u8();
     settingWord = in.u16();
     settingByte2 = in.u8();

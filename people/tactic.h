@@ -20,7 +20,6 @@ class ByteWriter;
 class SaveImage;
 class WadArchive;
 
-inline constexpr std::uint8_t kTacticRefType = 22;
 inline constexpr std::int32_t kTacticSlots = 11;
 inline constexpr std::int32_t kTacticSubstitutes = 5;
 inline constexpr std::int32_t kTacticFormations = 7;

@@ -100,9 +100,9 @@ std::int32_t PositionFamily(std::int32_t code) {
 }  // namespace
 
 TeamSheet::TeamSheet() {
-    club = ObjectRef(0, kClubRefType);
-    for (SheetEntry& entry : starters) entry = SheetEntry{ObjectRef(0, ObjectRef::kTypePlayer), 0};
-    for (SheetEntry& entry : substitutes) entry = SheetEntry{ObjectRef(0, ObjectRef::kTypePlayer), 0};
+    club = ObjectRef(0, ObjectType::kClub);
+    for (SheetEntry& entry : starters) entry = SheetEntry{ObjectRef(0, ObjectType::kPlayer), 0};
+    for (SheetEntry& entry : substitutes) entry = SheetEntry{ObjectRef(0, ObjectType::kPlayer), 0};
     for (std::int32_t i = 0; i < kStaff; ++i)
         staff[static_cast<std::size_t>(i)] = ObjectRef(0, kStaffTypes[i]);
 }
@@ -306,7 +306,7 @@ void NationalSquad::Clear() {
 }
 
 void NationalSquad::SelectSquad(ObjectRef country, bool under21) {
-    if (country.IsNull() || country.type != kCountryRefType) return;
+    if (country.IsNull() || country.type != ObjectType::kCountry) return;
     Clear();
     GameWorld* world = CurrentWorld();
     const Tactic* national = world ? world->Tactics().GetTactic(kNationalTactic) : nullptr;
@@ -420,7 +420,7 @@ void NationalSquad::PickEleven() {
 
 std::int32_t CreateNationalSquads() {
     for (std::uint16_t index : NationalSquad::kCountries) {
-        const ObjectRef ref(index, kCountryRefType);
+        const ObjectRef ref(index, ObjectType::kCountry);
         Country* country = refs::ToCountry(ref);
         if (!country) break;
         country->squad = std::make_unique<NationalSquad>();

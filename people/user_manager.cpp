@@ -41,7 +41,7 @@ UserManager::UserManager() {
     managerFlags |= 1u;
     SetFlagBit1(1);
     ledger.Reset();
-    SetPreferredTactic(ObjectRef(kDefaultClubTactic, kTacticRefType));
+    SetPreferredTactic(ObjectRef(kDefaultClubTactic, ObjectType::kTactic));
     tactics.ResetAll();
     GameWorld* world = CurrentWorld();
     if (world) {

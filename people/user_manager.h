@@ -76,7 +76,7 @@ struct TeamInstructions {
 
 class UserManager : public Manager {
 public:
-    static constexpr std::uint8_t kRefType = 23;
+    static constexpr std::uint8_t kRefType = ObjectType::kUserManager;
     static constexpr std::size_t kNameSize = 64;
     static constexpr std::size_t kSaveRecordSize = 19480;
 

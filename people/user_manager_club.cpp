@@ -10,6 +10,7 @@
 #include "base/object_types.h"
 #include "base/random.h"
 #include "base/random_range.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -45,7 +46,7 @@ constexpr std::int32_t kSackingReputationLoss = 7;
 constexpr std::int32_t kPenaltyTakerRole = 7;
 // A week before the season start the expectation is no longer announced
 // in advance.
-constexpr std::uint32_t kExpectationLead = 10080;
+constexpr std::uint32_t kExpectationLead = kMinutesPerWeek;
 constexpr std::int32_t kExpectationMatchDays = 15;
 constexpr std::int8_t kExpectationDelay = 2;
 // The job messages a new job makes obsolete.
@@ -226,9 +227,9 @@ void UserManager::LeaveClubSteps(ObjectRef ref) {
     }
     // 6. Only human-run clubs have facility records.
     club->EndFacilityContracts();
-    world->Offers().RemoveByType(ObjectType::kOffer30);
-    world->Offers().RemoveByType(ObjectType::kOffer33);
-    world->Offers().RemoveByType(ObjectType::kOffer60);
+    world->Offers().RemoveByType(ObjectType::kClubShop);
+    world->Offers().RemoveByType(ObjectType::kMedicalCentre);
+    world->Offers().RemoveByType(ObjectType::kTrainingCentre);
     // 7.-9.
     userFlags &= ~((1u << 0) | kFlagHumanLeague);
     expectationCountdown = -1;
@@ -260,7 +261,7 @@ void UserManager::LeaveAsDismissal(bool sacked) {
         reputation -= kSackingReputationLoss;
         reputationBaseline = reputation;
     }
-    SetClub(ObjectRef(0, ObjectRef::kTypeClub));
+    SetClub(ObjectRef(0, ObjectType::kClub));
     if (!club) return;
     club->BlockApproaches();
     // Whatever is bound to the old club goes: its people's and chairman's
@@ -317,7 +318,7 @@ std::int32_t UserManager::FillPreferredTactic() {
     }
     for (std::int32_t n = 1; n < kTacticSetSize; ++n) {
         Tactic* other = tactics.GetTactic(n);
-        if (other == tactic || other->ref.type != kTacticRefType || other->ref.index == 0) continue;
+        if (other == tactic || other->ref.type != ObjectType::kTactic || other->ref.index == 0) continue;
         CopyPlayers(*tactic, *other);
     }
     return 1;

@@ -53,10 +53,8 @@ constexpr std::int32_t kBoardOutOfPatience = msgid::kBoardOutOfPatience;
 constexpr std::uint32_t kFlagBoardImpatient = 1u << 9;
 // A holiday is not offered while this message waits.
 constexpr std::int32_t kHolidayBlocked = 22;
-constexpr std::uint32_t kDayMinutes = 1440;
-constexpr std::uint32_t kYearMinutes = 525600;
 // Without a club the holiday lasts 364 days.
-constexpr std::uint32_t kUnemployedHoliday = 524160;
+constexpr std::uint32_t kUnemployedHoliday = kMinutesPer52Weeks;
 
 constexpr std::uint32_t kShortlistInterestOdds = 183;
 constexpr std::int32_t kInterestRatingMargin = 10;
@@ -167,7 +165,7 @@ void UserManager::ShortlistInterest(const Club& club) {
     std::vector<Player*> interested;
     const std::int32_t strength = club.TeamStrength();
     for (const ObjectRef& ref : shortlist) {
-        if (ref.type != ObjectRef::kTypePlayer) continue;
+        if (ref.type != ObjectType::kPlayer) continue;
         Player* player = refs::ToPlayer(ref);
         if (player && player->CurrentRating() <= strength + kInterestRatingMargin)
             interested.push_back(player);
@@ -181,7 +179,7 @@ void UserManager::RequestYouthReport() {
     const ClubRoster* roster = club ? club->GetRoster() : nullptr;
     const Coach* youthCoach = roster ? roster->GetYouthCoach() : nullptr;
     if (!youthCoach) return;
-    const std::int32_t players = roster->CountMembers(ObjectRef::kTypePlayer) + roster->CountLoansIn(false);
+    const std::int32_t players = roster->CountMembers(ObjectType::kPlayer) + roster->CountLoansIn(false);
     if (players < kYouthSquadLimit) {
         Post(youthCoach->GetRef(), kYouthSquadShort, {});
     } else {
@@ -250,7 +248,7 @@ void UserManager::JobOffer(const GameClock& clock) {
     }
     if (clock.GetMinutes() - roster->managerArrivedAt <= kManagerSettled) return;
     const ObjectRef manager = roster->GetManager();
-    if (manager.type == ObjectRef::kTypeComputerManager) {
+    if (manager.type == ObjectType::kComputerManager) {
         if (Manager* sacked = refs::ToManager(manager)) sacked->OnSacked();
     }
     if (HasJobApplication(club->m_ref)) return;
@@ -297,7 +295,7 @@ bool UserManager::GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) con
         *start = now + kUnemployedHoliday;
         return true;
     }
-    if (club->m_league.IsNull() || club->m_league.type != kLeagueRefType) return true;
+    if (club->m_league.IsNull() || club->m_league.type != ObjectType::kLeagueDefinition) return true;
     if (world->Clock().GetTarget() == now) return false;
     const CompetitionDefinition* league = FindDefinition(club->m_league);
     const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
@@ -309,7 +307,7 @@ bool UserManager::GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) con
     PackedDate today;
     world->Clock().GetDate(today);
     if (next) {
-        *start = next->KickOffMinutes() - kDayMinutes;
+        *start = next->KickOffMinutes() - kMinutesPerDay;
     } else if (league && league->SeasonStart() != 0) {
         *start = static_cast<std::uint32_t>(league->SeasonStart());
     } else {
@@ -320,7 +318,7 @@ bool UserManager::GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) con
     PackedDate endDate;
     endDate.SetFromMinutes(seasonEnd);
     *end = PackedDate::Make(static_cast<std::uint32_t>(endDate.Year()), 6, 18).ToMinutes() +
-           seasonEnd % kDayMinutes;
+           seasonEnd % kMinutesPerDay;
     return now < *start || now > *end;
 }
 
@@ -330,7 +328,7 @@ std::int32_t UserManager::GoOnHoliday(std::int32_t suppressBackgroundTransfers) 
     GameWorld* world = CurrentWorld();
     if (!world || !GetHolidayWindow(&start, &end)) return 0;
     const std::uint32_t now = world->Clock().GetMinutes();
-    world->Clock().SetTarget(now < start ? start : start + kYearMinutes);
+    world->Clock().SetTarget(now < start ? start : start + kMinutesPerYear);
     CoreFlags& flags = GetCoreFlags();
     flags.m_user_transfer_offers = 1;
     flags.m_background_transfers = suppressBackgroundTransfers != 0 ? 1 : 0;

@@ -33,7 +33,7 @@ namespace {
 
 constexpr std::int32_t kSeveranceCategory = 27;
 // A dismissal counts against the user only after this long at the club.
-constexpr std::uint32_t kSettledAtClub = 43200;
+constexpr std::uint32_t kSettledAtClub = kMinutesPerMonth;
 constexpr std::uint32_t kDismissalShift = 4;
 constexpr std::uint32_t kDismissalMask = 3u << kDismissalShift;
 constexpr std::uint32_t kFlagCoachArrangesFriendlies = 1u << 15;
@@ -132,7 +132,7 @@ void DeleteFirstAbout(MessageManager& informer, std::int32_t id, ObjectRef club)
 
 FacMedOffer* MedicalCentreOf(const Club& club) {
     Offer* offer = club.GetMedicalCentre();
-    return offer && offer->Type() == kMedicalCentreType ? static_cast<FacMedOffer*>(offer) : nullptr;
+    return offer && offer->Type() == ObjectType::kMedicalCentre ? static_cast<FacMedOffer*>(offer) : nullptr;
 }
 
 std::uint32_t Now() {
@@ -194,7 +194,7 @@ std::int32_t UserManager::DismissStaff(ObjectRef person) {
             const bool fromPublic =
                 person.type == ObjectType::kScout || person.type == ObjectType::kCommercialManager;
             const ObjectRef sender =
-                ObjectRef(0, fromPublic ? ObjectType::kPublic : MessageManager::kTypeNoEntity);
+                ObjectRef(0, fromPublic ? ObjectType::kPublic : ObjectType::kGeneralNews);
             Post(sender, messages->notice, {clubRef, GetRef(), person});
             if (advice) Post(ChairmanOf(clubRef), messages->advice, {person});
         }

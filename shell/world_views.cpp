@@ -516,15 +516,15 @@ const std::vector<const char*>& cDlg_ShowStandings::ColumnsFor(ObjectRef person)
     switch (person.type) {
         case ObjectType::kPlayer:
             return kPlayerColumns;
-        case kChairmanRefType:
+        case ObjectType::kChairman:
             return kChairmanColumns;
-        case kScoutType:
+        case ObjectType::kScout:
             return kScoutColumns;
-        case kPhysioType:
+        case ObjectType::kPhysio:
             return kPhysioColumns;
-        case kCommercialManagerType:
+        case ObjectType::kCommercialManager:
             return kCommercialColumns;
-        case kCoachType: {
+        case ObjectType::kCoach: {
             const Coach* coach = refs::ToCoach(person);
             switch (coach ? coach->role : -1) {
                 case Coach::kFirstTeam:
@@ -609,7 +609,7 @@ void cDlg_ShowStandings::FillNames() {
         };
         switch (model_.SelectedData(kStandingsKinds)) {
             case 3:
-                AddPerson(names, ObjectRef(user->GetClubRef().index, kChairmanRefType));
+                AddPerson(names, ObjectRef(user->GetClubRef().index, ObjectType::kChairman));
                 break;
             case 4:
                 coach(Coach::kFirstTeam);
@@ -632,7 +632,7 @@ void cDlg_ShowStandings::FillNames() {
                 break;
             case 9:
                 for (const ObjectRef& member : roster->Members()) {
-                    if (member.type == kScoutType) AddPerson(names, member);
+                    if (member.type == ObjectType::kScout) AddPerson(names, member);
                 }
                 break;
             default:

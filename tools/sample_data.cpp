@@ -550,7 +550,7 @@ bool WriteTactics(SampleData& data) {
             return data.Fail(file, error);
         }
         Tactic tactic;
-        tactic.ref = ObjectRef(static_cast<std::uint16_t>(number), kTacticRefType);
+        tactic.ref = ObjectRef(static_cast<std::uint16_t>(number), ObjectType::kTactic);
         if (!data.WorldNameId(name, tactic.nameId, file)) return false;
         for (std::size_t s = 0; s < static_cast<std::size_t>(kTacticSlots); ++s) {
             tactic.slots[s].position = static_cast<std::uint8_t>(positions[s]);

@@ -40,7 +40,7 @@ std::string DateText(const GameWorld& world) {
 }
 
 std::string PlayerName(std::uint16_t index) {
-    const Player* player = refs::ToPlayer(ObjectRef(index, ObjectRef::kTypePlayer));
+    const Player* player = refs::ToPlayer(ObjectRef(index, ObjectType::kPlayer));
     if (!player) return "player " + std::to_string(index);
     char name[160] = {};
     player->GetFullName(name, sizeof(name));

@@ -22,7 +22,7 @@ class AgentTable : public WorldTable<Agent> {
 public:
     static constexpr const char* kTableName = "Agents";
     static constexpr std::int32_t kCapacity = 101;
-    static constexpr std::uint8_t kType = 9;
+    static constexpr std::uint8_t kType = ObjectType::kAgent;
     // Agents made by shares and draws together, and how many countries share.
     static constexpr std::int32_t kAgents = 100;
     static constexpr std::int32_t kShareCountries = 25;

@@ -37,7 +37,7 @@ struct CityFileRecord {
 
 class City {
 public:
-    static constexpr std::uint8_t kType = 17;
+    static constexpr std::uint8_t kType = ObjectType::kCity;
 
     City() = default;
     City(const City&) = delete;

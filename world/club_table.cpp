@@ -5,6 +5,7 @@
 
 #include "base/byte_io.h"
 #include "base/stable_sort.h"
+#include "base/time_units.h"
 #include "economy/transfer_list.h"
 #include "people/club_loan_desk.h"
 #include "people/club_records.h"
@@ -118,7 +119,7 @@ void ClubTable::TrimSquad(Club& club) {
     if (!roster) return;
     RefList list;
     if (!list.Resize(100)) return;
-    roster->ListMembers(ObjectRef::kTypePlayer, list);
+    roster->ListMembers(ObjectType::kPlayer, list);
     std::vector<ObjectRef> players(list.begin(), list.end());
     StableSort(players.data(), players.size(), [](ObjectRef a, ObjectRef b) {
         const Player* x = refs::ToPlayer(a);
@@ -137,7 +138,8 @@ void ClubTable::KickstartClub(Club& club) {
     ClubRoster* roster = club.GetRoster();
     if (roster) {
         roster->managerArrivedAt =
-            CurrentGameMinutes() - ((static_cast<std::uint32_t>(club.m_ref.index) & 3u) + 1u) * 525600u;
+            CurrentGameMinutes() -
+            ((static_cast<std::uint32_t>(club.m_ref.index) & 3u) + 1u) * kMinutesPerYear;
     }
     club.InitialInjuries();
     if (roster) {
@@ -173,7 +175,7 @@ void ClubTable::RemoveGeneratedPlayers() {
         if (!roster) continue;
         RefList players;
         if (!players.Resize(kListed)) return;
-        std::int32_t left = roster->ListMembers(ObjectRef::kTypePlayer, players);
+        std::int32_t left = roster->ListMembers(ObjectType::kPlayer, players);
         const bool human = club->IsHumanManaged();
         for (const ObjectRef& ref : players) {
             // A human club keeps its generated players while it has 16
@@ -207,11 +209,10 @@ void ClubTable::RecountTransfers() {
     if (!world) return;
     const TransferList& transfers = world->Transfers();
     const std::uint32_t now = CurrentGameMinutes();
-    constexpr std::uint32_t kYear = 525600;
     for (std::int32_t i = 0; i < TransferList::kHistoryEntries; ++i) {
         const TransferHistoryEntry& entry = transfers.HistoryEntry(i);
-        if (entry.player.index == 0 || entry.player.type != ObjectRef::kTypePlayer) continue;
-        if (now - entry.time > kYear) continue;
+        if (entry.player.index == 0 || entry.player.type != ObjectType::kPlayer) continue;
+        if (now - entry.time > kMinutesPerYear) continue;
         if (Club* second = refs::ToClub(entry.seller)) {
             ++second->m_players_sold;
             second->m_sales_fees += entry.fee;

@@ -54,7 +54,7 @@ struct CountryFileRecord {
 
 class Country {
 public:
-    static constexpr std::uint8_t kType = 18;
+    static constexpr std::uint8_t kType = ObjectType::kCountry;
     // Flag bits.
     static constexpr std::uint32_t kFlagActive = 0x1;       // its competitions are played
     static constexpr std::uint32_t kFlagLoaded = 0x2;       // filled from the file

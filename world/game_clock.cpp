@@ -5,6 +5,7 @@
 
 #include "base/byte_io.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 
 namespace varnok {
 
@@ -25,8 +26,6 @@ constexpr std::int32_t kMonthsUnitId = 255;
 constexpr std::int32_t kYearsUnitId = 326;
 // The language whose dates carry no ordinal suffix.
 constexpr std::int32_t kNoSuffixLanguage = 2;
-
-constexpr std::uint32_t kMinutesPerWeek = 10080u;
 
 // A text of the table, or null.
 const char* Text(const CalendarTexts& texts, std::int32_t id) {

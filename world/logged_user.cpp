@@ -151,13 +151,13 @@ void LoggedUser::TakeClubJob(ObjectRef club, const ManagerContract* contract) {
 
 void LoggedUser::Sack() {
     if (GetCoreFlags().m_user_sackings != 0) return;
-    if (clubRef.type != ObjectRef::kTypeClub || clubRef.index == 0) return;
+    if (clubRef.type != ObjectType::kClub || clubRef.index == 0) return;
     clubRef = ObjectRef();
     if (UserManager* user = CurrentUserManager()) user->OnSacked();
 }
 
 void LoggedUser::Resign() {
-    if (clubRef.type != ObjectRef::kTypeClub || clubRef.index == 0) return;
+    if (clubRef.type != ObjectType::kClub || clubRef.index == 0) return;
     clubRef = ObjectRef();
     if (UserManager* user = CurrentUserManager()) user->Resign();
 }

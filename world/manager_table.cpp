@@ -22,7 +22,7 @@ ObjectRef ManagerTable::CreateFromPlayer(const Player& player) {
         if (GetItem(slot)) continue;
         if (CreateAt(slot) == kNoIndex) return ObjectRef();
         Manager& manager = *GetItem(slot);
-        manager.SetRef(ObjectRef(static_cast<std::uint16_t>(slot), kComputerManagerType));
+        manager.SetRef(ObjectRef(static_cast<std::uint16_t>(slot), ObjectType::kComputerManager));
         manager.SetFirstNameId(player.GetFirstNameId());
         manager.SetSurnameId(player.GetSurnameId());
         manager.SetBirthDate(player.GetBirthDate());
@@ -34,7 +34,7 @@ ObjectRef ManagerTable::CreateFromPlayer(const Player& player) {
         manager.SetAbility(half);
         manager.reputation = half;
         manager.SetPreferredTactic(
-            ObjectRef(static_cast<std::uint16_t>(GetTacticIndex(1, 0)), kTacticRefType));
+            ObjectRef(static_cast<std::uint16_t>(GetTacticIndex(1, 0)), ObjectType::kTactic));
         manager.SetActive(1);
         return manager.GetRef();
     }
@@ -158,7 +158,7 @@ std::int32_t ManagerTable::LoadChunk(SaveImage& image) {
 std::int32_t HasNoClub(const Manager& manager) {
     // A manager who left a club keeps the empty club reference {0, 15}.
     const ObjectRef club = manager.GetClubRef();
-    return club.type == kClubRefType && club.index != 0 ? 0 : 1;
+    return club.type == ObjectType::kClub && club.index != 0 ? 0 : 1;
 }
 
 std::int32_t SaveManagerChunk(SaveImage& image) {

@@ -149,7 +149,8 @@ Fixture* ToFixture(ObjectRef ref) {
 }
 
 CompetitionDefinition* ToCompetition(ObjectRef ref) {
-    if (ref.index == 0 || (ref.type != ObjectType::kCompetition && ref.type != ObjectType::kCompetition2)) {
+    if (ref.index == 0 ||
+        (ref.type != ObjectType::kLeagueDefinition && ref.type != ObjectType::kCupDefinition)) {
         return nullptr;
     }
     return FindDefinition(ref);
@@ -159,12 +160,12 @@ Offer* ToOfferRecord(ObjectRef ref) {
     GameWorld* world = CurrentWorld();
     if (!world || ref.index == 0) return nullptr;
     switch (ref.type) {
-        case ObjectType::kOffer29:
-        case ObjectType::kOffer30:
-        case ObjectType::kOffer31:
-        case ObjectType::kOffer32:
-        case ObjectType::kOffer33:
-        case ObjectType::kOffer60:
+        case ObjectType::kOffer:
+        case ObjectType::kClubShop:
+        case ObjectType::kLoanOffer:
+        case ObjectType::kTransferOffer:
+        case ObjectType::kMedicalCentre:
+        case ObjectType::kTrainingCentre:
             return world->Offers().Find(ref);
         default:
             return nullptr;
@@ -184,9 +185,9 @@ Club* GetClub(ObjectRef ref) {
                                               ObjectType::kClub))
                            : nullptr;
         }
-        case ObjectType::kOffer33:
-        case ObjectType::kOffer30:
-        case ObjectType::kOffer60: {
+        case ObjectType::kMedicalCentre:
+        case ObjectType::kClubShop:
+        case ObjectType::kTrainingCentre: {
             const Offer* offer = ToOfferRecord(ref);
             return offer ? ToClub(offer->club) : nullptr;
         }
@@ -221,8 +222,8 @@ Country* GetCountry(ObjectRef ref) {
             const CompetitionDefinition* definition = fixture ? fixture->GetDefinition() : nullptr;
             return definition ? ToCountry(definition->Country()) : nullptr;
         }
-        case ObjectType::kCompetition:
-        case ObjectType::kCompetition2: {
+        case ObjectType::kLeagueDefinition:
+        case ObjectType::kCupDefinition: {
             const CompetitionDefinition* definition = ToCompetition(ref);
             return definition ? ToCountry(definition->Country()) : nullptr;
         }
@@ -305,14 +306,14 @@ Offer* GetOfferRecord(ObjectRef ref) {
     if (!club || !users || !users->GetCurrentClubRef().Equals(club->m_ref)) {
         return nullptr;
     }
-    return ToOfferRecord(ObjectRef(club->m_ref.index, ObjectType::kOffer30));
+    return ToOfferRecord(ObjectRef(club->m_ref.index, ObjectType::kClubShop));
 }
 
 CompetitionDefinition* GetClubCompetition(ObjectRef ref) {
     if (ref.IsNull()) return nullptr;
-    if (ref.type == ObjectType::kCompetition) return ToCompetition(ref);
+    if (ref.type == ObjectType::kLeagueDefinition) return ToCompetition(ref);
     const Club* club = GetClub(ref);
-    if (!club || club->m_league.type != ObjectType::kCompetition) return nullptr;
+    if (!club || club->m_league.type != ObjectType::kLeagueDefinition) return nullptr;
     return ToCompetition(club->m_league);
 }
 
@@ -322,7 +323,7 @@ CompetitionDefinition* GetCompetition(ObjectRef ref) {
         const Fixture* fixture = ToFixture(ref);
         return fixture ? fixture->GetDefinition() : nullptr;
     }
-    if (ref.type == ObjectType::kCompetition2) return ToCompetition(ref);
+    if (ref.type == ObjectType::kCupDefinition) return ToCompetition(ref);
     return GetClubCompetition(ref);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/stable_sort.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -39,18 +40,9 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kTypeCountry = 18;
-constexpr std::uint8_t kTypeDefinition = 21;
-constexpr std::uint8_t kTypeCupDefinition = 38;
-constexpr std::uint8_t kTypeCompetition = 63;
-constexpr std::uint8_t kTypeFixture = 14;
-constexpr std::uint8_t kTypeTactic = 22;
-constexpr std::uint32_t kWeekMinutes = 10080;
-constexpr std::uint32_t kDayMinutes = 1440;
-constexpr std::uint32_t kYearMinutes = 525600;
 // Game minute of 25 June 2006 00:00 plus 366 days: the season ranking of
 // code 18 exists from then on.
-constexpr std::uint32_t kSeasonRankingFrom = 108604800u + 366u * kDayMinutes;
+constexpr std::uint32_t kSeasonRankingFrom = 108604800u + 366u * kMinutesPerDay;
 
 // The six main countries as menu codes 18..23.
 constexpr std::array<std::int32_t, 6> kMenuCountries{29, 36, 34, 45, 76, 82};
@@ -166,7 +158,7 @@ void RequestProcessor::ListFixed(ListRequest& request, const ObjectRef* refs, st
 }
 
 const CompetitionDefinition* RequestProcessor::DefinitionSubject(ObjectRef subject) const {
-    if (subject.type != kTypeDefinition || subject.index == 0 ||
+    if (subject.type != ObjectType::kLeagueDefinition || subject.index == 0 ||
         subject.index >= world_.Definitions().SlotCount()) {
         return nullptr;
     }
@@ -174,12 +166,12 @@ const CompetitionDefinition* RequestProcessor::DefinitionSubject(ObjectRef subje
 }
 
 Competition* RequestProcessor::CompetitionSubject(ObjectRef subject) const {
-    if (subject.type != kTypeCompetition || subject.index == 0) return nullptr;
+    if (subject.type != ObjectType::kCompetitionNode || subject.index == 0) return nullptr;
     return world_.Competitions().GetCompetition(subject.index);
 }
 
 void RequestProcessor::Build(ListRequest& request, std::int32_t code) {
-    static const ObjectRef kEurope[] = {{31, kTypeCupDefinition}, {32, kTypeCupDefinition}};
+    static const ObjectRef kEurope[] = {{31, ObjectType::kCupDefinition}, {32, ObjectType::kCupDefinition}};
     static const ObjectRef kList58[] = {{1, 58}, {3, 58}, {4, 58}, {5, 58}, {6, 58}, {7, 58}};
     static const ObjectRef kList59[] = {{39, 58}, {42, 58}};
     static const ObjectRef kList61[] = {{8, 58}, {9, 58}, {10, 58}, {11, 58}, {12, 58}};
@@ -579,14 +571,15 @@ void RequestProcessor::ListCountryCompetitions(ListRequest& request, bool clear)
     ObjectRef subject = request.subject;
     if (subject.type == kRowMenuCode) {
         if (subject.index < 18 || subject.index > 23) return;
-        subject = ObjectRef(static_cast<std::uint16_t>(kMenuCountries[subject.index - 18u]), kTypeCountry);
+        subject =
+            ObjectRef(static_cast<std::uint16_t>(kMenuCountries[subject.index - 18u]), ObjectType::kCountry);
     }
     RefList found;
     if (!found.Allocate(150)) return;
-    if (subject.type == kTypeCupDefinition) {
-        world_.Competitions().ListByDefinitionAndRoundType(1, ObjectRef(subject.index, kTypeDefinition),
-                                                           &found);
-    } else if (subject.type == kTypeCountry && subject.index != 0) {
+    if (subject.type == ObjectType::kCupDefinition) {
+        world_.Competitions().ListByDefinitionAndRoundType(
+            1, ObjectRef(subject.index, ObjectType::kLeagueDefinition), &found);
+    } else if (subject.type == ObjectType::kCountry && subject.index != 0) {
         const CompetitionSystem& system = world_.Competitions();
         for (std::int32_t i = 1; i < system.SlotCount(); ++i) {
             const Competition* competition = system.GetCompetition(i);
@@ -604,12 +597,12 @@ void RequestProcessor::ListCountryCompetitions(ListRequest& request, bool clear)
 
 void RequestProcessor::ListCountryCups(ListRequest& request) {
     if (!Begin(request)) return;
-    if (request.subject.type != kTypeCountry || request.subject.index == 0) return;
+    if (request.subject.type != ObjectType::kCountry || request.subject.index == 0) return;
     RefList cups;
     if (!cups.Allocate(64)) return;
     world_.Definitions().ListCountryCups(cups, request.subject);
     for (const ObjectRef& ref : cups) {
-        if (!Append(request, ObjectRef(ref.index, kTypeCupDefinition))) break;
+        if (!Append(request, ObjectRef(ref.index, ObjectType::kCupDefinition))) break;
     }
 }
 
@@ -621,7 +614,7 @@ void RequestProcessor::ListClubTransferBalance(ListRequest& request) {
     for (std::int32_t i = 1; i < clubs.SlotCount(); ++i) {
         const Club* club = clubs.GetItem(i);
         if (!club || !(all || club->m_league == request.subject)) continue;
-        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(i), ObjectRef::kTypeClub))) break;
+        if (!Append(request, ObjectRef(static_cast<std::uint16_t>(i), ObjectType::kClub))) break;
     }
 }
 
@@ -709,7 +702,7 @@ void RequestProcessor::ListClubPlayers(ListRequest& request, std::int32_t code) 
         if (!indices.ResizeInts(50)) return;
         club->ListForeignPlayers(indices);
         for (std::int32_t i = 0; i < indices.Count() && i < request.capacity; ++i) {
-            Append(request, ObjectRef(static_cast<std::uint16_t>(indices.Data()[i]), ObjectRef::kTypePlayer));
+            Append(request, ObjectRef(static_cast<std::uint16_t>(indices.Data()[i]), ObjectType::kPlayer));
         }
         return;
     }
@@ -736,7 +729,7 @@ void RequestProcessor::ListUserPlayers(ListRequest& request, std::int32_t code) 
 
 void RequestProcessor::ListNationalSquad(ListRequest& request) {
     if (!Begin(request)) return;
-    if (request.subject.type != kTypeCountry) return;
+    if (request.subject.type != ObjectType::kCountry) return;
     Country* country = refs::ToCountry(request.subject);
     if (!country || !country->squad) return;
     country->squad->PickEleven();
@@ -761,7 +754,7 @@ void RequestProcessor::ListTransfers(ListRequest& request) {
     if (!Begin(request)) return;
     const TransferList& transfers = world_.Transfers();
     const std::uint32_t now = world_.Clock().GetMinutes();
-    const std::uint32_t since = now > kYearMinutes ? now - kYearMinutes : 0;
+    const std::uint32_t since = now > kMinutesPerYear ? now - kMinutesPerYear : 0;
     for (std::int32_t i = 0; i < TransferList::kHistoryEntries && i < request.capacity; ++i) {
         const TransferHistoryEntry& entry = transfers.HistoryEntry(i);
         if (entry.time == 0 || !entry.buyer.IsClub() || entry.time < since) continue;
@@ -833,7 +826,7 @@ void RequestProcessor::ListClubOfficials(ListRequest& request) {
     const Club* club = request.subject.IsClub() ? refs::ToClub(request.subject) : nullptr;
     const ClubRoster* roster = club ? club->GetRoster() : nullptr;
     if (!roster) return;
-    Append(request, ObjectRef(request.subject.index, 13));
+    Append(request, ObjectRef(request.subject.index, ObjectType::kChairman));
     auto staff = [&](const Person* person, std::uint8_t vacant) {
         return Append(request, person ? person->GetRef() : ObjectRef(0, vacant));
     };
@@ -864,7 +857,7 @@ void RequestProcessor::ListFixtures(ListRequest& request) {
     ObjectRef secondary = subject;
     std::vector<ObjectRef> kept;
     auto keep = [&](const Fixture& fixture) {
-        if (dayFilter && fixture.KickOffMinutes() / kDayMinutes != request.day / kDayMinutes) return;
+        if (dayFilter && fixture.KickOffMinutes() / kMinutesPerDay != request.day / kMinutesPerDay) return;
         kept.push_back(fixture.GetRef());
     };
     if (const CompetitionDefinition* definition = DefinitionSubject(subject)) {
@@ -877,13 +870,13 @@ void RequestProcessor::ListFixtures(ListRequest& request) {
             } else if (request.round != 0) {
                 const std::uint32_t kick = fixture->KickOffMinutes();
                 const std::uint32_t start = static_cast<std::uint32_t>(definition->SeasonStart());
-                const std::uint32_t week = kick >= start ? (kick - start) / kWeekMinutes + 1 : 0;
+                const std::uint32_t week = kick >= start ? (kick - start) / kMinutesPerWeek + 1 : 0;
                 if (week != static_cast<std::uint32_t>(request.round)) continue;
             }
             keep(*fixture);
         }
-    } else if (subject.type == kTypeCupDefinition && subject.index != 0) {
-        const ObjectRef definitionRef(subject.index, kTypeDefinition);
+    } else if (subject.type == ObjectType::kCupDefinition && subject.index != 0) {
+        const ObjectRef definitionRef(subject.index, ObjectType::kLeagueDefinition);
         const CompetitionDefinition* definition = world_.Definitions().Find(definitionRef);
         if (!definition) return;
         if (request.round < 18) {
@@ -892,7 +885,8 @@ void RequestProcessor::ListFixtures(ListRequest& request) {
         } else {
             FixtureFilter filter;
             filter.out = &found;
-            filter.competition = ObjectRef(static_cast<std::uint16_t>(request.round), kTypeCompetition);
+            filter.competition =
+                ObjectRef(static_cast<std::uint16_t>(request.round), ObjectType::kCompetitionNode);
             fixtures->ListFixtures(filter);
         }
         for (const ObjectRef& ref : found) {
@@ -956,13 +950,13 @@ void RequestProcessor::ListFixtures(ListRequest& request) {
     for (const ObjectRef& ref : kept) {
         if (request.count >= request.capacity) break;
         ObjectRef second = secondary;
-        if (subject.type != kTypeDefinition && subject.type != kTypeCupDefinition &&
-            subject.type != kTypeCompetition) {
+        if (subject.type != ObjectType::kLeagueDefinition && subject.type != ObjectType::kCupDefinition &&
+            subject.type != ObjectType::kCompetitionNode) {
             const Fixture* fixture = fixtures->GetFixture(ref);
             second = fixture ? fixture->GetDefinitionRef() : ObjectRef();
         }
         request.rows[request.count].secondary = second;
-        Append(request, ObjectRef(ref.index, kTypeFixture));
+        Append(request, ObjectRef(ref.index, ObjectType::kFixture));
     }
 }
 
@@ -978,8 +972,8 @@ void RequestProcessor::ListCountries(ListRequest& request, std::int32_t code) {
         if (!Append(request, ref)) return;
     }
     if (code == 36) {
-        Append(request, ObjectRef(31, kTypeCupDefinition));
-        Append(request, ObjectRef(32, kTypeCupDefinition));
+        Append(request, ObjectRef(31, ObjectType::kCupDefinition));
+        Append(request, ObjectRef(32, ObjectType::kCupDefinition));
     }
 }
 
@@ -990,7 +984,8 @@ void RequestProcessor::ListTactic(ListRequest& request, std::int32_t code) {
     if (code == 46) {
         for (std::int32_t formation = 1; formation <= 7; ++formation) {
             const std::int32_t number = GetTacticIndex(formation, 0);
-            if (!Append(request, ObjectRef(static_cast<std::uint16_t>(number < 0 ? 0 : number), kTypeTactic)))
+            if (!Append(request,
+                        ObjectRef(static_cast<std::uint16_t>(number < 0 ? 0 : number), ObjectType::kTactic)))
                 break;
         }
         return;
@@ -1095,15 +1090,16 @@ void RequestProcessor::ListSeasonWeeks(ListRequest& request) {
     if (!definition || definition->SeasonEnd() < definition->SeasonStart()) return;
     const std::int32_t weeks =
         static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(definition->SeasonEnd() - definition->SeasonStart()) / kWeekMinutes) +
+            static_cast<std::uint32_t>(definition->SeasonEnd() - definition->SeasonStart()) /
+            kMinutesPerWeek) +
         1;
     ListNumbers(request, 1, weeks, kRowNumber);
 }
 
 void RequestProcessor::ListCupRounds(ListRequest& request) {
     if (!Begin(request)) return;
-    if (request.subject.type != kTypeCupDefinition || request.subject.index == 0) return;
-    const ObjectRef definitionRef(request.subject.index, kTypeDefinition);
+    if (request.subject.type != ObjectType::kCupDefinition || request.subject.index == 0) return;
+    const ObjectRef definitionRef(request.subject.index, ObjectType::kLeagueDefinition);
     const CompetitionDefinition* definition = world_.Definitions().Find(definitionRef);
     if (!definition) return;
     // The 5-bit round count, bits 15-19 of the definition's rules word.
@@ -1139,7 +1135,7 @@ void RequestProcessor::ListCompetitionWeeks(ListRequest& request) {
     const Fixture* last = fixtures->GetFixture(found.Data()[found.Count() - 1]);
     if (!first || !last || last->KickOffMinutes() < first->KickOffMinutes()) return;
     const std::int32_t weeks =
-        static_cast<std::int32_t>((last->KickOffMinutes() - first->KickOffMinutes()) / kWeekMinutes) + 1;
+        static_cast<std::int32_t>((last->KickOffMinutes() - first->KickOffMinutes()) / kMinutesPerWeek) + 1;
     ListNumbers(request, 1, weeks, kRowNumber);
 }
 
@@ -1149,7 +1145,7 @@ void RequestProcessor::ListEuropeanStages(ListRequest& request) {
         Begin(request);
         return;
     }
-    const ObjectRef definitionRef(id, kTypeDefinition);
+    const ObjectRef definitionRef(id, ObjectType::kLeagueDefinition);
     const CompetitionDefinition* definition = world_.Definitions().Find(definitionRef);
     auto firstOf = [&](std::uint32_t roundType) {
         RefList found;
@@ -1160,7 +1156,7 @@ void RequestProcessor::ListEuropeanStages(ListRequest& request) {
     };
     const std::int32_t rounds = definition ? definition->RoundCount() : 0;
     const ObjectRef subject = request.subject;
-    request.subject = ObjectRef(id, kTypeCupDefinition);
+    request.subject = ObjectRef(id, ObjectType::kCupDefinition);
     if (id == 31) {
         ListCountryCompetitions(request, true);
         for (std::int32_t i = 0; i <= rounds - 5; ++i) firstOf(static_cast<std::uint32_t>(i + 6));
@@ -1198,9 +1194,9 @@ void RequestProcessor::ListHomeCountry(ListRequest& request) {
     const UserManager* user = CurrentUserOf(world_);
     if (!user) return;
     const ObjectRef country = user->GetCountryRef();
-    if (country.type != kTypeCountry || country.index == 0) return;
+    if (country.type != ObjectType::kCountry || country.index == 0) return;
     if (IsHomeNation(country.index) || !IsMainCountry(country.index)) {
-        Append(request, ObjectRef(29, kTypeCountry));
+        Append(request, ObjectRef(29, ObjectType::kCountry));
     } else {
         Append(request, country);
     }
@@ -1233,7 +1229,7 @@ void RequestProcessor::ListKeyPlayer(ListRequest& request) {
     if (!club || !club->GetRoster()) return;
     RefList players;
     if (!players.Allocate(100)) return;
-    club->GetRoster()->ListMembers(ObjectRef::kTypePlayer, players);
+    club->GetRoster()->ListMembers(ObjectType::kPlayer, players);
     std::int32_t bestRating = 0;
     std::int32_t bestAppearances = 0;
     ObjectRef key;
@@ -1267,17 +1263,17 @@ void RequestProcessor::ListHonours(ListRequest& request) {
 void RequestProcessor::ListLeagueCountryCups(ListRequest& request) {
     if (!Begin(request)) return;
     const Club* club = UserClubOf(world_);
-    if (!club || club->m_league.type != kTypeDefinition) return;
+    if (!club || club->m_league.type != ObjectType::kLeagueDefinition) return;
     const CompetitionDefinition* league = world_.Definitions().Find(club->m_league);
     if (!league || league->Country().index == 0 || league->Country().type == 0) return;
     RefList cups;
     if (!cups.Allocate(64)) return;
     world_.Definitions().ListCountryCups(cups, league->Country());
     for (const ObjectRef& cup : cups) {
-        if (!Append(request, ObjectRef(cup.index, kTypeCupDefinition))) return;
+        if (!Append(request, ObjectRef(cup.index, ObjectType::kCupDefinition))) return;
     }
-    Append(request, ObjectRef(31, kTypeDefinition));
-    Append(request, ObjectRef(32, kTypeDefinition));
+    Append(request, ObjectRef(31, ObjectType::kLeagueDefinition));
+    Append(request, ObjectRef(32, ObjectType::kLeagueDefinition));
 }
 
 void RequestProcessor::ListNextFixture(ListRequest& request) {
@@ -1286,7 +1282,7 @@ void RequestProcessor::ListNextFixture(ListRequest& request) {
     const ObjectRef club = world_.Users().GetCurrentClubRef();
     if (!fixtures || !club.IsClub()) return;
     if (const Fixture* next = fixtures->FindNextFixture(club, ObjectRef(), 0, 0)) {
-        Append(request, ObjectRef(next->GetRef().index, kTypeFixture));
+        Append(request, ObjectRef(next->GetRef().index, ObjectType::kFixture));
     }
 }
 

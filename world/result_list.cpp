@@ -58,17 +58,17 @@ std::int32_t CompareNoCase(const char* a, const char* b) {
 }
 
 Player* RowPlayer(ObjectRef ref) {
-    return ref.type == ObjectRef::kTypePlayer && ref.index != 0 ? refs::ToPlayer(ref) : nullptr;
+    return ref.type == ObjectType::kPlayer && ref.index != 0 ? refs::ToPlayer(ref) : nullptr;
 }
 
 Club* RowClub(ObjectRef ref) {
-    return ref.type == ObjectRef::kTypeClub && ref.index != 0 ? refs::ToClub(ref) : nullptr;
+    return ref.type == ObjectType::kClub && ref.index != 0 ? refs::ToClub(ref) : nullptr;
 }
 
 // The nationality text of a person's country; null without a country.
 const char* NationalityOf(const Person& person) {
     const ObjectRef country = person.GetCountryRef();
-    if (country.type != 18 || country.index == 0) return nullptr;
+    if (country.type != ObjectType::kCountry || country.index == 0) return nullptr;
     const Country* c = refs::ToCountry(country);
     return c ? c->GetNationality() : nullptr;
 }
@@ -281,7 +281,8 @@ std::int32_t CompareStaffValues(const Person& a, const Person& b, ObjectRef ra, 
 }
 
 bool IsStaffType(std::uint8_t type) {
-    return type == 6 || type == 7 || type == 8 || type == 26 || type == kRowAnyStaff;
+    return type == ObjectType::kScout || type == ObjectType::kCoach || type == ObjectType::kPhysio ||
+           type == ObjectType::kCommercialManager || type == kRowAnyStaff;
 }
 
 }  // namespace
@@ -462,27 +463,27 @@ void ResultList::Sort() {
     ResultRow* rows = request->rows;
     const std::size_t count = static_cast<std::size_t>(n);
     switch (rows[0].primary.type) {
-        case 3:
+        case ObjectType::kPlayer:
             StableSort(rows, count, [column](const ResultRow& x, const ResultRow& y) {
                 return ComparePlayerRows(x, y, column) < 0;
             });
             break;
-        case 4:
-        case 23:
+        case ObjectType::kComputerManager:
+        case ObjectType::kUserManager:
             StableSort(rows, count, [column](const ResultRow& x, const ResultRow& y) {
                 return CompareManagerRows(x, y, column) < 0;
             });
             break;
-        case 6:
-        case 7:
-        case 8:
-        case 26:
+        case ObjectType::kScout:
+        case ObjectType::kCoach:
+        case ObjectType::kPhysio:
+        case ObjectType::kCommercialManager:
         case kRowAnyStaff:
             StableSort(rows, count, [column](const ResultRow& x, const ResultRow& y) {
                 return CompareStaffRows(x, y, column) < 0;
             });
             break;
-        case 15:
+        case ObjectType::kClub:
             StableSort(rows, count, [column, table](const ResultRow& x, const ResultRow& y) {
                 return CompareClubRows(x, y, column, table) < 0;
             });
@@ -492,8 +493,8 @@ void ResultList::Sort() {
             break;
         case kRowClubIndex:
             StableSort(rows, count, [column, table](const ResultRow& x, const ResultRow& y) {
-                const ResultRow cx{{x.primary.index, ObjectRef::kTypeClub}, x.secondary};
-                const ResultRow cy{{y.primary.index, ObjectRef::kTypeClub}, y.secondary};
+                const ResultRow cx{{x.primary.index, ObjectType::kClub}, x.secondary};
+                const ResultRow cy{{y.primary.index, ObjectType::kClub}, y.secondary};
                 return CompareClubRows(cx, cy, column, table) < 0;
             });
             break;
@@ -511,23 +512,23 @@ void ResultList::Sort() {
 void ResultList::Rebuild() {
     if (!request_) return;
     switch (request_->subject.type) {
-        case 3:
+        case ObjectType::kPlayer:
             ListAllPlayers();
             break;
-        case 4:
-        case 23:
+        case ObjectType::kComputerManager:
+        case ObjectType::kUserManager:
             ListManagers();
             break;
-        case 6:
+        case ObjectType::kScout:
             SearchScouts();
             break;
-        case 7:
+        case ObjectType::kCoach:
             SearchCoaches();
             break;
-        case 8:
+        case ObjectType::kPhysio:
             SearchPhysios();
             break;
-        case 26:
+        case ObjectType::kCommercialManager:
             SearchCommercialManagers();
             break;
         case kRowAnyStaff:
@@ -587,13 +588,13 @@ void ResultList::SearchStaff(std::uint8_t type) {
     if (request_->filterFlags & ListRequest::kStaffKind) {
         bool own = kind == ListRequest::kKindAny;
         switch (type) {
-            case 7:
+            case ObjectType::kCoach:
                 own = own || (kind >= 56 && kind <= 59);
                 break;
-            case 6:
+            case ObjectType::kScout:
                 own = own || kind == ListRequest::kKindScout;
                 break;
-            case 8:
+            case ObjectType::kPhysio:
                 own = own || kind == ListRequest::kKindPhysio;
                 break;
             default:
@@ -609,13 +610,13 @@ void ResultList::SearchStaff(std::uint8_t type) {
     RefList found;
     std::int32_t room = 0;
     switch (type) {
-        case 6:
+        case ObjectType::kScout:
             room = world_.Scouts().SlotCount();
             break;
-        case 7:
+        case ObjectType::kCoach:
             room = world_.Coaches().SlotCount();
             break;
-        case 8:
+        case ObjectType::kPhysio:
             room = world_.Physios().SlotCount();
             break;
         default:
@@ -624,13 +625,13 @@ void ResultList::SearchStaff(std::uint8_t type) {
     }
     if (room <= 0 || !found.Allocate(room)) return;
     switch (type) {
-        case 6:
+        case ObjectType::kScout:
             world_.Scouts().CollectRefs(found, &StaffNationalityFilter, country);
             break;
-        case 7:
+        case ObjectType::kCoach:
             world_.Coaches().CollectRefs(found, &StaffNationalityFilter, country);
             break;
-        case 8:
+        case ObjectType::kPhysio:
             world_.Physios().CollectRefs(found, &StaffNationalityFilter, country);
             break;
         default:
@@ -647,14 +648,14 @@ void ResultList::SearchStaff(std::uint8_t type) {
         if (!person) continue;
         // Only unattached staff are listed.
         const ObjectRef employer = person->GetClubRef();
-        if (employer.type == ObjectRef::kTypeClub && employer.index != 0) continue;
+        if (employer.type == ObjectType::kClub && employer.index != 0) continue;
         if (flags & ListRequest::kStaffName) {
             char full[128];
             person->GetFullName(full, sizeof full);
             UpperCaseText(full, 1);
             if (!std::strstr(full, text)) continue;
         }
-        if (type == 7 && kind >= 56 && kind <= 59) {
+        if (type == ObjectType::kCoach && kind >= 56 && kind <= 59) {
             const Coach* coach = refs::ToCoach(ref);
             if (!coach || coach->role != kind - 56) continue;
         }
@@ -680,7 +681,7 @@ void ResultList::SearchStaff(std::uint8_t type) {
             if (!in) continue;
         }
         if ((flags & ListRequest::kStaffCountry) &&
-            !(person->GetCountryRef() == ObjectRef(request_->country.index, 18))) {
+            !(person->GetCountryRef() == ObjectRef(request_->country.index, ObjectType::kCountry))) {
             continue;
         }
         if ((flags & ListRequest::kStaffAbility) && person->GetAbilityBand() != request_->abilityBand)
@@ -691,16 +692,16 @@ void ResultList::SearchStaff(std::uint8_t type) {
 }
 
 void ResultList::SearchCoaches() {
-    SearchStaff(7);
+    SearchStaff(ObjectType::kCoach);
 }
 void ResultList::SearchScouts() {
-    SearchStaff(6);
+    SearchStaff(ObjectType::kScout);
 }
 void ResultList::SearchPhysios() {
-    SearchStaff(8);
+    SearchStaff(ObjectType::kPhysio);
 }
 void ResultList::SearchCommercialManagers() {
-    SearchStaff(26);
+    SearchStaff(ObjectType::kCommercialManager);
 }
 
 void ResultList::SearchAllStaff() {

@@ -35,8 +35,8 @@ std::int32_t Stadium::FromFileRecord(const StadiumFileRecord* record) {
     if (!record || record->index == 0) return 0;
     ref = ObjectRef(record->index, kType);
     nameId = record->nameId;
-    if (record->cityIndex != 0) city = ObjectRef(record->cityIndex, kCityType);
-    if (record->clubIndex != 0) club = ObjectRef(record->clubIndex, kClubType);
+    if (record->cityIndex != 0) city = ObjectRef(record->cityIndex, ObjectType::kCity);
+    if (record->clubIndex != 0) club = ObjectRef(record->clubIndex, ObjectType::kClub);
     capacity = static_cast<std::int32_t>(record->capacity & StadiumFileRecord::kMaxCapacity);
     valid = 1;
     loaded = 1;
@@ -101,12 +101,12 @@ void Stadium::WriteRecord(ByteWriter& out) const {
     out.u8(0);
     out.u16(nameId);
     out.u16(city.index);
-    out.u8(city.index != 0 || city.type != 0 ? kCityType : 0);
+    out.u8(city.index != 0 || city.type != 0 ? ObjectType::kCity : 0);
     out.u8(0);
     out.i32(spareValue);
     out.i32(capacity);
     out.u16(club.index);
-    out.u8(club.index != 0 || club.type != 0 ? kClubType : 0);
+    out.u8(club.index != 0 || club.type != 0 ? ObjectType::kClub : 0);
     out.u8(0);
     out.u8(static_cast<std::uint8_t>(spareSigned));
     out.u8(spareByte);

@@ -41,9 +41,7 @@ struct StadiumFileRecord {
 
 class Stadium {
 public:
-    static constexpr std::uint8_t kType = 16;
-    static constexpr std::uint8_t kCityType = 17;
-    static constexpr std::uint8_t kClubType = 15;
+    static constexpr std::uint8_t kType = ObjectType::kStadium;
 
     Stadium() = default;
     Stadium(const Stadium&) = delete;

@@ -99,7 +99,7 @@ UserManager* UserTable::FindUserByPlayer(ObjectRef player) const {
         if (!roster) return false;
         RefList players;
         if (!players.Resize(kRosterPlayersListed)) return false;
-        roster->ListMembers(ObjectRef::kTypePlayer, players);
+        roster->ListMembers(ObjectType::kPlayer, players);
         for (const ObjectRef& ref : players) {
             if (ref == player) return true;
         }

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/time_units.h"
+
 namespace varnok {
 
 class GameWorld;
@@ -36,7 +38,7 @@ inline constexpr std::int32_t kRequestSave = 5;
 inline constexpr std::int32_t kRequestPlayOtherMatches = 6;
 
 // The longest step one tick takes towards the target minute: one day.
-inline constexpr std::uint32_t kMaxTickStep = 1440;
+inline constexpr std::uint32_t kMaxTickStep = kMinutesPerDay;
 
 struct RequestHandler {
     std::int32_t code;

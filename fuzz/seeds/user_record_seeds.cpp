@@ -68,15 +68,15 @@ int main(int argc, char** argv) {
     }
     employed.jobApplicationCount = 5;
     for (std::uint16_t i = 0; i < 20; ++i)
-        employed.shortlist[i] = ObjectRef(static_cast<std::uint16_t>(100 + i), 3);
+        employed.shortlist[i] = ObjectRef(static_cast<std::uint16_t>(100 + i), ObjectType::kPlayer);
     for (std::uint16_t i = 0; i < 10; ++i)
-        employed.penaltyOrder[i] = ObjectRef(static_cast<std::uint16_t>(11 - i), 3);
+        employed.penaltyOrder[i] = ObjectRef(static_cast<std::uint16_t>(11 - i), ObjectType::kPlayer);
     for (std::size_t i = 0; i < employed.positionHistory.size(); ++i) {
         employed.positionHistory[i] = static_cast<std::uint8_t>(1 + i % 10);
     }
-    employed.transferTalks[0] = ObjectRef(200, 3);
+    employed.transferTalks[0] = ObjectRef(200, ObjectType::kPlayer);
     employed.talkStatus[0] = 1;
-    employed.staffApplicants[0] = ObjectRef(4, 7);
+    employed.staffApplicants[0] = ObjectRef(4, ObjectType::kCoach);
     employed.facilityRequests[1] = 2;
     LoggedUser employedLog;
     employedLog.SetFirstName("Ann");

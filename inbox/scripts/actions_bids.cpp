@@ -7,6 +7,7 @@
 #include <array>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "economy/finance_ledger.h"
 #include "economy/loan.h"
 #include "economy/money_formatter.h"
@@ -45,10 +46,6 @@ constexpr std::uint8_t kFlagClausesDeclined = 0x04;
 constexpr std::int32_t kChairmanPays = 49;
 constexpr std::int32_t kMaxCounterRaises = 101;
 constexpr std::int32_t kMaxWageRaises = 500;
-
-constexpr std::uint32_t kDay = 1440;
-constexpr std::uint32_t kMonth = 43200;
-constexpr std::uint32_t kTwoWeeks = 20160;
 
 void DueNow(TransferRecord& bid, std::uint32_t state) {
     bid.SetState(state);
@@ -94,7 +91,7 @@ std::int32_t Run9(ScriptPlayer&) {
     bid->SetState(kStateMove);
     const std::uint32_t opens = bid->WindowOpenTime();
     if (opens == 0) {
-        bid->SetDeadline(kDay);
+        bid->SetDeadline(kMinutesPerDay);
         return 0;
     }
     if (InboxMessage* m =
@@ -110,7 +107,7 @@ std::int32_t Run15(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     GameWorld* world = script::World();
     if (!bid || !world) return 0;
-    bid->SetDeadline(kMonth);
+    bid->SetDeadline(kMinutesPerMonth);
     bid->SetState(kStateWaiting);
     TransferRecord* better = world->Transfers().FindBetterBid(bid);
     InboxMessage* posted = nullptr;
@@ -156,7 +153,7 @@ std::int32_t Run42(ScriptPlayer&) {
 std::int32_t Run43(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
-    bid->SetDeadlineAt(bid->GetDeadline() + kTwoWeeks);
+    bid->SetDeadlineAt(bid->GetDeadline() + kMinutesPerFortnight);
     if (InboxMessage* m = script::Post(bid->GetBuyer(), msgid::kBidReceived, {bid->GetPlayer()})) {
         m->delay = 14;
         m->secondRef = script::CurrentSecondRef();

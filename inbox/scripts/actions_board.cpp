@@ -7,6 +7,7 @@
 
 #include "base/object_types.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "economy/contract.h"
@@ -19,6 +20,7 @@
 #include "inbox/standing/manager_standing.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/transfer_status.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -28,7 +30,6 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kChairmanPays = 49;
-constexpr std::uint32_t kDayMinutes = 1440;
 constexpr std::uint32_t kUserFlags2ChairmanAsked = 1u << 2;
 
 // 1 + the number of band limits the value exceeds.
@@ -87,7 +88,7 @@ std::int32_t Run79(ScriptPlayer& p) {
     if (!club || !club->GetRoster()) return 1;
     const std::uint32_t now = script::Now();
     const std::uint32_t arrived = club->GetRoster()->managerArrivedAt;
-    const std::uint32_t years = now > arrived ? (now - arrived) / kDayMinutes / 365u : 0u;
+    const std::uint32_t years = now > arrived ? (now - arrived) / kMinutesPerDay / 365u : 0u;
     return years < 3 ? static_cast<std::int32_t>(years) + 1 : 4;
 }
 
@@ -105,7 +106,7 @@ std::int32_t Run113(ScriptPlayer& p) {
     const Contract* contract = world->Contracts().FindActiveByClubAndHolder(club, user->GetRef());
     if (!contract) return 1;
     const std::uint32_t now = script::Now();
-    const std::uint32_t months = contract->end > now ? (contract->end - now) / kDayMinutes / 30u : 0u;
+    const std::uint32_t months = contract->end > now ? (contract->end - now) / kMinutesPerDay / 30u : 0u;
     return months < 4 ? 1 : months < 13 ? 2 : 3;
 }
 
@@ -131,7 +132,7 @@ std::int32_t Run130(ScriptPlayer& p) {
 std::int32_t Run131(ScriptPlayer& p) {
     const Club* club = script::PartnerClub(p);
     if (!club) return 1;
-    const std::int32_t n = club->CountWithTransferStatus(0xF0);
+    const std::int32_t n = club->CountWithTransferStatus(kStatusListedBits);
     return n == 0 ? 1 : n <= 3 ? 2 : 3;
 }
 

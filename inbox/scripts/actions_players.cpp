@@ -10,6 +10,7 @@
 #include "base/dyn_array.h"
 #include "base/object_types.h"
 #include "base/stable_sort.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "economy/finance_ledger.h"
 #include "economy/loan.h"
@@ -38,7 +39,6 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kReleasePayment = 50;
-constexpr std::uint32_t kWeek = 10080;
 constexpr std::int32_t kKeptPlayers = 15;
 constexpr std::int32_t kSmallestSquad = 16;
 
@@ -62,16 +62,16 @@ std::int32_t SetStatus(const ScriptPlayer& p, std::uint16_t status, bool orBid) 
     return 0;
 }
 std::int32_t Run101(ScriptPlayer& p) {
-    return SetStatus(p, 32, false);
+    return SetStatus(p, kStatusTransferRequest, false);
 }
 std::int32_t Run102(ScriptPlayer& p) {
-    return SetStatus(p, 64, false);
+    return SetStatus(p, kStatusListedPlayingTime, false);
 }
 std::int32_t Run103(ScriptPlayer& p) {
-    return SetStatus(p, 16, true);
+    return SetStatus(p, kStatusListedByClub, true);
 }
 std::int32_t Run108(ScriptPlayer& p) {
-    return SetStatus(p, 2048, false);
+    return SetStatus(p, kStatusContractEnding, false);
 }
 
 std::int32_t Run10(ScriptPlayer& p) {
@@ -141,7 +141,7 @@ std::int64_t ContractPayOff(const Player& player) {
     const Contract* contract = world ? world->Contracts().FindPlayerContract(player.GetRef()) : nullptr;
     if (!contract || contract->GetKind() != kPlayerContractKind) return 0;
     const std::uint32_t now = script::Now();
-    const std::uint32_t weeks = contract->end > now ? (contract->end - now) / kWeek : 0;
+    const std::uint32_t weeks = contract->end > now ? (contract->end - now) / kMinutesPerWeek : 0;
     return static_cast<std::int64_t>(static_cast<const PlayerContract*>(contract)->GetWage()) * weeks;
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/object_types.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "economy/contract_list.h"
@@ -31,7 +32,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kYear = 525600;
 ObjectRef g_pendingJobClub;
 
 bool LoggedUserHasClub() {
@@ -116,7 +116,7 @@ std::int32_t Run111(ScriptPlayer&) {
 
 std::int32_t YearsLeft(const Contract& contract) {
     const std::uint32_t now = script::Now();
-    const std::uint32_t years = contract.end > now ? (contract.end - now) / kYear : 0;
+    const std::uint32_t years = contract.end > now ? (contract.end - now) / kMinutesPerYear : 0;
     return years < 1 ? 1 : static_cast<std::int32_t>(years);
 }
 
@@ -136,8 +136,8 @@ ManagerTermsForm FormFrom(ObjectRef club, const ManagerContract& offer, std::int
 ManagerContract Demand(const ManagerTermsForm& form, ObjectRef holder) {
     ManagerContract demand;
     demand.Init(form.salary.Clamped(1000, 5000000),
-                script::Now() + static_cast<std::uint32_t>(form.years.Clamped(1, 8)) * kYear, holder,
-                form.club);
+                script::Now() + static_cast<std::uint32_t>(form.years.Clamped(1, 8)) * kMinutesPerYear,
+                holder, form.club);
     demand.SetBonus(1, form.bonus1.Clamped(0, 2000000));
     demand.SetBonus(2, form.bonus2.Clamped(0, 500000));
     demand.SetBonus(3, form.bonus3.Clamped(0, 500000));
@@ -252,7 +252,7 @@ std::int32_t OfferJobAtStart(ScriptPlayer& p) {
     if (!refs::ToClub(clubRef)) return 0;
     const std::uint32_t h = SeededByWorld(p.Partner());
     ManagerContract oneYear;
-    oneYear.Init(0, script::Now() + kYear, ObjectRef(), clubRef);
+    oneYear.Init(0, script::Now() + kMinutesPerYear, ObjectRef(), clubRef);
     const auto salary = static_cast<std::int32_t>(49u - h % 10u) * 1000;
     p.SetBuffer(EncodeForm(FormFrom(clubRef, oneYear, salary, 1)));
     return 0;
@@ -268,8 +268,8 @@ std::int32_t AcceptJobAtStart(ScriptPlayer& p) {
     const ManagerContract demand = Demand(form, logged.userRef);
     const std::uint32_t h = SeededByWorld(p.Partner());
     ManagerContract offer;
-    offer.Init(static_cast<std::int32_t>(50u + h % 11u) * 1000, script::Now() + kYear, logged.userRef,
-               club->m_ref);
+    offer.Init(static_cast<std::int32_t>(50u + h % 11u) * 1000, script::Now() + kMinutesPerYear,
+               logged.userRef, club->m_ref);
     const std::int32_t verdict = club->EvaluateManagerDemand(offer, demand);
     if (verdict != 1) return verdict;
     if (logged.CreateUserManager() == 0) return 0;

@@ -41,7 +41,7 @@ ObjectRef CurrentSecondRef() {
 
 TransferRecord* LiveBid(ObjectRef ref) {
     GameWorld* world = World();
-    if (!world || ref.type != kTransferRecordRefType || ref.index == 0) return nullptr;
+    if (!world || ref.type != ObjectType::kTransferRecord || ref.index == 0) return nullptr;
     TransferRecord* record = world->Transfers().FindById(ref);
     return record && record->InUse() ? record : nullptr;
 }
@@ -85,7 +85,7 @@ Club* PartnerClub(const ScriptPlayer& player) {
     const ObjectRef partner = player.Partner();
     if (partner.index == 0) return nullptr;
     // A chairman's index is his club's.
-    if (partner.type != ObjectType::kClub && partner.type != ObjectType::kChairman && partner.type != 13) {
+    if (partner.type != ObjectType::kClub && partner.type != ObjectType::kChairman) {
         return nullptr;
     }
     return refs::ToClub(ObjectRef(partner.index, ObjectType::kClub));
@@ -116,7 +116,7 @@ InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<Mes
 }
 
 ObjectRef NoEntity(std::uint16_t index) {
-    return ObjectRef(index, MessageManager::kTypeNoEntity);
+    return ObjectRef(index, ObjectType::kGeneralNews);
 }
 
 }  // namespace varnok::script

@@ -22,7 +22,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kTypeLoan = 54;
 constexpr std::int32_t kMaxCandidates = 20;
 constexpr std::int32_t kTopScore = 100;
 
@@ -189,11 +188,11 @@ void ScriptPlayer::MarkDealInConversation() const {
     const InboxMessage* message = world->Informer().GetMessage(world->Informer().CurrentMessage());
     if (!message) return;
     const ObjectRef deal = message->secondRef;
-    if (deal.type == kTransferRecordRefType) {
+    if (deal.type == ObjectType::kTransferRecord) {
         if (TransferRecord* record = world->Transfers().FindById(deal)) {
             record->SetRecordFlags(record->GetRecordFlags() | TransferRecord::kFlagConversation);
         }
-    } else if (deal.type == kTypeLoan) {
+    } else if (deal.type == ObjectType::kLoan) {
         if (Loan* loan = world->Loans().FindById(deal)) loan->SetFlags(loan->GetFlags() | Loan::kFlagUser);
     }
 }

@@ -22,16 +22,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kTypePlayer = 3;
-constexpr std::uint8_t kTypeScout = 6;
-constexpr std::uint8_t kTypeCoach = 7;
-constexpr std::uint8_t kTypePhysio = 8;
-constexpr std::uint8_t kTypeChairman = 13;
-constexpr std::uint8_t kTypeClub = 15;
-constexpr std::uint8_t kTypeUser = 23;
-constexpr std::uint8_t kTypeCommercialManager = 26;
-constexpr std::uint8_t kTypeSupporters = 62;
-
 // Capacities of the subject lists.
 constexpr std::int32_t kPlayerCapacity = 50;
 constexpr std::int32_t kScoutCapacity = 10;
@@ -253,21 +243,21 @@ void ManagerStanding::SetReaction(std::int32_t index, ReactionFn fn) {
 
 std::int32_t ManagerStanding::CharacterOfRef(ObjectRef subject) {
     switch (subject.type) {
-        case kTypePlayer: {
+        case ObjectType::kPlayer: {
             const Player* player = refs::ToPlayer(subject);
             GameWorld* world = CurrentWorld();
             if (player && world && world->Users().FindUserByClub(player->GetClubRef())) return kUserPlayer;
             return kBackgroundPlayer;
         }
-        case kTypeClub: {
+        case ObjectType::kClub: {
             const Club* club = refs::ToClub(subject);
             return club && club->IsHumanManaged() ? kUserClub : kNoCharacter;
         }
-        case kTypeUser:
+        case ObjectType::kUserManager:
             return kUser;
-        case kTypeChairman:
+        case ObjectType::kChairman:
             return kChairman;
-        case kTypeCoach: {
+        case ObjectType::kCoach: {
             const Coach* coach = refs::ToCoach(subject);
             if (!coach) return kNoCharacter;
             switch (coach->role) {
@@ -283,13 +273,13 @@ std::int32_t ManagerStanding::CharacterOfRef(ObjectRef subject) {
                     return kNoCharacter;
             }
         }
-        case kTypeCommercialManager:
+        case ObjectType::kCommercialManager:
             return kCommercialManager;
-        case kTypePhysio:
+        case ObjectType::kPhysio:
             return kPhysio;
-        case kTypeScout:
+        case ObjectType::kScout:
             return kScout;
-        case kTypeSupporters:
+        case ObjectType::kSupporters:
             return kSupporters;
         default:
             return kNoCharacter;
@@ -382,7 +372,7 @@ void ManagerStanding::ProcessQuestion(ObjectRef subject, std::int32_t n) {
     const std::uint32_t word = question.reactions[static_cast<std::size_t>(i)];
     Fired* record = FindFired(subject, n, i);
     if (record && record->days < BlockDays(word)) return;
-    if (subject.type == kTypeChairman && AnyFired(subject, n)) {
+    if (subject.type == ObjectType::kChairman && AnyFired(subject, n)) {
         const bool decisive = std::any_of(
             question.reactions.begin(), question.reactions.end(),
             [](std::uint32_t w) { return Function(w) >= kDecisiveFirst && Function(w) <= kDecisiveLast; });
@@ -414,14 +404,14 @@ void ManagerStanding::RefreshSubjects() {
     ClubRoster* roster = club ? club->GetRoster() : nullptr;
     if (!roster) return;
     club_ = club->m_ref;
-    chairman_ = ObjectRef(club->m_ref.index, kTypeChairman);
+    chairman_ = ObjectRef(club->m_ref.index, ObjectType::kChairman);
     RefList all;
     roster->ListSquadPlayers(&all);
     KeepFirst(all, players_, kPlayerCapacity);
-    const std::pair<std::uint8_t, RefList*> staff[] = {{kTypeScout, &scouts_},
-                                                       {kTypeCoach, &coaches_},
-                                                       {kTypeCommercialManager, &commercialManagers_},
-                                                       {kTypePhysio, &physios_}};
+    const std::pair<std::uint8_t, RefList*> staff[] = {{ObjectType::kScout, &scouts_},
+                                                       {ObjectType::kCoach, &coaches_},
+                                                       {ObjectType::kCommercialManager, &commercialManagers_},
+                                                       {ObjectType::kPhysio, &physios_}};
     for (const auto& [type, list] : staff) {
         RefList members;
         members.Resize(kListRoom);
@@ -459,7 +449,7 @@ std::int32_t ManagerStanding::DailyUpdate(const GameClock& clock) {
     ProcessList(physios_, kPhysioQuestions);
     if (!chairman_.IsNull()) {
         for (std::int32_t q = 0; q < kChairmanQuestions; ++q) ProcessQuestion(chairman_, q);
-        ProcessQuestion(ObjectRef(club_.index, kTypeSupporters), 0);
+        ProcessQuestion(ObjectRef(club_.index, ObjectType::kSupporters), 0);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_table.h"
 #include "economy/contract.h"
@@ -34,8 +35,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint8_t kTypeChairman = 13;
-constexpr std::uint8_t kTypeSupporters = 62;
 constexpr std::int32_t kNone = -1;
 
 // The subject's club: a person's club, a club itself, or the club of a
@@ -43,8 +42,8 @@ constexpr std::int32_t kNone = -1;
 Club* SubjectClub(ObjectRef subject) {
     if (subject.index == 0) return nullptr;
     if (subject.IsClub()) return refs::ToClub(subject);
-    if (subject.type == kTypeChairman || subject.type == kTypeSupporters) {
-        return refs::ToClub(ObjectRef(subject.index, ObjectRef::kTypeClub));
+    if (subject.type == ObjectType::kChairman || subject.type == ObjectType::kSupporters) {
+        return refs::ToClub(ObjectRef(subject.index, ObjectType::kClub));
     }
     if (subject.IsUser()) {
         UserManager* user = refs::ToUser(subject);
@@ -171,7 +170,7 @@ std::int32_t RespectFor(ObjectRef subject) {
 
 template <std::int32_t Role>
 std::int32_t RespectForCoach(ObjectRef subject) {
-    const Coach* coach = subject.type == 7 ? refs::ToCoach(subject) : nullptr;
+    const Coach* coach = subject.type == ObjectType::kCoach ? refs::ToCoach(subject) : nullptr;
     if (!coach || coach->role != Role) {
         const Club* club = UserClub();
         ClubRoster* roster = club ? club->GetRoster() : nullptr;
@@ -203,7 +202,7 @@ std::int32_t StadiumMeasure(ObjectRef subject) {
 }
 
 std::int32_t ChairmanStatus(ObjectRef subject) {
-    if (subject.type != kTypeChairman && subject.type != kTypeSupporters) return kNone;
+    if (subject.type != ObjectType::kChairman && subject.type != ObjectType::kSupporters) return kNone;
     const Club* club = SubjectClub(subject);
     return club ? 100 - 25 * club->ChairmanWealth() : kNone;
 }
@@ -262,7 +261,7 @@ std::int32_t ContractLength(ObjectRef subject) {
         const Contract* contract = ContractOf(subject, *player);
         const std::uint32_t end = contract ? contract->end : player->GetContractEnd();
         // A contract already over has no time left.
-        const std::uint32_t months = end > now ? (end - now) / Contract::kMinutesPerMonth : 0;
+        const std::uint32_t months = end > now ? (end - now) / kMinutesPerMonth : 0;
         const std::uint32_t seasons = end > now ? Contract::SeasonsLeftUntil(end, clock) : 0;
         return ContractLengthValue(static_cast<std::int32_t>(seasons), static_cast<std::int32_t>(months));
     }
@@ -291,7 +290,7 @@ Manager* ClubManager(const Club& club) {
     const ClubRoster* roster = club.GetRoster();
     const ObjectRef ref = roster ? roster->GetManager() : ObjectRef();
     if (ref.IsUser()) return refs::ToUser(ref);
-    return ref.type == kComputerManagerType ? refs::ToManager(ref) : nullptr;
+    return ref.type == ObjectType::kComputerManager ? refs::ToManager(ref) : nullptr;
 }
 
 std::int32_t ManagerReputation(ObjectRef subject) {
@@ -304,7 +303,7 @@ std::int32_t ManagerReputation(ObjectRef subject) {
 // The user's four training figures, judged by the first-team coach: the
 // subject when he is one, else the user club's.
 std::int32_t TrainingFigures(ObjectRef subject) {
-    const Coach* coach = subject.type == 7 ? refs::ToCoach(subject) : nullptr;
+    const Coach* coach = subject.type == ObjectType::kCoach ? refs::ToCoach(subject) : nullptr;
     if (!coach || coach->role != 0) {
         const Club* club = UserClub();
         coach = club && club->GetRoster() ? club->GetRoster()->GetFirstTeamCoach() : nullptr;
@@ -359,7 +358,7 @@ std::int32_t ManagerPerformance(ObjectRef subject) {
     const std::uint32_t arrived = club->GetRoster()->managerArrivedAt;
     const std::uint32_t now = CurrentGameMinutes();
     const std::int32_t months =
-        now > arrived ? static_cast<std::int32_t>((now - arrived) / Contract::kMinutesPerMonth) : 0;
+        now > arrived ? static_cast<std::int32_t>((now - arrived) / kMinutesPerMonth) : 0;
     return ManagerPerformanceValue(club->ClampedTeamStrength(), manager->reputationBaseline,
                                    manager->reputation, months);
 }

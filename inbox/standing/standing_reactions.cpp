@@ -29,10 +29,8 @@ namespace varnok {
 
 namespace {
 
-constexpr ObjectRef kNoEntity{0, 61};
-constexpr ObjectRef kPress{0, 34};
-constexpr std::uint8_t kTypeChairman = 13;
-constexpr std::uint8_t kTypeSupporters = 62;
+constexpr ObjectRef kNoEntity{0, ObjectType::kGeneralNews};
+constexpr ObjectRef kPress{0, ObjectType::kPublic};
 constexpr std::int32_t kMidTablePercent = 14;
 
 InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args = {}) {
@@ -59,8 +57,9 @@ Club* ClubOfSubject(ObjectRef subject) {
     if (Player* player = SubjectPlayer(subject)) return ClubOf(*player);
     if (subject.IsClub()) return refs::ToClub(subject);
     // The chairman and the supporters belong to the club of their index.
-    if ((subject.type == kTypeChairman || subject.type == kTypeSupporters) && subject.index != 0) {
-        return refs::ToClub(ObjectRef(subject.index, 15));
+    if ((subject.type == ObjectType::kChairman || subject.type == ObjectType::kSupporters) &&
+        subject.index != 0) {
+        return refs::ToClub(ObjectRef(subject.index, ObjectType::kClub));
     }
     if (Person* person = refs::ToPerson(subject)) {
         const ObjectRef club = person->GetClubRef();
@@ -144,7 +143,7 @@ std::int32_t PostSupportersUnrest(ObjectRef subject, std::int32_t) {
     Club* club = ClubOfSubject(subject);
     Post(kNoEntity, msgid::kSupportersUnrest, {N, club ? club->m_ref : ObjectRef()});
     if (N == 4 && club) {
-        Post(ObjectRef(club->m_ref.index, kTypeChairman), msgid::kFormerPlayersVisit);
+        Post(ObjectRef(club->m_ref.index, ObjectType::kChairman), msgid::kFormerPlayersVisit);
         club->ReplaceChairman();
     }
     return 1;
@@ -193,7 +192,6 @@ std::int32_t AsksToLeave(ObjectRef subject, std::int32_t) {
 template <std::int32_t Id>
 std::int32_t BoardCalls(ObjectRef subject, std::int32_t) {
     constexpr std::uint32_t kMatchSoon = 4320;
-    constexpr std::uint8_t kFixtureType = 14;
     GameWorld* world = CurrentWorld();
     if (!world) return 0;
     const Club* club = world->Users().GetCurrentClub();
@@ -202,7 +200,7 @@ std::int32_t BoardCalls(ObjectRef subject, std::int32_t) {
         club && fixtures ? fixtures->FindNextFixture(club->m_ref, ObjectRef(), 0, 0) : nullptr;
     const std::uint32_t now = CurrentGameMinutes();
     if (next && next->KickOffMinutes() < now + kMatchSoon) return 0;
-    if (world->Informer().FindBySubjectType(kFixtureType) > 0) return 0;
+    if (world->Informer().FindBySubjectType(ObjectType::kFixture) > 0) return 0;
     Post(subject, Id);
     return 1;
 }

@@ -117,7 +117,7 @@ void FormationData::Load(WadArchive* archive) {
 }
 
 std::int32_t FormationData::RecordIndexOfTactic(ObjectRef tactic) {
-    if (tactic.IsNull() || tactic.type != kTacticRefType) return 0;
+    if (tactic.IsNull() || tactic.type != ObjectType::kTactic) return 0;
     const Tactic* t = refs::ToTactic(tactic);
     if (!t) return 0;
     const std::int32_t formation = t->FormationType();

@@ -1,6 +1,7 @@
 #include "match/live/latest_scores.h"
 
 #include "base/dyn_array.h"
+#include "base/time_units.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "match/live/live_match.h"
@@ -57,14 +58,13 @@ void ScoresElsewhereRow(std::int32_t row, const TextTarget& homeName, const Text
     const FixtureSystem* fixtures = CurrentFixtureSystem();
     if (!world || !match || !fixtures || row < 0) return;
 
-    const std::uint32_t today =
-        world->Clock().GetMinutes() / FixtureSystem::kMinutesPerDay * FixtureSystem::kMinutesPerDay;
+    const std::uint32_t today = world->Clock().GetMinutes() / kMinutesPerDay * kMinutesPerDay;
     RefList list;
     FixtureFilter filter;
     filter.out = &list;
     filter.competition = club->m_league;
     filter.from = today;
-    filter.to = today + FixtureSystem::kMinutesPerDay - 1;
+    filter.to = today + kMinutesPerDay - 1;
     fixtures->ListFixtures(filter);
 
     const Fixture* chosen = nullptr;

@@ -96,7 +96,7 @@ bool LiveMatch::CanWatch(const Fixture* fixture) {
     const UserTable* users = CurrentUsers();
     if (!users || !users->CurrentUser()) return false;
     if (users->GetCurrentUserRef().type != UserManager::kRefType) return false;
-    if (users->GetCurrentClubRef().type != ObjectRef::kTypeClub) return false;
+    if (users->GetCurrentClubRef().type != ObjectType::kClub) return false;
     if (fixture->GetVenue().IsNull()) return false;
     const std::uint32_t gate = fixture->GateCategory();
     return gate >= 1 && gate <= 3;
@@ -332,8 +332,8 @@ void LiveMatch::Announce(ObjectRef subject, ObjectRef object, std::int32_t messa
     if (!world) return;
     MessageParameters& params = CurrentMessageParameters();
     params.Reset();
-    if (object.type == ObjectRef::kTypePlayer) params.Ref(ParamRef::R0) = object;
-    if (object.type == ObjectRef::kTypeClub) params.Ref(ParamRef::R3) = object;
+    if (object.type == ObjectType::kPlayer) params.Ref(ParamRef::R0) = object;
+    if (object.type == ObjectType::kClub) params.Ref(ParamRef::R3) = object;
     const MessageDefinition* chosen = world->Informer().RunSelector(messageId, {}, params);
     if (!chosen) return;
     std::unique_ptr<InboxMessage> temporary = InboxMessage::Create(chosen->Class());

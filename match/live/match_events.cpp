@@ -67,7 +67,7 @@ bool LiveMatch::RecordEvent(std::int32_t code, ObjectRef player) {
     MatchEvent e;
     e.player = player.index;
     bool away = false;
-    if (player.type == ObjectRef::kTypePlayer && player.index != 0) {
+    if (player.type == ObjectType::kPlayer && player.index != 0) {
         const Player* p = refs::ToPlayer(player);
         away = p && p->GetClubRef() == away_.GetClubRef();
     }

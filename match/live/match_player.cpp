@@ -130,7 +130,7 @@ void MatchPlayer::GetHomeCell(PitchCell* out, bool mirrorRequest) {
     const bool mirror = side->GetDirection() == 0 && !mirrorRequest;
     ObjectRef tactic = side->GetTacticRef();
     if (tactic.index == 0) tactic.index = 1;
-    tactic.type = kTacticRefType;
+    tactic.type = ObjectType::kTactic;
     GetFormationSlotPosition(tactic, shirtSlot, mirror, out);
     homeCell = *out;
     homeCellDirty = 0;

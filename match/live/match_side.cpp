@@ -30,7 +30,7 @@ constexpr std::int32_t kSentOffText = 730;
 // longer resolves, is injured or is suspended for it. Entries without a
 // player reference are not asked about.
 bool CannotPlay(const MatchPlayer& p, ObjectRef competition) {
-    if (p.player.type != ObjectRef::kTypePlayer || p.player.index == 0) return false;
+    if (p.player.type != ObjectType::kPlayer || p.player.index == 0) return false;
     const varnok::Player* world = p.GetWorldPlayer();
     return !world || world->IsInjured() || IsSuspendedFor(world->MatchCounters(), competition);
 }
@@ -40,7 +40,7 @@ bool Conflicts(const MatchVector& a, const MatchVector& b) {
 }
 
 const char* SurnameOf(std::uint16_t index) {
-    const Player* p = refs::ToPlayer(ObjectRef(index, ObjectRef::kTypePlayer));
+    const Player* p = refs::ToPlayer(ObjectRef(index, ObjectType::kPlayer));
     const char* name = p ? p->GetSurname() : nullptr;
     return name ? name : "";
 }
@@ -98,7 +98,7 @@ std::int32_t MatchSide::Setup(LiveMatch* match) {
         }
     } else {
         const Manager* manager = GetManager();
-        const std::int32_t number = manager && manager->GetRef().type == ObjectRef::kTypeComputerManager
+        const std::int32_t number = manager && manager->GetRef().type == ObjectType::kComputerManager
                                         ? manager->preferredTactic.index
                                         : club->m_tactic.index;
         sheet.AutoSelect(world->Tactics().GetTactic(number), TeamSheet::kSubstitutesUsed, competition);
@@ -186,15 +186,15 @@ Manager* MatchSide::GetManager() const {
     if (!club || !club->GetRoster()) return nullptr;
     const ObjectRef ref = club->GetRoster()->GetManager();
     if (ref.IsNull()) return nullptr;
-    if (ref.type == ObjectRef::kTypeComputerManager) return refs::ToManager(ref);
-    if (ref.type == ObjectRef::kTypeUserManager) return refs::ToUser(ref);
+    if (ref.type == ObjectType::kComputerManager) return refs::ToManager(ref);
+    if (ref.type == ObjectType::kUserManager) return refs::ToUser(ref);
     return nullptr;
 }
 
 ObjectRef MatchSide::GetTacticRef() const {
     if (const Manager* m = GetManager()) return m->preferredTactic;
     if (const Club* club = GetClub()) return club->m_tactic;
-    return ObjectRef(1, kTacticRefType);
+    return ObjectRef(1, ObjectType::kTactic);
 }
 
 Tactic* MatchSide::GetTactic() const {
@@ -212,7 +212,7 @@ Tactic* MatchSide::GetTactic() const {
 namespace {
 
 ObjectRef LineTactic(ObjectRef ref) {
-    return ref.index == 0 ? ObjectRef(1, kTacticRefType) : ref;
+    return ref.index == 0 ? ObjectRef(1, ObjectType::kTactic) : ref;
 }
 
 }  // namespace

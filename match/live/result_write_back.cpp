@@ -124,7 +124,7 @@ void WriteLists(MatchSide& side, std::int32_t sideNo, Fixture& fixture, GameWorl
         const SideInjury& e = side.Injuries()[static_cast<std::size_t>(i)];
         report.SetMatchInjury(sideNo, i, MatchInjury{e.player, static_cast<std::uint8_t>(e.kind), e.minute});
         if (e.player == 0 || !world) continue;
-        PostMatchInjuryNews(*world, ObjectRef(e.player, ObjectRef::kTypePlayer), MessageArg(&fixture));
+        PostMatchInjuryNews(*world, ObjectRef(e.player, ObjectType::kPlayer), MessageArg(&fixture));
     }
 }
 
@@ -252,7 +252,7 @@ void LiveMatch::CreditDiscipline() {
             RefList squad;
             club->GetRoster()->ListSquadPlayers(&squad);
             for (const ObjectRef& ref : squad) {
-                if (ref.type != ObjectRef::kTypePlayer || ref.index == 0) continue;
+                if (ref.type != ObjectType::kPlayer || ref.index == 0) continue;
                 if (Player* player = refs::ToPlayer(ref))
                     ServeSuspensionMatch(player->MatchCounters(), d, ref);
             }

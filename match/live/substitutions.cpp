@@ -32,8 +32,6 @@ constexpr std::int32_t kSeriousInjury = msgid::kMatchPlayerBadlyHurt;
 constexpr std::int32_t kInjuryNews = msgid::kMatchInjuryReport;
 
 constexpr std::int32_t kHalfTimePhase = 7;
-// A club's own reference as a speaker (its chairman's office).
-constexpr std::uint8_t kClubSpeakerType = 13;
 
 // The first five substitutes may come on.
 constexpr std::int32_t kBenchChoices = 5;
@@ -176,7 +174,8 @@ void MatchSide::AddInjury(MatchPlayer* injured, MatchPlayer* other) {
     }
     const Club* club = GetClub();
     const Physio* physio = club && club->GetRoster() ? club->GetRoster()->GetPhysio() : nullptr;
-    const ObjectRef speaker = physio ? physio->GetRef() : ObjectRef(GetClubRef().index, kClubSpeakerType);
+    const ObjectRef speaker =
+        physio ? physio->GetRef() : ObjectRef(GetClubRef().index, ObjectType::kChairman);
     const std::int32_t grade = InjuryKindRow(entry->kind).grade;
     owner_->Announce(speaker, injured->player, grade == 'A' || grade == 'B' ? kSeriousInjury : kInjury);
     const MatchSide* opponents = GetOpponentSide();
@@ -188,7 +187,7 @@ void MatchSide::AddInjury(MatchPlayer* injured, MatchPlayer* other) {
 }
 
 bool MatchSide::IsSubstituteUsed(ObjectRef ref) const {
-    if (ref.type != ObjectRef::kTypePlayer || ref.index == 0) return false;
+    if (ref.type != ObjectType::kPlayer || ref.index == 0) return false;
     for (const SideSubstitution& e : substitutions_) {
         if (e.outgoing != 0 && e.incoming == ref.index) return true;
     }

@@ -44,7 +44,7 @@ protected:
         system_.Calendar().Init();
         std::unique_ptr<CompetitionNode> node = std::make_unique<RecordingCompetition>();
         comp_ = static_cast<RecordingCompetition*>(node.get());
-        comp_->SetRef(ObjectRef(1, CompetitionNode::kTypeCompetition));
+        comp_->SetRef(ObjectRef(1, ObjectType::kCompetitionNode));
         ASSERT_EQ(system_.Adopt(1, node), 1);
     }
     // An entry of the competition (or of `owner`) in a slot.

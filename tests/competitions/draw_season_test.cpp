@@ -20,7 +20,7 @@ NodeEntry Input(std::uint16_t source, std::uint32_t first, std::uint32_t last, s
                 std::uint32_t command = 0) {
     NodeEntry e;
     e.nodeId = source;
-    e.typeChar = CompetitionNode::kTypeCompetition;
+    e.typeChar = ObjectType::kCompetitionNode;
     e.routing = NodeEntry::QuestionField::Set(0, question) | NodeEntry::FirstPositionField::Set(0, first) |
                 NodeEntry::LastPositionField::Set(0, last) | NodeEntry::CommandField::Set(0, command);
     return e;

@@ -127,7 +127,7 @@ protected:
                                 std::uint32_t playAmount = 2) {
         std::unique_ptr<CompetitionNode> node = std::make_unique<Kind>();
         auto* c = static_cast<Competition*>(node.get());
-        c->SetRef(ObjectRef(static_cast<std::uint16_t>(slot), CompetitionNode::kTypeCompetition));
+        c->SetRef(ObjectRef(static_cast<std::uint16_t>(slot), ObjectType::kCompetitionNode));
         c->SetDefinition(definition);
         c->SetRules1(Competition::RoundTypeField::Set(
             Competition::PointsWinField::Set(Competition::PointsDrawField::Set(0, 1), 3), roundType));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "inbox/message_post_recorder.h"
@@ -22,8 +23,6 @@
 
 namespace varnok::test {
 namespace {
-
-constexpr std::uint32_t kYear = 525600;
 
 using PlayerLeagueTest = FixtureWorld;
 
@@ -58,7 +57,7 @@ TEST_F(PlayerLeagueTest, AnOldUnusedPlayerRetiresEarlyOnlyOutsideARunningLeague)
     p.SetPositionCode(11);
     p.SetBaseAbility(50);
     p.SetStoredAttribute(Player::kAttributePotential, 30);
-    p.Person::SetBirthDate(CurrentGameMinutes() - 33u * kYear - 30u * 1440u);
+    p.Person::SetBirthDate(CurrentGameMinutes() - 33u * kMinutesPerYear - 30u * 1440u);
     p.Person::SetClub(ClubRef(3));
     ClubAt(3).m_league = ObjectRef(1, 21);
     league->SetActive(true);

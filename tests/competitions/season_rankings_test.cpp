@@ -33,7 +33,7 @@ namespace {
 
 RankingNode Node(std::uint16_t player, std::int32_t count, std::int32_t sum, std::int32_t third = 0) {
     RankingNode n;
-    n.ref = ObjectRef(player, ObjectRef::kTypePlayer);
+    n.ref = ObjectRef(player, ObjectType::kPlayer);
     n.count = count;
     n.sum = sum;
     n.third = third;

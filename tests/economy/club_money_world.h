@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "inbox/message_post_recorder.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -21,8 +22,6 @@ namespace varnok::test {
 
 class ClubMoneyTest : public WorldFolderTest {
 protected:
-    static constexpr std::uint32_t kDay = 1440;
-
     void SetUp() override {
         WorldFolderTest::SetUp();
         world_ = std::make_unique<GameWorld>();
@@ -50,7 +49,7 @@ protected:
         EXPECT_EQ(W().Clubs().AddAt(index), index);
         Club& club = *W().Clubs().GetItem(index);
         EXPECT_EQ(club.CreateRoster(), 0);
-        club.m_ref = ObjectRef(index, ObjectRef::kTypeClub);
+        club.m_ref = ObjectRef(index, ObjectType::kClub);
         club.GetTeamSheet()->club = club.m_ref;
         club.m_first_kit_word = Club::SetUp::Set(club.m_first_kit_word, 1);
         club.SetLevel(level);
@@ -67,7 +66,7 @@ protected:
 
     // One day on, then the daily pass.
     void NextDay() {
-        W().Clock().Advance(kDay);
+        W().Clock().Advance(kMinutesPerDay);
         W().DailyPass(0);
     }
     void Days(std::int32_t n) {

@@ -15,9 +15,6 @@ using varnok::test::TestContract;
 
 namespace {
 
-constexpr std::uint32_t kDay = 1440;
-constexpr std::uint32_t kYear = 525600;
-
 GameClock ClockAt(PackedDate date) {
     GameClock clock;
     clock.StartNewGame(date);
@@ -37,11 +34,12 @@ TEST(Contract, UpdateAnswersAndMovesTheLastAction) {
         {"no interval, running", 0, 0, now + 1000, Contract::kRunning, 0},
         {"no interval, at its end", 0, 0, now, Contract::kEndedAfterAction, 0},
         {"no interval, past its end", 0, 0, now - 1, Contract::kEndedAfterAction, 0},
-        {"action due", kDay, now - kDay, now + 1000, Contract::kActionDue, now},
-        {"action not yet due", kDay, now - kDay + 1, now + 1000, Contract::kRunning, now - kDay + 1},
-        {"action due on the end step", kDay, now - kDay, now, Contract::kActionDue, now},
+        {"action due", kMinutesPerDay, now - kMinutesPerDay, now + 1000, Contract::kActionDue, now},
+        {"action not yet due", kMinutesPerDay, now - kMinutesPerDay + 1, now + 1000, Contract::kRunning,
+         now - kMinutesPerDay + 1},
+        {"action due on the end step", kMinutesPerDay, now - kMinutesPerDay, now, Contract::kActionDue, now},
         // The gap is unsigned: a last action ahead of the clock counts as long ago.
-        {"last action ahead of the clock", kDay, now + 10, now + 1000, Contract::kActionDue, now},
+        {"last action ahead of the clock", kMinutesPerDay, now + 10, now + 1000, Contract::kActionDue, now},
     };
     for (const Case& c : cases) {
         TestContract contract;
@@ -56,12 +54,12 @@ TEST(Contract, UpdateAnswersAndMovesTheLastAction) {
 TEST(Contract, AnActionDueOnTheEndStepIsFollowedByTheEnd) {
     GameClock clock = ClockAt(PackedDate::Make(2006, 6, 25));
     TestContract contract;
-    contract.interval = 7 * kDay;
+    contract.interval = 7 * kMinutesPerDay;
     contract.lastAction = clock.GetMinutes();
-    contract.end = clock.GetMinutes() + 7 * kDay;
+    contract.end = clock.GetMinutes() + 7 * kMinutesPerDay;
     std::vector<std::int32_t> answers;
     for (int day = 0; day < 8; ++day) {
-        clock.Advance(kDay);
+        clock.Advance(kMinutesPerDay);
         answers.push_back(contract.Update(clock));
     }
     const std::vector<std::int32_t> expected{1, 1, 1, 1, 1, 1, 3, 4};
@@ -87,11 +85,11 @@ TEST(Contract, ResetClearsTheSharedFields) {
 TEST(Contract, RenewalStartsWhenTheOldTermWouldHaveEnded) {
     const std::uint32_t now = 1000000;
     TestContract contract;
-    contract.end = now + 30 * kDay;
+    contract.end = now + 30 * kMinutesPerDay;
     TestContract terms;
-    terms.end = now + 2 * kYear;
+    terms.end = now + 2 * kMinutesPerYear;
     contract.Renew(terms, now);
-    EXPECT_EQ(contract.end, now + 2 * kYear + 30 * kDay);
+    EXPECT_EQ(contract.end, now + 2 * kMinutesPerYear + 30 * kMinutesPerDay);
 }
 
 TEST(Contract, BaseChecksum) {
@@ -186,19 +184,19 @@ TEST(Contract, TimeLeft) {
     const GameClock march = ClockAt(PackedDate::Make(2007, 3, 1));
     const std::uint32_t now = june.GetMinutes();
     TestContract c;
-    c.end = now + kYear + 315 * kDay;
+    c.end = now + kMinutesPerYear + 315 * kMinutesPerDay;
     EXPECT_EQ(c.GetYearsLeft(june), 2u);
-    c.end = now + kYear + 314 * kDay;
+    c.end = now + kMinutesPerYear + 314 * kMinutesPerDay;
     EXPECT_EQ(c.GetYearsLeft(june), 1u);
-    c.end = now + 360 * kDay;
+    c.end = now + 360 * kMinutesPerDay;
     EXPECT_EQ(c.GetFullYearsLeft(june), 1);
-    c.end = now + 359 * kDay;
+    c.end = now + 359 * kMinutesPerDay;
     EXPECT_EQ(c.GetFullYearsLeft(june), 0);
-    c.end = now - 400 * kDay;
+    c.end = now - 400 * kMinutesPerDay;
     EXPECT_EQ(c.GetFullYearsLeft(june), -1);
-    c.end = now + 2 * kYear;
+    c.end = now + 2 * kMinutesPerYear;
     EXPECT_EQ(c.GetSeasonsLeft(june), 3u);
-    c.end = march.GetMinutes() + 2 * kYear;
+    c.end = march.GetMinutes() + 2 * kMinutesPerYear;
     EXPECT_EQ(c.GetSeasonsLeft(march), 2u);
     c.end = now + 4 * 43200 - 1;
     EXPECT_EQ(c.GetMonthsLeft(june), 3u);

@@ -45,7 +45,7 @@ protected:
     Player& AddPlayer(std::uint16_t index, std::int32_t rating, Club& club) {
         EXPECT_EQ(W().Players().AddAt(index), index);
         Player& p = *W().Players().GetItem(index);
-        p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
+        p.Person::SetRef(ObjectRef(index, ObjectType::kPlayer));
         p.SetPositionCode(10);
         p.SetStoredAttribute(Player::kAttributePotential, rating);
         p.SetBaseAbility(rating);

@@ -41,7 +41,7 @@ protected:
             const auto index = static_cast<std::uint16_t>(100 + i);
             ASSERT_EQ(W().Players().AddAt(index), index);
             Player& p = *W().Players().GetItem(index);
-            p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
+            p.Person::SetRef(ObjectRef(index, ObjectType::kPlayer));
             p.SetPositionCode(10);
             p.SetActive(1);
             club.GetRoster()->AddMember(p.GetRef());

@@ -12,6 +12,7 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
 #include "economy/player_contract.h"
@@ -32,7 +33,6 @@
 namespace varnok {
 namespace {
 
-constexpr std::uint32_t kDay = 1440;
 constexpr ObjectRef kNews0{0, 61};
 constexpr ObjectRef kNews1{1, 61};
 
@@ -57,7 +57,7 @@ protected:
         EXPECT_EQ(W().Clubs().AddAt(index), index);
         Club& club = *W().Clubs().GetItem(index);
         EXPECT_EQ(club.CreateRoster(), 0);
-        club.m_ref = ObjectRef(index, kClubRefType);
+        club.m_ref = ObjectRef(index, ObjectType::kClub);
         club.GetTeamSheet()->club = club.m_ref;
         club.m_first_kit_word = Club::SetUp::Set(club.m_first_kit_word, 1);
         club.SetLevel(1);
@@ -71,7 +71,7 @@ protected:
     Player& AddPlayer(std::uint16_t index, std::int32_t rating, Club* club) {
         EXPECT_EQ(W().Players().AddAt(index), index);
         Player& p = *W().Players().GetItem(index);
-        p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
+        p.Person::SetRef(ObjectRef(index, ObjectType::kPlayer));
         p.SetPositionCode(10);
         p.SetStoredAttribute(Player::kAttributePotential, rating);
         p.SetBaseAbility(rating);
@@ -85,7 +85,7 @@ protected:
 
     // One day on, then the daily pass.
     void NextDay() {
-        W().Clock().Advance(kDay);
+        W().Clock().Advance(kMinutesPerDay);
         W().DailyPass(0);
     }
     void Days(std::int32_t n) {
@@ -201,7 +201,7 @@ TEST_F(MarketWorldTest, AFifthComputerBidForOnePlayerIsClosed) {
     TransferList& list = W().Transfers();
     for (std::uint16_t c = 2; c <= 5; ++c) {
         AddClub(c, 90000000, 20);
-        ASSERT_NE(list.StartBid(target.GetRef(), ObjectRef(c, kClubRefType), false), nullptr);
+        ASSERT_NE(list.StartBid(target.GetRef(), ObjectRef(c, ObjectType::kClub), false), nullptr);
     }
     NextDay();
     for (TransferRecord* r = list.FirstUsed(); r; r = list.NextUsed(r)) EXPECT_EQ(r->GetState(), 8u);
@@ -218,7 +218,7 @@ TEST_F(MarketWorldTest, AFifthComputerBidForOnePlayerIsClosed) {
     // Only the new records are due today.
     for (TransferRecord* r = list.FirstUsed(); r; r = list.NextUsed(r)) {
         if (r->GetOwnRef() != lateRef && r->GetOwnRef() != userRef)
-            r->SetDeadlineAt(W().Clock().GetMinutes() + 10 * kDay);
+            r->SetDeadlineAt(W().Clock().GetMinutes() + 10 * kMinutesPerDay);
     }
     NextDay();
     EXPECT_EQ(list.FindById(lateRef), nullptr);
@@ -339,7 +339,7 @@ TEST_F(MarketWorldTest, ClosedWindowEndsRequestsAndKeepsRunningLoans) {
     Club& borrower = AddClub(2, 3000000, 20);
     Club& user = AddClub(3, 3000000, 20);
     user.m_second_kit_word = Club::HumanManaged::Set(user.m_second_kit_word, 1);
-    for (Club* c : {&owner, &borrower, &user}) c->m_league = ObjectRef(1, kLeagueRefType);
+    for (Club* c : {&owner, &borrower, &user}) c->m_league = ObjectRef(1, ObjectType::kLeagueDefinition);
     ASSERT_EQ(owner.TransferWindowState(false), 1);
     Player& a = AddPlayer(7, 60, &owner);
     Player& b = AddPlayer(8, 60, &owner);
@@ -351,7 +351,7 @@ TEST_F(MarketWorldTest, ClosedWindowEndsRequestsAndKeepsRunningLoans) {
     Loan* users = loans.RequestLoan(b.GetRef(), user.m_ref);
     Loan running(c.GetRef(), borrower.m_ref);
     running.SetState(Loan::kRunning);
-    running.SetDeadlineAt(W().Clock().GetMinutes() + 30 * kDay);
+    running.SetDeadlineAt(W().Clock().GetMinutes() + 30 * kMinutesPerDay);
     ASSERT_EQ(loans.Add(running, true), 1);
     ASSERT_NE(computer, nullptr);
     ASSERT_NE(users, nullptr);
@@ -647,7 +647,7 @@ TEST_F(MarketWorldTest, SellOnClauseIsPaidOnceWhenHeMovesOn) {
         ASSERT_EQ(W().Contracts().Add(std::move(contract)), 1);
 
         SellOnView view;
-        view.userClub = c.userSells ? seller.m_ref : ObjectRef(3, kClubRefType);
+        view.userClub = c.userSells ? seller.m_ref : ObjectRef(3, ObjectType::kClub);
         TransferWorld* before = SetTransferWorld(&view);
         TransferRecord* bid = W().Transfers().StartBid(star.GetRef(), buyer.m_ref, false);
         ASSERT_NE(bid, nullptr);

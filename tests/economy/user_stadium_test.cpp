@@ -11,14 +11,13 @@
 
 #include "base/byte_io.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "tests/economy/club_money_world.h"
 #include "world/game_clock.h"
 #include "world/stadium.h"
 
 namespace varnok::test {
 namespace {
-
-constexpr std::uint32_t kWeek = 10080;
 
 class UserStadiumTest : public ClubMoneyTest {
 protected:
@@ -157,7 +156,7 @@ TEST_F(UserStadiumTest, PlanningAndDesignLeadToTheStartOfWorks) {
     EXPECT_EQ(Project().state, UserStadium::kDesign);
     EXPECT_GE(Project().design, 0);
     EXPECT_LE(Project().design, 8);
-    EXPECT_EQ(Project().nextDate, Now() + 2 * kWeek);
+    EXPECT_EQ(Project().nextDate, Now() + 2 * kMinutesPerWeek);
     RunProjectDay();
     EXPECT_EQ(posts.Count(1027), 0) << "the design takes two weeks";
     Project().nextDate = Now();
@@ -224,7 +223,7 @@ TEST_F(UserStadiumTest, BuildingStartsWithItsNewsAndADrawnPrice) {
         EXPECT_EQ(posts.Last(1033)->args.at(0).AsRef(), club.m_ref);
         ASSERT_EQ(posts.Count(224), 1);
         EXPECT_EQ(Project().state, UserStadium::kBuilding);
-        EXPECT_EQ(Project().nextDate, Now() + 44 * kWeek);
+        EXPECT_EQ(Project().nextDate, Now() + 44 * kMinutesPerWeek);
         EXPECT_EQ(Project().price % kStep, 0) << Project().price;
         EXPECT_GE(Project().price, 20 * kStep);
         EXPECT_LE(Project().price, 40 * kStep);
@@ -240,7 +239,7 @@ TEST_F(UserStadiumTest, DelaysPushTheEndAndTheCompletionDateCountsThem) {
     Waiting(UserStadium::kBuilding, 6);
     const std::uint32_t start = Now();
     Project().startDate = start;
-    Project().nextDate = start + 114 * kWeek;
+    Project().nextDate = start + 114 * kMinutesPerWeek;
     std::uint32_t expected = Project().nextDate;
     std::int32_t delays = 0;
     for (std::int32_t day = 0; day < 3000; ++day) {
@@ -253,7 +252,7 @@ TEST_F(UserStadiumTest, DelaysPushTheEndAndTheCompletionDateCountsThem) {
         EXPECT_LE(weeks, 6);
         EXPECT_EQ(Project().delayWeeks, weeks);
         EXPECT_EQ(Project().delayReason, 306);
-        expected += static_cast<std::uint32_t>(weeks) * kWeek;
+        expected += static_cast<std::uint32_t>(weeks) * kMinutesPerWeek;
     }
     EXPECT_EQ(Project().nextDate, expected);
     // 2 in 100 days: 60 expected.
@@ -262,7 +261,7 @@ TEST_F(UserStadiumTest, DelaysPushTheEndAndTheCompletionDateCountsThem) {
     EXPECT_EQ(Project().state, UserStadium::kBuilding) << "the clock stood still";
     // Completion: start + (114 + the last delay's weeks + 12) weeks.
     Project().delayWeeks = 3;
-    EXPECT_EQ(Project().GetCompletionDate(), start + 129 * kWeek);
+    EXPECT_EQ(Project().GetCompletionDate(), start + 129 * kMinutesPerWeek);
 }
 
 TEST_F(UserStadiumTest, CompletionOpensOnTheFirstOfJulyOrTheNextDay) {

@@ -24,7 +24,7 @@
 namespace varnok {
 namespace {
 
-constexpr ObjectRef kUserClub{1, ObjectRef::kTypeClub};
+constexpr ObjectRef kUserClub{1, ObjectType::kClub};
 constexpr std::size_t kLetters = 11;
 
 // The letters of the played fixtures in the given order: the last eleven.

@@ -264,7 +264,7 @@ TEST_F(ClubFieldsTest, CardsAddUpOverTheClubsPlayers) {
     const std::vector<ObjectRef> members = club_->GetRoster()->Members();
     std::int32_t planted = 0;
     for (const ObjectRef& ref : members) {
-        Player* p = ref.type == ObjectRef::kTypePlayer ? refs::ToPlayer(ref) : nullptr;
+        Player* p = ref.type == ObjectType::kPlayer ? refs::ToPlayer(ref) : nullptr;
         if (!p) continue;
         p->Stats().Clear();
         if (planted < 2) {

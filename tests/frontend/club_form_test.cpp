@@ -27,7 +27,7 @@
 namespace varnok {
 namespace {
 
-constexpr ObjectRef kUserClub{1, ObjectRef::kTypeClub};
+constexpr ObjectRef kUserClub{1, ObjectType::kClub};
 
 std::string CheckForm(GameWorld& world) {
     std::ostringstream fails;

@@ -318,7 +318,7 @@ TEST_F(ContextActionsTest, EveryCodeActsOnItsObjectAndAnswers) {
     star->SetAgeFactor(255);
     own->SetStoredAttribute(Player::kAttributePotential, 1);
     own->SetAgeFactor(255);
-    ASSERT_LT(Roster().CountMembers(ObjectRef::kTypePlayer) + Roster().CountLoansIn(false), 32);
+    ASSERT_LT(Roster().CountMembers(ObjectType::kPlayer) + Roster().CountLoansIn(false), 32);
     GameClock& clock = world_->Clock();
     const std::uint32_t today = clock.GetMinutes();
     Club* otherClub = refs::ToClub(other->GetClubRef());

@@ -35,8 +35,6 @@ namespace {
 
 using ui::cUI_Element;
 
-constexpr std::uint8_t kLeagueType = 21;
-constexpr std::uint8_t kCupType = 38;
 constexpr std::int32_t kCountryCompetitionsKind = 6;
 constexpr std::int32_t kCellRowsCompared = 12;
 
@@ -173,7 +171,7 @@ TEST_F(CurrentScreensTest, EachCompetitionOfTheHubShowsItsOwnNameAndClubs) {
         SCOPED_TRACE(definition->GetName());
         ASSERT_NE(Element("Backdrop"), nullptr) << Screen();
         ShowFrames(12);
-        if (chosen.type == kLeagueType) {
+        if (chosen.type == ObjectType::kLeagueDefinition) {
             ++leagues;
             ASSERT_EQ(Screen(), "tablemenu.mnu");
             EXPECT_EQ(Text("League"), definition->GetName());
@@ -188,7 +186,7 @@ TEST_F(CurrentScreensTest, EachCompetitionOfTheHubShowsItsOwnNameAndClubs) {
                 EXPECT_TRUE(competition->GetCurrentTable().ContainsClub(rows->GetRowRef(r))) << r;
         } else {
             ++cups;
-            ASSERT_EQ(chosen.type, kCupType);
+            ASSERT_EQ(chosen.type, ObjectType::kCupDefinition);
             ASSERT_EQ(Screen(), "cupmenu.mnu");
             EXPECT_EQ(Text("Competition"), definition->GetName());
             EXPECT_NE(Element("CupRounds"), nullptr);
@@ -216,7 +214,8 @@ TEST_F(CurrentScreensTest, ACupsScreenShowsTheChosenRoundsFixtures) {
     std::unique_ptr<ui::cUI_TreeMenu> menu(ui::CreateTreeMenu(kCountryCompetitionsKind, nullptr, &country));
     ASSERT_NE(menu, nullptr);
     std::int32_t row = 0;
-    while (row < menu->ItemCount() && !(menu->Item(row)->object == ObjectRef(40, kCupType))) ++row;
+    while (row < menu->ItemCount() && !(menu->Item(row)->object == ObjectRef(40, ObjectType::kCupDefinition)))
+        ++row;
     ASSERT_LT(row, menu->ItemCount());
     for (std::int32_t i = 0; i < row; ++i) menu->OnDown(true, 1.0f);
     menu->OnAccept(false, 0.0f);
@@ -232,7 +231,7 @@ TEST_F(CurrentScreensTest, ACupsScreenShowsTheChosenRoundsFixtures) {
     for (std::int32_t r = 0; r < fixtures->RowCount(); ++r) {
         const Fixture* fixture = refs::ToFixture(fixtures->GetRowRef(r));
         ASSERT_NE(fixture, nullptr) << r;
-        EXPECT_EQ(fixture->GetDefinitionRef(), ObjectRef(40, kCupType)) << r;
+        EXPECT_EQ(fixture->GetDefinitionRef(), ObjectRef(40, ObjectType::kCupDefinition)) << r;
     }
 }
 

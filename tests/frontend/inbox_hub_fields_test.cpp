@@ -82,7 +82,7 @@ protected:
     }
 
     static ObjectRef Row(std::int32_t slot) {
-        return ObjectRef(static_cast<std::uint16_t>(slot), MessageManager::kTypeInboxMessage);
+        return ObjectRef(static_cast<std::uint16_t>(slot), ObjectType::kInboxMessage);
     }
 };
 
@@ -124,7 +124,7 @@ TEST_F(InboxHubFieldsTest, TitleLinesUnreadMarksAndTexts) {
     Put(1, 0, foreign->GetRef(), "About a player");
     Put(2, 3, ObjectRef(1, ObjectType::kClub));
     Put(3, 1, ObjectRef(60000, 6));  // a scout slot that holds nobody
-    Put(4, 0, ObjectRef(0, MessageManager::kTypeNoEntity));
+    Put(4, 0, ObjectRef(0, ObjectType::kGeneralNews));
 
     struct Case {
         std::int32_t slot;

@@ -90,7 +90,7 @@ protected:
     }
 
     TransferRecord* BidFor(std::int32_t fee) {
-        const Club* seller = refs::ToClub(ObjectRef(2, ObjectRef::kTypeClub));
+        const Club* seller = refs::ToClub(ObjectRef(2, ObjectType::kClub));
         if (!seller) return nullptr;
         for (const ObjectRef& member : seller->GetRoster()->Members()) {
             if (!refs::ToPlayer(member)) continue;

@@ -346,7 +346,7 @@ TEST_F(PageBindersTest, TheInboxSceneListsTheMeetingsFirstWithTheHighlightedBody
     const Planted planted[] = {
         {1, 0, ObjectRef(2, ObjectType::kClub), "A club writes about a friendly."},
         {2, 3, ObjectRef(1, 13), "The chairman wants to see you."},
-        {3, 1, ObjectRef(0, MessageManager::kTypeNoEntity), "The season starts soon."},
+        {3, 1, ObjectRef(0, ObjectType::kGeneralNews), "The season starts soon."},
     };
     for (const Planted& p : planted) {
         std::unique_ptr<InboxMessage> message = InboxMessage::Create(p.messageClass);
@@ -361,9 +361,9 @@ TEST_F(PageBindersTest, TheInboxSceneListsTheMeetingsFirstWithTheHighlightedBody
     ASSERT_NE(sheet, nullptr);
     ui::cUI_SheetSource* rows = sheet->GetRowSource();
     ASSERT_EQ(rows->RowCount(), 3);
-    EXPECT_EQ(rows->GetRowRef(0), ObjectRef(2, MessageManager::kTypeInboxMessage));
-    EXPECT_EQ(rows->GetRowRef(1), ObjectRef(3, MessageManager::kTypeInboxMessage));
-    EXPECT_EQ(rows->GetRowRef(2), ObjectRef(1, MessageManager::kTypeInboxMessage));
+    EXPECT_EQ(rows->GetRowRef(0), ObjectRef(2, ObjectType::kInboxMessage));
+    EXPECT_EQ(rows->GetRowRef(1), ObjectRef(3, ObjectType::kInboxMessage));
+    EXPECT_EQ(rows->GetRowRef(2), ObjectRef(1, ObjectType::kInboxMessage));
     // The body below the list is the highlighted (first) row's.
     const ui::cUI_Element* body = Find("val_body");
     ASSERT_NE(body, nullptr);

@@ -24,7 +24,7 @@ namespace varnok::test {
 
 class PageWorldSession : public UIMenuSession {
 protected:
-    static constexpr ObjectRef kUserClub{1, ObjectRef::kTypeClub};
+    static constexpr ObjectRef kUserClub{1, ObjectType::kClub};
 
     void SetUp() override {
         UIMenuSession::SetUp();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "base/time_units.h"
 #include "economy/money_formatter.h"
 #include "people/club.h"
 #include "people/player.h"
@@ -145,7 +146,7 @@ TEST_F(PersonSearchFilterTest, IndexFiftyThousandNeverPasses) {
     } cases[] = {{49999, 1}, {50000, 0}, {50004, 0}};
     for (const auto& c : cases) {
         Player player;
-        player.SetRef(ObjectRef(c.index, ObjectRef::kTypePlayer));
+        player.SetRef(ObjectRef(c.index, ObjectType::kPlayer));
         player.SetActive(1);
         EXPECT_EQ(PlayerSearchFilter(nullptr, player), c.passes) << c.index;
     }
@@ -165,7 +166,7 @@ TEST_F(PersonSearchFilterTest, StaffSettingsTestedOnACoach) {
     }
     ASSERT_NE(coach, nullptr);
     // A coach of club 2.
-    coach->RestoreStoredClubRef(ObjectRef(2, ObjectRef::kTypeClub));
+    coach->RestoreStoredClubRef(ObjectRef(2, ObjectType::kClub));
     coach->role = 1;
     coach->SetAbility(50);
     SetAge(*coach, 40);

@@ -229,7 +229,7 @@ protected:
     }
 
     Fixture* LiveFixture() {
-        const ObjectRef club(1, ObjectRef::kTypeClub);
+        const ObjectRef club(1, ObjectType::kClub);
         for (std::int32_t day = 0; day < 80 && CurrentFixtureSystem(); ++day) {
             RefList listed;
             FixtureFilter filter;

@@ -51,7 +51,7 @@ const Screen kScreens[] = {
     {"TACTICSMENU", {}},
     {"PREMATCHMENU", {}},
     {"TABLEMENU", {}},
-    {"CUPMENU", {40, ObjectType::kCompetition2}},
+    {"CUPMENU", {40, ObjectType::kCupDefinition}},
     {"FIXTURESMENU", {}},
     {"FINANCESMENU", {}},
     {"TRAININGMENU", {}},

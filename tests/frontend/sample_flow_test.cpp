@@ -631,7 +631,7 @@ TEST_F(SampleFlowTest, EveryPopUpRowJumpsToANodeOfTheChart) {
                 ++jumps;
                 // A competition's row goes to a cup's screen for a cup.
                 std::int32_t id = item->flowNodeId & 0xFFFF;
-                if (id == 611 && item->object.type == ObjectType::kCompetition2 && item->object.index != 0)
+                if (id == 611 && item->object.type == ObjectType::kCupDefinition && item->object.index != 0)
                     id = 7154;
                 if (!Flow().FindNode(static_cast<std::uint16_t>(id), item->flowNodeKind))
                     faults.push_back(here + " (\"" + item->Text() + "\") -> missing node " +
@@ -2398,7 +2398,8 @@ TEST_F(SampleFlowTest, ALowerLeaguesSeasonTextNamesItsOneWindowOnce) {
     std::set<std::uint16_t> leagues;
     for (std::int32_t i = 1; i < world->Clubs().SlotCount(); ++i) {
         const Club* club = world->Clubs().GetItem(i);
-        if (!club || club->m_league.type != ObjectType::kCompetition || leagues.count(club->m_league.index))
+        if (!club || club->m_league.type != ObjectType::kLeagueDefinition ||
+            leagues.count(club->m_league.index))
             continue;
         const CompetitionDefinition* league = refs::GetClubCompetition(club->m_ref);
         const Competition* running = league ? league->GetCompetition() : nullptr;

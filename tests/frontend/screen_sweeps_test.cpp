@@ -102,11 +102,11 @@ protected:
                 objects.push_back(ObjectRef{i, ObjectType::kClub});
             if (refs::ToCountry(ObjectRef{i, ObjectType::kCountry}))
                 objects.push_back(ObjectRef{i, ObjectType::kCountry});
-            if (refs::ToCompetition(ObjectRef{i, ObjectType::kCompetition}))
-                objects.push_back(ObjectRef{i, ObjectType::kCompetition});
+            if (refs::ToCompetition(ObjectRef{i, ObjectType::kLeagueDefinition}))
+                objects.push_back(ObjectRef{i, ObjectType::kLeagueDefinition});
             // A cup's screen is entered about its cup.
-            if (refs::ToCompetition(ObjectRef{i, ObjectType::kCompetition2}))
-                objects.push_back(ObjectRef{i, ObjectType::kCompetition2});
+            if (refs::ToCompetition(ObjectRef{i, ObjectType::kCupDefinition}))
+                objects.push_back(ObjectRef{i, ObjectType::kCupDefinition});
         }
         return objects;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/object_types.h"
+#include "base/time_units.h"
 #include "economy/transfer_list.h"
 #include "frontend/field_registrars.h"
 #include "frontend/front_end_words.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr std::int32_t kSearch = 12;
 constexpr std::int32_t kNews = 33;
-constexpr std::uint32_t kDay = 1440;
 
 class SearchNewsFieldsTest : public test::WorldUiSession {
 protected:
@@ -79,7 +79,7 @@ protected:
     void RecordMove(std::uint32_t daysAgo, ObjectRef player, ObjectRef buyer, ObjectRef seller,
                     std::uint32_t fee) {
         const std::uint32_t now = Now();
-        world_->Clock().SetMinutes(now - daysAgo * kDay);
+        world_->Clock().SetMinutes(now - daysAgo * kMinutesPerDay);
         world_->Transfers().RecordMove(player, buyer, seller, fee);
         world_->Clock().SetMinutes(now);
     }

@@ -243,8 +243,7 @@ TEST_F(SquadDragPictureTest, OnlyAPlayerOfAnExistingClubHasAPicture) {
     EXPECT_EQ(info.shortName, "V Rosmarten");
     // Rows: a squad player, a club, a player index the world does not hold.
     ui::UIP_LISTVIEW sheet;
-    MakeSquadSheet(sheet,
-                   {player, ObjectRef(1, ObjectRef::kTypeClub), ObjectRef(65000, ObjectRef::kTypePlayer)});
+    MakeSquadSheet(sheet, {player, ObjectRef(1, ObjectType::kClub), ObjectRef(65000, ObjectType::kPlayer)});
     struct Case {
         std::int32_t row;
         bool picture;

@@ -203,7 +203,7 @@ TEST_F(TeamTacticsFieldsTest, RoleListsSelectTheirHolderAndHolderFieldsNameTheir
     EXPECT_TRUE(club_->GetRoleHolder(0) == squad_[10]);
 
     // A player of a club no human manages is named nowhere.
-    Club* other = refs::ToClub(ObjectRef(2, ObjectRef::kTypeClub));
+    Club* other = refs::ToClub(ObjectRef(2, ObjectType::kClub));
     ASSERT_NE(other, nullptr);
     ASSERT_FALSE(other->IsHumanManaged());
     RefList theirs;
@@ -225,7 +225,7 @@ TEST_F(TeamTacticsFieldsTest, FormationAndStyleChoicesSwitchTheUsersTacticOnlyWh
     const std::int32_t wanted = GetTacticIndex(row + 1, 0);
     ASSERT_EQ(Box(527, row, 0), 1);
     EXPECT_STREQ(request_.Text(), FormationName(wanted));
-    EXPECT_TRUE(request_.resultRef == ObjectRef(static_cast<std::uint16_t>(wanted), kTacticRefType));
+    EXPECT_TRUE(request_.resultRef == ObjectRef(static_cast<std::uint16_t>(wanted), ObjectType::kTactic));
     EXPECT_EQ(user_->preferredTactic.index, number);
     EXPECT_EQ(frontend::FormationRebuildRequest, 0);
     // With a step: the formation's first style.
@@ -309,7 +309,7 @@ TEST_F(TeamTacticsFieldsTest, TacticNamesOfWhateverHasATactic) {
         EXPECT_TRUE(request_.resultRef == tactic->ref) << c.index;
     }
     // A reference with no tactic behind it.
-    EXPECT_EQ(Plain(28, ObjectRef(9999, ObjectRef::kTypeClub)), 0);
+    EXPECT_EQ(Plain(28, ObjectRef(9999, ObjectType::kClub)), 0);
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(TreeKindsWorldTest, HubAndItsSubMenusShowTheirRowsForAUserWithAClub) {
     CompetitionDefinitionTable& definitions = world_->Definitions();
     for (std::int32_t i = 1; i < definitions.SlotCount(); ++i) {
         const CompetitionDefinition* d = definitions.GetItem(i);
-        if (!d || d->GetRef().type != ObjectType::kCompetition || !(d->Country() == country29)) continue;
+        if (!d || d->GetRef().type != ObjectType::kLeagueDefinition || !(d->Country() == country29)) continue;
         const Competition* running = d->GetCompetition();
         if (!running || running->PlayAmount() == 0) continue;
         leagues.push_back(Named(kSub, 4, d->GetShortName(), d->GetRef()));
@@ -333,7 +333,7 @@ TEST_F(TreeKindsWorldTest, HubAndItsSubMenusShowTheirRowsForAUserWithAClub) {
         if (!d) continue;
         if (d->IsEuropean()) marked.push_back(Named(kJump, 0, d->GetShortName(), d->GetRef(), 611));
         if (!(d->Country() == country29) || !d->IsActive()) continue;
-        if (d->GetRef().type == ObjectType::kCompetition &&
+        if (d->GetRef().type == ObjectType::kLeagueDefinition &&
             (!d->GetCompetition() || d->GetCompetition()->PlayAmount() == 0))
             continue;
         countryCompetitions.push_back(Named(kJump, 0, d->GetShortName(), d->GetRef(), 611));

@@ -17,6 +17,7 @@
 #include "base/core_flags.h"
 #include "base/object_types.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
@@ -59,7 +60,6 @@ namespace varnok::test {
 namespace {
 
 constexpr ObjectRef kClub{1, ObjectType::kClub};
-constexpr std::uint32_t kDay = 1440;
 
 class ScriptActionsTest : public test::SampleWorldTest {
 protected:
@@ -534,8 +534,8 @@ TEST_F(ScriptActionsTest, TheFirstAnswerTo1018SetsTheNextStep7To14DaysAhead) {
     for (std::uint32_t seed : {1u, 54321u, 777u}) {
         SetGlobalRandomState(seed);
         EXPECT_EQ(PairOf(1018).first(m), 0);
-        EXPECT_GE(stadium.nextDate, Now() + 7 * kDay) << seed;
-        EXPECT_LE(stadium.nextDate, Now() + 14 * kDay) << seed;
+        EXPECT_GE(stadium.nextDate, Now() + 7 * kMinutesPerDay) << seed;
+        EXPECT_LE(stadium.nextDate, Now() + 14 * kMinutesPerDay) << seed;
     }
 }
 

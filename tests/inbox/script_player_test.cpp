@@ -736,7 +736,7 @@ TEST(ScriptPlayer, StartScriptOpensForTheCurrentUser) {
     ASSERT_EQ(users.Create(1), 0);
     const std::int32_t slot = users.CreateUser(1);
     ASSERT_EQ(slot, 1);
-    users.GetItem(1)->SetRef(ObjectRef(1, ObjectRef::kTypeUserManager));
+    users.GetItem(1)->SetRef(ObjectRef(1, ObjectType::kUserManager));
     users.SetCurrentUser(users.GetItem(1));
     ScriptPlayer* player = world.World().GetUserScriptPlayer();
     ASSERT_EQ(player, &users.GetItem(1)->scriptPlayer);

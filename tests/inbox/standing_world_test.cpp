@@ -10,6 +10,7 @@
 
 #include "base/base_system.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_table.h"
 #include "competitions/fixture.h"
@@ -46,8 +47,6 @@ namespace {
 
 // A club of the sample league 1 (definition 1).
 constexpr std::uint16_t kUserClub = 2;
-constexpr std::uint32_t kMonth = 43200;
-constexpr std::uint32_t kYear = 525600;
 
 class StandingWorldTest : public ::testing::Test {
 protected:
@@ -95,8 +94,10 @@ protected:
         }
         return nullptr;
     }
-    void SetAge(Player& p, std::int32_t years) { p.SetBirthDate(Now() - years * kYear - 30 * 1440); }
-    ObjectRef Chairman() const { return ObjectRef(kUserClub, kChairmanRefType); }
+    void SetAge(Player& p, std::int32_t years) {
+        p.SetBirthDate(Now() - years * kMinutesPerYear - 30 * 1440);
+    }
+    ObjectRef Chairman() const { return ObjectRef(kUserClub, ObjectType::kChairman); }
 
     // Whole days through the worker, as the game runs them.
     void AdvanceDays(std::int32_t days) {
@@ -160,13 +161,13 @@ TEST_F(StandingWorldTest, APlayersSalaryAndContractLength) {
         std::uint32_t left;
         std::int32_t value;
     };
-    for (const Case c :
-         {Case{6 * kMonth, 50}, Case{kMonth, 92}, Case{3 * kYear, -1}, Case{12 * kMonth, -1}}) {
+    for (const Case c : {Case{6 * kMinutesPerMonth, 50}, Case{kMinutesPerMonth, 92},
+                         Case{3 * kMinutesPerYear, -1}, Case{12 * kMinutesPerMonth, -1}}) {
         contract->end = Now() + c.left;
         EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 7, player->GetRef()), c.value) << c.left;
     }
     // Over already: nothing left, the worst.
-    contract->end = Now() - kMonth;
+    contract->end = Now() - kMinutesPerMonth;
     EXPECT_EQ(Measure(ManagerStanding::kUserPlayer, 7, player->GetRef()), 100);
 }
 
@@ -201,10 +202,10 @@ TEST_F(StandingWorldTest, TheManagersReputationAndOverallPerformance) {
     EXPECT_EQ(Measure(ManagerStanding::kFirstTeamCoach, 35, Chairman()), 78)
         << "every character has measure 35";
     user->reputation = 40;
-    club_->GetRoster()->managerArrivedAt = Now() - 2 * kMonth - 1440;
+    club_->GetRoster()->managerArrivedAt = Now() - 2 * kMinutesPerMonth - 1440;
     EXPECT_EQ(Measure(ManagerStanding::kChairman, 35, Chairman()), 58);
     // From month five on the time in post no longer counts: -22 + 10 + 100.
-    club_->GetRoster()->managerArrivedAt = Now() - 7 * kMonth;
+    club_->GetRoster()->managerArrivedAt = Now() - 7 * kMinutesPerMonth;
     EXPECT_EQ(Measure(ManagerStanding::kChairman, 35, Chairman()), 88);
     // Held within 0..100.
     EXPECT_EQ(ManagerPerformanceValue(1, 100, 0, 0), 100);

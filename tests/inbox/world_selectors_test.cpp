@@ -103,7 +103,7 @@ protected:
                                 const std::vector<std::pair<std::uint16_t, std::uint32_t>>& clubs) {
         std::unique_ptr<CompetitionNode> node = std::make_unique<LeagueCompetition>();
         auto* c = static_cast<Competition*>(node.get());
-        c->SetRef(ObjectRef(static_cast<std::uint16_t>(slot), CompetitionNode::kTypeCompetition));
+        c->SetRef(ObjectRef(static_cast<std::uint16_t>(slot), ObjectType::kCompetitionNode));
         c->SetDefinition(definition);
         c->SetRules1(Competition::RoundTypeField::Set(0, roundType));
         c->SetRules2(Competition::PlayAmountField::Set(0, 2));
@@ -191,7 +191,7 @@ TEST_F(WorldSelectorTest, AOneClubTableRefusesTheRowsItDoesNotHave) {
     }
     // Not a competition reference, or a slot without one.
     EXPECT_EQ(Answer(1945, {kLeague, 0}), 1);
-    EXPECT_EQ(Answer(1945, {ObjectRef(9, CompetitionNode::kTypeCompetition), 0}), 1);
+    EXPECT_EQ(Answer(1945, {ObjectRef(9, ObjectType::kCompetitionNode), 0}), 1);
 }
 
 // Rows drawn beyond the table: 1837 takes row index + 5 of the table sorted

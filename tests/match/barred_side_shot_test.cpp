@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         // The league (definition 1) is the top flight of its competition.
         w_.World().Definitions().Find(1)->SetMainCompetition(
-            ObjectRef(test::LiveMatchWorld::kLeagueSlot, CompetitionNode::kTypeCompetition));
+            ObjectRef(test::LiveMatchWorld::kLeagueSlot, ObjectType::kCompetitionNode));
     }
 
     // The match on `fixture`, one club taken out of the top flight.

@@ -173,25 +173,25 @@ TEST(FormationDataTactics, EachTacticMapsToItsRecord) {
     };
     // Tactic numbers: 1 4-4-2 N, 4 4-4-2 I, 10 3-5-2 S, 12 3-5-2 A, 25 4-5-1 A.
     for (std::uint16_t n : {4, 10, 12, 25})
-        w.World().Tactics().GetTactic(n)->ref = ObjectRef(n, kTacticRefType);
+        w.World().Tactics().GetTactic(n)->ref = ObjectRef(n, ObjectType::kTactic);
     const Case cases[] = {
         {ObjectRef(), 0},
-        {ObjectRef(1, ObjectRef::kTypePlayer), 0},
-        {ObjectRef(1, kTacticRefType), 14},
-        {ObjectRef(4, kTacticRefType), 13},
-        {ObjectRef(10, kTacticRefType), 3},
-        {ObjectRef(12, kTacticRefType), 0},
-        {ObjectRef(25, kTacticRefType), 15},
+        {ObjectRef(1, ObjectType::kPlayer), 0},
+        {ObjectRef(1, ObjectType::kTactic), 14},
+        {ObjectRef(4, ObjectType::kTactic), 13},
+        {ObjectRef(10, ObjectType::kTactic), 3},
+        {ObjectRef(12, ObjectType::kTactic), 0},
+        {ObjectRef(25, ObjectType::kTactic), 15},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormationData::RecordIndexOfTactic(c.tactic), c.index) << c.tactic.index;
     FormationData data;
-    EXPECT_EQ(data.RecordOfTactic(ObjectRef(1, kTacticRefType)), nullptr);
-    EXPECT_EQ(data.BackLineCount(ObjectRef(1, kTacticRefType)), 0);
+    EXPECT_EQ(data.RecordOfTactic(ObjectRef(1, ObjectType::kTactic)), nullptr);
+    EXPECT_EQ(data.BackLineCount(ObjectRef(1, ObjectType::kTactic)), 0);
     // Fewer records than the index: no record.
     data.SetRecords(std::vector<FormationRecord>(14));
-    EXPECT_EQ(data.RecordOfTactic(ObjectRef(1, kTacticRefType)), nullptr);
-    EXPECT_NE(data.RecordOfTactic(ObjectRef(4, kTacticRefType)), nullptr);
+    EXPECT_EQ(data.RecordOfTactic(ObjectRef(1, ObjectType::kTactic)), nullptr);
+    EXPECT_NE(data.RecordOfTactic(ObjectRef(4, ObjectType::kTactic)), nullptr);
 }
 
 // The codes in the order the archive must list them.

@@ -75,7 +75,7 @@ TEST_F(LiveElevenListTest, TheUsersSideListsHisLineUpInSlotOrderAtHomeAndAway) {
     const std::vector<ObjectRef> eleven = UsersEleven();
     ASSERT_EQ(eleven.size(), 11u);
     for (const ObjectRef& p : eleven) {
-        EXPECT_EQ(p.type, ObjectRef::kTypePlayer);
+        EXPECT_EQ(p.type, ObjectType::kPlayer);
         EXPECT_GE(p.index, test::LiveMatchWorld::kHomeFirstPlayer);
         EXPECT_LT(p.index, test::LiveMatchWorld::kHomeFirstPlayer + test::LiveMatchWorld::kSquad);
     }

@@ -45,7 +45,7 @@ LiveMatchWorld::LiveMatchWorld() : people_({{1, "Kestrow"}}, {{730, kSentOff}}) 
     ground.capacity = 20000;
 
     Tactic& tactic = *w.Tactics().GetTactic(1);
-    tactic.ref = ObjectRef(1, kTacticRefType);
+    tactic.ref = ObjectRef(1, ObjectType::kTactic);
     for (std::int32_t s = 0; s < 11; ++s)
         tactic.slots[static_cast<std::size_t>(s)].position = kSlotPositions[s];
 
@@ -53,7 +53,7 @@ LiveMatchWorld::LiveMatchWorld() : people_({{1, "Kestrow"}}, {{730, kSentOff}}) 
         Club& club = AddTestClub(w, id);
         club.m_stadium = ObjectRef(kStadium, 16);
         club.m_supporters = 30000;
-        club.m_tactic = ObjectRef(1, kTacticRefType);
+        club.m_tactic = ObjectRef(1, ObjectType::kTactic);
         club.SetLevel(1);
         club.m_league = ObjectRef(1, 21);
         const std::uint16_t first = id == kHomeClub ? kHomeFirstPlayer : kAwayFirstPlayer;
@@ -72,12 +72,12 @@ LiveMatchWorld::LiveMatchWorld() : people_({{1, "Kestrow"}}, {{730, kSentOff}}) 
     EXPECT_EQ(w.Competitions().Create("Comp Sys", 16), 0);
     std::unique_ptr<CompetitionNode> league = std::make_unique<LeagueCompetition>();
     leagueCompetition_ = static_cast<Competition*>(league.get());
-    leagueCompetition_->SetRef(ObjectRef(kLeagueSlot, CompetitionNode::kTypeCompetition));
+    leagueCompetition_->SetRef(ObjectRef(kLeagueSlot, ObjectType::kCompetitionNode));
     leagueCompetition_->SetDefinition(ObjectRef(1, 21));
     EXPECT_EQ(w.Competitions().Adopt(kLeagueSlot, league), kLeagueSlot);
     std::unique_ptr<CompetitionNode> cup = std::make_unique<CupCompetition>();
     cupCompetition_ = static_cast<Competition*>(cup.get());
-    cupCompetition_->SetRef(ObjectRef(kCupSlot, CompetitionNode::kTypeCompetition));
+    cupCompetition_->SetRef(ObjectRef(kCupSlot, ObjectType::kCompetitionNode));
     cupCompetition_->SetDefinition(ObjectRef(40, 21));
     cupCompetition_->SetRules2(Competition::ExtraTimeField::Set(Competition::PenaltiesField::Set(0, 1), 1));
     EXPECT_EQ(w.Competitions().Adopt(kCupSlot, cup), kCupSlot);
@@ -92,7 +92,7 @@ LiveMatchWorld::LiveMatchWorld() : people_({{1, "Kestrow"}}, {{730, kSentOff}}) 
     UserNameRecord record;
     std::snprintf(record.firstName, sizeof(record.firstName), "Ann");
     std::snprintf(record.surname, sizeof(record.surname), "Lee");
-    record.club = ObjectRef(kHomeClub, ObjectRef::kTypeClub);
+    record.club = ObjectRef(kHomeClub, ObjectType::kClub);
     EXPECT_FALSE(w.Users().AddUser(record, true).IsNull());
     EXPECT_EQ(User().FillPreferredTactic(), 1);
 

@@ -50,7 +50,7 @@ protected:
         ASSERT_EQ(w_.World().Coaches().Create("Coaches", 4), 0);
         ASSERT_EQ(w_.World().Coaches().AddAt(1), 1);
         Coach& c = *w_.World().Coaches().GetItem(1);
-        c.SetRef(ObjectRef(1, kCoachType));
+        c.SetRef(ObjectRef(1, ObjectType::kCoach));
         c.role = 0;
         c.SetAbility(60);
         ASSERT_GE(w_.HomeClub().GetRoster()->AddMember(c.GetRef()), 0);
@@ -166,7 +166,7 @@ TEST_F(MatchConditionTest, TheCoachRemarksOnceAboutAPlayerAndNeverAboutASubstitu
     back.PostCoachRemark();
     const std::string surname = P(Home(), 1).GetSurname();
     EXPECT_EQ(test::AnnouncedText(M()), surname + " is playing brilliantly. We can still win this.");
-    EXPECT_EQ(M().Announcement().subject, ObjectRef(1, kCoachType));
+    EXPECT_EQ(M().Announcement().subject, ObjectRef(1, ObjectType::kCoach));
     EXPECT_EQ(M().Announcement().object, back.player);
     M().Announcement() = MatchAnnouncement{};
     back.PostCoachRemark();

@@ -40,7 +40,7 @@ protected:
         ASSERT_EQ(W().Competitions().Create("Comp Sys", 16), 0);
         std::unique_ptr<CompetitionNode> node = std::make_unique<CupCompetition>();
         competition_ = static_cast<Competition*>(node.get());
-        competition_->SetRef(ObjectRef(kSlot, CompetitionNode::kTypeCompetition));
+        competition_->SetRef(ObjectRef(kSlot, ObjectType::kCompetitionNode));
         competition_->SetRules2(Competition::NumPenTakersField::Set(0, 5));
         ASSERT_EQ(W().Competitions().Adopt(kSlot, node), kSlot);
         fixture_.SetCompetitionIndex(kSlot);

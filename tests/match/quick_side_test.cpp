@@ -240,12 +240,12 @@ protected:
         ASSERT_EQ(W().Players().Create(), 0);
         Tactic& tactic = *W().Tactics().GetTactic(1);
         const std::uint8_t positions[kTacticSlots] = {5, 1, 8, 8, 3, 9, 11, 11, 10, 6, 15};
-        tactic.ref = ObjectRef(1, kTacticRefType);
+        tactic.ref = ObjectRef(1, ObjectType::kTactic);
         for (std::size_t s = 0; s < kTacticSlots; ++s) tactic.slots[s].position = positions[s];
         const std::uint8_t squad[16] = {5, 1, 8, 8, 3, 9, 11, 11, 10, 6, 15, 5, 8, 11, 6, 3};
         for (std::uint16_t c = 1; c <= 2; ++c) {
             Club& club = test::AddTestClub(W(), c);
-            club.m_tactic = ObjectRef(1, kTacticRefType);
+            club.m_tactic = ObjectRef(1, ObjectType::kTactic);
             for (std::uint16_t i = 0; i < 16; ++i) {
                 const auto index = static_cast<std::uint16_t>(c * 100 + i);
                 Player& p = test::AddTestPlayer(W(), index, squad[i], 50 + i);
@@ -386,7 +386,7 @@ TEST(QuickSideInjuryNews, TheInjuryNewsIsPostedWithCategory1) {
     const std::int32_t slot = inbox.FindById(QuickSide::kInjuryMessage);
     ASSERT_NE(slot, -1);
     EXPECT_EQ(inbox.GetMessage(slot)->delay, 1);
-    EXPECT_EQ(inbox.GetMessage(slot)->subject, ObjectRef(0, QuickSide::kGeneralNewsType));
+    EXPECT_EQ(inbox.GetMessage(slot)->subject, ObjectRef(0, ObjectType::kGeneralNews));
     fixtures->ClearFixtureSlot(fixture.GetRef());
     SetGlobalRandomState(kInitialGlobalRandomState);
 }

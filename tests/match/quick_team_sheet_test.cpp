@@ -273,7 +273,7 @@ TEST_F(QuickSheetPlayers, ReplacementIsTheBestFreshEligibleBenchPlayer) {
     EXPECT_TRUE(sheet.PickReplacement(sheet.Starter(3)).IsNull());
     // A sheet whose club does not exist picks nobody.
     sheet.benchSize = 5;
-    sheet.header[0] = ObjectRef(9, kClubRefType);
+    sheet.header[0] = ObjectRef(9, ObjectType::kClub);
     EXPECT_TRUE(sheet.PickReplacement(sheet.Starter(3)).IsNull());
 }
 

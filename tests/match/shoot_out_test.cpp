@@ -248,7 +248,7 @@ TEST_F(ShootOutTest, ASideBarredInTheFixtureNeverScores) {
     // A domestic cup tie against a club outside the top flight bars the
     // top-flight club, here the away side.
     w_.World().Definitions().Find(1)->SetMainCompetition(
-        ObjectRef(test::LiveMatchWorld::kLeagueSlot, CompetitionNode::kTypeCompetition));
+        ObjectRef(test::LiveMatchWorld::kLeagueSlot, ObjectType::kCompetitionNode));
     w_.HomeClub().m_league = ObjectRef();
     ASSERT_EQ(QuickProjection::BarredSide(&w_.CupFixture()), 2);
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {

@@ -393,7 +393,7 @@ TEST_F(SubstitutionTest, InjuriesAreReportedByThePhysioAndReplacedAtComputerClub
     ASSERT_EQ(w_.World().Physios().Create("Physios", 4), 0);
     ASSERT_EQ(w_.World().Physios().AddAt(1), 1);
     Physio& physio = *w_.World().Physios().GetItem(1);
-    physio.SetRef(ObjectRef(1, kPhysioType));
+    physio.SetRef(ObjectRef(1, ObjectType::kPhysio));
     ASSERT_GE(w_.HomeClub().GetRoster()->AddMember(physio.GetRef()), 0);
     ASSERT_EQ(w_.HomeClub().GetRoster()->GetPhysio(), &physio);
     const char* awayName = w_.AwayClub().GetName() ? w_.AwayClub().GetName() : "";

@@ -69,7 +69,7 @@ protected:
         Tactic& tactic = *W().Tactics().GetTactic(1);
         const std::uint8_t positions[kTacticSlots] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9,
                                                       kMidfield,   kMidfield, 10,          kForward,    15};
-        tactic.ref = ObjectRef(1, kTacticRefType);
+        tactic.ref = ObjectRef(1, ObjectType::kTactic);
         for (std::size_t s = 0; s < kTacticSlots; ++s) tactic.slots[s].position = positions[s];
         SetGlobalRandomState(12345);
     }
@@ -78,7 +78,7 @@ protected:
 
     Club& AddClub(std::uint16_t index) {
         Club& club = test::AddTestClub(W(), index);
-        club.m_tactic = ObjectRef(1, kTacticRefType);
+        club.m_tactic = ObjectRef(1, ObjectType::kTactic);
         return club;
     }
 
@@ -237,7 +237,7 @@ TEST_F(ClubDecisions, APoorClubOfTwentyReviewsByLoansOnly) {
     StatusRecorder services;
     LoanRecorder loans;
     Club& club = AddClub(6);
-    club.m_league = ObjectRef(1, kLeagueRefType);
+    club.m_league = ObjectRef(1, ObjectType::kLeagueDefinition);
     club.m_level_word = Club::Level::Set(club.m_level_word, 1);
     club.m_money = 0;  // wealth class 1 at level 1
     for (std::uint16_t i = 1; i <= 20; ++i) AddPlayer(i, i <= 2 ? kGoalkeeper : kCentreBack, 50, &club);
@@ -302,12 +302,12 @@ TEST_F(ClubDecisions, LoanRoomByLimitAndPlaces) {
     LoansIn desk;
     Club& borrower = AddClub(3);
     Club& lender = AddClub(4);
-    borrower.m_league = lender.m_league = ObjectRef(1, kLeagueRefType);
+    borrower.m_league = lender.m_league = ObjectRef(1, ObjectType::kLeagueDefinition);
     Player& player = AddPlayer(1, kForward, 70, &lender);
     EXPECT_EQ(borrower.CanTakeLoan(player.GetRef()), 1);
     desk.fromTop = 2;  // two from league 1 clubs: the limit between league 1 clubs
     EXPECT_EQ(borrower.CanTakeLoan(player.GetRef()), 254);
-    lender.m_league = ObjectRef(2, kLeagueRefType);
+    lender.m_league = ObjectRef(2, ObjectType::kLeagueDefinition);
     EXPECT_EQ(borrower.CanTakeLoan(player.GetRef()), 1);  // the limit of 5 counts all loans
     desk.all = 5;
     EXPECT_EQ(borrower.CanTakeLoan(player.GetRef()), 254);
@@ -340,7 +340,7 @@ TEST_F(ClubDecisions, BidsTheSellerCannotTakeNow) {
 
 AttendanceSide Side(std::uint16_t index, std::uint32_t fans, std::int32_t level, std::int32_t position) {
     AttendanceSide side;
-    side.ref = ObjectRef(index, kClubRefType);
+    side.ref = ObjectRef(index, ObjectType::kClub);
     side.scaledFans = fans;
     side.level = level;
     side.positionPercent = position;
@@ -361,7 +361,7 @@ TEST(ClubAttendance, FiguresOfTheMatchKinds) {
     AttendanceSide leagueHome = Side(1, 20000, 1, 50);
     leagueHome.crowdCapacity = 5000;
     AttendanceSide rivalsHome = leagueHome;
-    rivalsHome.rivals[2] = ObjectRef(2, kClubRefType);
+    rivalsHome.rivals[2] = ObjectRef(2, ObjectType::kClub);
     AttendanceSide humanHome = leagueHome;
     humanHome.humanManaged = humanHome.humanManager = true;
     const Case cases[] = {
@@ -429,9 +429,9 @@ protected:
     Manager& AddManager(std::uint16_t index, std::int32_t ability, std::uint16_t country) {
         EXPECT_EQ(W().Managers().CreateAt(index), index);
         Manager& m = *W().Managers().GetItem(index);
-        m.SetRef(ObjectRef(index, kComputerManagerType));
+        m.SetRef(ObjectRef(index, ObjectType::kComputerManager));
         m.SetAbility(ability);
-        m.SetCountryRef(ObjectRef(country, kCountryRefType));
+        m.SetCountryRef(ObjectRef(country, ObjectType::kCountry));
         m.SetActive(1);
         return m;
     }
@@ -449,17 +449,17 @@ TEST_F(ClubAppointments, ContractYearsByReputationGap) {
 TEST_F(ClubAppointments, NearStrengthTakesTheLastCompatriotInTheBand) {
     Club& club = AddClub(3);
     club.m_strength_override = 60;
-    club.m_country = ObjectRef(7, kCountryRefType);
+    club.m_country = ObjectRef(7, ObjectType::kCountry);
     AddManager(1, 55, 7);
     AddManager(2, 65, 7);
-    const ObjectRef low(1, kComputerManagerType), high(2, kComputerManagerType);
+    const ObjectRef low(1, ObjectType::kComputerManager), high(2, ObjectType::kComputerManager);
     EXPECT_EQ(club.PickCandidateNearStrength({low, high}), high);
     // The other way round the second is not above the first taken.
     EXPECT_EQ(club.PickCandidateNearStrength({high, low}), high);
     // Out of the band (above s + 10 or at s - 10): nobody near, the closest.
     AddManager(3, 71, 7);
     AddManager(4, 50, 7);
-    const ObjectRef above(3, kComputerManagerType), below(4, kComputerManagerType);
+    const ObjectRef above(3, ObjectType::kComputerManager), below(4, ObjectType::kComputerManager);
     EXPECT_TRUE(club.PickCandidateNearStrength({above, below}).IsNull());
     EXPECT_EQ(club.PickClosestCandidate({above, below}), below);  // 10 from 60 against 11
     EXPECT_TRUE(club.PickClosestCandidate({ObjectRef(), ObjectRef()}).IsNull());
@@ -468,7 +468,7 @@ TEST_F(ClubAppointments, NearStrengthTakesTheLastCompatriotInTheBand) {
 TEST_F(ClubAppointments, AClubWithoutAManagerAppointsOneAfterAWeek) {
     Club& club = AddClub(3);
     club.m_strength_override = 60;
-    club.m_country = ObjectRef(7, kCountryRefType);
+    club.m_country = ObjectRef(7, ObjectType::kCountry);
     AddManager(1, 58, 7);
     Manager& former = AddManager(2, 61, 7);
     ClubRoster& roster = *club.GetRoster();
@@ -480,13 +480,13 @@ TEST_F(ClubAppointments, AClubWithoutAManagerAppointsOneAfterAWeek) {
     EXPECT_TRUE(roster.GetManager().IsNull());  // seven days are not enough
     W().Clock().SetMinutes(2000000 + 10081);
     club.FindNewManager();
-    EXPECT_EQ(roster.GetManager(), ObjectRef(1, kComputerManagerType));  // the former one is excluded
+    EXPECT_EQ(roster.GetManager(), ObjectRef(1, ObjectType::kComputerManager));  // the former one is excluded
     EXPECT_EQ(W().Managers().GetItem(1)->GetClubRef(), club.m_ref);
     // The new manager is nobody's candidate any more.
     std::vector<ObjectRef> candidates;
     club.ListManagerCandidates(candidates);
     ASSERT_EQ(candidates.size(), 1u);
-    EXPECT_EQ(candidates[0], ObjectRef(2, kComputerManagerType));
+    EXPECT_EQ(candidates[0], ObjectRef(2, ObjectType::kComputerManager));
 }
 
 // A jobless manager another club is waiting on is nobody else's candidate;
@@ -496,7 +496,7 @@ TEST_F(ClubAppointments, AManagerAnotherClubWaitsOnIsNoCandidate) {
     Club& waiting = AddClub(4);
     Club& alsoWaiting = AddClub(5);
     for (std::uint16_t i = 1; i <= 4; ++i) AddManager(i, 60, 7);
-    const auto manager = [](std::uint16_t i) { return ObjectRef(i, kComputerManagerType); };
+    const auto manager = [](std::uint16_t i) { return ObjectRef(i, ObjectType::kComputerManager); };
     struct Case {
         const char* name;
         ObjectRef first, second;
@@ -506,7 +506,7 @@ TEST_F(ClubAppointments, AManagerAnotherClubWaitsOnIsNoCandidate) {
         {"one_waited_on", manager(2), {}, {manager(1), manager(3), manager(4)}},
         {"first_and_last_waited_on", manager(4), manager(1), {manager(2), manager(3)}},
         {"a_user_waited_on",
-         ObjectRef(1, kUserManagerType),
+         ObjectRef(1, ObjectType::kUserManager),
          {},
          {manager(1), manager(2), manager(3), manager(4)}},
     };

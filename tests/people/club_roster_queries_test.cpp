@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/dyn_array.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
 #include "economy/player_contract.h"
@@ -20,8 +21,7 @@
 namespace varnok {
 namespace {
 
-constexpr std::uint32_t kDay = 1440;
-constexpr std::uint32_t kNow = 100000 * kDay;
+constexpr std::uint32_t kNow = 100000 * kMinutesPerDay;
 
 // Two clubs of five players each; club 1 plays in league 1, club 2 in league 2.
 class RosterQueries : public ::testing::Test {
@@ -42,7 +42,7 @@ protected:
     GameWorld& W() { return world_.World(); }
     ClubRoster& Roster(std::uint16_t c) { return *W().Clubs().GetItem(c)->GetRoster(); }
     Player& P(std::uint16_t index) { return *W().Players().GetItem(index); }
-    static ObjectRef ClubRef(std::uint16_t c) { return ObjectRef(c, kClubRefType); }
+    static ObjectRef ClubRef(std::uint16_t c) { return ObjectRef(c, ObjectType::kClub); }
 
     // A running loan of the player from his club to the borrower.
     void Lend(std::uint16_t player, std::uint16_t borrower, std::uint32_t state = Loan::kRunning) {
@@ -55,8 +55,8 @@ protected:
         auto contract = std::make_unique<PlayerContract>();
         contract->holder = P(player).GetRef();
         contract->club = ClubRef(club);
-        contract->start = kNow - 100 * kDay;
-        contract->end = kNow + static_cast<std::uint32_t>(days * static_cast<std::int32_t>(kDay));
+        contract->start = kNow - 100 * kMinutesPerDay;
+        contract->end = kNow + static_cast<std::uint32_t>(days * static_cast<std::int32_t>(kMinutesPerDay));
         Contract* raw = contract.get();
         EXPECT_EQ(W().Contracts().Add(std::move(contract)), 1);
         return raw;
@@ -69,10 +69,10 @@ TEST_F(RosterQueries, LoansOutAndInAreCountedOnlyWhileRunning) {
     Lend(11, 2);                  // club 1 lends player 11 to club 2
     Lend(12, 2, Loan::kMedical);  // not running yet
     Lend(21, 1);                  // club 2 (league 2) lends player 21 to club 1
-    EXPECT_EQ(Roster(1).CountMembers(ObjectRef::kTypePlayer), 5);
-    EXPECT_EQ(Roster(1).CountMembers(ObjectRef::kTypePlayer, true), 6);
+    EXPECT_EQ(Roster(1).CountMembers(ObjectType::kPlayer), 5);
+    EXPECT_EQ(Roster(1).CountMembers(ObjectType::kPlayer, true), 6);
     EXPECT_EQ(Roster(1).CountMembers(0, true), 5);  // only players count loans out
-    EXPECT_EQ(Roster(2).CountMembers(ObjectRef::kTypePlayer, true), 6);
+    EXPECT_EQ(Roster(2).CountMembers(ObjectType::kPlayer, true), 6);
     EXPECT_EQ(Roster(2).CountLoansIn(false), 1);
     EXPECT_EQ(Roster(2).CountLoansIn(true), 1);  // from club 1, of league 1
     EXPECT_EQ(Roster(1).CountLoansIn(false), 1);
@@ -90,8 +90,8 @@ TEST_F(RosterQueries, InjuriesAreCountedByTheirKindsGrade) {
     const auto injure = [&](std::uint16_t player, std::int32_t kind, std::uint32_t startDaysAgo) {
         Injury& injury = P(player).GetInjury();
         injury.kind = kind;
-        injury.start = kNow - startDaysAgo * kDay;
-        injury.duration = 10 * kDay;
+        injury.start = kNow - startDaysAgo * kMinutesPerDay;
+        injury.duration = 10 * kMinutesPerDay;
     };
     injure(11, kindA, 1);
     injure(12, kindA, 2);

@@ -63,7 +63,8 @@ TEST_F(SampleClubs, EveryClubAndPlayerLoadsAndEveryClubFieldsElevenAndFive) {
     GameWorld world;
     ASSERT_EQ(world.NewGame(PackedDate::Make(2006, 7, 1), 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
     for (std::int32_t n = 1; n <= kTacticCount; ++n) {
-        EXPECT_EQ(world.Tactics().GetTactic(n)->ref, ObjectRef(static_cast<std::uint16_t>(n), kTacticRefType))
+        EXPECT_EQ(world.Tactics().GetTactic(n)->ref,
+                  ObjectRef(static_cast<std::uint16_t>(n), ObjectType::kTactic))
             << n;
     }
     ASSERT_EQ(test::LoadSampleLeagues(world), 0);
@@ -84,7 +85,7 @@ TEST_F(SampleClubs, EveryClubAndPlayerLoadsAndEveryClubFieldsElevenAndFive) {
         EXPECT_GT(std::string(club.GetName()).size(), 0u);
         EXPECT_NE(club.GetKitColour(KitField::kFirst0), 0);
         EXPECT_GT(club.TeamStrength(), 0);
-        onRosters += club.GetRoster()->CountMembers(ObjectRef::kTypePlayer);
+        onRosters += club.GetRoster()->CountMembers(ObjectType::kPlayer);
         TeamSheet* sheet = club.GetTeamSheetForMatch(club.m_league);
         EXPECT_NE(sheet, nullptr);
         if (!sheet) return 0;
@@ -192,7 +193,7 @@ TEST_F(SampleClubs, APassOverSomePositionsSeesWhatAFullPassWould) {
     const std::vector<ObjectRef> before = byPosition(admitting({0}));
     const std::int32_t added = players.AddAtFirstFree();
     ASSERT_GT(added, 0);
-    players.GetItem(added)->SetRef(ObjectRef(static_cast<std::uint16_t>(added), ObjectRef::kTypePlayer));
+    players.GetItem(added)->SetRef(ObjectRef(static_cast<std::uint16_t>(added), ObjectType::kPlayer));
     EXPECT_EQ(byPosition(admitting({0})).size(), before.size() + 1);
     allAgree("a slot filled");
 

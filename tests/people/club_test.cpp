@@ -70,7 +70,7 @@ protected:
     static void FourFourTwo(Tactic& tactic) {
         const std::uint8_t positions[kTacticSlots] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9,
                                                       kMidfield,   kMidfield, 10,          kForward,    15};
-        tactic.ref = ObjectRef(1, kTacticRefType);
+        tactic.ref = ObjectRef(1, ObjectType::kTactic);
         for (std::size_t s = 0; s < kTacticSlots; ++s) tactic.slots[s].position = positions[s];
     }
 
@@ -137,7 +137,7 @@ TEST(Tactics, NumbersFormationsAndVariants) {
     EXPECT_EQ(ListTacticVariants(8, variants), 0);
     Tactic none;
     EXPECT_EQ(none.FormationType(), 1);
-    none.ref = ObjectRef(22, kTacticRefType);
+    none.ref = ObjectRef(22, ObjectType::kTactic);
     EXPECT_EQ(none.FormationType(), 6);
     EXPECT_EQ(none.StyleVariant(), 2);
 }
@@ -146,7 +146,7 @@ TEST(Tactics, NumbersFormationsAndVariants) {
 // above 25 names no element of the set.
 TEST(Tactics, FileRecordsRoundTripAndNumbersAbove25AreSkipped) {
     Tactic source;
-    source.ref = ObjectRef(9, kTacticRefType);
+    source.ref = ObjectRef(9, ObjectType::kTactic);
     source.nameId = 4321;
     for (std::size_t s = 0; s < kTacticSlots; ++s) {
         source.slots[s].position = static_cast<std::uint8_t>(s == 0 ? 5 : s + 1);
@@ -189,7 +189,7 @@ TEST(Tactics, FileRecordsRoundTripAndNumbersAbove25AreSkipped) {
 
 TEST(Tactics, SaveRecordsKeepEverySlotSettingAndPlayer) {
     Tactic source;
-    source.ref = ObjectRef(14, kTacticRefType);
+    source.ref = ObjectRef(14, ObjectType::kTactic);
     source.nameId = 77;
     source.settingByte1 = 3;
     source.settingWord = 0xBEEF;
@@ -231,7 +231,7 @@ TEST(Tactics, SaveRecordsKeepEverySlotSettingAndPlayer) {
 
 TEST_F(ClubTest, ResetKeepsWhatItShouldAndLevelsScaleTheCrowd) {
     Club& club = AddClub(3);
-    club.SetTactic(ObjectRef(7, kTacticRefType));
+    club.SetTactic(ObjectRef(7, ObjectType::kTactic));
     club.m_role_holders[2] = ObjectRef(9, 3);
     club.m_loan_list[0] = ObjectRef(10, 3);
     club.m_money = 500;
@@ -239,7 +239,7 @@ TEST_F(ClubTest, ResetKeepsWhatItShouldAndLevelsScaleTheCrowd) {
     EXPECT_EQ(Club::TacticChosen::Get(club.m_first_kit_word), 1u);
     EXPECT_EQ(club.m_role_holders[2], ObjectRef(9, 3));
     EXPECT_EQ(club.m_loan_list[0], ObjectRef(10, 3));
-    EXPECT_EQ(club.m_tactic, ObjectRef(1, kTacticRefType));
+    EXPECT_EQ(club.m_tactic, ObjectRef(1, ObjectType::kTactic));
     EXPECT_EQ(club.m_money, 0);
     EXPECT_EQ(club.m_board_mood, 3u);
     EXPECT_EQ(Club::FigureA::Get(club.m_attendance_word), 1u);
@@ -258,10 +258,10 @@ TEST_F(ClubTest, ResetKeepsWhatItShouldAndLevelsScaleTheCrowd) {
     EXPECT_EQ(club.m_ticket_price, 100);
 
     // The European entry counts whatever the reference's type.
-    club.m_league = ObjectRef(4, kLeagueRefType);
+    club.m_league = ObjectRef(4, ObjectType::kLeagueDefinition);
     club.m_cup_entries[2].index = 40;
     EXPECT_TRUE(club.TakesPartIn(ObjectRef(40, 38)));
-    EXPECT_TRUE(club.TakesPartIn(ObjectRef(4, kLeagueRefType)));
+    EXPECT_TRUE(club.TakesPartIn(ObjectRef(4, ObjectType::kLeagueDefinition)));
     EXPECT_FALSE(club.TakesPartIn(ObjectRef(4, 38)));
 }
 
@@ -448,13 +448,13 @@ TEST_F(ClubTest, RosterMembersManagersAndSquadNumbers) {
 
     W().Clock().SetMinutes(5000);
     for (std::uint16_t m = 1; m <= 5; ++m) {
-        roster.AppendMember(ObjectRef(m, kComputerManagerType));
-        roster.RemoveMember(ObjectRef(m, kComputerManagerType));
+        roster.AppendMember(ObjectRef(m, ObjectType::kComputerManager));
+        roster.RemoveMember(ObjectRef(m, ObjectType::kComputerManager));
     }
     EXPECT_EQ(roster.managerLeftAt, 5000u);
     EXPECT_EQ(roster.managerArrivedAt, 0u);
-    EXPECT_EQ(roster.formerManagers[0], ObjectRef(5, kComputerManagerType));
-    EXPECT_EQ(roster.formerManagers[3], ObjectRef(2, kComputerManagerType));
+    EXPECT_EQ(roster.formerManagers[0], ObjectRef(5, ObjectType::kComputerManager));
+    EXPECT_EQ(roster.formerManagers[3], ObjectRef(2, ObjectType::kComputerManager));
     EXPECT_EQ(roster.GetManager(), ObjectRef());
 
     // Squad numbers: 1 and 2 are worn; a defender wearing 2 gets 3, a
@@ -544,7 +544,7 @@ TEST_F(ClubTest, ASuspendedStarterIsLeftOutAndTooFewPlayersFail) {
     Tactic tactic;
     FourFourTwo(tactic);
     TeamSheet& sheet = *club.GetTeamSheet();
-    const ObjectRef league(1, kLeagueRefType);
+    const ObjectRef league(1, ObjectType::kLeagueDefinition);
     ASSERT_TRUE(sheet.AutoSelect(&tactic, 5, league));
     EXPECT_EQ(sheet.starters[0].player, ObjectRef(17, 3));
     EXPECT_EQ(sheet.FindStarter(ObjectRef(1, 3)), -1);
@@ -559,7 +559,7 @@ TEST_F(ClubTest, ASuspendedStarterIsLeftOutAndTooFewPlayersFail) {
         AddPlayer(static_cast<std::uint16_t>(30 + i), kMidfield, 50, &small);
     EXPECT_TRUE(small.GetTeamSheet()->AutoSelect(&tactic, 5, ObjectRef()));
     EXPECT_EQ(small.GetTeamSheet()->CountActiveStarters(), 11);
-    EXPECT_EQ(small.GetRoster()->CountMembers(ObjectRef::kTypePlayer), 16);
+    EXPECT_EQ(small.GetRoster()->CountMembers(ObjectType::kPlayer), 16);
 
     // When the player table can make no more players, ten stay ten: the
     // selection fails with the slots it filled.
@@ -569,7 +569,7 @@ TEST_F(ClubTest, ASuspendedStarterIsLeftOutAndTooFewPlayersFail) {
     UseUpGeneratedPlayers();
     EXPECT_FALSE(smaller.GetTeamSheet()->AutoSelect(&tactic, 5, ObjectRef()));
     EXPECT_EQ(smaller.GetTeamSheet()->CountActiveStarters(), 10);
-    EXPECT_EQ(smaller.GetRoster()->CountMembers(ObjectRef::kTypePlayer), 10);
+    EXPECT_EQ(smaller.GetRoster()->CountMembers(ObjectType::kPlayer), 10);
 }
 
 TEST_F(ClubTest, TeamSheetRecordsRoundTrip) {
@@ -580,7 +580,7 @@ TEST_F(ClubTest, TeamSheetRecordsRoundTrip) {
     sheet.substitutes[10] = SheetEntry{ObjectRef(45, 3), 6};
     sheet.staff[1] = ObjectRef(7, 8);
     sheet.changed = 1;
-    W().Tactics().GetTactic(3)->ref = ObjectRef(3, kTacticRefType);
+    W().Tactics().GetTactic(3)->ref = ObjectRef(3, ObjectType::kTactic);
     ByteWriter out;
     sheet.SaveRecord(out);
     ASSERT_EQ(out.size(), TeamSheet::kSaveRecordSize);
@@ -628,8 +628,8 @@ void PutMessage(GameWorld& world, std::int32_t id, ObjectRef subject, ObjectRef 
 TEST_F(ClubTest, AMoveClearsTheLeftCompetitionsAndTheMessagesAboutThePerson) {
     Club& from = AddClub(1);
     Club& to = AddClub(2);
-    from.m_league = ObjectRef(1, kLeagueRefType);
-    to.m_league = ObjectRef(2, kLeagueRefType);
+    from.m_league = ObjectRef(1, ObjectType::kLeagueDefinition);
+    to.m_league = ObjectRef(2, ObjectType::kLeagueDefinition);
     from.m_cup_entries[0].index = to.m_cup_entries[0].index = 30;
     Player& p = AddPlayer(5, kForward, 60, &from);
     Player& bystander = AddPlayer(6, kForward, 60, &from);
@@ -665,7 +665,7 @@ TEST_F(ClubTest, AMoveClearsTheLeftCompetitionsAndTheMessagesAboutThePerson) {
 // player file's club test.
 TEST_F(ClubTest, PlayerServicesAnswerFromTheClubsTable) {
     Club& club = AddClub(4);
-    club.m_league = ObjectRef(3, kLeagueRefType);
+    club.m_league = ObjectRef(3, ObjectType::kLeagueDefinition);
     club.m_cup_entries[1].index = 33;
     club.m_money = 260000;
     club.m_level_word = Club::Level::Set(club.m_level_word, 2);
@@ -674,7 +674,7 @@ TEST_F(ClubTest, PlayerServicesAnswerFromTheClubsTable) {
     PlayerServices& services = GetPlayerServices();
     ClubCompetitionEntries entries;
     ASSERT_TRUE(services.GetClubEntries(club.m_ref, &entries));
-    EXPECT_EQ(entries.league, ObjectRef(3, kLeagueRefType));
+    EXPECT_EQ(entries.league, ObjectRef(3, ObjectType::kLeagueDefinition));
     EXPECT_EQ(entries.trophy, 33);
     EXPECT_FALSE(services.GetClubEntries(ObjectRef(5, 15), &entries));
     ClubFacts facts;
@@ -729,7 +729,7 @@ TEST_F(ClubTest, PickedRolesShareTheirGroupsHolderAndNeverTheKeeper) {
         p.SetStoredAttribute(kAttributeFinishing, 70 - i);
     }
     FourFourTwo(*W().Tactics().GetTactic(1));
-    club.SetTactic(ObjectRef(1, kTacticRefType));
+    club.SetTactic(ObjectRef(1, ObjectType::kTactic));
     club.PickRoleHolders();
     const TeamSheet& sheet = *club.GetTeamSheet();
     ASSERT_EQ(sheet.CountActiveStarters(), 11);
@@ -793,7 +793,7 @@ TEST_F(ClubTest, WindowPhasesAndTheReviewHour) {
     for (const Case& c : cases) EXPECT_EQ(Club::WindowPhase(c.now, c.start, c.end), c.phase) << c.now;
 
     Club& club = AddClub(23);
-    club.m_league = ObjectRef(1, kLeagueRefType);
+    club.m_league = ObjectRef(1, ObjectType::kLeagueDefinition);
     // The last day of the summer window: closed unless the late day counts.
     W().Clock().SetMinutes(PackedDate::Make(2006, 8, 31, 12, 0).ToMinutes());
     W().Clock().ComputeSeasonDates();
@@ -813,10 +813,10 @@ TEST_F(ClubTest, WindowPhasesAndTheReviewHour) {
 
 TEST_F(ClubTest, SquadCountsBestPlayerAndTrimming) {
     Club& club = AddClub(8);
-    club.m_country = ObjectRef(29, kCountryRefType);
+    club.m_country = ObjectRef(29, ObjectType::kCountry);
     for (std::uint16_t i = 1; i <= 36; ++i) {
         Player& p = AddPlayer(i, kMidfield, 20 + i, &club);
-        p.SetCountryRef(ObjectRef(i % 3 == 0 ? 34 : 29, kCountryRefType));
+        p.SetCountryRef(ObjectRef(i % 3 == 0 ? 34 : 29, ObjectType::kCountry));
         if (i % 10 == 0) p.StoreTransferStatus(16);
     }
     EXPECT_EQ(club.GetBestPlayer(), ObjectRef(36, 3));
@@ -831,7 +831,7 @@ TEST_F(ClubTest, SquadCountsBestPlayerAndTrimming) {
 
     ClubTable::TrimSquad(club);
     // The two lowest rated leave and become inactive.
-    EXPECT_EQ(club.GetRoster()->CountMembers(ObjectRef::kTypePlayer), 34);
+    EXPECT_EQ(club.GetRoster()->CountMembers(ObjectType::kPlayer), 34);
     EXPECT_EQ(W().Players().GetItem(1)->IsActive(), 0);
     EXPECT_EQ(W().Players().GetItem(2)->IsActive(), 0);
     EXPECT_EQ(W().Players().GetItem(3)->IsActive(), 1);
@@ -873,7 +873,7 @@ TEST_F(ClubTest, ChairmanFiguresFundsAndFinancialRating) {
     // Index 0, counter 0: one step from 1 gives 16,807.
     EXPECT_EQ(zero.ChairmanMoneyFigure(), 21807);
     for (std::uint16_t i = 1; i < 40; ++i) {
-        club.m_ref = ObjectRef(i, kClubRefType);
+        club.m_ref = ObjectRef(i, ObjectType::kClub);
         EXPECT_GE(club.ChairmanFigureA(), 40);
         EXPECT_LE(club.ChairmanFigureA(), 79);
         EXPECT_LE(club.ChairmanFigureB(), 99);
@@ -888,7 +888,7 @@ TEST_F(ClubTest, ChairmanFiguresFundsAndFinancialRating) {
     }
     // A computer club's chairman comes from the club index and the world
     // seed alone; a human club without a user counts the counter as 0.
-    club.m_ref = ObjectRef(1, kClubRefType);
+    club.m_ref = ObjectRef(1, ObjectType::kClub);
     EXPECT_EQ(club.ChairmanCounter(), 0u);
     EXPECT_EQ(club.ChairmanSeed(), 1u + W().WorldSeed());
     club.m_second_kit_word = Club::HumanManaged::Set(club.m_second_kit_word, 1);

@@ -56,7 +56,7 @@ public:
     }
     void RemoveRosterMember(ObjectRef club, ObjectRef person) override {
         Log("roster drop", club.index, person.index);
-        if (Player* p = FindPlayer(person)) p->Person::SetClub(ObjectRef(0, ObjectRef::kTypeClub));
+        if (Player* p = FindPlayer(person)) p->Person::SetClub(ObjectRef(0, ObjectType::kClub));
     }
     void AddRosterMember(ObjectRef club, ObjectRef person) override {
         Log("roster add", club.index, person.index);
@@ -130,7 +130,7 @@ public:
     std::map<std::uint32_t, std::int32_t> timers;
     std::int32_t joinChance = 0;
     std::uint16_t nameId = 500;
-    ObjectRef newManager{7, ObjectRef::kTypeComputerManager};
+    ObjectRef newManager{7, ObjectType::kComputerManager};
     mutable std::vector<std::uint32_t> firstNameSeeds;
     mutable std::vector<std::uint32_t> surnameSeeds;
     std::vector<std::string> log;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "people/injuries.h"
 #include "people/player.h"
 #include "people/player_ratings.h"
@@ -16,12 +17,10 @@
 namespace varnok {
 namespace {
 
-constexpr std::uint32_t kDay = 1440;
-constexpr std::uint32_t kWeek = 10080;
 constexpr std::uint8_t kMidfielder = 11;
-constexpr ObjectRef kClub{4, ObjectRef::kTypeClub};
+constexpr ObjectRef kClub{4, ObjectType::kClub};
 constexpr ObjectRef kPhysio{12, 8};
-constexpr ObjectRef kPlayerRef{321, ObjectRef::kTypePlayer};
+constexpr ObjectRef kPlayerRef{321, ObjectType::kPlayer};
 constexpr ObjectRef kNews{0, 61};
 
 std::uint32_t Steps(std::uint32_t state, int n) {
@@ -140,25 +139,26 @@ TEST_F(InjuryTest, DurationsAndTheMedicalReduction) {
         Injury illness;
         illness.StartNow(35, ObjectRef(), 0);
         if (i < 3) firstIllnesses.push_back(illness.duration);
-        EXPECT_EQ(illness.duration % kDay, 0u);
-        EXPECT_GE(illness.duration, 2 * kDay);
-        EXPECT_LE(illness.duration, 7 * kDay);
+        EXPECT_EQ(illness.duration % kMinutesPerDay, 0u);
+        EXPECT_GE(illness.duration, 2 * kMinutesPerDay);
+        EXPECT_LE(illness.duration, 7 * kMinutesPerDay);
         Injury pulled;
         pulled.StartNow(13, ObjectRef(), 1);  // 3 to 6 weeks
-        EXPECT_EQ(pulled.duration % kWeek, 0u);
-        EXPECT_GE(pulled.duration, 3 * kWeek);
-        EXPECT_LE(pulled.duration, 7 * kWeek);
+        EXPECT_EQ(pulled.duration % kMinutesPerWeek, 0u);
+        EXPECT_GE(pulled.duration, 3 * kMinutesPerWeek);
+        EXPECT_LE(pulled.duration, 7 * kMinutesPerWeek);
         EXPECT_EQ(pulled.start, now);
         EXPECT_EQ(pulled.flag, 1);
     }
     // Seed 99's illness draws are 1663893 (mod 6 = 3) and, after the pulled
     // muscles' draws, two more giving 1 and 2: 2 + 3, 2 + 1 and 2 + 2 days.
-    EXPECT_EQ(firstIllnesses, (std::vector<std::uint32_t>{5 * kDay, 3 * kDay, 4 * kDay}));
+    EXPECT_EQ(firstIllnesses,
+              (std::vector<std::uint32_t>{5 * kMinutesPerDay, 3 * kMinutesPerDay, 4 * kMinutesPerDay}));
     // 31337 steps to 526680959, a unit value of 0.2453: 9 of the 39 extra weeks.
     SetGlobalRandomState(31337);
     Injury knee;
     knee.StartNow(2, ObjectRef(), 0);
-    EXPECT_EQ(knee.duration, 49 * kWeek);
+    EXPECT_EQ(knee.duration, 49 * kMinutesPerWeek);
 
     // A two-day illness at the best medical centre still lasts 2,016 minutes;
     // a club not set up from the club file and a non-club reference cut nothing.
@@ -270,7 +270,7 @@ TEST_F(InjuryTest, OldInjuriesComeBack) {
     p_.SetLastInjuryKind(0);
     CheckRecurrence(p_);
     p_.SetLastInjuryKind(8);
-    p_.GetInjury() = Injury{8, CurrentGameMinutes(), kWeek, 1};
+    p_.GetInjury() = Injury{8, CurrentGameMinutes(), kMinutesPerWeek, 1};
     CheckRecurrence(p_);
     CheckIllness(p_);
     EXPECT_EQ(GlobalRandomState(), state);
@@ -338,7 +338,7 @@ TEST_F(InjuryTest, RecoveryAndItsNews) {
         Reset();
         p_.Person::SetClub(ObjectRef());
         if (c.club) AtClub(3, c.human, c.physio);
-        p_.GetInjury() = Injury{c.kind, now - c.days * kDay, c.days * kDay, 0};
+        p_.GetInjury() = Injury{c.kind, now - c.days * kMinutesPerDay, c.days * kMinutesPerDay, 0};
         SetGlobalRandomState(5);
         EndInjury(p_);
         EXPECT_EQ(p_.GetInjury().kind, 0) << c.name;
@@ -357,7 +357,7 @@ TEST_F(InjuryTest, RecoveryAndItsNews) {
     }
     // While the injury lasts, and without one, nothing happens and nothing is drawn.
     const std::uint32_t state = GlobalRandomState();
-    p_.GetInjury() = Injury{10, now - kDay, 2 * kDay, 0};
+    p_.GetInjury() = Injury{10, now - kMinutesPerDay, 2 * kMinutesPerDay, 0};
     EndInjury(p_);
     EXPECT_EQ(p_.GetInjury().kind, 10);
     p_.GetInjury() = Injury{};
@@ -373,14 +373,14 @@ TEST_F(InjuryTest, SomeInjuriesEndACareer) {
     const std::uint32_t now = CurrentGameMinutes();
     AtClub(3, true, true);
     p_.SetFirstNameId(3);
-    p_.GetInjury() = Injury{2, now - 50 * kWeek, 50 * kWeek, 0};
+    p_.GetInjury() = Injury{2, now - 50 * kMinutesPerWeek, 50 * kMinutesPerWeek, 0};
     SetGlobalRandomState(healed);
     EndInjury(p_);
     EXPECT_EQ(p_.GetLastInjuryKind(), 2);
     EXPECT_EQ(p_.GetAge(), 25u);
 
     Reset();
-    p_.GetInjury() = Injury{2, now - 50 * kWeek, 50 * kWeek, 0};
+    p_.GetInjury() = Injury{2, now - 50 * kMinutesPerWeek, 50 * kMinutesPerWeek, 0};
     SetGlobalRandomState(over);
     EndInjury(p_);
     EXPECT_EQ(services_.PostedIds(), std::vector<std::int32_t>{770});

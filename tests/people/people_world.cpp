@@ -76,7 +76,7 @@ Club& AddTestClub(GameWorld& world, std::uint16_t index) {
     EXPECT_EQ(world.Clubs().AddAt(index), index);
     Club& club = *world.Clubs().GetItem(index);
     EXPECT_EQ(club.CreateRoster(), 0);
-    club.m_ref = ObjectRef(index, kClubRefType);
+    club.m_ref = ObjectRef(index, ObjectType::kClub);
     club.GetTeamSheet()->club = club.m_ref;
     club.m_first_kit_word = Club::SetUp::Set(club.m_first_kit_word, 1);
     return club;
@@ -85,7 +85,7 @@ Club& AddTestClub(GameWorld& world, std::uint16_t index) {
 Player& AddTestPlayer(GameWorld& world, std::uint16_t index, std::uint8_t position, std::int32_t rating) {
     EXPECT_EQ(world.Players().AddAt(index), index);
     Player& p = *world.Players().GetItem(index);
-    p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
+    p.Person::SetRef(ObjectRef(index, ObjectType::kPlayer));
     p.SetPositionCode(position);
     p.SetStoredAttribute(Player::kAttributePotential, rating);
     p.SetAgeFactor(255);

@@ -21,9 +21,9 @@ constexpr std::uint32_t kYear = kMinutesPerYear;
 constexpr std::int32_t kSeed = 8;
 constexpr std::uint8_t kMidfielder = 11;
 constexpr std::uint8_t kGoalkeeper = 5;
-constexpr ObjectRef kClub{4, ObjectRef::kTypeClub};
+constexpr ObjectRef kClub{4, ObjectType::kClub};
 constexpr ObjectRef kLeague{2, 21};
-constexpr ObjectRef kPlayerRef{321, ObjectRef::kTypePlayer};
+constexpr ObjectRef kPlayerRef{321, ObjectType::kPlayer};
 
 std::uint32_t Minutes(std::uint32_t year, std::uint32_t month, std::uint32_t day) {
     return PackedDate::Make(year, month, day).ToMinutes();
@@ -173,7 +173,7 @@ TEST_F(CareerTest, SettingTheReferenceFixesTheCurveForNow) {
     p.SetStoredAttribute(Player::kAttributePotential, 0);
     p.SetStoredAttribute(Player::kAttributeFitness, 40);
     p.SetStoredAttribute(kAttributeReflexes, 30);
-    p.SetRef({0, ObjectRef::kTypePlayer});
+    p.SetRef({0, ObjectType::kPlayer});
     EXPECT_EQ(p.GetPotential(), 0);
     EXPECT_EQ(p.GetAgeFactor(), 255);
 

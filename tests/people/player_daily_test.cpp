@@ -18,9 +18,9 @@ namespace varnok {
 namespace {
 
 constexpr std::uint32_t kYear = kMinutesPerYear;
-constexpr ObjectRef kClub{4, ObjectRef::kTypeClub};
+constexpr ObjectRef kClub{4, ObjectType::kClub};
 constexpr ObjectRef kLeague{2, 21};
-constexpr ObjectRef kPlayerRef{321, ObjectRef::kTypePlayer};
+constexpr ObjectRef kPlayerRef{321, ObjectType::kPlayer};
 
 std::uint32_t Minutes(std::uint32_t year, std::uint32_t month, std::uint32_t day) {
     return PackedDate::Make(year, month, day).ToMinutes();
@@ -204,7 +204,7 @@ TEST(PlayerTableDay, OnlyNewDaysAndActivePlayersRun) {
     for (std::int32_t index : {1, 2}) {
         ASSERT_EQ(w.Players().AddAt(index), index);
         Player& p = *w.Players().GetItem(index);
-        p.Person::SetRef(ObjectRef(static_cast<std::uint16_t>(index), ObjectRef::kTypePlayer));
+        p.Person::SetRef(ObjectRef(static_cast<std::uint16_t>(index), ObjectType::kPlayer));
         p.SetActive(index == 1 ? 1 : 0);
         p.SetMorale(50);
         p.StoreTransferStatus(kStatusReleased);

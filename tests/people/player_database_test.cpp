@@ -46,7 +46,7 @@ public:
     ~ClubServices() override { SetPlayerServices(nullptr); }
 
     bool GetClubEntries(ObjectRef club, ClubCompetitionEntries*) const override {
-        return club.type == ObjectRef::kTypeClub && clubs_.count(club.index) != 0;
+        return club.type == ObjectType::kClub && clubs_.count(club.index) != 0;
     }
     void AddRosterMember(ObjectRef club, ObjectRef person) override {
         rosters[club.index].push_back(person.index);
@@ -61,7 +61,7 @@ private:
 constexpr std::uint16_t kClubA = 7;
 constexpr std::uint16_t kClubB = 9;
 constexpr std::uint16_t kMissingClub = 99;
-constexpr std::uint8_t kCountry = 34;
+constexpr std::uint8_t kCountryIndex = 34;
 
 // A record of a player at a club with every attribute at 50.
 PlayerFileRecord Record(std::uint32_t index, std::uint32_t club, std::uint16_t firstName = 1) {
@@ -70,7 +70,7 @@ PlayerFileRecord Record(std::uint32_t index, std::uint32_t club, std::uint16_t f
     r.firstNameId = firstName;
     r.surnameId = 2;
     r.clubWord = PlayerFileRecord::ClubIndexBits::Set(0, club);
-    std::uint32_t w = PlayerFileRecord::CountryIndexBits::Set(0, kCountry);
+    std::uint32_t w = PlayerFileRecord::CountryIndexBits::Set(0, kCountryIndex);
     w = PlayerFileRecord::BaseAbilityBits::Set(w, 60);
     r.word20 = PlayerFileRecord::SquadNumberBits::Set(w, 4);
     r.word24 = PlayerFileRecord::PositionCodeBits::Set(0, 11);
@@ -98,7 +98,7 @@ Bytes RecordBytes(const Player& player) {
 class PlayerDatabaseTest : public ::testing::Test {
 protected:
     PlayerDatabaseTest()
-        : people_({{1, "Tavin"}, {2, "Ormsgrave"}}, {}, {29, kCountry}), services_({kClubA, kClubB}) {}
+        : people_({{1, "Tavin"}, {2, "Ormsgrave"}}, {}, {29, kCountryIndex}), services_({kClubA, kClubB}) {}
     void SetUp() override {
         ASSERT_EQ(Players().Create(), kTableOk);
         ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
@@ -189,7 +189,7 @@ TEST_F(PlayerDatabaseTest, FileRecordsAreSkippedOrPlacedAsTheirFieldsSay) {
     EXPECT_TRUE(first.GetRef() == ObjectRef(3, 3));
     EXPECT_EQ(first.IsActive(), 1);
     EXPECT_TRUE(first.GetClubRef() == ObjectRef(kClubA, 15));
-    EXPECT_TRUE(first.GetCountryRef() == ObjectRef(kCountry, 18));
+    EXPECT_TRUE(first.GetCountryRef() == ObjectRef(kCountryIndex, ObjectType::kCountry));
     EXPECT_EQ(first.GetSquadNumber(), 4);
     EXPECT_EQ(first.GetPosition().Code(), 11);
     EXPECT_EQ(first.GetBaseAbility(), 60);
@@ -198,7 +198,7 @@ TEST_F(PlayerDatabaseTest, FileRecordsAreSkippedOrPlacedAsTheirFieldsSay) {
     char name[32];
     refs::GetName(ObjectRef(3, 3), name, sizeof(name));
     EXPECT_STREQ(name, "T Ormsgrave");
-    EXPECT_EQ(refs::GetCountry(ObjectRef(3, 3)), people_.World().Countries().GetItem(kCountry));
+    EXPECT_EQ(refs::GetCountry(ObjectRef(3, 3)), people_.World().Countries().GetItem(kCountryIndex));
 
     const Player& free = *players.GetItem(6);
     EXPECT_TRUE(free.StoredClubRef() == ObjectRef(0, 15));
@@ -413,7 +413,7 @@ TEST_F(PlayerDatabaseTest, ChunksRoundTripEveryFieldAndTheChecksum) {
     EXPECT_EQ(services_.rosters[kClubB], (std::vector<std::uint16_t>{2, 5, 9}));
     EXPECT_EQ(services_.rosters[kClubA], (std::vector<std::uint16_t>{1}));
     EXPECT_TRUE(Players().GetItem(2)->StoredClubRef() == ObjectRef(kClubA, 15));
-    EXPECT_EQ(people_.World().Countries().GetItem(kCountry)->playerCount, 4);
+    EXPECT_EQ(people_.World().Countries().GetItem(kCountryIndex)->playerCount, 4);
 
     // The stored layout: counts, then each record's fields at their fixed
     // offsets.

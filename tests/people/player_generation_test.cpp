@@ -182,7 +182,7 @@ TEST_F(GenerationTest, TheTableMakesGeneratedPlayersUpToItsLimit) {
     AddPlayer(1, kMidfield, 45, &club);
     AddPlayer(2, kForward, 60, &club);
     const ObjectRef first = W().Players().CreateGeneratedPlayer(club.m_ref, ObjectRef());
-    ASSERT_EQ(first, ObjectRef(3, ObjectRef::kTypePlayer));
+    ASSERT_EQ(first, ObjectRef(3, ObjectType::kPlayer));
     const Player& p = *W().Players().GetItem(3);
     EXPECT_TRUE(p.IsGenerated());
     EXPECT_EQ(p.IsActive(), 1);
@@ -208,9 +208,9 @@ TEST_F(GenerationTest, FillSquadTopsUpToSixteenPositionsFirst) {
     ASSERT_NE(tactic, nullptr);
     const std::uint8_t positions[kTacticSlots] = {kGoalkeeper, kLeftBack, kCentreBack, kCentreBack, 3, 9,
                                                   kMidfield,   kMidfield, 10,          kForward,    15};
-    tactic->ref = ObjectRef(1, kTacticRefType);
+    tactic->ref = ObjectRef(1, ObjectType::kTactic);
     for (std::size_t s = 0; s < kTacticSlots; ++s) tactic->slots[s].position = positions[s];
-    club.m_tactic = ObjectRef(1, kTacticRefType);
+    club.m_tactic = ObjectRef(1, ObjectType::kTactic);
     for (std::uint16_t i = 1; i <= 10; ++i) AddPlayer(i, i <= 5 ? kMidfield : kCentreBack, 50, &club);
     EXPECT_EQ(club.FillSquad(ObjectRef()), 6);
     EXPECT_EQ(club.GetRoster()->FitPlayers(ObjectRef()).size(), 16u);
@@ -277,7 +277,7 @@ TEST_F(GenerationTest, CanPlayPositionFollowsTheTablesAndIsStable) {
     constexpr std::int32_t kPlayers = 2000;
     for (std::int32_t i = 1; i <= kPlayers; ++i) {
         Player p;
-        p.Person::SetRef(ObjectRef(static_cast<std::uint16_t>(i), ObjectRef::kTypePlayer));
+        p.Person::SetRef(ObjectRef(static_cast<std::uint16_t>(i), ObjectType::kPlayer));
         p.SetPositionCode(kGoalkeeper);
         EXPECT_EQ(CanPlayPosition(p, kMidfield), kPositionCannotPlay);
         EXPECT_EQ(CanPlayPosition(p, kGoalkeeper), kPositionHisOwn);

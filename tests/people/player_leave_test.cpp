@@ -25,8 +25,6 @@
 namespace varnok {
 namespace {
 
-constexpr std::uint8_t kPlayerType = 3;
-
 class PlayerLeaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,7 +44,7 @@ protected:
     void TearDown() override { SetGlobalRandomState(savedRandom_); }
 
     GameWorld& W() { return world_.World(); }
-    static ObjectRef Ref(std::uint16_t index) { return ObjectRef(index, kPlayerType); }
+    static ObjectRef Ref(std::uint16_t index) { return ObjectRef(index, ObjectType::kPlayer); }
     Player& P(std::uint16_t index) { return *W().Players().GetItem(index); }
     bool OnRoster(const Club& club, std::uint16_t index) {
         for (const ObjectRef& member : club.GetRoster()->Members()) {
@@ -64,10 +62,10 @@ protected:
     // sheet selects (players 15..28 play positions 1..14).
     void AwayPicksItsRoles() {
         Tactic& tactic = *W().Tactics().GetTactic(1);
-        tactic.ref = ObjectRef(1, kTacticRefType);
+        tactic.ref = ObjectRef(1, ObjectType::kTactic);
         const std::uint8_t positions[] = {5, 1, 7, 8, 3, 9, 11, 11, 10, 6, 15};
         for (std::size_t s = 0; s < std::size(positions); ++s) tactic.slots[s].position = positions[s];
-        away_->SetTactic(ObjectRef(1, kTacticRefType));
+        away_->SetTactic(ObjectRef(1, ObjectType::kTactic));
         away_->PickRoleHolders();
     }
     // A bid of the club for the player, added to the transfer list.
@@ -104,7 +102,7 @@ TEST_F(PlayerLeaveTest, AnEmptyClubReleasesAPlayerUnlessHisStatusGuardsHim) {
         Player& p = P(index);
         c.prepare(p);
         p.SetContractEnd(PackedDate::Make(2008, 6, 30).ToMinutes());
-        p.SetClub(ObjectRef(0, ObjectRef::kTypeClub));
+        p.SetClub(ObjectRef(0, ObjectType::kClub));
         EXPECT_EQ(p.GetTransferStatus(), c.status) << c.name;
         EXPECT_FALSE(p.GetClubRef().IsClub()) << c.name;
         // The release takes him off the roster and ends his contract.

@@ -39,7 +39,6 @@
 namespace varnok {
 namespace {
 
-constexpr std::uint8_t kPlayerType = 3;
 const ObjectRef kUserClub(1, 15), kOtherClub(2, 15);
 
 class PlayerNewsTest : public ::testing::Test {
@@ -77,7 +76,7 @@ protected:
 
     GameWorld& W() { return world_.World(); }
     UserManager& User() { return *W().Users().CurrentUser(); }
-    static ObjectRef Ref(std::uint16_t index) { return ObjectRef(index, kPlayerType); }
+    static ObjectRef Ref(std::uint16_t index) { return ObjectRef(index, ObjectType::kPlayer); }
     Player& P(std::uint16_t index) { return *W().Players().GetItem(index); }
     void AddPlayer(std::uint16_t index, std::uint8_t position, ObjectRef club) {
         test::AddTestPlayer(W(), index, position, 60);
@@ -238,7 +237,7 @@ TEST_F(PlayerNewsTest, TransferNewsNamesTheBuyerOfAWaitingFreeMove) {
     freeMove.InitBid(Ref(12), ObjectRef(7, 15));
     freeMove.SetState(15);
     ASSERT_EQ(W().Transfers().Add(freeMove), 1);
-    P(12).ContextAction2();
+    P(12).MessageFromMenu();
     EXPECT_EQ(posts.Count(344), 1);
     ASSERT_EQ(posts.Count(1797), 1);
     EXPECT_EQ(posts.Last(1797)->args.at(0).AsRef(), ObjectRef(7, 15));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "people/player.h"
 #include "tests/people/fake_player_services.h"
 #include "world/game_world.h"
@@ -12,8 +13,7 @@
 namespace varnok {
 namespace {
 
-constexpr std::uint32_t kYear = 525600u;
-constexpr std::uint32_t kNow = 100u * kYear;
+constexpr std::uint32_t kNow = 100u * kMinutesPerYear;
 
 // A draw whose unit value is k / 524288.
 constexpr std::uint32_t DrawForUnit(std::uint32_t k) {
@@ -31,7 +31,7 @@ protected:
         p_.SetAgeFactor(ageFactor);
         for (auto [index, value] : stored) p_.SetStoredAttribute(index, value);
     }
-    void SetAge(std::uint32_t years) { p_.SetBirthDate(kNow - years * kYear - 60u); }
+    void SetAge(std::uint32_t years) { p_.SetBirthDate(kNow - years * kMinutesPerYear - 60u); }
 
     GameWorld world_;
     Player p_;

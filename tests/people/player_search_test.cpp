@@ -134,10 +134,10 @@ TEST_F(SearchTest, JoinChanceNeedsAUserClubAndAKnownCode) {
     c.joinChanceCode = ')';
     EXPECT_FALSE(PlayerMatchesCriteria(c, p, ObjectRef()));
     c.joinChanceCode = 'x';
-    EXPECT_FALSE(PlayerMatchesCriteria(c, p, ObjectRef(3, ObjectRef::kTypeClub)));
+    EXPECT_FALSE(PlayerMatchesCriteria(c, p, ObjectRef(3, ObjectType::kClub)));
     // '(' asks for band 1, which the band rule never gives.
     c.joinChanceCode = '(';
-    EXPECT_FALSE(PlayerMatchesCriteria(c, p, ObjectRef(3, ObjectRef::kTypeClub)));
+    EXPECT_FALSE(PlayerMatchesCriteria(c, p, ObjectRef(3, ObjectType::kClub)));
 }
 
 TEST_F(SearchTest, NamesMatchInAnyCaseAndThroughTheClubsName) {
@@ -213,8 +213,7 @@ TEST_F(SearchTest, NameSearchComparesCharacterMapIndexes) {
 TEST_F(SearchTest, RankingsAndComparatorsPutHigherFirstAndNonPlayersLast) {
     AddPlayer(1, kMidfield, 50, 25, nullptr);
     AddPlayer(2, kMidfield, 70, 25, nullptr);
-    const ObjectRef a(1, ObjectRef::kTypePlayer), b(2, ObjectRef::kTypePlayer),
-        none(9, ObjectRef::kTypePlayer);
+    const ObjectRef a(1, ObjectType::kPlayer), b(2, ObjectType::kPlayer), none(9, ObjectType::kPlayer);
     EXPECT_EQ(ComparePlayerRefsByRating(a, b), 1);
     EXPECT_EQ(ComparePlayerRefsByRating(b, a), -1);
     EXPECT_EQ(ComparePlayerRefsByRating(a, a), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "people/player.h"
 #include "tests/people/fake_career_services.h"
 #include "tests/people/people_world.h"
@@ -16,8 +17,8 @@ namespace varnok {
 namespace {
 
 constexpr std::uint32_t kYear = kMinutesPerYear;
-constexpr ObjectRef kClub{4, ObjectRef::kTypeClub};
-constexpr ObjectRef kPlayerRef{321, ObjectRef::kTypePlayer};
+constexpr ObjectRef kClub{4, ObjectType::kClub};
+constexpr ObjectRef kPlayerRef{321, ObjectType::kPlayer};
 
 using varnok::test::FirstState;
 

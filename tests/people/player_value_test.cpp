@@ -27,8 +27,8 @@ constexpr std::uint8_t kDefender = 1;
 constexpr std::uint8_t kGoalkeeper = 5;
 constexpr std::uint8_t kAttacker = 6;
 constexpr std::uint8_t kMidfielder = 11;
-constexpr ObjectRef kClub{4, ObjectRef::kTypeClub};
-constexpr ObjectRef kPlayerRef{321, ObjectRef::kTypePlayer};
+constexpr ObjectRef kClub{4, ObjectType::kClub};
+constexpr ObjectRef kPlayerRef{321, ObjectType::kPlayer};
 
 std::uint32_t Steps(std::uint32_t state, int n) {
     for (int i = 0; i < n; ++i) state = MinStdStep(state);
@@ -185,7 +185,7 @@ TEST_F(ValueTest, NewContractEndsAreInJuneAndClearTheValue) {
 
 TEST_F(ValueTest, RenewalDecision) {
     services_.AddCareerClub(kClub, 60, 3);
-    const ObjectRef human{5, ObjectRef::kTypeClub};
+    const ObjectRef human{5, ObjectType::kClub};
     services_.AddCareerClub(human, 60, 3, true);
     const std::uint32_t june = CurrentGameMinutes();
     const std::uint32_t september = PackedDate::Make(2006, 9, 10).ToMinutes();
@@ -253,7 +253,7 @@ TEST_F(ValueTest, PayoffAndJoinBand) {
     p.SetGenerated(1);
     EXPECT_EQ(JoinChanceBand(p, kClub), 0);
     p.SetGenerated(0);
-    p.Person::SetRef({Player::kYouthIndexBase, ObjectRef::kTypePlayer});
+    p.Person::SetRef({Player::kYouthIndexBase, ObjectType::kPlayer});
     EXPECT_EQ(JoinChanceBand(p, kClub), 0);
 }
 

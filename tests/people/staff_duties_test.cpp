@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/fixture.h"
 #include "economy/loan.h"
 #include "inbox/message_post_recorder.h"
@@ -29,9 +30,6 @@
 
 namespace varnok::test {
 namespace {
-
-constexpr std::uint32_t kYear = 525600;
-constexpr std::uint32_t kDay = 1440;
 
 // The minimal-standard step worked out here, independently of the game's
 // generator: 16807 x state mod (2^31 - 1).
@@ -81,7 +79,7 @@ protected:
         ASSERT_EQ(W().Coaches().Create("Coaches", 20), 0);
         ASSERT_EQ(W().Scouts().Create("Scouts", 20), 0);
         ASSERT_EQ(W().Managers().Create(ManagerTable::kTableName, ManagerTable::kCapacity), 0);
-        world_.SetNow(100 * kYear);
+        world_.SetNow(100 * kMinutesPerYear);
         SetGlobalRandomState(12345);
     }
     GameWorld& W() { return world_.World(); }
@@ -90,8 +88,8 @@ protected:
         EXPECT_EQ(W().Clubs().AddAt(index), index);
         Club& club = *W().Clubs().GetItem(index);
         EXPECT_EQ(club.CreateRoster(), 0);
-        club.m_ref = ObjectRef(index, kClubRefType);
-        club.m_country = ObjectRef(country, kCountryRefType);
+        club.m_ref = ObjectRef(index, ObjectType::kClub);
+        club.m_country = ObjectRef(country, ObjectType::kCountry);
         club.m_stadium = ObjectRef(index, 16);
         return club;
     }
@@ -99,11 +97,12 @@ protected:
                       Club* club) {
         EXPECT_EQ(W().Players().AddAt(index), index);
         Player& p = *W().Players().GetItem(index);
-        p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
+        p.Person::SetRef(ObjectRef(index, ObjectType::kPlayer));
         p.SetPositionCode(position);
         p.SetStoredAttribute(Player::kAttributePotential, rating);
         p.SetAgeFactor(255);
-        p.SetBirthDate(100 * kYear - static_cast<std::uint32_t>(age) * kYear - 10 * kDay);
+        p.SetBirthDate(100 * kMinutesPerYear - static_cast<std::uint32_t>(age) * kMinutesPerYear -
+                       10 * kMinutesPerDay);
         p.SetActive(1);
         if (club) club->GetRoster()->AddMember(p.GetRef());
         return p;
@@ -111,7 +110,7 @@ protected:
     Coach& AddCoach(std::uint16_t index, std::int32_t role, std::int32_t ability) {
         EXPECT_EQ(W().Coaches().AddAt(index), index);
         Coach& c = *W().Coaches().GetItem(index);
-        c.SetRef(ObjectRef(index, kCoachType));
+        c.SetRef(ObjectRef(index, ObjectType::kCoach));
         c.role = role;
         c.SetAbility(ability);
         return c;
@@ -119,7 +118,7 @@ protected:
     Scout& AddScout(std::uint16_t index, std::int32_t ability, Club* club) {
         EXPECT_EQ(W().Scouts().AddAt(index), index);
         Scout& s = *W().Scouts().GetItem(index);
-        s.SetRef(ObjectRef(index, kScoutType));
+        s.SetRef(ObjectRef(index, ObjectType::kScout));
         s.SetAbility(ability);
         if (club) club->GetRoster()->AddMember(s.GetRef());
         return s;
@@ -152,7 +151,8 @@ TEST_F(StaffDuties, AssessmentTextsFollowTheTableByRoleVariantAndCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        player.SetBirthDate(100 * kYear - static_cast<std::uint32_t>(c.age) * kYear - 10 * kDay);
+        player.SetBirthDate(100 * kMinutesPerYear - static_cast<std::uint32_t>(c.age) * kMinutesPerYear -
+                            10 * kMinutesPerDay);
         CoachAssessment a;
         a.player = ObjectRef(10, 3);
         a.coach = ObjectRef(c.coach, 7);
@@ -182,11 +182,15 @@ TEST_F(StaffDuties, DevelopmentAndSquadRoleTextsAndTheWeakCoach) {
     const std::int32_t old[3] = {578, 598, 618};
     const std::int32_t inSquad[3] = {576, 596, 616};
     const std::int32_t outside[3] = {574, 594, 614};
-    player.SetBirthDate(100 * kYear - static_cast<std::uint32_t>(PeakAge(player) - 1) * kYear - 10 * kDay);
+    player.SetBirthDate(100 * kMinutesPerYear -
+                        static_cast<std::uint32_t>(PeakAge(player) - 1) * kMinutesPerYear -
+                        10 * kMinutesPerDay);
     char text[32] = {};
     EXPECT_EQ(a.DevelopmentText(text, sizeof(text)), 4);
     EXPECT_EQ(std::string(text), "t" + std::to_string(young[v]));
-    player.SetBirthDate(100 * kYear - static_cast<std::uint32_t>(DeclineAge(player) + 1) * kYear - 10 * kDay);
+    player.SetBirthDate(100 * kMinutesPerYear -
+                        static_cast<std::uint32_t>(DeclineAge(player) + 1) * kMinutesPerYear -
+                        10 * kMinutesPerDay);
     EXPECT_EQ(a.DevelopmentTextId(), old[v]);
     player.SetSquadStatus(1);
     EXPECT_EQ(a.SquadRoleTextId(), inSquad[v]);
@@ -274,14 +278,14 @@ TEST_F(StaffDuties, ACountrySearchStartsAfterFourteenDaysAndAZeroFilterFindsNobo
     Scout& scout = AddScout(3, 50, &own);  // window 54..76
     ScoutAssignment task;
     task.state = Scout::kSearchCountry;
-    task.country = ObjectRef(29, kCountryRefType);
+    task.country = ObjectRef(29, ObjectType::kCountry);
     task.positionFilter = 0;
     scout.SetAssignment(task);
-    scout.start = 100 * kYear - 14 * kDay;
+    scout.start = 100 * kMinutesPerYear - 14 * kMinutesPerDay;
     GameClock& clock = W().Clock();
     scout.DailyUpdate(clock);
     EXPECT_EQ(posts.Posts().size(), 0u) << "nothing before the fourteen days have passed";
-    world_.SetNow(100 * kYear + 1);
+    world_.SetNow(100 * kMinutesPerYear + 1);
     scout.DailyUpdate(clock);
     EXPECT_TRUE(scout.found.empty());
     EXPECT_EQ(posts.Count(1129), 1);
@@ -296,7 +300,7 @@ TEST_F(StaffDuties, ACountrySearchStartsAfterFourteenDaysAndAZeroFilterFindsNobo
     EXPECT_EQ(posts.Count(1141), 1);
     for (ObjectRef f : scout.found) EXPECT_TRUE(f.index >= 20 && f.index < 26);
     // Another country drops the found players.
-    task.country = ObjectRef(31, kCountryRefType);
+    task.country = ObjectRef(31, ObjectType::kCountry);
     scout.SetAssignment(task);
     EXPECT_TRUE(scout.found.empty());
     EXPECT_EQ(scout.FoundPlayer(0), ObjectRef());
@@ -313,7 +317,7 @@ TEST_F(StaffDuties, TheFoundListKeepsTheTwelveNewest) {
         scout.found.push_back(ObjectRef(static_cast<std::uint16_t>(100 + i), 3));
     ScoutAssignment task;
     task.state = Scout::kSearchCountry;
-    task.country = ObjectRef(29, kCountryRefType);
+    task.country = ObjectRef(29, ObjectType::kCountry);
     task.positionFilter = 5;
     scout.SetAssignment(task);
     scout.start = 1;
@@ -343,7 +347,7 @@ TEST_F(StaffDuties, EachNewPlayerBothLowersTheCountAndCountsAsAPick) {
     Scout& scout = AddScout(3, 50, &own);  // window 54..76: all ten fit
     ScoutAssignment task;
     task.state = Scout::kSearchCountry;
-    task.country = ObjectRef(29, kCountryRefType);
+    task.country = ObjectRef(29, ObjectType::kCountry);
     task.positionFilter = 5;
     for (const Case& c : cases) {
         scout.found.clear();
@@ -414,13 +418,13 @@ TEST_F(StaffDuties, AWatchedPlayerIsShortlistedAndReportedAfterFourteenDays) {
     task.state = Scout::kWatchPlayer;
     task.player = ObjectRef(20, 3);
     scout.SetAssignment(task);
-    scout.start = 100 * kYear - 14 * kDay;
+    scout.start = 100 * kMinutesPerYear - 14 * kMinutesPerDay;
     scout.DailyUpdate(W().Clock());
     ASSERT_EQ(user.shortlist.size(), 1u);
     scout.DailyUpdate(W().Clock());
     EXPECT_EQ(user.shortlist.size(), 1u) << "added once";
     EXPECT_TRUE(user.reports.empty());
-    world_.SetNow(100 * kYear + 1);
+    world_.SetNow(100 * kMinutesPerYear + 1);
     scout.DailyUpdate(W().Clock());
     ASSERT_EQ(user.reports.size(), 1u);
     const ScoutReport& r = user.reports[0];
@@ -512,7 +516,7 @@ protected:
     Manager& AddManager(std::uint16_t index, Club* club) {
         EXPECT_EQ(W().Managers().CreateAt(index), index);
         Manager& m = *W().Managers().GetItem(index);
-        m.SetRef(ObjectRef(index, kComputerManagerType));
+        m.SetRef(ObjectRef(index, ObjectType::kComputerManager));
         m.SetAbility(50);
         m.SetActive(1);
         if (club) club->GetRoster()->AddMember(m.GetRef());
@@ -584,7 +588,7 @@ TEST_F(ManagerLife, ThreatLineByExpectationBand) {
 TEST_F(ManagerLife, RetirementAgesLieInSixtyToSixtyNineAndAreFixed) {
     Manager& m = AddManager(7, nullptr);
     for (std::uint16_t i = 1; i < 200; ++i) {
-        m.SetRef(ObjectRef(i, kComputerManagerType));
+        m.SetRef(ObjectRef(i, ObjectType::kComputerManager));
         // One step of the state index + 123, modulo 10, plus 60.
         EXPECT_EQ(m.RetirementAge(), static_cast<std::int32_t>(Step(i + 123u) % 10) + 60) << i;
     }
@@ -635,7 +639,7 @@ TEST_F(ManagerLife, SeasonReviewAndTheSacking) {
     EXPECT_EQ(own.GetRoster()->GetManager(), ObjectRef());
     // Out of work, he is a candidate for the next vacancy; the news names
     // the club that sacked him.
-    EXPECT_EQ(m.GetClubRef(), ObjectRef(0, kClubRefType));
+    EXPECT_EQ(m.GetClubRef(), ObjectRef(0, ObjectType::kClub));
     EXPECT_EQ(HasNoClub(m), 1);
     ASSERT_NE(posts.Last(66), nullptr);
     ASSERT_EQ(posts.Last(66)->args.size(), 2u);
@@ -671,7 +675,7 @@ TEST_F(ManagerLife, AnOldManagerRetiresInEarlyJulyExceptIn2006) {
         W().Clock().StartNewGame(PackedDate::Make(static_cast<std::uint32_t>(year), 7, day));
         const std::uint32_t now = W().Clock().GetMinutes();
         W().Clock().SetFlags(GameClock::kNewDay);
-        m.SetBirthDate(now - 80 * kYear);
+        m.SetBirthDate(now - 80 * kMinutesPerYear);
         m.DailyUpdate(W().Clock(), 0);
         const std::int32_t age = static_cast<std::int32_t>(m.GetAge());
         if (year == 2006) {
@@ -681,7 +685,7 @@ TEST_F(ManagerLife, AnOldManagerRetiresInEarlyJulyExceptIn2006) {
             EXPECT_GE(age, 35);
             EXPECT_LE(age, 38);
             EXPECT_EQ(posts.Count(221), 1);
-            EXPECT_EQ(m.GetRef(), ObjectRef(7, kComputerManagerType));
+            EXPECT_EQ(m.GetRef(), ObjectRef(7, ObjectType::kComputerManager));
             EXPECT_EQ(own.GetRoster()->GetManager(), ObjectRef());
         }
     }
@@ -708,7 +712,7 @@ TEST_F(ManagerLife, ASquadOfSixteenFitPlayersGetsNoRandomInjury) {
             AddPlayer(static_cast<std::uint16_t>(first + i), 9, 60, 25, &own);
         Manager& m = AddManager(static_cast<std::uint16_t>(10 + club), &own);
         W().Clock().StartNewGame(PackedDate::Make(2007, 3, 15));
-        m.SetBirthDate(W().Clock().GetMinutes() - 45 * kYear);
+        m.SetBirthDate(W().Clock().GetMinutes() - 45 * kMinutesPerYear);
         W().Clock().SetFlags(GameClock::kNewDay);
         SetGlobalRandomState(kInjuryState);
         m.DailyUpdate(W().Clock(), 0);

@@ -213,7 +213,7 @@ protected:
     Player& AddPlayer(std::uint16_t index, std::uint8_t position) {
         EXPECT_EQ(world_.World().Players().AddAt(index), index);
         Player& p = *world_.World().Players().GetItem(index);
-        p.Person::SetRef(ObjectRef(index, ObjectRef::kTypePlayer));
+        p.Person::SetRef(ObjectRef(index, ObjectType::kPlayer));
         p.SetPositionCode(position);
         p.SetActive(1);
         return p;

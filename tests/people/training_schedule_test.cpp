@@ -27,8 +27,6 @@
 namespace varnok::test {
 namespace {
 
-constexpr std::uint8_t kCoachRef = 7;
-
 // The minimal-standard step worked out here, independently of the game's
 // generator: 16807 x state mod (2^31 - 1).
 std::uint32_t Step(std::uint32_t state) {
@@ -136,7 +134,7 @@ protected:
     Coach& AddCoach(std::uint16_t index, std::int32_t role, std::int32_t ability) {
         EXPECT_EQ(W().Coaches().AddAt(index), index);
         Coach& c = *W().Coaches().GetItem(index);
-        c.SetRef(ObjectRef(index, kCoachRef));
+        c.SetRef(ObjectRef(index, ObjectType::kCoach));
         c.role = role;
         c.SetAbility(ability);
         club_->GetRoster()->AddMember(c.GetRef());
@@ -237,7 +235,7 @@ TEST_F(CoachPlan, WithoutAUserManagerWithAClubNothingIsPlanned) {
     s.AutoFill();  // no owner
     EXPECT_EQ(s.GetSession(2, 3), 7);
     EXPECT_EQ(CountSessions(s), 1);
-    s.SetOwner(ObjectRef(5, ObjectRef::kTypeClub));  // not a user manager
+    s.SetOwner(ObjectRef(5, ObjectType::kClub));  // not a user manager
     EXPECT_EQ(s.GetCoach(), nullptr);
     s.AutoFill();
     EXPECT_EQ(CountSessions(s), 1);
@@ -402,7 +400,7 @@ TEST(TrainingSchedule, ImageLayoutAndRoundTrip) {
     TrainingSchedule s;
     s.SetSession(0, 1, 2);
     s.SetSession(6, 5, 11);
-    s.SetOwner(ObjectRef(3, ObjectRef::kTypeUserManager));
+    s.SetOwner(ObjectRef(3, ObjectType::kUserManager));
     ByteWriter out;
     s.WriteImage(out);
     const std::vector<std::uint8_t> bytes = out.take();

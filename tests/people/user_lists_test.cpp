@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_world.h"
 #include "people/club.h"
@@ -27,15 +28,13 @@
 namespace varnok::test {
 namespace {
 
-constexpr std::uint32_t kYear = 525600;
-constexpr std::uint32_t kDay = 1440;
-constexpr std::uint8_t kPlayer = ObjectRef::kTypePlayer;
+constexpr std::uint8_t kPlayer = ObjectType::kPlayer;
 
 ObjectRef P(std::uint16_t index) {
     return ObjectRef(index, kPlayer);
 }
 ObjectRef C(std::uint16_t index) {
-    return ObjectRef(index, ObjectRef::kTypeClub);
+    return ObjectRef(index, ObjectType::kClub);
 }
 
 class UserLists : public ::testing::Test {
@@ -65,7 +64,7 @@ protected:
 
     // A minute count for the dates the lists store; the honours read the
     // calendar year from the clock's date instead.
-    static constexpr std::uint32_t kNow = 207 * kYear;
+    static constexpr std::uint32_t kNow = 207 * kMinutesPerYear;
 
     PeopleWorld world_{{}, {}};
     Club* own_ = nullptr;
@@ -166,7 +165,7 @@ TEST_F(UserLists, TransferTalkRules) {
 
 TEST_F(UserLists, JobApplicationRules) {
     Club& managed = AddTestClub(W(), 6);
-    managed.GetRoster()->AddMember(ObjectRef(40, ObjectRef::kTypeComputerManager));
+    managed.GetRoster()->AddMember(ObjectRef(40, ObjectType::kComputerManager));
     struct Case {
         const char* name;
         ObjectRef club;
@@ -259,12 +258,12 @@ TEST_F(UserLists, AScoutReportReplacesThePlayersEarlierOneElseAFreeElseTheOldest
     const ScoutReport second = Report(11, 40);
     U().AddScoutReport(&second);
     EXPECT_EQ(U().FindScoutReport(P(11)), &U().scoutReports[1]);
-    world_.SetNow(kNow + kDay);
+    world_.SetNow(kNow + kMinutesPerDay);
     const ScoutReport newer = Report(10, 70);
     U().AddScoutReport(&newer);
     EXPECT_EQ(U().FindScoutReport(P(10)), &U().scoutReports[0]);
     EXPECT_EQ(U().scoutReports[0].report.rating, 70);
-    EXPECT_EQ(U().scoutReports[0].date, kNow + kDay);
+    EXPECT_EQ(U().scoutReports[0].date, kNow + kMinutesPerDay);
 
     U().ClearScoutReport(P(11));
     EXPECT_EQ(U().FindScoutReport(P(11)), nullptr);
@@ -561,7 +560,7 @@ TEST_F(UserLists, AppointingAManagerWithdrawsTheUsersApplications) {
     ASSERT_EQ(W().Managers().Create(ManagerTable::kTableName, ManagerTable::kCapacity), 0);
     ASSERT_EQ(W().Managers().CreateAt(7), 7);
     Manager& m = *W().Managers().GetItem(7);
-    m.SetRef(ObjectRef(7, ObjectRef::kTypeComputerManager));
+    m.SetRef(ObjectRef(7, ObjectType::kComputerManager));
     m.SetActive(1);
     AddTestClub(W(), 6);
     EXPECT_EQ(U().AddJobApplication(C(5), 1), 0);

@@ -105,7 +105,7 @@ TEST_F(UserTableTest, AClubSearchingForAManagerAnswersTheUsersApplication) {
         const RecordedPost* post = recorder.Last(c.message);
         ASSERT_NE(post, nullptr);
         if (c.message == 48) {
-            EXPECT_EQ(post->subject, ObjectRef(1, kChairmanRefType));
+            EXPECT_EQ(post->subject, ObjectRef(1, ObjectType::kChairman));
         } else {
             EXPECT_EQ(post->subject, searching.m_ref);
         }
@@ -146,7 +146,7 @@ TEST_F(UserTableTest, ANewChairmanAlwaysChangesTheUsersCounter) {
             continue;
         }
         ASSERT_NE(post, nullptr);
-        EXPECT_EQ(post->subject, ObjectRef(1, kChairmanRefType));
+        EXPECT_EQ(post->subject, ObjectRef(1, ObjectType::kChairman));
         ASSERT_EQ(post->args.size(), 1u);
         EXPECT_EQ(post->args[0].AsRef(), club_->m_ref);
         // Every chairman figure of the user's club reads the new counter.
@@ -341,7 +341,7 @@ TEST_F(UserTableTest, JoiningAndLeavingRunTheStadiumFacilityLoanAndLeagueSteps) 
     EXPECT_EQ(project.StartProject(4), 1);
 
     user.Resign();
-    EXPECT_EQ(world.Contracts().FindBySource(ObjectRef(1, kClubShopType)), nullptr);
+    EXPECT_EQ(world.Contracts().FindBySource(ObjectRef(1, ObjectType::kClubShop)), nullptr);
     EXPECT_EQ(world.Loans().FindByPlayerAndClub(ObjectRef(40, 3), ObjectRef(1, 15))->GetState(), 2u);
     EXPECT_FALSE(project.active);
     EXPECT_EQ(project.targetLevel, 0);
@@ -476,7 +476,7 @@ TEST_F(UserTableTest, AJobOfferPicksAmongTheWeakestFourOrAllOfAShorterTable) {
     for (std::uint32_t id : kOfferLeagueIds) {
         std::unique_ptr<CompetitionNode> node = std::make_unique<LeagueCompetition>();
         auto* league = static_cast<Competition*>(node.get());
-        league->SetRef(ObjectRef(static_cast<std::uint16_t>(slot), CompetitionNode::kTypeCompetition));
+        league->SetRef(ObjectRef(static_cast<std::uint16_t>(slot), ObjectType::kCompetitionNode));
         league->SetDefinition(ObjectRef(static_cast<std::uint16_t>(id), 21));
         league->SetRules2(Competition::PlayAmountField::Set(0, 2));
         league->SetFixturesMade(true);
@@ -611,7 +611,7 @@ TEST_F(UserTableTest, JoiningAClubInEuropeSetsBit11) {
     ASSERT_EQ(world.Competitions().Create("Comp Sys", 4), 0);
     std::unique_ptr<CompetitionNode> node = std::make_unique<CupCompetition>();
     auto* europe = static_cast<Competition*>(node.get());
-    europe->SetRef(ObjectRef(1, CompetitionNode::kTypeCompetition));
+    europe->SetRef(ObjectRef(1, ObjectType::kCompetitionNode));
     europe->SetDefinition(ObjectRef(31, 38));
     ASSERT_EQ(world.Competitions().Adopt(1, node), 1);
     ASSERT_EQ(europe->Table().Create("Comp Table", 4), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/object_types.h"
+#include "base/time_units.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
@@ -110,10 +111,10 @@ TEST(ClubKeepersWorld, AClubLeftWithoutAKeeperOnTheTwentiethOfJuneBuysOneBeforeI
         if (boughtAtFirstMatch >= 0) return std::string();
         // The first day after the reset on which the club played.
         const std::uint32_t now = world.Clock().GetMinutes();
-        const std::uint32_t today = now - now % FixtureSystem::kMinutesPerDay;
+        const std::uint32_t today = now - now % kMinutesPerDay;
         const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
         for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
-            if (day->item->Minutes() + FixtureSystem::kMinutesPerDay != today) continue;
+            if (day->item->Minutes() + kMinutesPerDay != today) continue;
             for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
                 const Fixture& f = *node->item;
                 if (!f.IsPlayed() || (f.HomeId() != kClub && f.AwayId() != kClub)) continue;

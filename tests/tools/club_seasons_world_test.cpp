@@ -36,8 +36,6 @@
 namespace varnok {
 namespace {
 
-constexpr std::uint8_t kChairman = 13;
-
 class ClubSeasonsWorld : public ::testing::Test {
 protected:
     // A run of the sample world from seed 8 with the hook after every day.
@@ -201,7 +199,7 @@ TEST_F(ClubSeasonsWorld, TheTwentiethOfJuneRemovesTheGeneratedPlayers) {
             };
             computerStayed = member(*computer, atComputerClub);
             userStayed = member(*human, atUserClub);
-            userSquadAfter = human->GetRoster()->CountMembers(ObjectRef::kTypePlayer);
+            userSquadAfter = human->GetRoster()->CountMembers(ObjectType::kPlayer);
         }
         return std::string();
     });
@@ -226,16 +224,16 @@ TEST_F(ClubSeasonsWorld, TheTwentiethOfJuneLeavesAComputerClubItsEleven) {
         ClubRoster& roster = *club->GetRoster();
         RefList players;
         if (!players.Resize(100)) return std::string("no room");
-        roster.ListMembers(ObjectRef::kTypePlayer, players);
+        roster.ListMembers(ObjectType::kPlayer, players);
         for (const ObjectRef& ref : players) {
-            if (roster.CountMembers(ObjectRef::kTypePlayer) <= 10) break;
+            if (roster.CountMembers(ObjectType::kPlayer) <= 10) break;
             if (ref.IsPlayer()) roster.RemoveMember(ref);
         }
-        if (roster.CountMembers(ObjectRef::kTypePlayer) != 10) return std::string("not ten players");
+        if (roster.CountMembers(ObjectType::kPlayer) != 10) return std::string("not ten players");
         const ObjectRef generated = club->CreateGeneratedPlayer(1);
         if (!generated.IsPlayer()) return std::string("no generated player");
         world.Clubs().RemoveGeneratedPlayers();
-        squadAfter = roster.CountMembers(ObjectRef::kTypePlayer);
+        squadAfter = roster.CountMembers(ObjectType::kPlayer);
         for (const ObjectRef& m : roster.Members()) generatedStayed = generatedStayed || m == generated;
         return std::string();
     });
@@ -253,7 +251,7 @@ TEST_F(ClubSeasonsWorld, APenaltyTakerWhoLeavesLeavesTheUsersOrder) {
         if (done) return std::string();
         done = true;
         UserManager* user = CurrentUserManager();
-        Club* club = refs::ToClub(ObjectRef(1, ObjectRef::kTypeClub));
+        Club* club = refs::ToClub(ObjectRef(1, ObjectType::kClub));
         if (!user || !club) return std::string("no user at club 1");
         taker = user->penaltyOrder[0];
         club->GetRoster()->RemoveMember(taker);
@@ -306,7 +304,7 @@ TEST_F(ClubSeasonsWorld, ARelegatedClubTurnsDownTheUsersApplication) {
 // and removes them; leaving a job removes what is bound to the old club,
 // its chairman's messages too.
 TEST_F(ClubSeasonsWorld, TakingAndLeavingAJobSettleTheOtherMessages) {
-    const ObjectRef taken(3, ObjectRef::kTypeClub), other(5, ObjectRef::kTypeClub);
+    const ObjectRef taken(3, ObjectType::kClub), other(5, ObjectType::kClub);
     ObjectRef otherPending{1, 1};
     std::int32_t offersLeft = -1, chairmanLeft = -1;
     bool done = false;
@@ -330,7 +328,7 @@ TEST_F(ClubSeasonsWorld, TakingAndLeavingAJobSettleTheOtherMessages) {
         if (!(user->GetClubRef() == taken)) return std::string("the job was not taken");
         otherPending = b->m_pending_manager;
         offersLeft = informer.FindByIdAndSubject(42, b->m_ref);
-        const ObjectRef chairman(taken.index, kChairman);
+        const ObjectRef chairman(taken.index, ObjectType::kChairman);
         const ObjectRef opponent = other;
         if (!informer.PostMessage(chairman, 939, {MessageArg(opponent)}) &&
             !informer.PostMessage(chairman, 959, {MessageArg(opponent)}))

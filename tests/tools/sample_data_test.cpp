@@ -216,7 +216,7 @@ TEST_F(SampleWorldTest, LoadsThroughNewGameWithEveryReferenceResolved) {
     world.Clubs().ForEach([&](Club& club) {
         const ObjectRef managerRef = club.GetRoster()->GetManager();
         const Manager* manager = world.Managers().GetItem(managerRef.index);
-        EXPECT_EQ(managerRef.type, kComputerManagerType) << club.GetName();
+        EXPECT_EQ(managerRef.type, ObjectType::kComputerManager) << club.GetName();
         EXPECT_TRUE(manager && manager->GetClubRef() == club.m_ref) << club.GetName();
         EXPECT_TRUE(clubManagers.insert(managerRef.index).second) << club.GetName();
         const Stadium* stadium = world.Stadiums().GetItem(club.m_stadium.index);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/object_types.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
@@ -210,10 +211,10 @@ Fixture* FirstPlayedFixture(GameWorld& world) {
 // A played fixture of the day just played; none when that day had none.
 Fixture* JustPlayedFixture(GameWorld& world) {
     const std::uint32_t now = world.Clock().GetMinutes();
-    const std::uint32_t today = now - now % FixtureSystem::kMinutesPerDay;
+    const std::uint32_t today = now - now % kMinutesPerDay;
     const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
     for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day; day = day->next) {
-        if (day->item->Minutes() + FixtureSystem::kMinutesPerDay != today) continue;
+        if (day->item->Minutes() + kMinutesPerDay != today) continue;
         for (const FixtureList::Node* node = day->item->First(); node; node = node->next) {
             if (node->item->IsPlayed() && !node->item->IsFriendly()) return node->item;
         }

@@ -146,7 +146,7 @@ TEST(UserClubSeasonEnd, TheMarketSeesTheUserClubsLeaguePlace) {
         EXPECT_GT(facts.leagueTeams, 1);
         // A computer club's place is not the market's concern.
         TransferClubFacts other;
-        ASSERT_TRUE(GetTransferWorld().GetClub(ObjectRef(2, ObjectRef::kTypeClub), &other));
+        ASSERT_TRUE(GetTransferWorld().GetClub(ObjectRef(2, ObjectType::kClub), &other));
         EXPECT_FALSE(other.leagueStarted);
     });
 }

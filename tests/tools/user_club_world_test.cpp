@@ -10,6 +10,7 @@
 
 #include "base/object_types.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition_definition.h"
 #include "economy/loan.h"
 #include "economy/offer.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr std::int32_t kUserClub = 1;
 constexpr std::uint32_t kSeed = 8;
-constexpr std::uint32_t kYearMinutes = 525600;
 
 WorldRunOptions UserRun(std::int32_t days, WorldDayHook hook) {
     WorldRunOptions options;
@@ -161,8 +161,8 @@ TEST(UserClubWorldTest, TheMedicalCentreFirstRequestWaitsForItsAnniversary) {
     ASSERT_NE(changedOn, 0u) << "no request date within the run";
     // The day after the year since the completion has passed, the next
     // request is 90 days away.
-    EXPECT_GT(changedOn, completion + kYearMinutes);
-    EXPECT_LE(changedOn, completion + kYearMinutes + 1440u);
+    EXPECT_GT(changedOn, completion + kMinutesPerYear);
+    EXPECT_LE(changedOn, completion + kMinutesPerYear + 1440u);
     EXPECT_EQ(eventThen, changedOn + FacMedOffer::kRequestInterval);
 }
 
@@ -208,22 +208,22 @@ TEST(UserClubWorldTest, PlayersLentOutCountInTheSquadAClubBuysFor) {
         for (std::uint16_t c = 1; c < 400; ++c) {
             const Club* club = refs::ToClub(ObjectRef(c, ObjectType::kClub));
             if (!club || club->IsHumanManaged() || !club->GetRoster()) continue;
-            const std::int32_t members = club->GetRoster()->CountMembers(ObjectRef::kTypePlayer);
+            const std::int32_t members = club->GetRoster()->CountMembers(ObjectType::kPlayer);
             if (members >= 32 || members < 1) continue;
             for (std::uint16_t p = 1; p < 3000; ++p) {
-                const Player* player = refs::ToPlayer(ObjectRef(p, ObjectRef::kTypePlayer));
+                const Player* player = refs::ToPlayer(ObjectRef(p, ObjectType::kPlayer));
                 if (!player || player->StoredClubRef().Equals(club->m_ref)) continue;
                 wantedBefore = timesWanted(*club, *player);
                 if (wantedBefore == 0) continue;
                 // Its own players lent to the player's club, up to 32.
-                const ObjectRef lent = club->GetRoster()->FirstOfType(ObjectRef::kTypePlayer);
+                const ObjectRef lent = club->GetRoster()->FirstOfType(ObjectType::kPlayer);
                 for (std::int32_t n = members; n < 32; ++n) {
                     Loan loan(lent, player->StoredClubRef());
                     loan.SetOwner(club->m_ref);
                     loan.SetState(Loan::kRunning);
                     if (world.Loans().Add(loan, true) == 0) return std::string("no room for a loan");
                 }
-                if (club->GetRoster()->CountMembers(ObjectRef::kTypePlayer, true) != 32) {
+                if (club->GetRoster()->CountMembers(ObjectType::kPlayer, true) != 32) {
                     return std::string("the loans do not count");
                 }
                 wantedAfter = timesWanted(*club, *player);

@@ -68,7 +68,7 @@ TEST(UserContractsWorldTest, TheUserClubPaysWagesBonusesAndClauses) {
             RefList due;
             FixtureFilter today;
             today.out = &due;
-            today.club = ObjectRef(kUserClubIndex, ObjectRef::kTypeClub);
+            today.club = ObjectRef(kUserClubIndex, ObjectType::kClub);
             today.to = world.Clock().GetMinutes();
             fixtures->ListFixtures(today);
             for (const ObjectRef& ref : due) {
@@ -81,7 +81,7 @@ TEST(UserContractsWorldTest, TheUserClubPaysWagesBonusesAndClauses) {
         feesPaid = std::max(feesPaid, SeasonBucket(user->ledger, kFeePaidBucket));
         if (clauseHolder.IsNull()) {
             // The best player of the squad: he plays the matches.
-            const Club* club = refs::ToClub(ObjectRef(kUserClubIndex, ObjectRef::kTypeClub));
+            const Club* club = refs::ToClub(ObjectRef(kUserClubIndex, ObjectType::kClub));
             const Player* best = nullptr;
             for (const ObjectRef& member : club->GetRoster()->Members()) {
                 const Player* player = member.IsPlayer() ? refs::ToPlayer(member) : nullptr;

@@ -170,7 +170,7 @@ TEST(UserLineUp, InjuredAndSuspendedPlayersInTheUsersLineUpTopUpHisSquadBeforeHe
 // Which tactic the user's club's sheet names: a slot of the user's own set,
 // or a standard tactic of the world.
 std::string SheetTactic(GameWorld& world) {
-    Club* club = refs::ToClub(ObjectRef(kUserClub, ObjectRef::kTypeClub));
+    Club* club = refs::ToClub(ObjectRef(kUserClub, ObjectType::kClub));
     UserManager* user = club ? world.Users().FindUserByClub(club->m_ref) : nullptr;
     const TeamSheet* sheet = club ? club->GetTeamSheet() : nullptr;
     if (!user || !sheet || !sheet->tactic) return "none";
@@ -240,7 +240,7 @@ TEST(UserLineUp, AUsersClubKeepsElevenWhenAStarterLeaves) {
     options.days = 1;
     std::vector<std::string> faults;
     options.afterDay = [&](GameWorld& world, const WorldRequestServer&) {
-        Club* club = refs::ToClub(ObjectRef(kUserClub, ObjectRef::kTypeClub));
+        Club* club = refs::ToClub(ObjectRef(kUserClub, ObjectType::kClub));
         UserManager* user = club ? world.Users().FindUserByClub(club->m_ref) : nullptr;
         // He picks his team, as on the team page: his sheet then names his tactic.
         if (user) user->FillPreferredTactic();

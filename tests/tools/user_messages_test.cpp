@@ -68,7 +68,7 @@ ObjectRef FirstPlayerOf(const Club& club) {
     const ClubRoster* roster = club.GetRoster();
     if (!roster) return ObjectRef();
     for (const ObjectRef& member : roster->Members()) {
-        if (member.type == ObjectRef::kTypePlayer) return member;
+        if (member.type == ObjectType::kPlayer) return member;
     }
     return ObjectRef();
 }
@@ -89,7 +89,8 @@ std::string CheckFirstDay(GameWorld& world) {
     if (!view.FindClub(userClub, facts)) return "the user's club is not found";
     if (facts.chairman.first.empty() || facts.chairman.surname.empty()) return "the chairman has no names";
     PersonNames chairman;
-    if (!view.FindPerson(ObjectRef(userClub.index, kChairmanRefType), chairman)) return "no chairman person";
+    if (!view.FindPerson(ObjectRef(userClub.index, ObjectType::kChairman), chairman))
+        return "no chairman person";
     if (chairman.first != facts.chairman.first || chairman.surname != facts.chairman.surname ||
         chairman.first != club->ChairmanFirstName()) {
         return "the chairman's names differ";
@@ -121,7 +122,7 @@ std::string CheckFirstDay(GameWorld& world) {
     }
     // A league club that plays another club next is filtered.
     for (std::uint16_t index = 1; index < 200; ++index) {
-        const ObjectRef other(index, ObjectRef::kTypeClub);
+        const ObjectRef other(index, ObjectType::kClub);
         const Club* found = refs::ToClub(other);
         if (!found || !found->m_league.Equals(club->m_league) || other.Equals(userClub) ||
             other.Equals(opponent)) {

@@ -1443,7 +1443,7 @@ TEST_F(WorldRunnerTest, ListRequestAfterTheRunPrintsNamedRows) {
     options.days = 40;
     options.userClub = 5;
     options.list.code = 22;
-    options.list.subject = ObjectRef(5, ObjectRef::kTypeClub);
+    options.list.subject = ObjectRef(5, ObjectType::kClub);
     options.list.capacity = 5;
     const WorldRunResult result = RunWorld(options);
     ASSERT_EQ(result.code, 0) << result.error;

@@ -716,7 +716,7 @@ TEST_F(ListRequestsTest, Code91KeepsTheFirstOfEqualRatingsAndNeedsAsManyAppearan
     ASSERT_NE(club, nullptr);
     RefList members;
     members.Allocate(100);
-    club->GetRoster()->ListMembers(ObjectRef::kTypePlayer, members);
+    club->GetRoster()->ListMembers(ObjectType::kPlayer, members);
     ASSERT_GE(members.Count(), 4);
     for (const ObjectRef& ref : members) {
         Player* p = refs::ToPlayer(ref);

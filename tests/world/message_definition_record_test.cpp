@@ -99,7 +99,7 @@ protected:
     ObjectRef FirstClub() {
         for (std::int32_t i = 1; i < world_->Clubs().SlotCount(); ++i) {
             if (world_->Clubs().GetItem(i) && world_->Clubs().GetItem(i)->IsSetUp()) {
-                return ObjectRef(static_cast<std::uint16_t>(i), ObjectRef::kTypeClub);
+                return ObjectRef(static_cast<std::uint16_t>(i), ObjectType::kClub);
             }
         }
         return {};

@@ -44,7 +44,7 @@ TEST(ObjectTypes, DescriptorTableIsWellFormed) {
     EXPECT_EQ(GetObjectTypeInfo(ObjectType::kPlayer).nameId, 319u);
     EXPECT_EQ(GetObjectTypeInfo(ObjectType::kClub).nameId, 904u);
     EXPECT_EQ(GetObjectTypeInfo(ObjectType::kTactic).nameId, 144u);
-    EXPECT_EQ(GetObjectTypeInfo(61).nameId, 795u);
+    EXPECT_EQ(GetObjectTypeInfo(ObjectType::kGeneralNews).nameId, 795u);
     // Codes beyond the table (damaged data) read as an unnamed non-person type.
     for (int code : {65, 128, 255}) {
         EXPECT_EQ(GetObjectTypeInfo(static_cast<std::uint8_t>(code)).nameId, kUnnamedTypeTextId);
@@ -52,6 +52,16 @@ TEST(ObjectTypes, DescriptorTableIsWellFormed) {
     }
     EXPECT_STREQ(ObjectTypeName(0, nullptr), " ");
     EXPECT_EQ(ObjectTypeName(18, nullptr), nullptr);
+}
+
+// The offer list holds six codes, two of them apart from the run 29..33; the
+// codes beside each end (the finance record, the public, the inbox message,
+// the news) are no offers.
+TEST(ObjectTypes, OfferCodesAreExactlyTheOfferListOnes) {
+    const std::set<int> offers = {29, 30, 31, 32, 33, 60};
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_EQ(IsOfferType(static_cast<std::uint8_t>(code)), offers.count(code) == 1) << code;
+    }
 }
 
 // A small world loaded through a new game, with the type names in its

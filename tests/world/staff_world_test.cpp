@@ -12,6 +12,7 @@
 
 #include "base/base_system.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "economy/contract.h"
 #include "economy/contract_list.h"
 #include "inbox/message_post_recorder.h"
@@ -363,7 +364,7 @@ TEST_F(StaffWorldTest, HiringSignsStaffContractsThatFiringRemoves) {
         ASSERT_NE(contract, nullptr);
         EXPECT_EQ(contract->GetKind(), kStaffContractKind);
         // One to five years from now.
-        const std::uint32_t years = (contract->end - contract->start) / Contract::kMinutesPerYear;
+        const std::uint32_t years = (contract->end - contract->start) / kMinutesPerYear;
         EXPECT_GE(years, 1u);
         EXPECT_LE(years, 5u);
     }
@@ -474,13 +475,13 @@ TEST_F(StaffWorldTest, ContextActionsOfferThePostOrSayItIsTaken) {
     ClubRoster& roster = *world.Clubs().GetItem(1)->GetRoster();
 
     Physio& physio = *world.Physios().GetItem(3);
-    physio.ContextAction1();
+    physio.ApproachFromMenu();
     ASSERT_NE(recorder.Last(398), nullptr);
     EXPECT_EQ(recorder.Last(398)->subject, physio.GetRef());
     // With a physio at the club the chairman says so, once while his message is in.
     roster.AddMember(world.Physios().GetItem(4)->GetRef());
-    physio.ContextAction1();
-    physio.ContextAction1();
+    physio.ApproachFromMenu();
+    physio.ApproachFromMenu();
     EXPECT_EQ(recorder.Count(398), 1);
     ASSERT_NE(recorder.Last(2380), nullptr);
     EXPECT_EQ(recorder.Last(2380)->subject, ObjectRef(1, 13));
@@ -494,8 +495,8 @@ TEST_F(StaffWorldTest, ContextActionsOfferThePostOrSayItIsTaken) {
     for (const Case& c : cases) {
         Coach& coach = *world.Coaches().GetItem(10 + c.role);
         coach.role = c.role;
-        coach.ContextAction1();
-        coach.ContextAction2();
+        coach.ApproachFromMenu();
+        coach.MessageFromMenu();
         ASSERT_NE(recorder.Last(c.first), nullptr) << c.role;
         EXPECT_EQ(recorder.Last(c.first)->subject, coach.GetRef());
         EXPECT_EQ(recorder.Last(c.first)->args.size(), c.clubArgument ? 1u : 0u);
@@ -504,10 +505,10 @@ TEST_F(StaffWorldTest, ContextActionsOfferThePostOrSayItIsTaken) {
     }
     // A club of five scouts has no room for a sixth.
     Scout& scout = *world.Scouts().GetItem(20);
-    scout.ContextAction1();
+    scout.ApproachFromMenu();
     EXPECT_EQ(recorder.Count(386), 1);
     for (std::uint16_t i = 1; i <= 5; ++i) roster.AddMember(ObjectRef(i, 6));
-    scout.ContextAction1();
+    scout.ApproachFromMenu();
     EXPECT_EQ(recorder.Count(386), 1);
 }
 

@@ -319,7 +319,7 @@ TEST_F(UserMarketWorldTest, ClubFactsUnderAMemoAreThoseOfThePlainLookUp) {
     };
     std::vector<ObjectRef> refs = {ObjectRef(), ObjectRef(1, 3), ObjectRef(9999, 15)};
     for (std::int32_t i = 1; i < world_->Clubs().SlotCount(); ++i)
-        refs.emplace_back(static_cast<std::uint16_t>(i), ObjectRef::kTypeClub);
+        refs.emplace_back(static_cast<std::uint16_t>(i), ObjectType::kClub);
     std::vector<TransferClubFacts> plain(refs.size());
     std::vector<bool> found(refs.size());
     for (std::size_t i = 0; i < refs.size(); ++i) found[i] = market.GetClub(refs[i], &plain[i]);
@@ -338,7 +338,7 @@ TEST_F(UserMarketWorldTest, ClubFactsUnderAMemoAreThoseOfThePlainLookUp) {
         }
     }
 
-    const ObjectRef club(2, ObjectRef::kTypeClub);
+    const ObjectRef club(2, ObjectType::kClub);
     Club* seller = refs::ToClub(club);
     ASSERT_NE(seller, nullptr);
     const std::uint32_t money = seller->GetMoney();
@@ -364,7 +364,7 @@ TEST_F(UserMarketWorldTest, ClubFactsUnderAMemoAreThoseOfThePlainLookUp) {
 // switch that makes every player talk to it) and a reference naming no club.
 TEST_F(UserMarketWorldTest, ChanceAndPriceFromLookedUpFactsAreThoseFromTheReference) {
     TransferWorld& market = GetTransferWorld();
-    const ObjectRef clubs[] = {ObjectRef(2, ObjectRef::kTypeClub), kUserClub, ObjectRef()};
+    const ObjectRef clubs[] = {ObjectRef(2, ObjectType::kClub), kUserClub, ObjectRef()};
     std::int32_t talking = 0;
     for (std::uint32_t alwaysAccept : {0u, 1u}) {
         GetTransferSwitches().playersAlwaysAccept = alwaysAccept;

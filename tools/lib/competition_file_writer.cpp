@@ -15,7 +15,7 @@ namespace varnok {
 namespace {
 
 std::string NodeLabel(ObjectRef ref) {
-    return std::string(ref.type == CompetitionNode::kTypeLink ? "link " : "competition ") +
+    return std::string(ref.type == ObjectType::kCompetitionLink ? "link " : "competition ") +
            std::to_string(ref.index);
 }
 

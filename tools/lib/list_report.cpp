@@ -49,7 +49,7 @@ std::string NameOf(const GameWorld& world, ObjectRef ref) {
         case 26:
             return PersonName(ref);
         case 13:
-            return "chairman of " + ClubName(ObjectRef(ref.index, ObjectRef::kTypeClub));
+            return "chairman of " + ClubName(ObjectRef(ref.index, ObjectType::kClub));
         case 15:
             return ClubName(ref);
         case 18: {
@@ -123,7 +123,8 @@ std::string DescribeListRow(const GameWorld& world, const RequestProcessor& proc
             break;
     }
     std::string name = NameOf(world, row);
-    if (row.type == 14 && !secondary.IsNull()) name += " (" + NameOf(world, secondary) + ")";
+    if (row.type == ObjectType::kFixture && !secondary.IsNull())
+        name += " (" + NameOf(world, secondary) + ")";
     return name;
 }
 

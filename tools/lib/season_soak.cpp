@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/time_units.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
@@ -121,7 +122,7 @@ std::uint64_t HeapBytes() {
 std::pair<std::uint64_t, std::uint64_t> SeasonMoves(const GameWorld& world, std::int32_t days) {
     const TransferList& transfers = world.Transfers();
     const std::uint32_t now = world.Clock().GetMinutes();
-    const std::uint64_t span = static_cast<std::uint64_t>(days) * 1440u;
+    const std::uint64_t span = static_cast<std::uint64_t>(days) * kMinutesPerDay;
     std::uint64_t moves = 0, fees = 0;
     for (std::int32_t i = 0; i < TransferList::kHistoryEntries; ++i) {
         const TransferHistoryEntry& move = transfers.HistoryEntry(i);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/object_types.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
@@ -53,7 +54,7 @@ bool IsLeague(const Competition& c) {
 // The minute count at which the current day began.
 std::uint32_t TodayMinutes(const GameWorld& world) {
     const std::uint32_t now = world.Clock().GetMinutes();
-    return now - now % FixtureSystem::kMinutesPerDay;
+    return now - now % kMinutesPerDay;
 }
 
 template <typename Fn>
@@ -190,8 +191,8 @@ std::string CheckFixtures(const GameWorld& world) {
                                  std::to_string(fixture.CompetitionIndex()));
             }
             if (fixture.IsPlayed()) {
-                std::string broken = CheckPlayedFixture(
-                    world, fixture, day->item->Minutes() + FixtureSystem::kMinutesPerDay == today);
+                std::string broken =
+                    CheckPlayedFixture(world, fixture, day->item->Minutes() + kMinutesPerDay == today);
                 if (!broken.empty()) return broken;
             }
             if (day->item->Minutes() < today && !fixture.IsPlayed()) {
@@ -246,7 +247,7 @@ std::string CheckTables(const GameWorld& world) {
         for (std::int32_t slot = 1; slot < table.SlotCount(); ++slot) {
             const CompetitionTableRow* row = table.RowAt(slot);
             if (!row) continue;
-            if (!refs::ToClub(ObjectRef(static_cast<std::uint16_t>(row->ClubId()), ObjectRef::kTypeClub))) {
+            if (!refs::ToClub(ObjectRef(static_cast<std::uint16_t>(row->ClubId()), ObjectType::kClub))) {
                 return Fault(world, "dangling table row",
                              "competition " + std::to_string(c->GetRef().index) + " row " +
                                  std::to_string(slot) + " names club " + std::to_string(row->ClubId()));
@@ -285,8 +286,8 @@ std::string CheckSquads(const GameWorld& world) {
 // neither, two days past that week, has been left unmanaged. An offer is
 // delivered within a week at most and answered, or turned down unanswered,
 // the day after; a club still waiting on one after that has been forgotten.
-constexpr std::uint32_t kManagerWait = 9 * FixtureSystem::kMinutesPerDay;
-constexpr std::uint32_t kOfferAnswerWait = 8 * FixtureSystem::kMinutesPerDay;
+constexpr std::uint32_t kManagerWait = 9 * kMinutesPerDay;
+constexpr std::uint32_t kOfferAnswerWait = 8 * kMinutesPerDay;
 
 std::string CheckManagers(const GameWorld& world) {
     const std::uint32_t now = world.Clock().GetMinutes();

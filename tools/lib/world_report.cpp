@@ -9,6 +9,7 @@
 
 #include "base/object_types.h"
 #include "base/stable_sort.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -231,7 +232,8 @@ void ClubDecisionSection(const GameWorld& world, std::string& out) {
     std::array<std::int64_t, 4> statuses{};
     std::int64_t transferListed = 0, loanListed = 0;
     world.Players().ForEachConst([&](const Player& player) {
-        if (!player.IsActive() || player.GetClubRef().type != kClubRefType || player.GetClubRef().index == 0)
+        if (!player.IsActive() || player.GetClubRef().type != ObjectType::kClub ||
+            player.GetClubRef().index == 0)
             return;
         ++statuses[static_cast<std::size_t>(player.GetSquadStatus() & 3)];
         transferListed += player.IsTransferListed() ? 1 : 0;
@@ -248,7 +250,7 @@ void ClubDecisionSection(const GameWorld& world, std::string& out) {
         const TransferRecord& r = transfers.Slot(i);
         if (!r.InUse()) continue;
         const Club* buyer =
-            r.GetBuyer().type == kClubRefType ? world.Clubs().GetItem(r.GetBuyer().index) : nullptr;
+            r.GetBuyer().type == ObjectType::kClub ? world.Clubs().GetItem(r.GetBuyer().index) : nullptr;
         bids += buyer && !buyer->IsHumanManaged() ? 1 : 0;
     }
     Line(out, "bids by computer clubs", bids);
@@ -312,8 +314,7 @@ void FixtureSection(const GameWorld& world, std::string& out) {
     Line(out, "fixtures", held);
     Line(out, "fixtures played", played);
     Line(out, "match days", fixtures->DayCount());
-    const std::uint32_t today =
-        world.Clock().GetMinutes() - world.Clock().GetMinutes() % FixtureSystem::kMinutesPerDay;
+    const std::uint32_t today = world.Clock().GetMinutes() - world.Clock().GetMinutes() % kMinutesPerDay;
     std::int32_t listed = 0;
     for (const FixtureSystem::DayNode* day = fixtures->FirstDay(); day && listed < kNextFixtures;
          day = day->next) {
@@ -857,8 +858,8 @@ void ManagerStandingSection(const GameWorld& world, std::string& out) {
         return std::string(ManagerStanding::CharacterName(character)) + ": " +
                (text.empty() ? "no questions" : text);
     };
-    Line(out, "standing opinions", opinions(ObjectRef(club->m_ref.index, 13)));
-    Line(out, "standing opinions", opinions(ObjectRef(club->m_ref.index, 62)));
+    Line(out, "standing opinions", opinions(ObjectRef(club->m_ref.index, ObjectType::kChairman)));
+    Line(out, "standing opinions", opinions(ObjectRef(club->m_ref.index, ObjectType::kSupporters)));
     if (const ClubRoster* roster = club->GetRoster()) {
         RefList staff;
         staff.Resize(64);

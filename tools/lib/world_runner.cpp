@@ -237,7 +237,7 @@ private:
     // user is created and takes the club's job (club 0: he starts without
     // one). His nationality is his club's country.
     static WorldRunResult StartUser(std::int32_t clubIndex) {
-        const ObjectRef club(static_cast<std::uint16_t>(clubIndex), ObjectRef::kTypeClub);
+        const ObjectRef club(static_cast<std::uint16_t>(clubIndex), ObjectType::kClub);
         const Club* found = nullptr;
         if (clubIndex != 0) {
             found = clubIndex <= 0xFFFF ? refs::ToClub(club) : nullptr;

@@ -25,7 +25,6 @@ namespace {
 
 constexpr std::int32_t kClickSample = 0;
 constexpr std::int32_t kMenuSample = 2;
-constexpr std::uint8_t kClubType = 15;
 
 const ThreePieces& Row(bool designA, bool pressed, bool focused) {
     if (designA) return pressed ? kButtonAPressed : focused ? kButtonAFocused : kButtonANormal;
@@ -284,7 +283,7 @@ std::int32_t UIP_BUTTON::Click(float analog) {
 std::int32_t UIP_BUTTON::OnContextAction(bool pressed, float) {
     if (pressed) return 1;
     const ObjectRef club = CurrentUserClubRef();
-    if (club.type != kClubType || club.index == 0) return 1;
+    if (club.type != ObjectType::kClub || club.index == 0) return 1;
     if (FlagB(flag_b::kShowContextMenu) || Style() != kStyleContextMenu) return 1;
     PlayOnce(kMenuSample);
     if (contextMenu_) {

@@ -52,7 +52,7 @@ inline constexpr int kInheritScale = 7;
 inline constexpr int kInheritColour = 8;
 inline constexpr int kSideLockShift = 9;  // bits 9-12
 inline constexpr int kLayerShift = 13;    // bits 13-17
-// A general flag kept for the kinds (GetFlag18/SetFlag18); a copy starts
+// A general flag kept for the kinds (GetGeneralFlag/SetGeneralFlag); a copy starts
 // without it.
 inline constexpr int kGeneralFlag = 18;
 inline constexpr int kPreload = 19;
@@ -209,8 +209,8 @@ public:
 
     virtual std::int16_t GetFocusOrder() const { return focusOrder_; }
     virtual void SetFocusOrder(std::int16_t order) { focusOrder_ = order; }
-    virtual bool GetFlag18() const { return FlagA(flag_a::kGeneralFlag); }
-    virtual void SetFlag18(bool v) { SetFlagA(flag_a::kGeneralFlag, v); }
+    virtual bool GetGeneralFlag() const { return FlagA(flag_a::kGeneralFlag); }
+    virtual void SetGeneralFlag(bool v) { SetFlagA(flag_a::kGeneralFlag, v); }
     virtual std::int32_t Relayout() { return 1; }
     virtual void SetDataRow(std::int32_t row) { dataRow_ = row; }
     virtual cUI_NavStore& GetNavStore() { return navStore_; }

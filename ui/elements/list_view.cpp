@@ -796,7 +796,7 @@ std::int32_t UIP_LISTVIEW::OnContextActionAt(bool pressed, Float3 point) {
 
 std::int32_t UIP_LISTVIEW::OpenContextMenu(bool pressed, const Float3* point) {
     if (pressed) return 1;
-    if (CurrentUserClubRef().type != ObjectRef::kTypeClub || FlagB(flag_b::kShowContextMenu)) return 1;
+    if (CurrentUserClubRef().type != ObjectType::kClub || FlagB(flag_b::kShowContextMenu)) return 1;
     PlaySample(2);
     if (contextMenu_) {
         CloseMenu();

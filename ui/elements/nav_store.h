@@ -79,8 +79,6 @@ public:
     std::int32_t autoDirty = 0;
     std::int32_t autoDirtyCounter = 0;
 
-    static constexpr std::uint8_t kTypePassThrough = 65;
-
     // The data-parent element in the current scene, or null; the cache is
     // used while the cached element still carries the data parent's id word.
     cUI_Element* GetDataParent();

@@ -79,7 +79,7 @@ ObjectRef cUI_NavStore::ResolveContext() {
         return ref;
     }
     ref = storedContext;
-    if (ref.type == kTypePassThrough) return ref;
+    if (ref.type == ObjectType::kPlainValue) return ref;
     // An empty stored reference takes the scene's current object, and when
     // that is missing or empty too, the current user.
     if (IsEmpty(ref) && node) ref = node->context;

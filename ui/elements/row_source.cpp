@@ -7,7 +7,7 @@ namespace varnok::ui {
 namespace {
 
 ObjectRef PlayerRef(std::uint32_t index) {
-    return index != 0 ? ObjectRef(static_cast<std::uint16_t>(index), ObjectRef::kTypePlayer) : ObjectRef{};
+    return index != 0 ? ObjectRef(static_cast<std::uint16_t>(index), ObjectType::kPlayer) : ObjectRef{};
 }
 
 template <typename T, std::int32_t Kind>

@@ -98,11 +98,11 @@ bool IsValidRef(ObjectRef ref) {
 }
 
 bool IsCompetitionRef(ObjectRef ref) {
-    return ref.index != 0 && ref.type == 38;
+    return ref.index != 0 && ref.type == ObjectType::kCupDefinition;
 }
 
 bool IsOfferRef(ObjectRef ref) {
-    return ref.index != 0 && ((ref.type >= 29 && ref.type <= 33) || ref.type == 60);
+    return ref.index != 0 && IsOfferType(ref.type);
 }
 
 }  // namespace varnok::ui

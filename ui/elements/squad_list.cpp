@@ -47,7 +47,7 @@ engine::Clump* UIP_LISTVIEW::BuildDragIcon() {
     if (index >= rows_.RowCount() || !rows_.GetRefRows()) return nullptr;
     const ObjectRef player = rows_.GetRowRef(index);
     DragPlayer info;
-    if (player.type != ObjectRef::kTypePlayer || !g_hooks.DescribeDraggedPlayer ||
+    if (player.type != ObjectType::kPlayer || !g_hooks.DescribeDraggedPlayer ||
         !g_hooks.DescribeDraggedPlayer(player, info))
         return nullptr;
     cUI_System* system = cUI_System::Instance();

@@ -291,7 +291,7 @@ std::int32_t cUI_Text::OnBack(bool pressed) {
 
 std::int32_t cUI_Text::OnContextAction(bool pressed, float) {
     if (pressed) return 1;
-    if (CurrentUserClubRef().type != ObjectRef::kTypeClub || FlagB(flag_b::kShowContextMenu)) return 1;
+    if (CurrentUserClubRef().type != ObjectType::kClub || FlagB(flag_b::kShowContextMenu)) return 1;
     if (cUI_System* system = cUI_System::Instance()) system->SoundManager().PlaySample(2, 0, 1.0f);
     if (contextMenu_) {
         CloseContextMenu();

@@ -50,10 +50,6 @@ void CopyUpper(std::array<char, cUI_TreeItem::kTextChars>& out, const char* text
     UpperCaseText(out.data(), 1);
 }
 
-bool IsOfferType(std::uint8_t type) {
-    return (type >= 29 && type <= 33) || type == 60;
-}
-
 }  // namespace
 
 void cUI_TreeItem::SetText(const char* source) {
@@ -284,9 +280,9 @@ std::int32_t cUI_TreeMenu::ScreenJump(const cUI_TreeItem& row) {
     std::int32_t id = row.flowNodeId;
     if (id == kReplacedJump) {
         const ObjectRef value = GetSelectedRef();
-        if (value.type == 31 || value.type == 32)
+        if (value.type == ObjectType::kLoanOffer || value.type == ObjectType::kTransferOffer)
             id = kOfferJump;
-        else if (value.type == 38 && value.index != 0)
+        else if (value.type == ObjectType::kCupDefinition && value.index != 0)
             id = kCupJump;
     }
     cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
@@ -451,15 +447,15 @@ cUI_TreeMenu* CreateTreeMenu(std::int32_t kind, cUI_Element* opener, const cUI_T
 cUI_TreeMenu* OpenObjectMenu(ObjectRef object, cUI_Element* owner) {
     if (object.type == 0 || object.index == 0) return nullptr;
     std::int32_t kind = 0;
-    if (object.type == ObjectRef::kTypePlayer)
+    if (object.type == ObjectType::kPlayer)
         kind = 11;
-    else if (IsPersonType(object.type) || object.type == 16)
+    else if (IsPersonType(object.type) || object.type == ObjectType::kStadium)
         kind = 13;
     else if (IsOfferType(object.type))
         kind = 12;
-    else if (object.type == 13)
+    else if (object.type == ObjectType::kChairman)
         kind = 13;
-    else if (object.type == 14)
+    else if (object.type == ObjectType::kFixture)
         kind = 15;
     else
         return nullptr;

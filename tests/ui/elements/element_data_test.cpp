@@ -100,7 +100,7 @@ std::int32_t FillRows(cUI_FieldRequest* request) {
     return 1;
 }
 
-ObjectRef g_user{9, ObjectRef::kTypeUserManager};
+ObjectRef g_user{9, ObjectType::kUserManager};
 ObjectRef CurrentUser() {
     return g_user;
 }

@@ -162,7 +162,7 @@ TEST_F(ElementTest, CloneTakesFreshSerialsAndClonesTheChildren) {
     EXPECT_EQ(copy->GetPosition(), (Float3{10, 20, 0}));
     EXPECT_EQ(copy->GetWidth(), 120);
     EXPECT_EQ(copy->VertexColour(2), (Colour4{1, 2, 3, 4}));
-    EXPECT_FALSE(copy->GetFlag18());
+    EXPECT_FALSE(copy->GetGeneralFlag());
     EXPECT_EQ(copy->GetNavStore().GetField(), 12);
     EXPECT_EQ(copy->GetNavStore().focusLink, 0u);
     ASSERT_EQ(copy->GetChildren().Count(), 2);

@@ -30,7 +30,7 @@ namespace varnok::ui {
 namespace {
 
 ObjectRef Player(std::uint16_t i) {
-    return ObjectRef(i, ObjectRef::kTypePlayer);
+    return ObjectRef(i, ObjectType::kPlayer);
 }
 
 // A sheet with one page of three text columns (columns 0 and 2 selectable)

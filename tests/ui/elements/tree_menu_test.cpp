@@ -43,7 +43,7 @@ std::int32_t FillRows(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem* sour
         item.type = i % 2 == 0 ? cUI_TreeItem::kSubMenu : cUI_TreeItem::kObjectAction;
         item.subMenuKind = 2;
         item.action = 5;
-        item.object = ObjectRef(static_cast<std::uint16_t>(i + 1), ObjectRef::kTypePlayer);
+        item.object = ObjectRef(static_cast<std::uint16_t>(i + 1), ObjectType::kPlayer);
     }
     return g_log.answer;
 }
@@ -477,7 +477,7 @@ TEST_F(TreeMenuTest, CountryRowsShowTheirFlagAndTheHubHasItsTable) {
 }
 
 ObjectRef UserClub() {
-    return ObjectRef(4, ObjectRef::kTypeClub);
+    return ObjectRef(4, ObjectType::kClub);
 }
 
 // A text element opens the context menu of its object on the release of
@@ -485,7 +485,7 @@ ObjectRef UserClub() {
 // back to it, and closes it.
 TEST_F(TreeMenuTest, TextElementOwnsTheContextMenuOfItsObject) {
     cUI_Text text;
-    text.SetSelectedRef(ObjectRef(7, ObjectRef::kTypePlayer));
+    text.SetSelectedRef(ObjectRef(7, ObjectType::kPlayer));
     // No user club yet: nothing opens.
     EXPECT_EQ(text.OnContextAction(false, 0.0f), 1);
     EXPECT_EQ(text.GetContextMenu(), nullptr);

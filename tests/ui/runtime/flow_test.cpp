@@ -587,7 +587,7 @@ TEST_F(FlowTest, BackFromADialogReturnsToTheMenuBelowWithReEntry) {
 }
 
 ObjectRef TheUser() {
-    return ObjectRef(1, ObjectRef::kTypeUserManager);
+    return ObjectRef(1, ObjectType::kUserManager);
 }
 
 // Action 18 opens the hub tree menu on release, only while a game runs with
@@ -718,7 +718,7 @@ TEST_F(FlowTest, ARunningExceptionMenuClosesTheHubAndTheContextMenu) {
     Input().hubTreeMenu = CreateTreeMenu(1, nullptr, nullptr);
     ASSERT_NE(Input().hubTreeMenu, nullptr);
     Input().focused = Input().hubTreeMenu;
-    ASSERT_NE(OpenObjectMenu(ObjectRef(2, ObjectRef::kTypePlayer), nullptr), nullptr);
+    ASSERT_NE(OpenObjectMenu(ObjectRef(2, ObjectType::kPlayer), nullptr), nullptr);
     // Idle: the exception is not raised and nothing closes.
     System().SetCurrentScene(static_cast<cFR_Menu*>(Menus().GetActiveMenu())->Scene());
     Menus().Render(nullptr);
