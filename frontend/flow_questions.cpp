@@ -608,40 +608,12 @@ Fixture* NodeFixture(const cFR_If* node) {
     return refs::ToFixture(node->context);
 }
 
-// The entries of a refused line-up whose player cannot play himself, by
-// their row on the tactics page's line-up sheet (the eleven starters 0..10,
-// then the substitutes 11..15), with the reason in the check's codes (0 no
-// player, 2 suspended, 3 not of the club, 5 injured). (The check itself may
-// answer 4, not in the club's team, for such a player: a line-up found unfit
-// is picked again by the club, which leaves him out.)
-std::vector<UnfitRow> UnfitLineUpRows(const Tactic& tactic, ObjectRef club, ObjectRef competition) {
-    std::vector<UnfitRow> rows;
-    std::int32_t row = 0;
-    auto check = [&](ObjectRef ref) {
-        const Player* player = refs::ToPlayer(ref);
-        std::int32_t code = 1;
-        if (!player) {
-            code = 0;
-        } else if (!(player->GetClubRef() == club)) {
-            code = 3;
-        } else if (IsSuspendedFor(player->MatchCounters(), competition)) {
-            code = 2;
-        } else if (player->IsInjured()) {
-            code = 5;
-        }
-        if (code != 1) rows.push_back(UnfitRow{row, code});
-        ++row;
-    };
-    for (const TacticSlot& slot : tactic.slots) check(slot.player);
-    for (const ObjectRef& substitute : tactic.substitutes) check(substitute);
-    return rows;
-}
-
 // A refused line-up: the tactics page the chart goes to names its unfit
 // rows; while the flow trace is on, so does the trace ("2:5": row 2,
 // injured), for a script driving the game to put fit players in their places.
 void RefuseLineUp(const Tactic& tactic, ObjectRef club, ObjectRef competition) {
     RefusedLineUpRows() = UnfitLineUpRows(tactic, club, competition);
+    RefusedLineUpCompetition() = competition;
     if (!ui::FlowTraceEnabled()) return;
     std::string line = "Flow: line-up refused, rows";
     for (const UnfitRow& row : RefusedLineUpRows())
@@ -656,6 +628,9 @@ std::int32_t QuestIsTeamLineUpValid(std::int32_t*, cFR_If* node) {
     if (CoreStepRunning()) return kAnswerPending;
     const Tactic* tactic = user->PreferredTactic();
     const Fixture* fixture = NodeFixture(node);
+    // Asked without a fixture, nothing is refused: no earlier refusal is
+    // left standing for the tactics page to show.
+    if (!fixture) RefusedLineUpRows().clear();
     if (!tactic || !fixture) return 0;
     // The line-up checked is the one the user picked, as the live match
     // fields it: his club's sheet takes his tactic first and counts as

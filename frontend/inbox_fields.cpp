@@ -13,6 +13,7 @@
 #include "competitions/fixture.h"
 #include "frontend/field_registrars.h"
 #include "frontend/field_text.h"
+#include "frontend/match_day.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_definition.h"
 #include "inbox/message_manager.h"
@@ -25,11 +26,9 @@
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "ui/runtime/menu_manager.h"
-#include "world/core_worker.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
-#include "world/world_tick.h"
 
 namespace varnok::frontend {
 
@@ -73,13 +72,6 @@ std::string Name(ObjectRef ref) {
 std::string TypeName(ObjectRef ref) {
     const char* text = refs::GetTypeName(ref);
     return text ? text : "";
-}
-
-// One world step on this thread after a fixture refresh was asked for; the
-// step waits while the worker holds the world.
-void RefreshFixturesNow(GameWorld& world) {
-    world.PostRequest(kRequestPlayOtherMatches);
-    TickHoldingWorkerWord(world, 0, 0);
 }
 
 }  // namespace
@@ -237,7 +229,7 @@ std::int32_t InboxFieldOpen(ui::cUI_FieldRequest* request) {
     const std::int32_t postedId = message->id;
     const ObjectRef subject = message->subject;
     if (subject.type == ObjectType::kFixture) {
-        RefreshFixturesNow(*world);
+        PlayRestOfMatchDayNow(*world);
         if (const Fixture* fixture = refs::ToFixture(subject)) request->resultRef = fixture->GetRef();
         return 1;
     }
@@ -356,7 +348,7 @@ std::int32_t InboxFieldHomeButton(ui::cUI_FieldRequest* request) {
         const Fixture* fixture = message->IsDelivered() ? refs::ToFixture(message->subject) : nullptr;
         if (!fixture || !(IsUserClub(fixture->HomeRef()) || IsUserClub(fixture->AwayRef()))) return 1;
         const ObjectRef fixtureRef = fixture->GetRef();
-        RefreshFixturesNow(*world);
+        PlayRestOfMatchDayNow(*world);
         request->resultRef = fixtureRef;
     }
     std::snprintf(request->iconName.data(), request->iconName.size(), "%s", "HBTN");

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/object_types.h"
+#include "base/output_hooks.h"
 #include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "frontend/field_text.h"
+#include "frontend/match_day.h"
 #include "frontend/menu_callbacks.h"
 #include "match/live/live_match.h"
 #include "match/live/match_ball.h"
@@ -22,15 +28,21 @@
 #include "people/team_sheet.h"
 #include "people/user_manager.h"
 #include "ui/elements/element.h"
+#include "ui/elements/text.h"
 #include "ui/elements/widget_support.h"
 #include "ui/runtime/event.h"
 #include "ui/runtime/flow_node.h"
+#include "ui/runtime/focus_list.h"
+#include "ui/runtime/font_system.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_clock.h"
 #include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
+#include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok::frontend {
 
@@ -43,10 +55,18 @@ constexpr std::int32_t kTeardown = 2;
 constexpr std::int32_t kHomeInEvent = ui::kTriggerUser3;
 constexpr std::int32_t kAwayInEvent = ui::kTriggerUser12;
 constexpr float kDepth = -0.1f;
+// A text's justifications.
+constexpr std::int32_t kCentred = 1;
+constexpr std::int32_t kRightAligned = 2;
 
 constexpr const char* kSideNames[2] = {"home", "away"};
 constexpr const char* kPitchNames[2] = {"MNU_SMALLPITCH_HOME", "MNU_SMALLPITCH_AWAY"};
 constexpr const char* kPanelNames[2] = {"HOME_PLAYERS", "AWAY_PLAYERS"};
+constexpr const char* kBenchNames[2] = {"HomeSubstitutes", "AwaySubstitutes"};
+// The language texts of the substitutes' line and of a day without a match.
+constexpr std::int32_t kSubstitutesString = 998;
+constexpr std::int32_t kNoMatchString = 999;
+constexpr std::int32_t kNextMatchString = 1000;
 
 ui::Colour4 GroupColour(std::int32_t positionCode, std::uint8_t alpha) {
     const PositionColour c = GroupColourOf(PositionGroup(positionCode));
@@ -142,42 +162,33 @@ void SmallPitchLayout(const Fixture& fixture) {
     }
 }
 
-// The line-up a computer-run side's match will field. Kick-off picks its
-// sheet afresh from its manager's tactic (the club's own without a computer
-// manager) for the fixture's competition, so the club's sheet as it stands
-// may still hold the gap a player who has left since its last match made.
-// The pick is made on a copy: the club's sheet stays as it is until then.
-// False for a user's side (his own tactic plays) and without a sheet.
-bool KickOffPick(const Fixture& fixture, std::int32_t side, TeamSheet* out) {
-    Club* club = side == 0 ? fixture.GetHomeClub() : fixture.GetAwayClub();
-    GameWorld* world = CurrentWorld();
-    if (!club || !world || !club->GetTeamSheet() || club->IsHumanManaged()) return false;
-    const ObjectRef manager = club->GetRoster() ? club->GetRoster()->GetManager() : ObjectRef{};
-    const Manager* computer =
-        manager.type == ObjectType::kComputerManager ? refs::ToManager(manager) : nullptr;
-    const std::int32_t number = computer ? computer->preferredTactic.index : club->m_tactic.index;
+// The sheet a side will field at kick-off, made on a copy of its club's
+// sheet, which stays as it is until then: a user's side his own tactic's
+// eleven and substitutes, as TACTICS shows them and PLAY checks them; a
+// computer-run side picked afresh, so a player who left since its last
+// match leaves no gap. False without a club or a sheet.
+bool KickOffSheet(const Fixture& fixture, std::int32_t side, TeamSheet* out) {
+    const Club* club = side == 0 ? fixture.GetHomeClub() : fixture.GetAwayClub();
+    if (!club || !club->GetTeamSheet()) return false;
     *out = *club->GetTeamSheet();
-    out->AutoSelect(world->Tactics().GetTactic(number), TeamSheet::kSubstitutesUsed,
-                    fixture.GetDefinitionRef());
+    SelectKickOffSheet(*club, fixture.GetDefinitionRef(), *out);
     return true;
 }
 
-// The player of a side's line-up slot: the live match's once it plays this
-// fixture; before, a computer side's kick-off pick, else the club's team
-// sheet, and where the sheet has no one there (a user's sheet is filled at
-// kick-off) the manager's tactic.
-const Player* SlotPlayer(const Fixture& fixture, std::int32_t side, const MatchSide* live,
-                         const TeamSheet* picked, std::int32_t j) {
+// The player of a side's line-up place: 0..10 the eleven, then the
+// substitutes; the live match's once it plays this fixture, before it the
+// kick-off sheet's, else (a club without a sheet) the manager's tactic.
+const Player* SheetPlayer(const Fixture& fixture, std::int32_t side, const MatchSide* live,
+                          const TeamSheet* sheet, std::int32_t j) {
     if (live) return refs::ToPlayer(live->Player(j).player);
-    const auto slot = static_cast<std::size_t>(j);
-    if (picked) return refs::ToPlayer(picked->starters[slot].player);
+    const auto at = static_cast<std::size_t>(j);
+    const bool starter = j < PreMatchState::kSlots;
+    const std::size_t bench = starter ? 0 : at - PreMatchState::kSlots;
+    if (sheet) return refs::ToPlayer(starter ? sheet->starters[at].player : sheet->substitutes[bench].player);
     const Club* club = side == 0 ? fixture.GetHomeClub() : fixture.GetAwayClub();
-    if (!club) return nullptr;
-    if (const TeamSheet* sheet = club->GetTeamSheet()) {
-        if (const Player* player = refs::ToPlayer(sheet->starters[slot].player)) return player;
-    }
-    const Tactic* tactic = ManagerTactic(*club);
-    return tactic ? refs::ToPlayer(tactic->slots[slot].player) : nullptr;
+    const Tactic* tactic = club ? ManagerTactic(*club) : nullptr;
+    if (!tactic) return nullptr;
+    return refs::ToPlayer(starter ? tactic->slots[at].player : tactic->substitutes[bench]);
 }
 
 // A box around an element's position: left, top, right, bottom.
@@ -185,9 +196,24 @@ struct Extent {
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
 };
 
-// What a row covers around its own position: its box and the boxes of its
-// name and number where they hang on it.
-Extent RowExtent(const PreMatchRow& row) {
+// Where a text's ink runs across its box, left and right of the box's
+// middle: its font's width of the text, placed by the text's
+// justification (a name wider than its box runs past the box's edge).
+std::pair<float, float> InkAcross(const ui::cUI_Element& e, float halfWidth) {
+    const auto* text = dynamic_cast<const ui::cUI_Text*>(&e);
+    const ui::cUI_Font* font = text ? text->Font() : nullptr;
+    if (!font || !text->GetText()) return {-halfWidth, halfWidth};
+    const float ink = font->GetStringWidth(text->GetText()) * e.GetWorldScale(false).x;
+    if (text->Justification() == kCentred) return {-ink / 2.0f, ink / 2.0f};
+    if (text->Justification() == kRightAligned) return {halfWidth - ink, halfWidth};
+    return {-halfWidth, -halfWidth + ink};
+}
+
+// What a row covers around its own position: its box and, of its name and
+// number where they hang on it, their ink (`inkOnly`: what another row may
+// not touch) or their boxes and ink together (what must stay inside the
+// panel; a long name's ink runs past its box).
+Extent RowExtent(const PreMatchRow& row, bool inkOnly) {
     Extent out;
     bool any = false;
     auto add = [&](const ui::cUI_Element* e, bool child) {
@@ -196,7 +222,12 @@ Extent RowExtent(const PreMatchRow& row) {
         const float cy = child ? e->GetPosition().y : 0.0f;
         const float w = e->GetScaledWidth() / 2.0f;
         const float h = e->GetScaledHeight() / 2.0f;
-        const Extent box{cx - w, cy - h, cx + w, cy + h};
+        auto [left, right] = child ? InkAcross(*e, w) : std::pair<float, float>{-w, w};
+        if (!inkOnly) {
+            left = std::min(left, -w);
+            right = std::max(right, w);
+        }
+        const Extent box{cx + left, cy - h, cx + right, cy + h};
         if (!any) out = box;
         out = {std::min(out.left, box.left), std::min(out.top, box.top), std::max(out.right, box.right),
                std::max(out.bottom, box.bottom)};
@@ -219,8 +250,8 @@ float Within(float v, float low, float high) {
 
 // Sets the side's rows at their formation places, each moved only as far as
 // it must to lie wholly inside the panel (kept a few units off its edges)
-// and clear of the rows placed before it: a row whose place is taken goes
-// to the nearest free height, a line up or down at a time.
+// and with its ink clear of the rows placed before it: a row whose place is
+// taken goes to the nearest free height, a line up or down at a time.
 void PlaceRows(std::int32_t side, const ui::cUI_Element& panel,
                const std::array<ui::Float3, PreMatchState::kSlots>& places) {
     constexpr float kInset = 4.0f;
@@ -230,10 +261,11 @@ void PlaceRows(std::int32_t side, const ui::cUI_Element& panel,
     for (std::size_t j = 0; j < places.size(); ++j) {
         const PreMatchRow& row = PreMatch.rows[static_cast<std::size_t>(side)][j];
         if (!row.row) continue;
-        const Extent e = RowExtent(row);
-        const float x = Within(places[j].x, -halfW - e.left, halfW - e.right);
-        const float y0 = Within(places[j].y, -halfH - e.top, halfH - e.bottom);
-        const float step = std::max(1.0f, e.bottom - e.top + 1.0f);
+        const Extent room = RowExtent(row, false);
+        const Extent e = RowExtent(row, true);
+        const float x = Within(places[j].x, -halfW - room.left, halfW - room.right);
+        const float y0 = Within(places[j].y, -halfH - room.top, halfH - room.bottom);
+        const float step = std::max(1.0f, room.bottom - room.top + 1.0f);
         auto at = [&](float y) { return Extent{x + e.left, y + e.top, x + e.right, y + e.bottom}; };
         auto free = [&](float y) {
             for (const Extent& other : placed)
@@ -243,8 +275,10 @@ void PlaceRows(std::int32_t side, const ui::cUI_Element& panel,
         float y = y0;
         const auto tries = static_cast<std::int32_t>(2.0f * halfH / step) + 1;
         for (std::int32_t k = 1; k <= tries && !free(y); ++k) {
-            const float below = Within(y0 + static_cast<float>(k) * step, -halfH - e.top, halfH - e.bottom);
-            const float above = Within(y0 - static_cast<float>(k) * step, -halfH - e.top, halfH - e.bottom);
+            const float below =
+                Within(y0 + static_cast<float>(k) * step, -halfH - room.top, halfH - room.bottom);
+            const float above =
+                Within(y0 - static_cast<float>(k) * step, -halfH - room.top, halfH - room.bottom);
             if (free(below)) {
                 y = below;
             } else if (free(above)) {
@@ -257,27 +291,54 @@ void PlaceRows(std::int32_t side, const ui::cUI_Element& panel,
     }
 }
 
+// Each side's substitutes beside its pitch, one a line under the heading
+// ("Substitutes:", "12 Brand", "14 Ostrow" ...), and, while the flow trace
+// is on, each side's shirt numbers, the eleven then the substitutes
+// ("Flow: pre-match home user 2 5 4 ... / 12 14 ..."), for a script driving
+// the game to compare with the tactics page's.
+void ShowBench(const Fixture& fixture, std::int32_t side, const MatchSide* live, const TeamSheet* sheet,
+               const std::string& eleven) {
+    std::string bench = LanguageText(kSubstitutesString);
+    std::string numbers;
+    for (std::int32_t i = 0; i < TeamSheet::kSubstitutesUsed; ++i) {
+        const Player* player = SheetPlayer(fixture, side, live, sheet, PreMatchState::kSlots + i);
+        if (!player) continue;
+        const std::string number = std::to_string(GetShirtNumber(*player));
+        bench += "\n" + number + " " + player->GetSurname();
+        numbers += " " + number;
+    }
+    if (ui::cUI_Element* line = PreMatch.benches[static_cast<std::size_t>(side)])
+        line->SetDataText(numbers.empty() ? " " : bench.c_str());
+    if (!ui::FlowTraceEnabled()) return;
+    const Club* club = side == 0 ? fixture.GetHomeClub() : fixture.GetAwayClub();
+    const std::string line = std::string("Flow: pre-match ") + kSideNames[side] +
+                             (club && club->IsHumanManaged() ? " user" : " opponent") + eleven + " /" +
+                             numbers;
+    WriteDebugLine(line.c_str());
+}
+
 void LineupLayout(const Fixture& fixture) {
     for (std::int32_t side = 0; side < 2; ++side) {
         const std::int32_t tactic = LayoutTactic(fixture, side);
         if (tactic == 0) continue;
         const ui::cUI_Element* panel = PreMatch.panels[static_cast<std::size_t>(side)];
         const MatchSide* matchSide = LiveSide(fixture, side);
-        TeamSheet pick;
-        const TeamSheet* picked = !matchSide && KickOffPick(fixture, side, &pick) ? &pick : nullptr;
+        TeamSheet kickOff;
+        const TeamSheet* sheet = !matchSide && KickOffSheet(fixture, side, &kickOff) ? &kickOff : nullptr;
         std::array<ui::Float3, PreMatchState::kSlots> places{};
+        std::string eleven;
         for (std::int32_t j = 0; j < PreMatchState::kSlots; ++j) {
             const PreMatchRow& row =
                 PreMatch.rows[static_cast<std::size_t>(side)][static_cast<std::size_t>(j)];
             SetColour(row.row, GroupColour(SlotPosition(tactic, j), 0));
             SetColour(row.name, ui::StandardWhite(0));
             SetColour(row.number, ui::StandardWhite(0));
-            const Player* player = SlotPlayer(fixture, side, matchSide, picked, j);
+            const Player* player = SheetPlayer(fixture, side, matchSide, sheet, j);
             if (player) {
                 if (row.name) row.name->SetDataText(player->GetSurname());
-                char number[16];
-                std::snprintf(number, sizeof(number), "%d", GetShirtNumber(*player));
-                if (row.number) row.number->SetDataText(number);
+                const std::string number = std::to_string(GetShirtNumber(*player));
+                if (row.number) row.number->SetDataText(number.c_str());
+                eleven += " " + number;
             }
             if (!panel) continue;
             const PitchCell cell = SlotCell(tactic, j, side == 1);
@@ -289,6 +350,7 @@ void LineupLayout(const Fixture& fixture) {
                                                    static_cast<float>(static_cast<std::int32_t>(y)), kDepth};
         }
         if (panel) PlaceRows(side, *panel, places);
+        ShowBench(fixture, side, matchSide, sheet, eleven);
     }
 }
 
@@ -302,6 +364,7 @@ void FindElements(ui::cUI_Scene& scene) {
         const auto s = static_cast<std::size_t>(side);
         PreMatch.pitches[s] = Find(scene, kPitchNames[side]);
         PreMatch.panels[s] = Find(scene, kPanelNames[side]);
+        PreMatch.benches[s] = Find(scene, kBenchNames[side]);
         for (std::int32_t j = 0; j < PreMatchState::kSlots; ++j) {
             const auto n = static_cast<std::size_t>(j);
             std::snprintf(name, sizeof(name), "small_plyr_%s_%d", kSideNames[side], j + 1);
@@ -318,18 +381,86 @@ void FindElements(ui::cUI_Scene& scene) {
     }
 }
 
-std::int32_t PreMatchBind(ui::cUI_Element* element) {
+// The page as a match's (both sides' pitches, panels and rows, PLAY) or as
+// a day without one (only the notice saying so).
+void ShowMatch(ui::cUI_Scene& scene, bool match) {
+    auto show = [match](ui::cUI_Element* e) {
+        if (e) e->SetShown(match);
+    };
+    for (std::size_t side = 0; side < 2; ++side) {
+        show(PreMatch.pitches[side]);
+        show(PreMatch.panels[side]);
+        show(PreMatch.benches[side]);
+        for (ui::cUI_Element* dot : PreMatch.dots[side]) show(dot);
+        for (const PreMatchRow& row : PreMatch.rows[side]) {
+            show(row.row);
+            show(row.name);
+            show(row.number);
+        }
+    }
+    show(scene.FindElementByName("NavPlay"));
+    if (ui::cUI_Element* notice = scene.FindElementByName("NoMatchNotice")) notice->SetShown(!match);
+    scene.FocusList().MarkRebuild();
+}
+
+// A day without a match of the user's: the page says so, with his next
+// match where he has one, and offers no PLAY.
+void ShowNoMatch(ui::cUI_Scene& scene) {
+    std::string text = LanguageText(kNoMatchString);
+    GameWorld* world = CurrentWorld();
+    const Club* club = world ? world->Users().GetCurrentClub() : nullptr;
+    const FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
+    const Fixture* next =
+        club && fixtures ? fixtures->FindNextFixture(club->m_ref, ObjectRef(), 0, 0) : nullptr;
+    const Club* opponent = next ? refs::ToClub(next->GetOpponent(club->m_ref)) : nullptr;
+    if (opponent) {
+        char date[64] = {};
+        GameClock::FormatDate(date, sizeof(date), GameClock::kShortDay, next->KickOffMinutes(), nullptr,
+                              CurrentCalendarTexts());
+        text +=
+            std::string(" ") + LanguageText(kNextMatchString) + " " + date + ", " + opponent->GetName() + ".";
+    }
+    if (ui::cUI_Element* notice = scene.FindElementByName("NoMatchNotice")) notice->SetDataText(text.c_str());
+    FindElements(scene);
+    ShowMatch(scene, false);
+    // The page's elements stay as they are: no fade, nothing laid out.
+    PreMatch = PreMatchState{};
+    if (ui::FlowTraceEnabled()) WriteDebugLine("Flow: pre-match without a match today");
+}
+
+std::int32_t BindPage(ui::cUI_Element* element) {
     PreMatch = PreMatchState{};
     ui::cUI_Scene* scene = element ? element->scene : nullptr;
-    const ui::cFR_Menu* node = scene ? scene->flowNode : nullptr;
-    if (!node || node->context.IsNull() || node->context.type != ObjectType::kFixture) return 0;
+    ui::cFR_Menu* node = scene ? scene->flowNode : nullptr;
+    if (!node) return 0;
+    if (node->context.IsNull()) {
+        // Reached without a fixture (home's MATCH): the user's match of
+        // today, the rest of its day played first, as the inbox's
+        // next-match button does; PLAY then checks and starts this fixture.
+        Fixture* today = UserMatchToday();
+        if (!today) {
+            ShowNoMatch(*scene);
+            return 0;
+        }
+        PlayRestOfMatchDayNow(*CurrentWorld());
+        node->context = today->GetRef();
+    }
+    if (node->context.type != kFixtureType) return 0;
     PreMatch.fixture = node->context;
     const Fixture* fixture = PageFixture();
     if (!fixture) return 0;
     FindElements(*scene);
+    ShowMatch(*scene, true);
     SmallPitchLayout(*fixture);
     LineupLayout(*fixture);
     return 1;
+}
+
+std::int32_t PreMatchBind(ui::cUI_Element* element) {
+    const std::int32_t bound = BindPage(element);
+    // The world as the page shows it (after the bind's own world step).
+    PreMatch.seenChanges = ui::WorldChangeCount();
+    return bound;
 }
 
 // Every vertex alpha of a row's three elements one fade step on.
@@ -388,6 +519,16 @@ std::uint8_t FadeAlpha(std::uint8_t alpha, bool in, float t) {
 std::int32_t PreMatchPageCallback(ui::cUI_Element* element, std::int32_t code) {
     if (!PageCallbackRuns(element, code)) return 1;
     if (code == kBind) return PreMatchBind(element);
+    // Come back to (home's MATCH or the inbox's next-match button again,
+    // after the line-up was changed), or the world changed under it (a day
+    // passed): bound afresh, the rows fading in again as when it opened.
+    if (code == ui::kTriggerReEntry || (code == kFrame && PreMatch.seenChanges != ui::WorldChangeCount())) {
+        if (PreMatchBind(element) == 1 && element && element->scene) {
+            if (ui::cUI_Element* fades = element->scene->FindElementByName("LineupSwitch"))
+                fades->TriggerEvent(ui::kTriggerCreate, true);
+        }
+        return 1;
+    }
     if (code == kFrame) return PreMatchFade();
     if (code == kTeardown) {
         PreMatch = PreMatchState{};

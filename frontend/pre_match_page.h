@@ -36,13 +36,20 @@ struct PreMatchState {
     std::array<ui::cUI_Element*, 2> pitches{};
     std::array<std::array<PreMatchRow, kSlots>, 2> rows{};
     std::array<ui::cUI_Element*, 2> panels{};
+    // Each side's substitutes, on a line under its panel.
+    std::array<ui::cUI_Element*, 2> benches{};
     std::int32_t m_fade_mode = kNoFade;
+    // The world change count the page was bound at.
+    std::uint32_t seenChanges = 0;
 };
 
 inline PreMatchState PreMatch{};
 
-// The page binder: code 0 binds (0 when the scene's flow node names no
-// fixture), 1 fades the rows, 2 forgets everything; other codes answer 1.
+// The page binder: code 0 binds, 1 fades the rows, 2 forgets everything;
+// other codes answer 1. A flow node that carries no object (home's MATCH)
+// is given the user's match of today, as the inbox's next-match button
+// gives it; on a day without one the page says so and offers no PLAY. The
+// bind answers 0 when the node names no fixture.
 std::int32_t PreMatchPageCallback(ui::cUI_Element* element, std::int32_t code);
 
 // One step of a row's alpha toward 255 (fading in) or 0 (fading out) at the

@@ -1,7 +1,10 @@
 #include "frontend/tactics_page.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "base/output_hooks.h"
 #include "frontend/field_text.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
@@ -9,17 +12,21 @@
 #include "match/live/match_ball.h"
 #include "match/live/match_vector.h"
 #include "people/player.h"
+#include "people/player_bookings.h"
 #include "people/player_shirt.h"
 #include "people/playing_position.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
+#include "ui/elements/font_layout.h"
 #include "ui/elements/select_box.h"
 #include "ui/elements/sprite_batch.h"
 #include "ui/elements/tab_list.h"
+#include "ui/elements/text.h"
 #include "ui/elements/texture.h"
 #include "ui/elements/widget_support.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/render_state_cache.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/trigger_codes.h"
@@ -79,22 +86,87 @@ bool Shown(const ui::cUI_Element* e) {
     return e && e->IsShown();
 }
 
-// The language texts of the refused line-up's line.
+// A height no laid-out text reaches: every line of a text laid out in it.
+constexpr float kUnboundedHeight = 1.0e6f;
+
+// The line-up check's codes of a row.
+constexpr std::int32_t kNoPlayer = 0;
+constexpr std::int32_t kFitToPlay = 1;
+constexpr std::int32_t kSuspended = 2;
+constexpr std::int32_t kNotOfTheClub = 3;
+constexpr std::int32_t kInjured = 5;
+
+// The language texts of the refused line-up's line, the reasons by code.
 constexpr std::int32_t kRefusedString = 990;
 constexpr std::int32_t kRowString = 991;
 constexpr std::int32_t kReasonStrings[6] = {992, 0, 993, 994, 0, 995};
 
-// The line naming the refused rows, shown under the line-up sheet (hidden
-// while there is none). A refused PLAY comes to the line-up: the page turns
-// to its tab (the first), whichever tab was left open before.
-void ShowRefusedRows(ui::cUI_Scene* scene) {
-    ui::cUI_Element* line = scene ? scene->FindElementByName("UnfitRows") : nullptr;
+// The refused rows' box grown downward, its top edge kept, until every
+// line of the text fits it (a wrapped text drops the lines its box cannot
+// hold); the number of lines.
+std::int32_t FitRefusalBox(ui::cUI_Element& line, const std::string& text) {
+    const auto* shown = dynamic_cast<const ui::cUI_Text*>(&line);
+    const ui::cUI_Font* font = shown ? shown->Font() : nullptr;
+    if (!font || font->LineHeight() <= 0 || S().unfitHeight <= 0) return 1;
+    const auto lines = static_cast<std::int32_t>(
+        ui::LayoutWrappedText(font->Metrics(), text.c_str(), line.GetWidth(), kUnboundedHeight).size());
+    const float height = std::max(S().unfitHeight, static_cast<float>(lines) * font->LineHeight());
+    line.SetHeight(height);
+    const ui::Float3 at = line.GetPosition();
+    line.SetPosition({at.x, S().unfitTop + height / 2.0f, at.z});
+    return lines;
+}
+
+// The line naming the refused rows, shown beside the line-up under the
+// pitch (hidden while there is none), rewritten whenever what it says
+// changes: a row put right drops out of it, and a line-up made fit hides
+// it. While the flow trace is on, each change is told with its number of
+// lines ("Flow: tactics refusal 2 lines: PLAY refused ..."; "Flow: tactics
+// refusal cleared").
+void UpdateRefusedRows() {
+    ui::cUI_Element* line = S().unfitRows;
     if (!line) return;
-    const std::string text = RefusedLineUpText();
-    line->SetDataText(text.c_str());
+    std::string text = RefusedLineUpText();
+    if (text == S().refusalShown && (line->IsShown() == !text.empty())) return;
+    const std::int32_t lines = text.empty() ? 0 : FitRefusalBox(*line, text);
+    line->SetDataText(text.empty() ? " " : text.c_str());
     Show(line, !text.empty());
+    if (ui::FlowTraceEnabled()) {
+        const std::string said = text.empty()
+                                     ? std::string("Flow: tactics refusal cleared")
+                                     : "Flow: tactics refusal " + std::to_string(lines) + " lines: " + text;
+        WriteDebugLine(said.c_str());
+    }
+    S().refusalShown = std::move(text);
+}
+
+// The refused rows' line as the page opens or comes back. A refused PLAY
+// comes to the line-up: the page turns to its tab (the first), whichever tab
+// was left open before.
+void ShowRefusedRows(ui::cUI_Scene* scene) {
+    if (!scene || !S().unfitRows) return;
+    S().refusalShown.clear();
+    S().unfitRows->SetShown(false);
+    UpdateRefusedRows();
     auto* tabs = dynamic_cast<ui::UIP_TABLIST*>(scene->FindElementByName("PCTL_TABS"));
-    if (!text.empty() && tabs && tabs->CurrentTab() > 0) tabs->CursorLeft(tabs->CurrentTab(), true);
+    if (!S().refusalShown.empty() && tabs && tabs->CurrentTab() > 0)
+        tabs->CursorLeft(tabs->CurrentTab(), true);
+}
+
+// While the flow trace is on, the line-up as the markers show it: the
+// shirt numbers of the eleven, then of the substitutes ("Flow: tactics
+// line-up 2 5 4 ... / 12 14 ..."), for a script driving the game to compare
+// with the pre-match page's.
+void TraceLineUp(const Tactic& tactic) {
+    if (!ui::FlowTraceEnabled()) return;
+    std::string line = "Flow: tactics line-up";
+    auto add = [&line](ObjectRef ref) {
+        if (const Player* player = refs::ToPlayer(ref)) line += " " + std::to_string(GetShirtNumber(*player));
+    };
+    for (const TacticSlot& slot : tactic.slots) add(slot.player);
+    line += " /";
+    for (const ObjectRef& substitute : tactic.substitutes) add(substitute);
+    WriteDebugLine(line.c_str());
 }
 
 // The element's object given to "MENU_ROLES", marked as new data.
@@ -188,6 +260,11 @@ void FindElements(ui::cUI_Scene& scene) {
     for (std::size_t i = 0; i < s.markingAnimations.size(); ++i)
         s.markingAnimations[i] = find(kMarkingNames[i]);
     s.formationPlayers = find("MENU_FORMATION_PLAYERS");
+    s.unfitRows = find("UnfitRows");
+    if (s.unfitRows) {
+        s.unfitHeight = s.unfitRows->GetHeight();
+        s.unfitTop = s.unfitRows->GetPosition().y - s.unfitHeight / 2.0f;
+    }
 }
 
 std::int32_t TacticsPageBind(ui::cUI_Element* element) {
@@ -304,6 +381,7 @@ std::int32_t TacticsPageFrame() {
         FormationMarkersRelease();
         FormationMarkersBuild();
     }
+    UpdateRefusedRows();
     const Tactic* tactic = CurrentTactic();
     if (!tactic) return 0;
     GlideMarkers(*tactic);
@@ -337,6 +415,7 @@ void FormationMarkersBuild() {
         marker.object = object;
     }
     FormationRebuildRequest = 0;
+    TraceLineUp(*tactic);
 }
 
 std::int32_t TacticsPageCallback(ui::cUI_Element* element, std::int32_t code) {
@@ -356,9 +435,37 @@ std::int32_t TacticsPageCallback(ui::cUI_Element* element, std::int32_t code) {
     return 1;
 }
 
+std::vector<UnfitRow> UnfitLineUpRows(const Tactic& tactic, ObjectRef club, ObjectRef competition) {
+    std::vector<UnfitRow> rows;
+    std::int32_t row = 0;
+    auto check = [&](ObjectRef ref) {
+        const Player* player = refs::ToPlayer(ref);
+        std::int32_t code = kFitToPlay;
+        if (!player) {
+            code = kNoPlayer;
+        } else if (!(player->GetClubRef() == club)) {
+            code = kNotOfTheClub;
+        } else if (IsSuspendedFor(player->MatchCounters(), competition)) {
+            code = kSuspended;
+        } else if (player->IsInjured()) {
+            code = kInjured;
+        }
+        if (code != kFitToPlay) rows.push_back(UnfitRow{row, code});
+        ++row;
+    };
+    for (const TacticSlot& slot : tactic.slots) check(slot.player);
+    for (const ObjectRef& substitute : tactic.substitutes) check(substitute);
+    return rows;
+}
+
 std::vector<UnfitRow>& RefusedLineUpRows() {
     static std::vector<UnfitRow> rows;
     return rows;
+}
+
+ObjectRef& RefusedLineUpCompetition() {
+    static ObjectRef competition;
+    return competition;
 }
 
 namespace {
@@ -380,7 +487,13 @@ ObjectRef RowPlayer(std::int32_t row) {
 }  // namespace
 
 std::string RefusedLineUpText() {
-    const std::vector<UnfitRow>& rows = RefusedLineUpRows();
+    if (RefusedLineUpRows().empty()) return {};
+    const UserTable* users = CurrentUsers();
+    UserManager* user = users ? users->CurrentUser() : nullptr;
+    const Tactic* tactic = user ? user->PreferredTactic() : nullptr;
+    if (!tactic) return {};
+    const std::vector<UnfitRow> rows =
+        UnfitLineUpRows(*tactic, user->GetClubRef(), RefusedLineUpCompetition());
     if (rows.empty()) return {};
     std::string text = LanguageText(kRefusedString);
     for (std::size_t i = 0; i < rows.size(); ++i) {

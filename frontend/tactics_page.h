@@ -22,6 +22,10 @@ namespace varnok::ui {
 class cUI_Texture;
 }
 
+namespace varnok {
+class Tactic;
+}
+
 namespace varnok::frontend {
 
 struct FormationMarker {
@@ -50,6 +54,12 @@ struct TacticsPageState {
     std::array<ui::cUI_Element*, 4> passingAnimations{};
     std::array<ui::cUI_Element*, 2> markingAnimations{};
     ui::cUI_Element* formationPlayers = nullptr;
+    // The line naming a refused PLAY's unfit rows, what it says, and the
+    // top edge and least height of its box as the scene gives them.
+    ui::cUI_Element* unfitRows = nullptr;
+    std::string refusalShown;
+    float unfitTop = 0;
+    float unfitHeight = 0;
     ui::cUI_Element* compareTop = nullptr;
     ui::cUI_Element* compareBottom = nullptr;
     std::array<FormationMarker, kSlots> markers{};
@@ -69,13 +79,24 @@ struct UnfitRow {
     std::int32_t reason = 0;
     bool operator==(const UnfitRow&) const = default;
 };
+// The entries of a line-up whose player cannot play himself, by their row
+// on the tactics page's line-up sheet (the eleven starters 0..10, then the
+// substitutes 11..15), with the reason in the check's codes (0 no player,
+// 2 suspended, 3 not of the club, 5 injured). (The check itself may answer
+// 4, not in the club's team, for such a player: a line-up found unfit is
+// picked again by the club, which leaves him out.)
+std::vector<UnfitRow> UnfitLineUpRows(const Tactic& tactic, ObjectRef club, ObjectRef competition);
 // The unfit rows of the last refused PLAY: filled by the line-up check,
 // emptied when it passes, when the tactics page closes and with each new
 // world.
 std::vector<UnfitRow>& RefusedLineUpRows();
-// What the tactics page says of them ("PLAY refused: row 1 injured (J
-// Smith), ..."), rows counted from 1, each with the name of the player it
-// holds in the user's tactic; empty when there are none.
+// The competition of the fixture the last refused PLAY was checked for.
+ObjectRef& RefusedLineUpCompetition();
+// What the tactics page says of a refused PLAY ("PLAY refused: row 1
+// injured (J Smith), ..."): the rows of the user's line-up as it stands now
+// that cannot play in the refused fixture's competition, counted from 1,
+// each with the name of the player it holds; empty when PLAY was not
+// refused or the line-up has been made fit since.
 std::string RefusedLineUpText();
 
 // The page binder: codes other than 0 and 2 act only while the element's

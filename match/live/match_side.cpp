@@ -88,21 +88,13 @@ std::int32_t MatchSide::Setup(LiveMatch* match) {
     if (!fixture || !fixture->GetDefinition() || !club || !world || !club->GetTeamSheet()) return 0;
     TeamSheet& sheet = *club->GetTeamSheet();
     const ObjectRef competition = fixture->GetDefinitionRef();
-    if (IsHumanClub()) {
-        UserManager* user = club->GetRoster() ? refs::ToUser(club->GetRoster()->GetManager()) : nullptr;
-        if (user) {
-            sheet.CopyFromTactic(user->PreferredTactic());
-            shape_.mode = user->teamInstructions.mode;
-            shape_.marking = user->teamInstructions.style;
-            shape_.levels = user->teamInstructions.levels;
-        }
-    } else {
-        const Manager* manager = GetManager();
-        const std::int32_t number = manager && manager->GetRef().type == ObjectType::kComputerManager
-                                        ? manager->preferredTactic.index
-                                        : club->m_tactic.index;
-        sheet.AutoSelect(world->Tactics().GetTactic(number), TeamSheet::kSubstitutesUsed, competition);
-        shape_ = TeamShape{};
+    SelectKickOffSheet(*club, competition, sheet);
+    const UserManager* user =
+        IsHumanClub() && club->GetRoster() ? refs::ToUser(club->GetRoster()->GetManager()) : nullptr;
+    if (user) {
+        shape_.mode = user->teamInstructions.mode;
+        shape_.marking = user->teamInstructions.style;
+        shape_.levels = user->teamInstructions.levels;
     }
     for (std::int32_t i = 0; i < kStarters; ++i) {
         const SheetEntry& e = sheet.starters[static_cast<std::size_t>(i)];
@@ -600,6 +592,20 @@ void MatchSide::SetStatisticText(std::int32_t item, TextTarget target) {
 
 void MatchSide::SetStatisticBar(std::int32_t item, float* bar) {
     if (item >= 0 && item < kStatisticItems) statisticBars_[static_cast<std::size_t>(item)] = bar;
+}
+
+void SelectKickOffSheet(const Club& club, ObjectRef competition, TeamSheet& sheet) {
+    GameWorld* world = CurrentWorld();
+    const ObjectRef manager = club.GetRoster() ? club.GetRoster()->GetManager() : ObjectRef();
+    if (club.IsHumanManaged()) {
+        if (UserManager* user = refs::ToUser(manager)) sheet.CopyFromTactic(user->PreferredTactic());
+        return;
+    }
+    if (!world) return;
+    const Manager* computer =
+        manager.type == ObjectType::kComputerManager ? refs::ToManager(manager) : nullptr;
+    const std::int32_t number = computer ? computer->preferredTactic.index : club.m_tactic.index;
+    sheet.AutoSelect(world->Tactics().GetTactic(number), TeamSheet::kSubstitutesUsed, competition);
 }
 
 }  // namespace varnok

@@ -18,6 +18,7 @@ class Club;
 class LiveMatch;
 class Manager;
 class Tactic;
+class TeamSheet;
 
 struct SideSubstitution {
     std::uint8_t minute = 0;
@@ -267,5 +268,14 @@ private:
     std::array<TextTarget, kStatisticItems> statisticTexts_{};
     std::array<float*, kStatisticItems> statisticBars_{};
 };
+
+// The team sheet a club fields at the kick-off of a match in `competition`,
+// written over `sheet` (which starts as the club's sheet): a user's club the
+// eleven and substitutes of its manager's tactic, counted as selected; a
+// computer-run club picked afresh from its manager's tactic (the club's own
+// without a computer manager), which leaves out whoever cannot play. The
+// watched match fields it on the club's own sheet; the pre-match page shows
+// it from a copy.
+void SelectKickOffSheet(const Club& club, ObjectRef competition, TeamSheet& sheet);
 
 }  // namespace varnok

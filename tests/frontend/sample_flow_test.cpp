@@ -51,6 +51,8 @@
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_player.h"
 #include "match/live/live_match.h"
+#include "match/live/match_player.h"
+#include "match/live/match_side.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -1094,16 +1096,156 @@ TEST_F(SampleFlowTest, ThePlayerPopUpOnTheTacticsSheetOffersTheSwapRows) {
     EXPECT_EQ(menu->Item(1)->action, 29);
 }
 
-// Play asks whether the line-up is valid for the fixture the screen is
-// about: the home screen's way in carries no fixture, so the chart goes to
-// the tactics.
-TEST_F(SampleFlowTest, PlayWithoutAFixtureLeadsToTheTactics) {
+// Home's MATCH reaches the pre-match page of the user's match of the day,
+// as the inbox's next-match button does. On a day without one the page
+// says so and offers no PLAY. On the match day the page is about his
+// fixture: both clubs, his side with the eleven and substitutes his tactic
+// holds (as TACTICS shows them, not the sheet his club last picked), the
+// other side with the eleven its kick-off picks; PLAY starts that fixture
+// with the same players, row for row.
+TEST_F(SampleFlowTest, HomesMatchReachesTheDaysFixtureAndSaysSoOnADayWithoutOne) {
+    LoadFonts();
+    std::set<std::string> reading;
     Click("QuickStart");
     Click("NavMatch");
     ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    ShowFrames(2);
+    EXPECT_TRUE(Active()->context.IsNull());
+    EXPECT_FALSE(Offered("NavPlay"));
+    EXPECT_TRUE(Offered("NavHome"));
+    EXPECT_TRUE(Element("NoMatchNotice")->IsShown());
+    EXPECT_EQ(Text("NoMatchNotice").rfind(LanguageText(999), 0), 0u) << Text("NoMatchNotice");
+    AddReadingFaults("no match", reading);
+    Click("NavHome");
+
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    ReplaceInjured();
+    Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+    ASSERT_NE(tactic, nullptr);
+    Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_NE(club, nullptr);
+    // The club's own sheet as the day's pass left it differs from the
+    // tactic: the page must not show it.
+    ASSERT_NE(club->GetTeamSheet(), nullptr);
+    club->GetTeamSheet()->starters[0].player = tactic->slots[1].player;
+    club->GetTeamSheet()->starters[1].player = tactic->slots[0].player;
+    Click("NavHome");
+    Click("NavMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    // The page, bound as it comes up again, is about the day's fixture.
+    ShowFrames(120);
+    EXPECT_EQ(Active()->context, fixture);
+    EXPECT_TRUE(Offered("NavPlay"));
+    EXPECT_FALSE(Element("NoMatchNotice")->IsShown());
+    AddReadingFaults("pre-match", reading);
+    const Fixture* match = refs::ToFixture(fixture);
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(Text("HomeClubName"), match->GetHomeClub()->GetName());
+    EXPECT_EQ(Text("AwayClubName"), match->GetAwayClub()->GetName());
+    const int user = match->GetHomeClub()->IsHumanManaged() ? 0 : 1;
+    std::vector<std::string> rows[2];
+    for (int side = 0; side < 2; ++side) {
+        for (int n = 1; n <= 11; ++n) {
+            const std::string row =
+                std::string("plyr_") + (side == 0 ? "home" : "away") + "_" + std::to_string(n);
+            rows[side].push_back(Text((row + "_name").c_str()));
+        }
+    }
+    for (std::size_t j = 0; j < 11; ++j)
+        EXPECT_EQ(rows[user][j], refs::ToPlayer(tactic->slots[j].player)->GetSurname()) << j;
+    const std::string bench = Text(user == 0 ? "HomeSubstitutes" : "AwaySubstitutes");
+    for (const ObjectRef& substitute : tactic->substitutes)
+        EXPECT_NE(bench.find(refs::ToPlayer(substitute)->GetSurname()), std::string::npos) << bench;
+
     Click("NavPlay");
-    EXPECT_EQ(Screen(), "tacticsmenu.mnu");
-    EXPECT_EQ(CurrentLiveMatch() != nullptr && CurrentLiveMatch()->IsRunning(), false);
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    LiveMatch* live = CurrentLiveMatch();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(live->GetFixture(), nullptr);
+    EXPECT_EQ(live->GetFixture()->GetRef(), fixture);
+    for (int side = 0; side < 2; ++side) {
+        const MatchSide& fielded = side == 0 ? live->Home() : live->Away();
+        for (int j = 0; j < 11; ++j) {
+            const Player* player = refs::ToPlayer(fielded.Player(j).player);
+            ASSERT_NE(player, nullptr) << side << " " << j;
+            EXPECT_EQ(rows[side][static_cast<std::size_t>(j)], player->GetSurname()) << side << " " << j;
+        }
+    }
+    EXPECT_TRUE(reading.empty()) << Listing(reading);
+}
+
+// A refused PLAY's line on the tactics page names every unfit row of the
+// line-up as it stands, whole and inside its box however many there are
+// (six players of another club here). A row put right drops out of it at
+// once, and a line-up made fit clears it: no line is left naming fit
+// players as unfit. Home's MATCH and PLAY then start the match: the
+// line-up is checked afresh at every PLAY.
+TEST_F(SampleFlowTest, ARefusalNamesEveryUnfitRowWholeAndClearsAsTheLineUpIsPutRight) {
+    LoadFonts();
+    std::set<std::string> reading;
+    Click("QuickStart");
+    const ObjectRef fixture = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture.type, 14);
+    ReplaceInjured();
+    Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+    ASSERT_NE(tactic, nullptr);
+    Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_NE(club, nullptr);
+    const Club* other = refs::ToClub(ObjectRef(club->m_ref.index + 1, ObjectType::kClub));
+    ASSERT_NE(other, nullptr);
+    RefList strangers;
+    ASSERT_GE(other->GetRoster()->ListSquadPlayers(&strangers), 6);
+    // Rows counted from 0: four starters and two substitutes.
+    const std::vector<int> unfit = {1, 4, 7, 9, 11, 14};
+    auto entry = [&](int row) -> ObjectRef& {
+        return row < 11 ? tactic->slots[static_cast<std::size_t>(row)].player
+                        : tactic->substitutes[static_cast<std::size_t>(row - 11)];
+    };
+    std::vector<ObjectRef> picked;
+    for (std::size_t k = 0; k < unfit.size(); ++k) {
+        picked.push_back(entry(unfit[k]));
+        entry(unfit[k]) = *strangers.At(static_cast<std::int32_t>(k));
+    }
+    Click("NavHome");
+    Click("NavMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    ShowFrames(2);
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    ShowFrames(2);
+    const cUI_Element* line = Element("UnfitRows");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsShown());
+    // What the line says of a row: its number from 1, the reason and the
+    // player it holds.
+    auto named = [&](int row) {
+        char name[64] = {};
+        refs::ToPlayer(entry(row))->GetShortName(name, sizeof(name));
+        return std::string(LanguageText(991)) + " " + std::to_string(row + 1) + " " + LanguageText(994) +
+               " (" + name + ")";
+    };
+    std::string said = Text("UnfitRows");
+    for (int row : unfit) EXPECT_NE(said.find(named(row)), std::string::npos) << said;
+    AddReadingFaults("refused", reading);
+    for (std::size_t k = 0; k < unfit.size(); ++k) {
+        const std::string gone = named(unfit[k]);
+        entry(unfit[k]) = picked[k];
+        ShowFrames(1);
+        said = line->IsShown() ? Text("UnfitRows") : std::string();
+        EXPECT_EQ(said.find(gone), std::string::npos) << said;
+        for (std::size_t later = k + 1; later < unfit.size(); ++later)
+            EXPECT_NE(said.find(named(unfit[later])), std::string::npos) << said;
+        AddReadingFaults("put right", reading);
+    }
+    EXPECT_FALSE(line->IsShown()) << Text("UnfitRows");
+    Click("NavHome");
+    Click("NavMatch");
+    ShowFrames(2);
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    EXPECT_EQ(CurrentLiveMatch()->GetFixture()->GetRef(), fixture);
+    EXPECT_TRUE(reading.empty()) << Listing(reading);
 }
 
 // On the match day the inbox's next-match button carries the fixture of the
@@ -1246,7 +1388,8 @@ TEST_F(SampleFlowTest, ARefusedLineUpNamesItsUnfitRowsInTheFlowTrace) {
     for (int row = 0; row < 16; ++row) {
         const ObjectRef player = row < 11 ? tactic->slots[static_cast<std::size_t>(row)].player
                                           : tactic->substitutes[static_cast<std::size_t>(row - 11)];
-        if (refs::ToPlayer(player)->IsInjured()) expected[row] = 5;
+        // (The stranger of row 5 is not of the club first, injured or not.)
+        if (row != 5 && refs::ToPlayer(player)->IsInjured()) expected[row] = 5;
     }
     const OutputHook saved = DebugOutputHook;
     DebugOutputHook = KeepTraceLine;

@@ -7,7 +7,7 @@
 // same run: its match is watched, without skip, to its first goal or to
 // half-time, and its inbox, saved, shows what the same game loaded in a
 // fresh run of the program shows. The pictures are kept in the build folder
-// (match_day/).
+// (match_day/). And the same match day reached by home's MATCH.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,8 @@
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
+#include "ui/elements/font_layout.h"
+#include "ui/elements/font_metrics.h"
 
 namespace varnok::test {
 namespace {
@@ -627,6 +629,137 @@ TEST_F(MatchDayPlayTest, AFollowedMatchShowsItsScoreLinePausesByMouseAndIsSkippe
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_GT(SkipToFullTimeAndHome("followed"), kSecondWalkOutState)
         << "the skip came before the second half";
+}
+
+// Home's MATCH on a quick start's first match day, by mouse, in the window
+// as the X server shows it. Before the day the pre-match page says there is
+// no match and takes no PLAY. On the day it names both clubs, and the
+// user's eleven and substitutes are TACTICS' (the flow trace's shirt numbers
+// of both pages). PLAY is refused for an unfit line-up: the tactics page
+// names every unfit row, each line of it inked inside its box. Each row put
+// right by a drag on the line-up leaves the line; the last one clears it.
+// HOME, MATCH, PLAY check the line-up afresh each time, and once it is fit
+// the match kicks off.
+TEST_F(MatchDayPlayTest, HomesMatchOnTheMatchDayPlaysTheFixtureWithTheTacticsLineUp) {
+    Go("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer);
+    Go("homemenu.mnu", "NavMatch", "prematchmenu.mnu");
+    ASSERT_TRUE(WaitForTrace("Flow: pre-match without a match today", kClickAnswer)) << game_->ErrorText();
+    const Screen none = Window();
+    Keep(none, "home_match_before_the_day");
+    EXPECT_GT(Ink(none, ElementBox("prematchmenu.mnu", "NoMatchNotice")), kTextInk) << "no word of no match";
+    // PLAY is not offered: a click where it stands leads nowhere.
+    Press("prematchmenu.mnu", "NavPlay");
+    EXPECT_FALSE(WaitForTrace("Flow: entered menu", std::chrono::seconds(2))) << "PLAY was taken";
+    Go("prematchmenu.mnu", "NavHome", "homemenu.mnu");
+
+    // The eve of the match day by fast-forward, the day by NEXT DAY.
+    ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer), "fastforwardmenu.mnu");
+    ASSERT_TRUE(WaitForTrace("Flow: entered menu 12 homemenu.mnu", kSlowAnswer)) << game_->ErrorText();
+    WaitForInput();
+    ASSERT_EQ(Click("homemenu.mnu", "NavNextDay", kSlowAnswer), "inboxmenu.mnu");
+    WaitForInput();
+    Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
+    const std::string tacticsPrefix = "Flow: tactics line-up";
+    std::string tactics;
+    Go("homemenu.mnu", "NavTactics", "tacticsmenu.mnu");
+    ASSERT_TRUE(WaitForTrace(tacticsPrefix, kClickAnswer, &tactics)) << game_->ErrorText();
+    Go("tacticsmenu.mnu", "NavHome", "homemenu.mnu");
+
+    // The metrics of the small font the refusal is written in.
+    const std::string metricsText = ReadAll(SampleData() / "fonts" / "VERDAN12.MET");
+    ui::cUI_Font_Metrics metrics;
+    ASSERT_EQ(metrics.Parse(metricsText.data(), static_cast<std::int32_t>(metricsText.size())), 0);
+    const int lineHeight = static_cast<int>(metrics.Glyph('X').height);
+    ASSERT_GT(lineHeight, 0);
+    const Box unfitBox = ElementBox("tacticsmenu.mnu", "UnfitRows");
+    ASSERT_GT(unfitBox.w, 0);
+
+    int reserve = 16;
+    int refused = 0;
+    std::string entered;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        Go("homemenu.mnu", "NavMatch", "prematchmenu.mnu");
+        std::string user;
+        ASSERT_TRUE(WaitForTrace("Flow: pre-match ", kClickAnswer, &user)) << game_->ErrorText();
+        if (user.find(" user ") == std::string::npos) {
+            ASSERT_TRUE(WaitForTrace("Flow: pre-match ", kClickAnswer, &user)) << game_->ErrorText();
+        }
+        EXPECT_EQ(user.substr(user.find(" user ") + 5), tactics.substr(tacticsPrefix.size()))
+            << "the pre-match page's user side is not TACTICS' line-up";
+        if (attempt == 0) {
+            // Kept once both line-ups have faded in (their panels inked).
+            WaitForInput();
+            Screen page = Window();
+            for (int look = 0;
+                 look < 60 && (Ink(page, ElementBox("prematchmenu.mnu", "HOME_PLAYERS")) <= kTextInk * 10 ||
+                               Ink(page, ElementBox("prematchmenu.mnu", "AWAY_PLAYERS")) <= kTextInk * 10);
+                 ++look)
+                page = Window();
+            Keep(page, "home_match_pre_match");
+            for (const char* name : {"HomeClubName", "AwayClubName", "HomeSubstitutes", "AwaySubstitutes"})
+                EXPECT_GT(Ink(page, ElementBox("prematchmenu.mnu", name)), kTextInk)
+                    << name << " shows nothing";
+        }
+        refused_.clear();
+        entered = Click("prematchmenu.mnu", "NavPlay");
+        if (entered == "matchmenu.mnu") break;
+        ASSERT_EQ(entered, "tacticsmenu.mnu");
+        ASSERT_FALSE(refused_.empty()) << "PLAY was refused without a reason";
+        ++refused;
+        // Every refused row named, each line of the text inked in the box.
+        std::string said;
+        ASSERT_TRUE(WaitForTrace("Flow: tactics refusal ", kClickAnswer, &said)) << game_->ErrorText();
+        std::istringstream rows(refused_.substr(std::string("Flow: line-up refused, rows").size()));
+        int row = 0, code = 0;
+        char colon = 0;
+        while (rows >> row >> colon >> code)
+            EXPECT_NE(said.find("row " + std::to_string(row + 1) + " "), std::string::npos) << said;
+        const std::size_t colonAt = said.find(" lines: ");
+        ASSERT_NE(colonAt, std::string::npos) << said;
+        const std::string text = said.substr(colonAt + 8);
+        const int lines = std::stoi(said.substr(std::string("Flow: tactics refusal ").size()));
+        EXPECT_EQ(
+            lines,
+            static_cast<int>(
+                ui::LayoutWrappedText(metrics, text.c_str(), static_cast<float>(unfitBox.w), 1.0e6f).size()))
+            << said;
+        WaitForInput();
+        const Screen refusal = Window();
+        if (refused == 1) Keep(refusal, "home_match_refused");
+        const int top = unfitBox.y - unfitBox.h / 2;
+        for (int k = 0; k < lines; ++k) {
+            const Box band{unfitBox.x, top + k * lineHeight + lineHeight / 2, unfitBox.w, lineHeight};
+            EXPECT_GT(Ink(refusal, band), kTextInk) << "line " << k + 1 << " of " << lines << ": " << text;
+        }
+        // The first refused row put right by a drag: what the line said of
+        // it (its player) leaves the line, which is cleared once no row is
+        // left.
+        std::istringstream first(refused_.substr(std::string("Flow: line-up refused, rows").size()));
+        ASSERT_TRUE(static_cast<bool>(first >> row >> colon >> code));
+        const std::size_t from = text.find("row " + std::to_string(row + 1) + " ");
+        ASSERT_NE(from, std::string::npos) << text;
+        const std::string phrase = text.substr(from, text.find(')', from) + 1 - from);
+        PutRightTheLineUp(reserve++);
+        ASSERT_FALSE(HasFatalFailure());
+        std::string after;
+        ASSERT_TRUE(WaitForTrace("Flow: tactics refusal ", kClickAnswer, &after)) << game_->ErrorText();
+        EXPECT_EQ(after.find(phrase), std::string::npos) << after;
+        if (after == "Flow: tactics refusal cleared") {
+            WaitForInput();
+            Keep(Window(), "home_match_line_up_put_right");
+        }
+        Go("tacticsmenu.mnu", "NavHome", "homemenu.mnu");
+        // TACTICS' line-up as it now stands.
+        Go("homemenu.mnu", "NavTactics", "tacticsmenu.mnu");
+        ASSERT_TRUE(WaitForTrace(tacticsPrefix, kClickAnswer, &tactics)) << game_->ErrorText();
+        Go("tacticsmenu.mnu", "NavHome", "homemenu.mnu");
+    }
+    ASSERT_EQ(entered, "matchmenu.mnu") << "PLAY was refused every time";
+    std::printf("match-day: home's MATCH: %d refused PLAY\n", refused);
+    std::fflush(stdout);
+    WaitForInput();
+    Press("matchmenu.mnu", "PCB_start");
+    EXPECT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
 }
 
 // SKIP during the walk-out, by the keys (Down from the first button, which

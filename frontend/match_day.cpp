@@ -1,0 +1,28 @@
+#include "frontend/match_day.h"
+
+#include "competitions/fixture.h"
+#include "competitions/fixture_list.h"
+#include "competitions/fixture_system.h"
+#include "world/core_worker.h"
+#include "world/game_clock.h"
+#include "world/game_world.h"
+#include "world/user_table.h"
+#include "world/world_tick.h"
+
+namespace varnok::frontend {
+
+Fixture* UserMatchToday() {
+    GameWorld* world = CurrentWorld();
+    const ObjectRef club = world ? world->Users().GetCurrentClubRef() : ObjectRef();
+    if (!club.IsClub()) return nullptr;
+    FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
+    FixtureList* today = fixtures ? fixtures->GetDayListAtMinutes(world->Clock().GetMinutes()) : nullptr;
+    return today ? today->FindClubFixture(club, ObjectRef(), false) : nullptr;
+}
+
+void PlayRestOfMatchDayNow(GameWorld& world) {
+    world.PostRequest(kRequestPlayOtherMatches);
+    TickHoldingWorkerWord(world, 0, 0);
+}
+
+}  // namespace varnok::frontend
