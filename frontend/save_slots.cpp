@@ -283,6 +283,10 @@ void ResetSlotState() {
     SavedSlotNotice = 0;
 }
 
+bool LoadAwaitsItsAnswer() {
+    return g_load.state == 2;
+}
+
 void ClearSlotMessage() {
     g_message = {};
 }

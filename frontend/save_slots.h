@@ -93,6 +93,10 @@ std::int32_t QuestMemoryCardCheck(std::int32_t* scratch, ui::cFR_If* node);
 std::int32_t QuestLoadGame(std::int32_t* scratch, ui::cFR_If* node);
 std::int32_t QuestIsSaveOkay(std::int32_t* scratch, ui::cFR_If* node);
 
+// True while the load question has posted its load and waits for the
+// answer.
+bool LoadAwaitsItsAnswer();
+
 // The load and save state machines back to idle, buffers freed, the current
 // slot and the slot message forgotten (a new session).
 void ResetSlotState();

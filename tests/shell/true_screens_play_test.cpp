@@ -17,8 +17,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -30,6 +28,7 @@
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/sample_data.h"
+#include "tests/world/save_file_bytes.h"
 
 namespace varnok::test {
 namespace {
@@ -49,16 +48,6 @@ constexpr std::int32_t kViewHeight = 512;
 // A file-size limit below a save's 3,000,000 bytes and above the screen
 // pictures the game writes.
 constexpr rlim_t kFileSizeLimit = 2000000;
-
-std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 class TrueScreensPlayTest : public XvfbGameTest {
 protected:
@@ -311,19 +300,21 @@ TEST_F(TrueScreensPlayTest, LoadGameListsASlotWhoseInformationIsAFifoAsUnreadabl
 // saying the save is damaged (its words inside their box), the file stays
 // as it was, and the game goes on: from home BACK returns to the game that
 // ran, whose next day passes; from the main menu the good save then loads,
-// and NEW GAME starts a game.
+// and NEW GAME starts a game. A save whose blocks are sound but whose
+// records are not is found only part-way: from home the chart then goes to
+// the main menu, which says the game that ran was left.
 TEST_F(TrueScreensPlayTest, ADamagedSaveIsRefusedFromHomeAndTheMainMenuAndTheGameGoesOn) {
     ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
     ASSERT_EQ(Click("homemenu.mnu", "NavSave"), "savemenu.mnu");
     ASSERT_EQ(Click("savemenu.mnu", "Save", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
     const std::filesystem::path slot = user_ / "varnok" / "Varnok_0.SAV";
-    const std::vector<std::uint8_t> good = FileBytes(slot);
+    const std::vector<std::uint8_t> good = ReadFileBytes(slot);
     ASSERT_EQ(good.size(), 3000000u);
     std::vector<std::uint8_t> cut = good;
     cut.resize(1500000);
     std::vector<std::uint8_t> broken = good;
-    // The first block's raw length (bytes 4-7, little-endian).
-    for (int i = 4; i < 8; ++i) broken[static_cast<std::size_t>(i)] = i == 7 ? 0x7F : 0xFF;
+    // The first block's raw length.
+    PutU32(broken, 4, 0x7FFFFFFFu);
     const struct {
         const char* name;
         const std::vector<std::uint8_t>& bytes;
@@ -340,7 +331,7 @@ TEST_F(TrueScreensPlayTest, ADamagedSaveIsRefusedFromHomeAndTheMainMenuAndTheGam
         Screen refused;
         Keep("load_refused_" + road, &refused);
         ExpectWordsInside(blank, refused, "loadmenu.mnu", "SlotMessage", "Back");
-        EXPECT_EQ(FileBytes(slot), bytes);
+        EXPECT_EQ(ReadFileBytes(slot), bytes);
         // BACK closes the load screen over the menu below (none is entered).
         WaitForInput();
         const SceneBox back = SceneElementBox("loadmenu.mnu", "Back");
@@ -349,7 +340,7 @@ TEST_F(TrueScreensPlayTest, ADamagedSaveIsRefusedFromHomeAndTheMainMenuAndTheGam
 
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
-        WriteBytes(slot, damage.bytes);
+        WriteFileBytes(slot, damage.bytes);
         ASSERT_EQ(Click("homemenu.mnu", "NavLoad"), "loadmenu.mnu");
         refuse(std::string("from_home_") + damage.name, damage.bytes);
         // The game that ran goes on: its next day passes.
@@ -359,16 +350,30 @@ TEST_F(TrueScreensPlayTest, ADamagedSaveIsRefusedFromHomeAndTheMainMenuAndTheGam
         else
             ASSERT_EQ(entered, "homemenu.mnu") << game_->ErrorText();
     }
-    ASSERT_EQ(Click("homemenu.mnu", "NavQuit"), "quitmenu.mnu");
-    ASSERT_EQ(Click("quitmenu.mnu", "Yes"), "mainmenu.mnu");
+    // Sound blocks whose first chunk is not the one its loader reads: found
+    // part-way, so the game that ran is left; the chart goes to the main
+    // menu, which says so.
+    const std::filesystem::path misnamed = dir_.path() / "misnamed.SAV";
+    WriteFileBytes(misnamed, good);
+    SaveFileContents contents = ReadSaveFile(misnamed);
+    // The first chunk header's name (bytes 7-27 of the stream).
+    ASSERT_TRUE(contents.Patch(7, {'X'}));
+    WriteSaveFile(slot, contents);
+    const std::vector<std::uint8_t> misnamedBytes = ReadFileBytes(slot);
+    ASSERT_EQ(Click("homemenu.mnu", "NavLoad"), "loadmenu.mnu");
+    ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer), "mainmenu.mnu") << game_->ErrorText();
+    EXPECT_EQ(NextTexts("mainmenu.mnu", {"SlotMessage"}).at("SlotMessage"),
+              "This save could not be loaded: damaged. The game that was running was left.");
+    Keep("load_refused_the_game_left");
+    EXPECT_EQ(ReadFileBytes(slot), misnamedBytes);
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
-        WriteBytes(slot, damage.bytes);
+        WriteFileBytes(slot, damage.bytes);
         ASSERT_EQ(Click("mainmenu.mnu", "LoadGame", kSlowAnswer), "loadmenu.mnu");
         refuse(std::string("from_the_main_menu_") + damage.name, damage.bytes);
     }
     // The good save loads; quitting it, NEW GAME starts a game.
-    WriteBytes(slot, good);
+    WriteFileBytes(slot, good);
     ASSERT_EQ(Click("mainmenu.mnu", "LoadGame", kSlowAnswer), "loadmenu.mnu");
     ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
     ASSERT_EQ(Click("homemenu.mnu", "NavQuit"), "quitmenu.mnu");
@@ -386,7 +391,7 @@ TEST_F(TrueScreensPlayTest, ASaveThatFailsSaysWhyOnTheSaveScreenAndTheEarlierSav
     ASSERT_EQ(Click("homemenu.mnu", "NavSave"), "savemenu.mnu");
     ASSERT_EQ(Click("savemenu.mnu", "Save", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
     const std::filesystem::path slot = user_ / "varnok" / "Varnok_0.SAV";
-    const std::vector<std::uint8_t> good = FileBytes(slot);
+    const std::vector<std::uint8_t> good = ReadFileBytes(slot);
     ASSERT_EQ(good.size(), 3000000u);
     const std::filesystem::path fifo = user_ / "varnok" / "Varnok_1.SAV";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
@@ -403,7 +408,7 @@ TEST_F(TrueScreensPlayTest, ASaveThatFailsSaysWhyOnTheSaveScreenAndTheEarlierSav
     Screen failed;
     Keep("save_failed_file_size_limit", &failed);
     ExpectWordsInside(blank, failed, "savemenu.mnu", "SlotMessage", "Back");
-    EXPECT_EQ(FileBytes(slot), good);
+    EXPECT_EQ(ReadFileBytes(slot), good);
     EXPECT_NE(game_->ErrorText().find("Save failed: " + slot.string()), std::string::npos);
 
     // Slot 2 (the list's right arrow), whose save file is a FIFO: free to
@@ -430,7 +435,7 @@ TEST_F(TrueScreensPlayTest, ASaveThatFailsSaysWhyOnTheSaveScreenAndTheEarlierSav
     if (club == "Empty slot") club = NextTexts("loadmenu.mnu", {"SlotClub"}).at("SlotClub");
     EXPECT_NE(club, "(none)");
     EXPECT_NE(club, "Empty slot");
-    EXPECT_EQ(FileBytes(slot), good);
+    EXPECT_EQ(ReadFileBytes(slot), good);
     ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
 }
 
