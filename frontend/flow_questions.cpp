@@ -701,6 +701,7 @@ std::int32_t CreateWorld(bool mock, std::uint32_t seed) {
     // What the front end kept of the old game names its world's objects:
     // the new game starts without it.
     RefusedLineUpRows().clear();
+    ClearSlotMessage();
     MatchView = MatchViewState{};
     FastForwardEndPending = 0;
     SetMessagePlayerRef(ObjectRef());
@@ -745,7 +746,7 @@ std::int32_t QuestMockInitCore(std::int32_t*, cFR_If*) {
 }
 
 std::int32_t QuestRecreateCore(std::int32_t*, cFR_If*) {
-    return CreateWorld(false, NewWorldSeed());
+    return MakeWorldToLoadInto();
 }
 
 struct QuestionEntry {
@@ -805,6 +806,10 @@ constexpr QuestionEntry kQuestions[] = {
 };
 
 }  // namespace
+
+std::int32_t MakeWorldToLoadInto() {
+    return CreateWorld(false, NewWorldSeed());
+}
 
 std::int32_t NewTestWorld(std::uint32_t seed) {
     return CreateWorld(true, seed);

@@ -4,6 +4,7 @@
 #include "economy/money_formatter.h"
 #include "frontend/core_step.h"
 #include "frontend/field_registrars.h"
+#include "frontend/save_slots.h"
 #include "ui/elements/nav_store.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/game_facts.h"
@@ -17,7 +18,11 @@ namespace {
 ui::GameState WorldGameState() {
     const GameWorld* world = CurrentWorld();
     if (!world) return ui::GameState::kNoWorld;
-    return world->GameStarted() == 0 ? ui::GameState::kNotStarted : ui::GameState::kStarted;
+    // A load refused part-way leaves its world not started, which holds the
+    // flow chart; the load question waiting on it is asked on regardless,
+    // to hear the refusal and put a world to load into in its place.
+    if (world->GameStarted() == 0 && !LoadAwaitsItsAnswer()) return ui::GameState::kNotStarted;
+    return ui::GameState::kStarted;
 }
 
 ObjectRef UserRef() {

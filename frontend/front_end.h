@@ -4,6 +4,8 @@
 // menus through the UI's own tables, once at start-up, before the UI system
 // starts (and again whenever a test or tool sets a UI up afresh).
 
+#include <cstdint>
+
 namespace varnok::frontend {
 
 // Installs the UI's view of the running game (game started, the current
@@ -30,6 +32,10 @@ void InstallSquadListHooks();
 // front end answers registered in its slot. 0 when no flow system exists;
 // else 1. Called once the flow project is loaded.
 int RegisterFlowQuestions();
+
+// Replaces the world with one to load a save into, as LOAD GAME on the main
+// menu makes: a new game's world without a user. 0.
+std::int32_t MakeWorldToLoadInto();
 
 // Adds the menu page binders to the menu callback table by name. Always 1.
 // Called at start-up before the UI system is created.

@@ -17,6 +17,7 @@
 #include "frontend/front_end_words.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/page_binders.h"
+#include "frontend/save_slots.h"
 #include "inbox/standing/manager_standing.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -263,9 +264,13 @@ std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code) {
     if (!PageCallbackRuns(element, code)) return 1;
     switch (code) {
         case ui::kTriggerReEntry:
+            // Home shown again: the slot screens' words about the last load
+            // or save are over.
+            ClearSlotMessage();
             HomeInfoRefresh();
             break;
         case 0:
+            ClearSlotMessage();
             HomeInfoBind(element);
             break;
         case 1:

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "base/object_ref.h"
+#include "base/output_hooks.h"
 #include "base/string_table.h"
 #include "frontend/core_step.h"
+#include "frontend/front_end.h"
 #include "frontend/front_end_words.h"
 #include "people/club.h"
 #include "people/user_manager.h"
@@ -20,6 +22,7 @@
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_image.h"
+#include "world/save_result_text.h"
 #include "world/user_table.h"
 #include "world/world_tick.h"
 
@@ -33,6 +36,11 @@ constexpr std::int32_t kEmptySlotString = 721;
 // a folder, a file cut short).
 constexpr std::int32_t kUnreadableSlotString = 983;
 constexpr std::int32_t kSlotTitleString = 831;
+// The slot message's openings: a refused load (its word follows), the game
+// that was running left by one, a failed save (its reason follows).
+constexpr std::int32_t kLoadRefusedString = 970;
+constexpr std::int32_t kGameLeftString = 971;
+constexpr std::int32_t kSaveFailedString = 972;
 constexpr std::int32_t kDateStyle = 9;
 constexpr std::int32_t kContext = 26;
 // A slot-info file being written: renamed into place once the save is good.
@@ -41,9 +49,19 @@ constexpr const char* kPendingSuffix = ".new";
 std::string g_slotFolder;
 std::string g_currentSlotPath;
 
+// Why the last load or save of a slot did not happen, and the slot file it
+// concerns: the screens show it while that file is the chosen one.
+struct SlotMessage {
+    std::string text;
+    std::string slotPath;
+};
+SlotMessage g_message;
+
 struct Transfer {
     // Load: 0 idle, 1 requested. Save: 0 idle, 1 slot-info written, 2 requested.
     std::int32_t state = 0;
+    // A load: whether a game with its user ran when it was asked.
+    bool gameRunning = false;
     std::unique_ptr<std::uint8_t[]> buffer;
     std::unique_ptr<std::uint8_t[]> secondBuffer;
     std::string infoPath;
@@ -54,6 +72,7 @@ struct Transfer {
     }
     void Finish() {
         state = 0;
+        gameRunning = false;
         buffer.reset();
         secondBuffer.reset();
         infoPath.clear();
@@ -122,6 +141,59 @@ bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes
 // longer holds its code.
 bool Served(const GameWorld& world, std::int32_t code) {
     return world.BusyWord() == GameWorld::kBusyIdle && world.RequestWord() != code && !CoreStepRunning();
+}
+
+// The message shown for the chosen slot; the log gets a line of its own
+// naming the slot file, what happened and the code behind it.
+void ShowSlotMessage(const std::string& text, const char* what, std::int32_t code) {
+    g_message = {text, g_currentSlotPath};
+    const std::string line = std::string(what) + " " + g_currentSlotPath + ": " + SaveResultLine(code);
+    WriteDebugLine(line.c_str());
+}
+
+void ShowLoadRefused(std::int32_t code, bool gameLeft) {
+    std::string text = std::string(LanguageText(kLoadRefusedString)) + " " + LoadRefusalWord(code) + ".";
+    if (gameLeft) text += std::string(" ") + LanguageText(kGameLeftString);
+    ShowSlotMessage(text, gameLeft ? "Load refused, the running game left:" : "Load refused:", code);
+}
+
+void ShowSaveFailed(std::int32_t code) {
+    const std::string text = std::string(LanguageText(kSaveFailedString)) + " " + SaveResultLine(code) + ".";
+    ShowSlotMessage(text, "Save failed:", code);
+}
+
+// Whether anything (a file, a folder, a FIFO, a link) stands at the path.
+bool Present(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(platform::ResolvePath(path), error));
+}
+
+// Why a slot's information file cannot be read, as the save image's code
+// for the same fault: there but no regular file, or not to be opened
+// (kNoFile); missing or shorter than a record (kTruncated).
+std::int32_t SlotInfoFault(const std::string& slotPath) {
+    const std::string infoPath = SlotInfoPath(slotPath, "SVI");
+    if (!platform::FileExists(infoPath))
+        return Present(infoPath) ? SaveImage::kNoFile : SaveImage::kTruncated;
+    std::FILE* file = platform::OpenFile(infoPath, "rb");
+    if (!file) return SaveImage::kNoFile;
+    std::fclose(file);
+    return SaveImage::kTruncated;
+}
+
+// A load refused part-way left the world holding part of the file: it is
+// replaced by a world to load into, as LOAD GAME on the main menu makes.
+// The game that ran before (if one did) is gone with it, and the message
+// says so.
+std::int32_t AnswerRefusedLoad(GameWorld& world, std::int32_t code) {
+    if (world.GameStarted() != 0) {
+        ShowLoadRefused(code, false);
+        return kLoadRefused;
+    }
+    const bool gameLeft = g_load.gameRunning;
+    MakeWorldToLoadInto();
+    ShowLoadRefused(code, gameLeft);
+    return gameLeft ? kLoadLeftTheGame : kLoadRefused;
 }
 
 }  // namespace
@@ -206,14 +278,37 @@ void ResetSlotState() {
     g_load.Finish();
     g_save.Finish();
     g_currentSlotPath.clear();
+    g_message = {};
     CurrentSlotIndex = 0;
     SavedSlotNotice = 0;
+}
+
+bool LoadAwaitsItsAnswer() {
+    return g_load.state == 2;
+}
+
+void ClearSlotMessage() {
+    g_message = {};
+}
+
+const std::string& SlotMessageText() {
+    static const std::string kNone;
+    return g_message.slotPath == g_currentSlotPath ? g_message.text : kNone;
 }
 
 // ---- questions ----
 
 std::int32_t QuestLoadFromMemoryCardCheck(std::int32_t*, ui::cFR_If*) {
-    return !g_currentSlotPath.empty() && platform::FileExists(g_currentSlotPath) ? 2 : 1;
+    if (g_currentSlotPath.empty()) return 1;
+    if (platform::FileExists(g_currentSlotPath)) return 2;
+    // Something other than a file stands where the slot's save goes, or
+    // only the slot's information is left: LOAD says why nothing loads.
+    if (Present(g_currentSlotPath)) {
+        ShowLoadRefused(SaveImage::kNoFile, false);
+    } else if (const std::string info = SlotInfoPath(g_currentSlotPath, "SVI"); Present(info)) {
+        ShowLoadRefused(platform::FileExists(info) ? SaveImage::kTruncated : SaveImage::kNoFile, false);
+    }
+    return 1;
 }
 
 std::int32_t QuestMemoryCardCheck(std::int32_t*, ui::cFR_If*) {
@@ -224,11 +319,17 @@ std::int32_t QuestLoadGame(std::int32_t*, ui::cFR_If*) {
     GameWorld* world = CurrentWorld();
     if (!world) return 1;
     if (g_load.state == 0) {
+        if (g_currentSlotPath.empty()) return kLoadRefused;
         SlotInfo info;
-        if (g_currentSlotPath.empty() || !ReadSlotInfo(g_currentSlotPath, info)) return 1;
+        if (!ReadSlotInfo(g_currentSlotPath, info)) {
+            ShowLoadRefused(SlotInfoFault(g_currentSlotPath), false);
+            return kLoadRefused;
+        }
         // The options come back first, also when the load then fails.
         Options() = info.options;
+        const UserTable* users = CurrentUsers();
         g_load.Allocate();
+        g_load.gameRunning = world->GameStarted() != 0 && users && users->CurrentUser();
         g_load.state = 1;
     }
     if (g_load.state == 1) {
@@ -241,8 +342,11 @@ std::int32_t QuestLoadGame(std::int32_t*, ui::cFR_If*) {
         return ui::kAnswerPending;
     }
     if (!Served(*world, kRequestLoad)) return ui::kAnswerPending;
+    const std::int32_t code = world->Image().LastError();
+    const std::int32_t answer = code == 0 ? kLoadDone : AnswerRefusedLoad(*world, code);
+    if (code == 0) g_message = {};
     g_load.Finish();
-    return world->Image().LastError() == 0 ? 0 : 1;
+    return answer;
 }
 
 std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
@@ -257,6 +361,7 @@ std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
         const auto bytes = EncodeSlotInfo(info);
         if (!WriteFileBytes(path + kPendingSuffix, bytes)) {
             platform::RemoveFile(path + kPendingSuffix);
+            ShowSaveFailed(SaveImage::kWriteFailed);
             return 1;
         }
         g_save.infoPath = path;
@@ -274,9 +379,16 @@ std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
     }
     if (!Served(*world, kRequestSave)) return ui::kAnswerPending;
     const std::string pending = g_save.infoPath + kPendingSuffix;
-    const bool good = world->Image().LastError() == 0 && platform::RenameFile(pending, g_save.infoPath);
+    std::int32_t code = world->Image().LastError();
+    if (code == 0 && !platform::RenameFile(pending, g_save.infoPath)) code = SaveImage::kWriteFailed;
+    const bool good = code == 0;
     if (!good) platform::RemoveFile(pending);
-    if (good) SavedSlotNotice = CurrentSlotIndex + 1;
+    if (good) {
+        SavedSlotNotice = CurrentSlotIndex + 1;
+        g_message = {};
+    } else {
+        ShowSaveFailed(code);
+    }
     g_save.Finish();
     return good ? 0 : 1;
 }
@@ -284,6 +396,13 @@ std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
 // ---- the slot list's fields ----
 
 namespace {
+
+// Why the chosen slot's last load or save did not happen; blank otherwise.
+std::int32_t SlotFieldMessage(ui::cUI_FieldRequest* request) {
+    const std::string& text = SlotMessageText();
+    request->SetText(text.empty() ? " " : text.c_str());
+    return 1;
+}
 
 std::int32_t SlotFieldTitle(ui::cUI_FieldRequest* request) {
     request->SetText(LanguageText(kSlotTitleString));
@@ -326,10 +445,7 @@ std::int32_t SlotText(ui::cUI_FieldRequest* request, std::string SlotInfo::*text
         request->SetText((info.*text).c_str());
         return 1;
     }
-    std::error_code error;
-    const bool present =
-        std::filesystem::exists(std::filesystem::symlink_status(platform::ResolvePath(infoPath), error));
-    request->SetText(LanguageText(present ? kUnreadableSlotString : kEmptySlotString));
+    request->SetText(LanguageText(Present(infoPath) ? kUnreadableSlotString : kEmptySlotString));
     return 1;
 }
 
@@ -348,6 +464,7 @@ std::int32_t SlotFieldDate(ui::cUI_FieldRequest* request) {
 }  // namespace
 
 void RegisterFieldsContext26(ui::cUI_DataRegistry& registry) {
+    registry.RegisterField(kContext, 351, SlotFieldMessage, 0);
     registry.RegisterField(kContext, 353, SlotFieldTitle, 0);
     registry.RegisterField(kContext, 354, SlotFieldSize, 0);
     registry.RegisterField(kContext, 355, SlotFieldNumber, 0);

@@ -79,15 +79,34 @@ bool ReadSlotInfo(const std::string& slotPath, SlotInfo& info);
 void SetCurrentSlotPath(const std::string& path);
 const std::string& CurrentSlotPath();
 
+// The answers of the load question once it has done: loaded; refused, with
+// the game that ran before kept (or none to keep: the LOAD GAME screen
+// again); refused part-way, with the game that ran before left (the main
+// menu). A refusal's why is the slot message.
+inline constexpr std::int32_t kLoadDone = 0;
+inline constexpr std::int32_t kLoadRefused = 1;
+inline constexpr std::int32_t kLoadLeftTheGame = 2;
+
 // The flow questions of the slots (see the flow-question table).
 std::int32_t QuestLoadFromMemoryCardCheck(std::int32_t* scratch, ui::cFR_If* node);
 std::int32_t QuestMemoryCardCheck(std::int32_t* scratch, ui::cFR_If* node);
 std::int32_t QuestLoadGame(std::int32_t* scratch, ui::cFR_If* node);
 std::int32_t QuestIsSaveOkay(std::int32_t* scratch, ui::cFR_If* node);
 
+// True while the load question has posted its load and waits for the
+// answer.
+bool LoadAwaitsItsAnswer();
+
 // The load and save state machines back to idle, buffers freed, the current
-// slot forgotten (a new session).
+// slot and the slot message forgotten (a new session).
 void ResetSlotState();
+
+// Why the last load or save of the current slot did not happen (a refused
+// load's word, a failed save's reason), as the load and save screens and
+// the main menu show it; empty when it did or when another slot is chosen.
+const std::string& SlotMessageText();
+// Forgets the slot message (a new game).
+void ClearSlotMessage();
 
 // The registrar of context 26, the slot list's fields.
 void RegisterFieldsContext26(ui::cUI_DataRegistry& registry);

@@ -92,6 +92,7 @@ void SaveImage::Reset() {
     blockCompressed_ = 0;
     blockRaw_ = 0;
     lastError_ = 0;
+    loadersRan_ = false;
     fileName_ = kDefaultFileName;
 }
 
@@ -277,6 +278,34 @@ std::int32_t SaveImage::InflateNextBlock(std::uint32_t& packedLength, std::uint3
     return kOk;
 }
 
+std::int32_t SaveImage::CheckBlocks() {
+    // A length field of filler bytes: the blocks end there.
+    constexpr std::uint32_t kFillerWord = 0x01010101u * kWipeByte;
+    std::uint64_t at = 0;
+    std::int32_t blocks = 0;
+    while (at < fileLength_) {
+        std::uint8_t field[4];
+        if (fileLength_ - at >= sizeof(field)) {
+            if (!ReadAll(file_, field, sizeof(field))) return kTruncated;
+            const std::uint32_t packed = ByteReader(field, sizeof(field)).u32();
+            if (packed == kFillerWord && blocks > 0) break;
+            // A save begins with a block whose packed length fits the buffer.
+            if (blocks == 0 &&
+                (packed == 0 || packed > MaxPackedLength(static_cast<std::uint32_t>(bufferSize_))))
+                return kNotASave;
+            if (std::fseek(file_, -static_cast<long>(sizeof(field)), SEEK_CUR) != 0) return kTruncated;
+        }
+        std::uint32_t packedLength = 0;
+        std::uint32_t raw = 0;
+        const std::int32_t result = InflateNextBlock(packedLength, raw);
+        if (result != kOk) return result;
+        at += kBlockHeaderSize + packedLength;
+        ++blocks;
+    }
+    WipeBuffer();
+    return std::fseek(file_, 0, SEEK_SET) == 0 ? kOk : kTruncated;
+}
+
 std::int32_t SaveImage::BeginChunk(const char* name, std::int32_t recordSize, std::int32_t count,
                                    std::int32_t options) {
     if (recordSize <= 0) return kBadRecordSize;
@@ -424,8 +453,13 @@ std::int32_t SaveImage::Load(const char* path, std::uint8_t* buffer, void* /*sec
     state_ |= kStateLoading;
     lastError_ = 0;
     chunks_.clear();
+    loadersRan_ = false;
     std::int32_t result = Open(path, buffer, size, false);
-    if (result == kOk) result = RunPairs(false);
+    if (result == kOk) result = CheckBlocks();
+    if (result == kOk) {
+        loadersRan_ = true;
+        result = RunPairs(false);
+    }
     Close();
     state_ &= static_cast<std::uint8_t>(~kStateLoading);
     lastError_ = result;

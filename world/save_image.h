@@ -98,6 +98,7 @@ public:
     static constexpr std::int32_t kRecordTooLong = 26;  // one Write or Read of the buffer size or more
     static constexpr std::int32_t kPastBlockEnd = 27;   // a Read runs past the block it lies in
     static constexpr std::int32_t kChunkNameMismatch = 28;  // FindChunk met another chunk
+    static constexpr std::int32_t kNotASave = 29;           // the file does not begin with a block
 
     static constexpr std::int32_t kMaxPairs = 150;
     // Every save file has exactly this length (unless its blocks are longer).
@@ -151,10 +152,17 @@ public:
     // the file at `path` is left as it was. A target that is not a regular
     // file or may not be written gives kNoFile.
     std::int32_t Save(const char* path, std::uint8_t* buffer, void* secondBuffer, std::int32_t size);
-    // Runs every load function from the file `path`, as Save. A file shorter
-    // than kFileSize gives kTruncated before any load function runs; other
-    // damage is found as the blocks are read.
+    // Runs every load function from the file `path`, as Save. The file is
+    // checked whole before any load function runs: one shorter than
+    // kFileSize gives kTruncated, one that does not begin with a block
+    // kNotASave, and a block that is cut, too long or does not unpack its
+    // code, all with nothing loaded. Only a file whose blocks are sound but
+    // whose records do not fit the loaders is refused part-way.
     std::int32_t Load(const char* path, std::uint8_t* buffer, void* secondBuffer, std::int32_t size);
+    // True when the last Load ran its load functions, which may then have
+    // replaced part of what they fill before a refusal; false when it
+    // refused the file before them.
+    bool LastLoadRanLoaders() const { return loadersRan_; }
     // Runs every save function into `out` (replaced) instead of a file: the
     // logical stream a save would write, for world checksums and comparisons.
     // 0 or the first error code (kept as the last error).
@@ -210,6 +218,10 @@ private:
     std::int32_t FlushBlock();
     std::int32_t PadFile();
     std::int32_t LoadBlock();
+    // Reads and unpacks every block of the open file, from its start to its
+    // end or its filler, and goes back to its start. 0 or the first block's
+    // error code.
+    std::int32_t CheckBlocks();
     // Reads the next block's header and inflates its bytes to the buffer's
     // start; the buffer's contents are undefined on failure.
     std::int32_t InflateNextBlock(std::uint32_t& packedLength, std::uint32_t& raw);
@@ -246,6 +258,7 @@ private:
     std::uint32_t blockRaw_ = 0;
     SaveChunkHeader lastHeader_;
     std::int32_t lastError_ = 0;
+    bool loadersRan_ = false;
     std::vector<SaveChunkMark> chunks_;
     // Compressed bytes of the block being written or read.
     std::vector<std::uint8_t> packed_;

@@ -36,6 +36,7 @@ constexpr ResultText kTexts[] = {
     {SaveImage::kRecordTooLong, "a record is as long as the block buffer or longer"},
     {SaveImage::kPastBlockEnd, "a record runs past the end of its block"},
     {SaveImage::kChunkNameMismatch, "a chunk is not the one expected at its place"},
+    {SaveImage::kNotASave, "the file is not a save"},
 };
 
 }  // namespace
@@ -45,6 +46,21 @@ const char* SaveResultText(std::int32_t code) {
         if (entry.code == code) return entry.text;
     }
     return "unknown error";
+}
+
+std::string SaveResultLine(std::int32_t code) {
+    return std::string(SaveResultText(code)) + " (code " + std::to_string(code) + ")";
+}
+
+const char* LoadRefusalWord(std::int32_t code) {
+    switch (code) {
+        case SaveImage::kNoFile:
+            return "unreadable";
+        case SaveImage::kNotASave:
+            return "not a save";
+        default:
+            return "damaged";
+    }
 }
 
 }  // namespace varnok

@@ -139,9 +139,15 @@ std::int32_t GameWorld::ServeRequest(const RequestHandler& handler, bool workerS
     const std::int32_t result = handler.serve(*this);
     if (workerStep) clock_.ClearFlags(GameClock::kWorkerClearedBits);
     if (handler.kickstartAfter) {
-        // A refused load may have replaced part of the world already; a good
-        // one (into a world whose chunks are registered) makes it whole.
-        gameStarted_ = result == 0 && saveImage_->PairCount() > 0 ? 1 : 0;
+        // A good load (into a world whose chunks are registered) makes the
+        // world whole; one refused after its loaders ran may have replaced
+        // part of it already. A file refused before them left the world as
+        // it was, started or not.
+        if (result == 0) {
+            gameStarted_ = saveImage_->PairCount() > 0 ? 1 : 0;
+        } else if (saveImage_->LastLoadRanLoaders()) {
+            gameStarted_ = 0;
+        }
         // The kick-start releases the busy word itself.
         if (result == 0) KickstartCompetitions(1);
     }

@@ -5,8 +5,8 @@
 //
 //   - the busy word is claimed with a compare-exchange from 0, so a tick never
 //     overlaps another tick or a screen posting a request;
-//   - a world that is not started (no new game yet, or a load that failed)
-//     serves only a pending load and never advances;
+//   - a world that is not started (no new game yet, or a load that failed
+//     part-way) serves only a pending load and never advances;
 //   - while any hold bit of the clock is set the tick does nothing;
 //   - a pending request with a handler is served (load and save even when the
 //     clock's step-done bit is set, the others only when it is clear);
@@ -49,10 +49,11 @@ struct RequestHandler {
     // Serves the request; its answer is the tick's.
     std::int32_t (*serve)(GameWorld& world);
     // The request replaces the world's contents (a load): a zero answer is
-    // followed by the competitions' kick-start and starts the world; any
-    // other answer leaves the world not started, since part of it may
-    // already have been replaced. Such a request is also served in a world
-    // that is not started.
+    // followed by the competitions' kick-start and starts the world; a
+    // refusal after the save image's loaders ran leaves the world not
+    // started, since part of it may already have been replaced, and one
+    // before them leaves it as it was. Such a request is also served in a
+    // world that is not started.
     bool kickstartAfter = false;
 };
 

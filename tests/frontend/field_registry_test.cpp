@@ -33,8 +33,8 @@ protected:
 
 // Indices that never have a callback.
 const std::set<std::int32_t> kUnbound = {0,   69,  74,  75,  221, 222, 298, 299, 308, 309, 310, 343,
-                                         351, 366, 409, 410, 421, 435, 437, 467, 477, 506, 507, 508,
-                                         513, 533, 631, 644, 684, 685, 686, 687, 688, 691, 703};
+                                         366, 409, 410, 421, 435, 437, 467, 477, 506, 507, 508, 513,
+                                         533, 631, 644, 684, 685, 686, 687, 688, 691, 703};
 
 TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsContext) {
     const ui::cUI_DataRegistry& registry = System().DataRegistry();
@@ -60,9 +60,11 @@ TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsConte
             EXPECT_EQ(registry.Field(index).idWord & 0x3FFu, static_cast<std::uint32_t>(index));
         }
     }
-    // The slot list: six fields of context 26; the slot number answers the
-    // count query and is so flagged.
+    // The slot list: six fields of context 26, and its message (why a load
+    // or save did not happen); the slot number answers the count query and
+    // is so flagged.
     for (std::int32_t index = 353; index <= 358; ++index) EXPECT_EQ(contextOf[index], 26) << index;
+    EXPECT_EQ(contextOf[351], 26);
     EXPECT_NE(registry.Field(355).idWord & ui::cUI_DataRegistry::kIndexField, 0u);
     EXPECT_EQ(registry.Field(356).idWord & ui::cUI_DataRegistry::kIndexField, 0u);
     // The inbox, hub and friendly screens.

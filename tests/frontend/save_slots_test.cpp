@@ -20,6 +20,7 @@
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
+#include "tests/world/save_file_bytes.h"
 #include "tools/lib/world_runner.h"
 #include "ui/elements/sheet_source.h"
 #include "ui/runtime/data_registry.h"
@@ -28,7 +29,10 @@
 #include "world/core_worker.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/save_globals.h"
 #include "world/save_image.h"
+#include "world/save_result_text.h"
+#include "world/user_table.h"
 
 namespace varnok::frontend {
 namespace {
@@ -335,20 +339,121 @@ TEST_F(SaveSlotsTest, ASlotSavedByTheQuestionLoadsWithTheSameChecksum) {
     EXPECT_EQ(FormatChecksum(loaded.checksum), FormatChecksum(saved));
 }
 
-TEST_F(SaveSlotsTest, AFailedSaveKeepsTheEarlierSlotInfo) {
+// A save the core cannot write (the slot file's name a folder, a FIFO, a
+// link to /dev/zero) keeps the earlier slot-info, and the save screen says
+// why in the words the world runner uses, with the code.
+TEST_F(SaveSlotsTest, AFailedSaveKeepsTheEarlierSlotInfoAndSaysWhy) {
     NewGame();
-    // The slot file's name is a folder: the core cannot write the save.
-    std::filesystem::create_directories(slots_.path() / "Varnok_4.SAV");
-    SlotInfo earlier;
-    earlier.manager = "Earlier";
-    const auto bytes = EncodeSlotInfo(earlier);
-    slots_.write("Varnok_4.svi", std::string(bytes.begin(), bytes.end()));
-    SetCurrentSlotPath(SlotFilePath(4));
-    EXPECT_EQ(AskUntilAnswered(15), 1);
-    SlotInfo info;
-    ASSERT_TRUE(ReadSlotInfo(SlotFilePath(4), info));
-    EXPECT_EQ(info.manager, "Earlier");
-    EXPECT_FALSE(std::filesystem::exists(slots_.path() / "Varnok_4.svi.new"));
+    const std::filesystem::path slot = slots_.path() / "Varnok_4.SAV";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"folder", [&] { std::filesystem::create_directories(slot); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(slot.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", slot); }},
+    };
+    const std::string why = "The game could not be saved: " + SaveResultLine(SaveImage::kNoFile) + ".";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(slot);
+        c.make();
+        SlotInfo earlier;
+        earlier.manager = "Earlier";
+        const auto bytes = EncodeSlotInfo(earlier);
+        slots_.write("Varnok_4.svi", std::string(bytes.begin(), bytes.end()));
+        Field(355, 4, true);
+        EXPECT_EQ(AskUntilAnswered(15), 1);
+        SlotInfo info;
+        ASSERT_TRUE(ReadSlotInfo(SlotFilePath(4), info));
+        EXPECT_EQ(info.manager, "Earlier");
+        EXPECT_FALSE(std::filesystem::exists(slots_.path() / "Varnok_4.svi.new"));
+        EXPECT_EQ(Field(351, 0, false), why);
+        // The words belong to the slot: another slot chosen shows none.
+        Field(355, 5, true);
+        EXPECT_EQ(Field(351, 0, false), " ");
+    }
+    // A save that works says nothing more.
+    Field(355, 4, true);
+    std::filesystem::remove_all(slot);
+    EXPECT_EQ(AskUntilAnswered(15), 0);
+    EXPECT_EQ(Field(351, 0, false), " ");
+}
+
+// A damaged save is refused with a word for why, and the file is left as it
+// was. Damage found before the loaders run (a file cut short, a block whose
+// raw length is INT_MAX, a file that is no save) keeps the running game; a
+// file whose blocks are sound but whose records are not (a bad checksum)
+// is found part-way, and the game that was running is left for a world to
+// load into (the load answers so, and the chart goes to the main menu).
+// A good load then works.
+TEST_F(SaveSlotsTest, ARefusedLoadKeepsTheRunningGameOrSaysItWasLeft) {
+    NewGame();
+    Field(355, 3, true);
+    const std::string slot = CurrentSlotPath();
+    ASSERT_EQ(AskUntilAnswered(15), 0);
+    const std::vector<std::uint8_t> good = test::ReadFileBytes(slot);
+    std::uint64_t sumsAt = 0;
+    for (const SaveChunkMark& mark : CurrentWorld()->Image().Chunks()) {
+        if (mark.name == kChecksumChunkName) sumsAt = mark.offset + SaveChunkHeader::kSize;
+    }
+    ASSERT_NE(sumsAt, 0u);
+
+    struct Damage {
+        const char* name;
+        std::function<void()> apply;
+        const char* why;
+        std::int32_t answer;
+    };
+    const Damage damages[] = {
+        {"cut short", [&] { std::filesystem::resize_file(slot, 1500000); }, "damaged", kLoadRefused},
+        {"raw length INT_MAX",
+         [&] {
+             std::vector<std::uint8_t> bytes = good;
+             test::PutU32(bytes, 4, 0x7FFFFFFFu);
+             test::WriteFileBytes(slot, bytes);
+         },
+         "damaged", kLoadRefused},
+        {"not a save", [&] { test::WriteFileBytes(slot, std::vector<std::uint8_t>(good.size(), 'x')); },
+         "not a save", kLoadRefused},
+        {"bad checksum",
+         [&] {
+             test::SaveFileContents contents = test::ReadSaveFile(slot);
+             ASSERT_TRUE(contents.Patch(sumsAt, {0x5A, 0xA5, 0x5A, 0xA5}));
+             test::WriteSaveFile(slot, contents);
+         },
+         "damaged", kLoadLeftTheGame},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        NewGame();
+        const std::uint32_t day = CurrentWorld()->Clock().GetMinutes();
+        test::WriteFileBytes(slot, good);
+        d.apply();
+        const std::vector<std::uint8_t> damaged = test::ReadFileBytes(slot);
+        Field(355, 3, true);
+        EXPECT_EQ(Ask(10), 2);
+        EXPECT_EQ(AskUntilAnswered(13), d.answer);
+        EXPECT_EQ(test::ReadFileBytes(slot), damaged);
+        std::string why = std::string("This save could not be loaded: ") + d.why + ".";
+        GameWorld* after = CurrentWorld();
+        ASSERT_NE(after, nullptr);
+        // Never a world that holds the menus: started, whatever happened.
+        EXPECT_EQ(after->GameStarted(), 1);
+        if (d.answer == kLoadRefused) {
+            EXPECT_EQ(after->Clock().GetMinutes(), day);
+            EXPECT_NE(CurrentUsers()->CurrentUser(), nullptr);
+        } else {
+            why += " The game that was running was left.";
+            EXPECT_EQ(CurrentUsers()->CurrentUser(), nullptr);
+        }
+        EXPECT_EQ(Field(351, 0, false), why);
+    }
+    // The good save loads, and the words go.
+    test::WriteFileBytes(slot, good);
+    EXPECT_EQ(AskUntilAnswered(13), kLoadDone);
+    EXPECT_NE(CurrentUsers()->CurrentUser(), nullptr);
+    EXPECT_EQ(Field(351, 0, false), " ");
 }
 
 }  // namespace

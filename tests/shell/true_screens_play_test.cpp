@@ -10,10 +10,12 @@
 // listed on the load screen as unreadable, and the game goes on.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -26,6 +28,7 @@
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/sample_data.h"
+#include "tests/world/save_file_bytes.h"
 
 namespace varnok::test {
 namespace {
@@ -40,6 +43,11 @@ constexpr int kReadyToTalkLast = 491;
 constexpr int kReadyToTalkListed = 2306;
 constexpr int kReadyToTalkListedLast = 2311;
 constexpr int kJustMoved = 2312;
+// The game's view: 640 x 512 below the window's menu bar.
+constexpr std::int32_t kViewHeight = 512;
+// A file-size limit below a save's 3,000,000 bytes and above the screen
+// pictures the game writes.
+constexpr rlim_t kFileSizeLimit = 2000000;
 
 class TrueScreensPlayTest : public XvfbGameTest {
 protected:
@@ -132,8 +140,9 @@ protected:
         }
         return EnteredMenu(kAnswer);
     }
-    // The game's window captured with xwd, kept as `name`.png.
-    void Keep(const std::string& name) {
+    // The game's window captured with xwd, kept as `name`.png (and handed
+    // back in `kept` when given).
+    void Keep(const std::string& name, Screen* kept = nullptr) {
         const std::string xwd = FindProgram("xwd");
         if (xwd.empty()) return;
         // The screen's fade-in is over within a second of its game clock.
@@ -145,6 +154,32 @@ protected:
         std::string error;
         ASSERT_TRUE(ReadWindowDump(dump, &screen, &error)) << error;
         EXPECT_TRUE(SavePng((kept_ / (name + ".png")).string(), screen));
+        if (kept) *kept = std::move(screen);
+    }
+    // The words the element `name` of `menuFile` came to show between two
+    // captures are drawn, and inside its box: below the element above it
+    // (`above`, whose focus may change), every pixel of the view that
+    // differs lies within the box, and some do.
+    void ExpectWordsInside(const Screen& blank, const Screen& shown, const std::string& menuFile,
+                           const std::string& name, const std::string& above) {
+        const Screen before = ViewArea(blank, kViewHeight);
+        const Screen after = ViewArea(shown, kViewHeight);
+        ASSERT_EQ(before.width, after.width);
+        ASSERT_EQ(before.height, after.height);
+        const SceneBox box = SceneElementBox(menuFile, name);
+        const SceneBox top = SceneElementBox(menuFile, above);
+        std::int32_t inside = 0;
+        std::int32_t outside = 0;
+        for (std::int32_t y = top.y + top.h / 2; y < after.height; ++y) {
+            for (std::int32_t x = 0; x < after.width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * after.width + x;
+                if (before.pixels[at] == after.pixels[at]) continue;
+                const bool in = std::abs(x - box.x) <= box.w / 2 && std::abs(y - box.y) <= box.h / 2;
+                ++(in ? inside : outside);
+            }
+        }
+        EXPECT_GT(inside, 0) << name << " shows nothing";
+        EXPECT_EQ(outside, 0) << name << "'s words leave its box";
     }
 
     std::filesystem::path kept_;
@@ -236,7 +271,8 @@ TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTh
 
 // A FIFO where slot 1's information file goes (an open of it would wait for
 // a writer for ever): LOAD GAME lists the slot as unreadable, LOAD loads
-// nothing and shows the screen again, and BACK returns to the main menu.
+// nothing and shows the screen again saying so, and BACK returns to the
+// main menu.
 TEST_F(TrueScreensPlayTest, LoadGameListsASlotWhoseInformationIsAFifoAsUnreadable) {
     const std::filesystem::path info = user_ / "varnok" / "Varnok_0.SVI";
     ASSERT_EQ(::mkfifo(info.c_str(), 0600), 0) << info;
@@ -245,8 +281,10 @@ TEST_F(TrueScreensPlayTest, LoadGameListsASlotWhoseInformationIsAFifoAsUnreadabl
         NextTexts("loadmenu.mnu", {"SlotClub", "SlotManager", "SlotDate"});
     for (const auto& [name, text] : slot) EXPECT_EQ(text, "Unreadable") << name;
     Keep("load_unreadable_slot");
-    // LOAD loads nothing: the load screen is shown again.
+    // LOAD loads nothing: the load screen is shown again, saying why.
     ASSERT_EQ(Click("loadmenu.mnu", "Load"), "loadmenu.mnu") << game_->ErrorText();
+    EXPECT_EQ(NextTexts("loadmenu.mnu", {"SlotMessage"}).at("SlotMessage"),
+              "This save could not be loaded: unreadable.");
     Keep("load_refused");
     // BACK closes the load screen over the main menu (no menu is entered),
     // which then takes clicks again.
@@ -255,6 +293,150 @@ TEST_F(TrueScreensPlayTest, LoadGameListsASlotWhoseInformationIsAFifoAsUnreadabl
     EXPECT_EQ(ClickView(back.x, back.y), 0);
     ASSERT_EQ(Click("mainmenu.mnu", "NewGame"), "newgamemenu.mnu") << game_->ErrorText();
     EXPECT_TRUE(std::filesystem::is_fifo(info));
+}
+
+// A save cut short and one whose first block's raw length is INT_MAX,
+// each loaded from home and from the main menu: the load screen comes back
+// saying the save is damaged (its words inside their box), the file stays
+// as it was, and the game goes on: from home BACK returns to the game that
+// ran, whose next day passes; from the main menu the good save then loads,
+// and NEW GAME starts a game. A save whose blocks are sound but whose
+// records are not is found only part-way: from home the chart then goes to
+// the main menu, which says the game that ran was left.
+TEST_F(TrueScreensPlayTest, ADamagedSaveIsRefusedFromHomeAndTheMainMenuAndTheGameGoesOn) {
+    ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
+    ASSERT_EQ(Click("homemenu.mnu", "NavSave"), "savemenu.mnu");
+    ASSERT_EQ(Click("savemenu.mnu", "Save", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
+    const std::filesystem::path slot = user_ / "varnok" / "Varnok_0.SAV";
+    const std::vector<std::uint8_t> good = ReadFileBytes(slot);
+    ASSERT_EQ(good.size(), 3000000u);
+    std::vector<std::uint8_t> cut = good;
+    cut.resize(1500000);
+    std::vector<std::uint8_t> broken = good;
+    // The first block's raw length.
+    PutU32(broken, 4, 0x7FFFFFFFu);
+    const struct {
+        const char* name;
+        const std::vector<std::uint8_t>& bytes;
+    } damages[] = {{"cut_short", cut}, {"raw_length_int_max", broken}};
+
+    // Loads the damaged slot from the load screen the chart is on: refused,
+    // said, the file kept.
+    const auto refuse = [&](const std::string& road, const std::vector<std::uint8_t>& bytes) {
+        Screen blank;
+        Keep("load_" + road, &blank);
+        ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer), "loadmenu.mnu") << game_->ErrorText();
+        EXPECT_EQ(NextTexts("loadmenu.mnu", {"SlotMessage"}).at("SlotMessage"),
+                  "This save could not be loaded: damaged.");
+        Screen refused;
+        Keep("load_refused_" + road, &refused);
+        ExpectWordsInside(blank, refused, "loadmenu.mnu", "SlotMessage", "Back");
+        EXPECT_EQ(ReadFileBytes(slot), bytes);
+        // BACK closes the load screen over the menu below (none is entered).
+        WaitForInput();
+        const SceneBox back = SceneElementBox("loadmenu.mnu", "Back");
+        EXPECT_EQ(ClickView(back.x, back.y), 0);
+    };
+
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        WriteFileBytes(slot, damage.bytes);
+        ASSERT_EQ(Click("homemenu.mnu", "NavLoad"), "loadmenu.mnu");
+        refuse(std::string("from_home_") + damage.name, damage.bytes);
+        // The game that ran goes on: its next day passes.
+        const std::string entered = Click("homemenu.mnu", "NavNextDay", kSlowAnswer);
+        if (entered == "inboxmenu.mnu")
+            ASSERT_EQ(Click("inboxmenu.mnu", "NavHome"), "homemenu.mnu");
+        else
+            ASSERT_EQ(entered, "homemenu.mnu") << game_->ErrorText();
+    }
+    // Sound blocks whose first chunk is not the one its loader reads: found
+    // part-way, so the game that ran is left; the chart goes to the main
+    // menu, which says so.
+    const std::filesystem::path misnamed = dir_.path() / "misnamed.SAV";
+    WriteFileBytes(misnamed, good);
+    SaveFileContents contents = ReadSaveFile(misnamed);
+    // The first chunk header's name (bytes 7-27 of the stream).
+    ASSERT_TRUE(contents.Patch(7, {'X'}));
+    WriteSaveFile(slot, contents);
+    const std::vector<std::uint8_t> misnamedBytes = ReadFileBytes(slot);
+    ASSERT_EQ(Click("homemenu.mnu", "NavLoad"), "loadmenu.mnu");
+    ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer), "mainmenu.mnu") << game_->ErrorText();
+    EXPECT_EQ(NextTexts("mainmenu.mnu", {"SlotMessage"}).at("SlotMessage"),
+              "This save could not be loaded: damaged. The game that was running was left.");
+    Keep("load_refused_the_game_left");
+    EXPECT_EQ(ReadFileBytes(slot), misnamedBytes);
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        WriteFileBytes(slot, damage.bytes);
+        ASSERT_EQ(Click("mainmenu.mnu", "LoadGame", kSlowAnswer), "loadmenu.mnu");
+        refuse(std::string("from_the_main_menu_") + damage.name, damage.bytes);
+    }
+    // The good save loads; quitting it, NEW GAME starts a game.
+    WriteFileBytes(slot, good);
+    ASSERT_EQ(Click("mainmenu.mnu", "LoadGame", kSlowAnswer), "loadmenu.mnu");
+    ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
+    ASSERT_EQ(Click("homemenu.mnu", "NavQuit"), "quitmenu.mnu");
+    ASSERT_EQ(Click("quitmenu.mnu", "Yes"), "mainmenu.mnu");
+    ASSERT_EQ(Click("mainmenu.mnu", "NewGame"), "newgamemenu.mnu") << game_->ErrorText();
+}
+
+// The game under a file-size limit below a save's length: SAVE over slot 1
+// fails, and the save screen says why (the words the world runner uses,
+// with the code, inside their box); saving to slot 2, whose save file is a
+// FIFO, fails the same way with its own reason. Slot 1's earlier save
+// stays byte for byte and loads.
+TEST_F(TrueScreensPlayTest, ASaveThatFailsSaysWhyOnTheSaveScreenAndTheEarlierSaveLoads) {
+    ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
+    ASSERT_EQ(Click("homemenu.mnu", "NavSave"), "savemenu.mnu");
+    ASSERT_EQ(Click("savemenu.mnu", "Save", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
+    const std::filesystem::path slot = user_ / "varnok" / "Varnok_0.SAV";
+    const std::vector<std::uint8_t> good = ReadFileBytes(slot);
+    ASSERT_EQ(good.size(), 3000000u);
+    const std::filesystem::path fifo = user_ / "varnok" / "Varnok_1.SAV";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+    ASSERT_EQ(::prlimit(game_->Pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+
+    ASSERT_EQ(Click("homemenu.mnu", "NavSave"), "savemenu.mnu");
+    Screen blank;
+    Keep("save_slot_1", &blank);
+    ASSERT_EQ(Click("savemenu.mnu", "Save"), "saveovermenu.mnu");
+    ASSERT_EQ(Click("saveovermenu.mnu", "Yes", kSlowAnswer), "savemenu.mnu") << game_->ErrorText();
+    EXPECT_EQ(NextTexts("savemenu.mnu", {"SlotMessage"}).at("SlotMessage"),
+              "The game could not be saved: the file could not be written (code 25).");
+    Screen failed;
+    Keep("save_failed_file_size_limit", &failed);
+    ExpectWordsInside(blank, failed, "savemenu.mnu", "SlotMessage", "Back");
+    EXPECT_EQ(ReadFileBytes(slot), good);
+    EXPECT_NE(game_->ErrorText().find("Save failed: " + slot.string()), std::string::npos);
+
+    // Slot 2 (the list's right arrow), whose save file is a FIFO: free to
+    // save to, and the save fails at once.
+    WaitForInput();
+    const SceneBox list = SceneElementBox("savemenu.mnu", "SlotList");
+    EXPECT_EQ(ClickView(list.x + list.w / 2 - 8, list.y), 0);
+    ASSERT_EQ(NextTexts("savemenu.mnu", {"SlotClub"}).at("SlotClub"), "Empty slot");
+    ASSERT_EQ(Click("savemenu.mnu", "Save", kSlowAnswer), "savemenu.mnu") << game_->ErrorText();
+    EXPECT_EQ(NextTexts("savemenu.mnu", {"SlotMessage"}).at("SlotMessage"),
+              "The game could not be saved: the file is missing, cannot be opened, or is not a regular "
+              "file (code 13).");
+    Keep("save_failed_fifo");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+    // Slot 1's earlier save loads.
+    ASSERT_EQ(Click("savemenu.mnu", "Back"), "homemenu.mnu");
+    ASSERT_EQ(Click("homemenu.mnu", "NavLoad"), "loadmenu.mnu");
+    WaitForInput();
+    const SceneBox loadList = SceneElementBox("loadmenu.mnu", "SlotList");
+    EXPECT_EQ(ClickView(loadList.x - loadList.w / 2 + 8, loadList.y), 0);
+    // The list opens on slot 2, the one chosen last, then shows slot 1.
+    std::string club = NextTexts("loadmenu.mnu", {"SlotClub"}).at("SlotClub");
+    if (club == "Empty slot") club = NextTexts("loadmenu.mnu", {"SlotClub"}).at("SlotClub");
+    EXPECT_NE(club, "(none)");
+    EXPECT_NE(club, "Empty slot");
+    EXPECT_EQ(ReadFileBytes(slot), good);
+    ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
 }
 
 }  // namespace

@@ -298,12 +298,14 @@ TEST_F(SaveImageTest, BlocksPastTheFixedSizeGetNoFillerAndACutLastBlockIsRefused
     EXPECT_GT(file.fileSize, test::kSaveFileSize);
     EXPECT_EQ(file.blocksEnd, file.fileSize);
 
-    // block_length_past_end: the last block announces more bytes than remain.
+    // block_length_past_end: the last block announces more bytes than
+    // remain. The blocks are read whole before any loader runs.
     Bytes bytes = ReadFileBytes(Slot());
     bytes.resize(bytes.size() - 100);
     WriteFileBytes(Slot(), bytes);
     EXPECT_EQ(LoadFrom(Slot()), SaveImage::kTruncated);
-    EXPECT_EQ(P().loaded.size(), 60u);
+    EXPECT_TRUE(P().loaded.empty());
+    EXPECT_FALSE(image_.LastLoadRanLoaders());
 }
 
 TEST_F(SaveImageTest, DamagedFilesGiveErrorCodes) {
@@ -318,25 +320,38 @@ TEST_F(SaveImageTest, DamagedFilesGiveErrorCodes) {
         const char* name;
         std::function<void(Bytes&)> damage;
         std::int32_t code;
-        // Whether the load functions ran at all.
+        // Whether the load functions ran at all: the blocks are read whole
+        // first, so damage to them is refused with nothing loaded.
         bool loadRan;
+    };
+    // not_a_save: a file of the right length that does not begin with a
+    // block, as a text file put in a slot's place.
+    const auto text = [](Bytes& b) {
+        const std::string line = "not a save file\n";
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(line[i % line.size()]);
     };
     const Fixture fixtures[] = {
         {"truncated_image", [&](Bytes& b) { b.resize(blocksEnd / 2); }, SaveImage::kTruncated, false},
         {"padding_short", [](Bytes& b) { b.pop_back(); }, SaveImage::kTruncated, false},
         {"empty_file", [](Bytes& b) { b.clear(); }, SaveImage::kTruncated, false},
         {"block_too_long", [](Bytes& b) { test::PutU32(b, 0, SaveImage::MaxPackedLength(51200) + 1); },
-         SaveImage::kBlockTooLong, true},
-        {"raw_too_long", [](Bytes& b) { test::PutU32(b, 4, 51201); }, SaveImage::kRawTooLong, true},
+         SaveImage::kNotASave, false},
+        {"raw_too_long", [](Bytes& b) { test::PutU32(b, 4, 51201); }, SaveImage::kRawTooLong, false},
+        {"raw_length_int_max", [](Bytes& b) { test::PutU32(b, 4, 0x7FFFFFFFu); }, SaveImage::kRawTooLong,
+         false},
         {"raw_length_lies", [](Bytes& b) { test::PutU32(b, 4, test::GetU32(b, 4) + 1); },
-         SaveImage::kBadBlock, true},
+         SaveImage::kBadBlock, false},
         {"empty_block",
          [](Bytes& b) {
              test::PutU32(b, 0, 0);
              test::PutU32(b, 4, 0);
          },
-         SaveImage::kBadBlock, true},
-        {"corrupt_block", [&](Bytes& b) { b[8 + (blocksEnd - 8) / 2] ^= 0x5A; }, SaveImage::kBadBlock, true},
+         SaveImage::kNotASave, false},
+        {"corrupt_block", [&](Bytes& b) { b[8 + (blocksEnd - 8) / 2] ^= 0x5A; }, SaveImage::kBadBlock, false},
+        {"cut_in_half_and_padded",
+         [&](Bytes& b) { std::fill(b.begin() + static_cast<std::ptrdiff_t>(blocksEnd / 2), b.end(), 0); },
+         SaveImage::kBadBlock, false},
+        {"not_a_save", text, SaveImage::kNotASave, false},
     };
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(f.name);
@@ -347,6 +362,7 @@ TEST_F(SaveImageTest, DamagedFilesGiveErrorCodes) {
         EXPECT_EQ(LoadFrom(Slot()), f.code);
         EXPECT_EQ(image_.LastError(), f.code);
         EXPECT_EQ(P().loadCalls, f.loadRan ? 1 : 0);
+        EXPECT_EQ(image_.LastLoadRanLoaders(), f.loadRan);
         EXPECT_FALSE(image_.IsSavingOrLoading());
     }
     EXPECT_EQ(LoadFrom(dir_.path() / "missing.sav"), SaveImage::kNoFile);
@@ -374,6 +390,8 @@ TEST_F(SaveImageTest, LoadersThatDoNotMatchTheFileGiveErrorCodes) {
         P().useLoadChunks = true;
         Log().clear();
         EXPECT_EQ(LoadFrom(Slot()), f.code);
+        // Sound blocks reach the loaders, which refuse the records part-way.
+        EXPECT_TRUE(image_.LastLoadRanLoaders());
     }
     // The mismatch names both chunks in the log.
     P().loadChunks = P().chunks;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -391,6 +392,50 @@ TEST_F(WorldTickHookTest, SaveAndLoadRequestsRunTheImageAndKickstartAfterALoad) 
     EXPECT_EQ(world.BusyWord(), GameWorld::kBusyIdle);
     EXPECT_EQ(world.RequestWord(), kRequestNone);
     EXPECT_EQ(kickstarted(), before + 1);
+}
+
+// A file refused before the save image's loaders run (cut short, a block
+// whose raw length is INT_MAX, a file that is no save) leaves the running
+// game as it was: still started, on its day, and it goes on ticking.
+TEST_F(WorldTickHookTest, AFileRefusedBeforeItsLoadersLeavesTheGameRunning) {
+    varnok::test::SmallWorld().WriteTo(dir_);
+    std::vector<std::uint8_t> buffer(SaveImage::kDefaultBufferSize);
+    const std::int32_t size = SaveImage::kDefaultBufferSize;
+    const std::filesystem::path slot = dir_.path() / "Varnok_1.SAV";
+    GameWorld world;
+    ASSERT_EQ(world.NewGame(kStart, 5, nullptr, nullptr, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(world.RequestSave(slot.string().c_str(), buffer.data(), nullptr, size), 1);
+    ASSERT_EQ(world.WorkerTick(), 0);
+    const std::vector<std::uint8_t> good = varnok::test::ReadFileBytes(slot);
+
+    struct Damage {
+        const char* name;
+        void (*apply)(std::vector<std::uint8_t>&);
+        std::int32_t code;
+    };
+    const Damage damages[] = {
+        {"cut_short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() / 2); }, SaveImage::kTruncated},
+        {"raw_length_int_max", [](std::vector<std::uint8_t>& b) { varnok::test::PutU32(b, 4, 0x7FFFFFFFu); },
+         SaveImage::kRawTooLong},
+        {"not_a_save", [](std::vector<std::uint8_t>& b) { std::fill(b.begin(), b.end(), 'x'); },
+         SaveImage::kNotASave},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        std::vector<std::uint8_t> bytes = good;
+        d.apply(bytes);
+        varnok::test::WriteFileBytes(slot, bytes);
+        const std::uint32_t day = world.Clock().GetMinutes();
+        ASSERT_EQ(world.RequestLoad(slot.string().c_str(), buffer.data(), nullptr, size), 1);
+        EXPECT_EQ(world.WorkerTick(), d.code);
+        EXPECT_FALSE(world.Image().LastLoadRanLoaders());
+        EXPECT_EQ(world.GameStarted(), 1);
+        EXPECT_EQ(world.Clock().GetMinutes(), day);
+        EXPECT_EQ(varnok::test::ReadFileBytes(slot), bytes);
+        world.Clock().SetTarget(day + 1440);
+        EXPECT_EQ(world.WorkerTick(), 0);
+        EXPECT_EQ(world.Clock().GetMinutes(), day + 1440);
+    }
 }
 
 // A load refused half-way (the CHECKSUM record, the last chunk, is damaged)
