@@ -1,5 +1,6 @@
 #include "economy/loan.h"
 
+#include <array>
 #include <memory>
 
 #include "base/byte_io.h"
@@ -230,6 +231,46 @@ std::int32_t Loan::Process(std::int32_t mode) {
     return ProcessState(mode);
 }
 
+struct Loan::Step {
+    TransferWorld& world;
+    const TransferPlayerFacts& p;
+    std::int32_t mode;
+    bool closed;
+    bool userBorrower;
+    bool userOwner;
+};
+
+Loan::StepFunction Loan::StepOf(std::uint32_t state) {
+    struct StateStep {
+        std::uint32_t state;
+        StepFunction step;
+    };
+    static constexpr std::array<StateStep, kStateCount> kSteps{{
+        {kRequest, &Loan::StepRequest},
+        {kEnded, &Loan::StepEnded},
+        {kOwnerAnswer, &Loan::StepOwnerAnswer},
+        {kBorrowerMeans, &Loan::StepBorrowerMeans},
+        {kPlayerAnswer, &Loan::StepPlayerAnswer},
+        {kMedical, &Loan::StepMedical},
+        {kKeptFinished, &Loan::StepKeptFinished},
+        {kWaitingForUser, &Loan::StepWaitingForUser},
+        {kUserConfirms, &Loan::StepUserConfirms},
+        {kMove, &Loan::StepMove},
+        {kRunning, &Loan::StepRunning},
+    }};
+    // Every state has one step: the table lists each state once, in order.
+    static_assert([] {
+        for (std::size_t i = 0; i < kSteps.size(); ++i) {
+            if (!kSteps[i].step || (i > 0 && kSteps[i - 1].state >= kSteps[i].state)) return false;
+        }
+        return true;
+    }());
+    for (const StateStep& entry : kSteps) {
+        if (entry.state == state) return entry.step;
+    }
+    return nullptr;
+}
+
 std::int32_t Loan::ProcessState(std::int32_t mode) {
     TransferWorld& world = GetTransferWorld();
     const bool closed = mode == kWindowClosedMode;
@@ -244,190 +285,233 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
         return kNothingDone;
     }
 
-    switch (state_) {
-        case kRequest: {
-            const TransferSwitches& sw = GetTransferSwitches();
-            if (sw.backgroundTransfers != 0) return kFinished;
-            if (sw.userTransferOffers != 0 && (userBorrower || userOwner)) return kFinished;
-            if (userBorrower) flags_ |= kFlagUser;
-            if (closed) {
-                // Only the borrower can be told: the owner is not asked yet.
-                const ObjectRef owner = owner_;
-                owner_ = ObjectRef();
-                const std::int32_t code = WindowClosed();
-                owner_ = owner;
-                return code;
-            }
-            if (!owner_.IsClub()) {
-                state_ = kEnded;
-                SetDeadline(0);
-                return kNothingDone;
-            }
-            if (owner_ == borrower_ || (!userBorrower && world.CanTakeLoanPlayer(borrower_, player_) != 1)) {
-                state_ = kEnded;
-                return kNothingDone;
-            }
-            if (p.transferStatus & kOnLoanStatus) {
-                if (userBorrower) Post(owner_, msgid::kPlayerAlreadyOnLoan, {player_, p.club}, false);
-                state_ = kEnded;
-                return kNothingDone;
-            }
-            if (userOwner && MarketClub(owner_).players <= kOwnerSquadFloor) {
-                state_ = kEnded;
-                SetDeadline(0);
-                return kNothingDone;
-            }
-            if (p.transferStatus & kStatusContractEnding) {
-                state_ = kEnded;
-                SetDeadline(0);
-                return kNothingDone;
-            }
-            state_ = kOwnerAnswer;
-            return Process(kDaily);
-        }
-        case kEnded:
-            return kFinished;
-        case kOwnerAnswer:
-            if (closed) return WindowClosed();
-            if (userOwner) {
-                Post(borrower_, msgid::kLoanOffer, {player_, borrower_}, true);
-                state_ = kWaitingForUser;
-                SetDeadline(kMinutesPerFortnight);
-            } else if (userBorrower) {
-                if (OwnerAnswer(true) != 0) {
-                    Post(owner_, msgid::kLoanAgreed, {player_, owner_}, true);
-                    state_ = kWaitingForUser;
-                    SetDeadline(kMinutesPerFortnight);
-                } else {
-                    Post(owner_, msgid::kLoanRefused, {player_}, true);
-                    state_ = kEnded;
-                    SetDeadline(kMinutesPerDay);
-                }
-            } else if (OwnerAccepts()) {
-                state_ = kBorrowerMeans;
-                SetDeadline(kMinutesPerDay);
-            } else {
-                state_ = kEnded;
-                SetDeadline(0);
-            }
-            return kNothingDone;
-        case kBorrowerMeans: {
-            if (closed) return WindowClosed();
-            std::int32_t money = 0;
-            if (userBorrower) {
-                if (!world.UserTransferBudget(&money)) money = 0;
-            } else {
-                money = MarketClub(borrower_).transferBudget;
-            }
-            if (money <= 0) {
-                if (userBorrower) Post(Chairman(borrower_), msgid::kNoLoanFunds, {player_, owner_}, false);
-                state_ = kEnded;
-                return kNothingDone;
-            }
-            const std::int32_t room = world.CanTakeLoanPlayer(borrower_, player_);
-            if (room == 1) {
-                state_ = kPlayerAnswer;
-                SetDeadline(0);
-                return kNothingDone;
-            }
-            if (userBorrower && room == -2) Post(Chairman(borrower_), msgid::kTooManyLoans, {player_}, false);
-            if (userBorrower && room == -3)
-                Post(Chairman(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
-            state_ = kEnded;
-            return kNothingDone;
-        }
-        case kPlayerAnswer: {
-            if (closed) return WindowClosed();
-            LoanTable* table = world.Loans();
-            if (PlayerAnswer(false) == 1) {
-                if (userOwner || !userBorrower) {
-                    if (userOwner)
-                        Post(player_, msgid::kClubAskedAboutOwnPlayer, {player_, borrower_}, false);
-                    state_ = kMedical;
-                    SetDeadline(0);
-                    if (table) table->EndOtherLoansOfPlayer(this);
-                } else {
-                    Post(player_, msgid::kLoanDeal, {owner_}, true);
-                    state_ = kWaitingForUser;
-                    SetDeadline(kMinutesPerFortnight);
-                }
-            } else if (userOwner) {
-                Post(player_, msgid::kClubAskedAboutPlayer, {player_, borrower_}, false);
-                if (table) table->EndOtherLoansOfPlayer(this);
-                state_ = kEnded;
-                SetDeadline(0);
-            } else {
-                if (userBorrower) Post(player_, msgid::kNotForSale, {player_, owner_}, true);
-                state_ = kEnded;
-                SetDeadline(0);
-            }
-            return kNothingDone;
-        }
-        case kMedical: {
-            if (closed) return WindowClosed();
-            if (LoanTable* table = world.Loans()) table->EndOtherLoansOfPlayer(this);
-            const TransferClubFacts borrower = MarketClub(borrower_);
-            if (userBorrower && borrower.physio.IsNull()) {
-                Post(player_, msgid::kNoPhysioForMedical, {player_, owner_}, false);
-                state_ = kEnded;
-                SetDeadline(0);
-                return kNothingDone;
-            }
-            const ObjectRef physioOrChairman =
-                borrower.physio.IsNull() ? Chairman(borrower_) : borrower.physio;
-            if (p.injured) {
-                if (userOwner) {
-                    Post(physioOrChairman, msgid::kLoanPlayerInjured, {player_, borrower_}, false);
-                    state_ = kEnded;
-                    SetDeadline(0);
-                } else if (userBorrower) {
-                    Post(physioOrChairman, msgid::kInjuredLoanPlayer, {player_}, false);
-                    state_ = kWaitingForUser;
-                    SetDeadline(kMinutesPerFortnight);
-                } else {
-                    state_ = kEnded;
-                    SetDeadline(0);
-                }
-                return kNothingDone;
-            }
-            if (userBorrower) {
-                Post(borrower.physio, msgid::kFitForLoan, {player_}, false);
-                state_ = kUserConfirms;
-            } else {
-                state_ = kMove;
-            }
-            SetDeadline(0);
-            return Process(mode);
-        }
-        case kKeptFinished:
-            state_ = kEnded;
-            SetDeadline(0);
-            return kNothingDone;
-        case kWaitingForUser:
-            if (closed) return WindowClosed();
-            if (world.Now() > deadline_) state_ = kEnded;
-            return kNothingDone;
-        case kUserConfirms:
-            if (closed) return WindowClosed();
-            if (!userBorrower) {
-                state_ = kMove;
-                SetDeadline(0);
-                return Process(mode);
-            }
-            Post(player_, msgid::kCompleteLoan, {owner_}, true);
-            state_ = kWaitingForUser;
-            SetDeadline(kMinutesPerFortnight);
-            return kNothingDone;
-        case kMove:
-            return MoveState(closed);
-        case kRunning:
-            return RunningState();
-        default:
-            // A state no step leads to: the loan ends.
-            state_ = kEnded;
-            SetDeadline(0);
-            return kNothingDone;
+    const StepFunction stepOf = StepOf(state_);
+    if (!stepOf) {
+        // A state no step leads to: the loan ends.
+        state_ = kEnded;
+        SetDeadline(0);
+        return kNothingDone;
     }
+    return (this->*stepOf)(Step{world, p, mode, closed, userBorrower, userOwner});
+}
+
+std::int32_t Loan::StepRequest(const Step& step) {
+    TransferWorld& world = step.world;
+    const TransferPlayerFacts& p = step.p;
+    const bool closed = step.closed;
+    const bool userBorrower = step.userBorrower;
+    const bool userOwner = step.userOwner;
+    const TransferSwitches& sw = GetTransferSwitches();
+    if (sw.backgroundTransfers != 0) return kFinished;
+    if (sw.userTransferOffers != 0 && (userBorrower || userOwner)) return kFinished;
+    if (userBorrower) flags_ |= kFlagUser;
+    if (closed) {
+        // Only the borrower can be told: the owner is not asked yet.
+        const ObjectRef owner = owner_;
+        owner_ = ObjectRef();
+        const std::int32_t code = WindowClosed();
+        owner_ = owner;
+        return code;
+    }
+    if (!owner_.IsClub()) {
+        state_ = kEnded;
+        SetDeadline(0);
+        return kNothingDone;
+    }
+    if (owner_ == borrower_ || (!userBorrower && world.CanTakeLoanPlayer(borrower_, player_) != 1)) {
+        state_ = kEnded;
+        return kNothingDone;
+    }
+    if (p.transferStatus & kOnLoanStatus) {
+        if (userBorrower) Post(owner_, msgid::kPlayerAlreadyOnLoan, {player_, p.club}, false);
+        state_ = kEnded;
+        return kNothingDone;
+    }
+    if (userOwner && MarketClub(owner_).players <= kOwnerSquadFloor) {
+        state_ = kEnded;
+        SetDeadline(0);
+        return kNothingDone;
+    }
+    if (p.transferStatus & 2048u) {
+        state_ = kEnded;
+        SetDeadline(0);
+        return kNothingDone;
+    }
+    state_ = kOwnerAnswer;
+    return Process(kDaily);
+}
+
+std::int32_t Loan::StepEnded(const Step&) {
+    return kFinished;
+}
+
+std::int32_t Loan::StepOwnerAnswer(const Step& step) {
+    const bool closed = step.closed;
+    const bool userBorrower = step.userBorrower;
+    const bool userOwner = step.userOwner;
+    if (closed) return WindowClosed();
+    if (userOwner) {
+        Post(borrower_, msgid::kLoanOffer, {player_, borrower_}, true);
+        state_ = kWaitingForUser;
+        SetDeadline(kTwoWeeks);
+    } else if (userBorrower) {
+        if (OwnerAnswer(true) != 0) {
+            Post(owner_, msgid::kLoanAgreed, {player_, owner_}, true);
+            state_ = kWaitingForUser;
+            SetDeadline(kTwoWeeks);
+        } else {
+            Post(owner_, msgid::kLoanRefused, {player_}, true);
+            state_ = kEnded;
+            SetDeadline(kOneDay);
+        }
+    } else if (OwnerAccepts()) {
+        state_ = kBorrowerMeans;
+        SetDeadline(kOneDay);
+    } else {
+        state_ = kEnded;
+        SetDeadline(0);
+    }
+    return kNothingDone;
+}
+
+std::int32_t Loan::StepBorrowerMeans(const Step& step) {
+    TransferWorld& world = step.world;
+    const bool closed = step.closed;
+    const bool userBorrower = step.userBorrower;
+    if (closed) return WindowClosed();
+    std::int32_t money = 0;
+    if (userBorrower) {
+        if (!world.UserTransferBudget(&money)) money = 0;
+    } else {
+        money = MarketClub(borrower_).transferBudget;
+    }
+    if (money <= 0) {
+        if (userBorrower) Post(Chairman(borrower_), msgid::kNoLoanFunds, {player_, owner_}, false);
+        state_ = kEnded;
+        return kNothingDone;
+    }
+    const std::int32_t room = world.CanTakeLoanPlayer(borrower_, player_);
+    if (room == 1) {
+        state_ = kPlayerAnswer;
+        SetDeadline(0);
+        return kNothingDone;
+    }
+    if (userBorrower && room == -2) Post(Chairman(borrower_), msgid::kTooManyLoans, {player_}, false);
+    if (userBorrower && room == -3)
+        Post(Chairman(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
+    state_ = kEnded;
+    return kNothingDone;
+}
+
+std::int32_t Loan::StepPlayerAnswer(const Step& step) {
+    TransferWorld& world = step.world;
+    const bool closed = step.closed;
+    const bool userBorrower = step.userBorrower;
+    const bool userOwner = step.userOwner;
+    if (closed) return WindowClosed();
+    LoanTable* table = world.Loans();
+    if (PlayerAnswer(false) == 1) {
+        if (userOwner || !userBorrower) {
+            if (userOwner) Post(player_, msgid::kClubAskedAboutOwnPlayer, {player_, borrower_}, false);
+            state_ = kMedical;
+            SetDeadline(0);
+            if (table) table->EndOtherLoansOfPlayer(this);
+        } else {
+            Post(player_, msgid::kLoanDeal, {owner_}, true);
+            state_ = kWaitingForUser;
+            SetDeadline(kTwoWeeks);
+        }
+    } else if (userOwner) {
+        Post(player_, msgid::kClubAskedAboutPlayer, {player_, borrower_}, false);
+        if (table) table->EndOtherLoansOfPlayer(this);
+        state_ = kEnded;
+        SetDeadline(0);
+    } else {
+        if (userBorrower) Post(player_, msgid::kNotForSale, {player_, owner_}, true);
+        state_ = kEnded;
+        SetDeadline(0);
+    }
+    return kNothingDone;
+}
+
+std::int32_t Loan::StepMedical(const Step& step) {
+    TransferWorld& world = step.world;
+    const TransferPlayerFacts& p = step.p;
+    const std::int32_t mode = step.mode;
+    const bool closed = step.closed;
+    const bool userBorrower = step.userBorrower;
+    const bool userOwner = step.userOwner;
+    if (closed) return WindowClosed();
+    if (LoanTable* table = world.Loans()) table->EndOtherLoansOfPlayer(this);
+    const TransferClubFacts borrower = MarketClub(borrower_);
+    if (userBorrower && borrower.physio.IsNull()) {
+        Post(player_, msgid::kNoPhysioForMedical, {player_, owner_}, false);
+        state_ = kEnded;
+        SetDeadline(0);
+        return kNothingDone;
+    }
+    const ObjectRef physioOrChairman = borrower.physio.IsNull() ? Chairman(borrower_) : borrower.physio;
+    if (p.injured) {
+        if (userOwner) {
+            Post(physioOrChairman, msgid::kLoanPlayerInjured, {player_, borrower_}, false);
+            state_ = kEnded;
+            SetDeadline(0);
+        } else if (userBorrower) {
+            Post(physioOrChairman, msgid::kInjuredLoanPlayer, {player_}, false);
+            state_ = kWaitingForUser;
+            SetDeadline(kTwoWeeks);
+        } else {
+            state_ = kEnded;
+            SetDeadline(0);
+        }
+        return kNothingDone;
+    }
+    if (userBorrower) {
+        Post(borrower.physio, msgid::kFitForLoan, {player_}, false);
+        state_ = kUserConfirms;
+    } else {
+        state_ = kMove;
+    }
+    SetDeadline(0);
+    return Process(mode);
+}
+
+std::int32_t Loan::StepKeptFinished(const Step&) {
+    state_ = kEnded;
+    SetDeadline(0);
+    return kNothingDone;
+}
+
+std::int32_t Loan::StepWaitingForUser(const Step& step) {
+    TransferWorld& world = step.world;
+    const bool closed = step.closed;
+    if (closed) return WindowClosed();
+    if (world.Now() > deadline_) state_ = kEnded;
+    return kNothingDone;
+}
+
+std::int32_t Loan::StepUserConfirms(const Step& step) {
+    const std::int32_t mode = step.mode;
+    const bool closed = step.closed;
+    const bool userBorrower = step.userBorrower;
+    if (closed) return WindowClosed();
+    if (!userBorrower) {
+        state_ = kMove;
+        SetDeadline(0);
+        return Process(mode);
+    }
+    Post(player_, msgid::kCompleteLoan, {owner_}, true);
+    state_ = kWaitingForUser;
+    SetDeadline(kTwoWeeks);
+    return kNothingDone;
+}
+
+std::int32_t Loan::StepMove(const Step& step) {
+    return MoveState(step.closed);
+}
+
+std::int32_t Loan::StepRunning(const Step&) {
+    return RunningState();
 }
 
 std::int32_t Loan::MoveState(bool) {

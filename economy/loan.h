@@ -26,18 +26,32 @@ public:
     static constexpr std::size_t kSaveSize = 40;
     static constexpr std::uint32_t kSaveTag = 1111;
 
-    // States.
-    static constexpr std::uint32_t kRequest = 1;
-    static constexpr std::uint32_t kEnded = 2;
-    static constexpr std::uint32_t kOwnerAnswer = 3;
-    static constexpr std::uint32_t kBorrowerMeans = 5;
-    static constexpr std::uint32_t kPlayerAnswer = 6;
-    static constexpr std::uint32_t kMedical = 8;
-    static constexpr std::uint32_t kKeptFinished = 9;
-    static constexpr std::uint32_t kWaitingForUser = 10;
-    static constexpr std::uint32_t kUserConfirms = 11;
-    static constexpr std::uint32_t kMove = 12;
-    static constexpr std::uint32_t kRunning = 13;
+    // The loan's states; Process runs one step per state.
+    enum State : std::uint32_t {
+        // Asked for: checked, then put to the owner.
+        kRequest = 1,
+        // Over: the daily pass frees the slot.
+        kEnded = 2,
+        // The owner answers.
+        kOwnerAnswer = 3,
+        // The borrower's money and room are checked.
+        kBorrowerMeans = 5,
+        // The player answers.
+        kPlayerAnswer = 6,
+        // The borrower's medical.
+        kMedical = 8,
+        // A finished loan kept for the player's next one; ends next step.
+        kKeptFinished = 9,
+        // Waiting for a user's answer until the deadline.
+        kWaitingForUser = 10,
+        // A user borrower confirms the loan.
+        kUserConfirms = 11,
+        // The player moves to the borrower.
+        kMove = 12,
+        // The loan runs until its end or its notice.
+        kRunning = 13,
+    };
+    static constexpr std::size_t kStateCount = 11;
 
     // Answers of Process.
     static constexpr std::int32_t kNothingDone = 1;
@@ -124,6 +138,24 @@ public:
 
 private:
     std::int32_t ProcessState(std::int32_t mode);
+    // What every step of ProcessState knows: the market, the player's facts,
+    // the mode (and whether the window is closed) and whether borrower and
+    // owner are user clubs.
+    struct Step;
+    using StepFunction = std::int32_t (Loan::*)(const Step&);
+    // The step of a state; null for a state no step leads to.
+    static StepFunction StepOf(std::uint32_t state);
+    std::int32_t StepRequest(const Step& step);
+    std::int32_t StepEnded(const Step& step);
+    std::int32_t StepOwnerAnswer(const Step& step);
+    std::int32_t StepBorrowerMeans(const Step& step);
+    std::int32_t StepPlayerAnswer(const Step& step);
+    std::int32_t StepMedical(const Step& step);
+    std::int32_t StepKeptFinished(const Step& step);
+    std::int32_t StepWaitingForUser(const Step& step);
+    std::int32_t StepUserConfirms(const Step& step);
+    std::int32_t StepMove(const Step& step);
+    std::int32_t StepRunning(const Step& step);
     std::int32_t MoveState(bool windowClosed);
     std::int32_t RunningState();
     void Post(ObjectRef subject, std::int32_t id, std::initializer_list<ObjectRef> args, bool own);

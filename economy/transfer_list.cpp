@@ -20,12 +20,11 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kClosedState = 3;
-constexpr std::uint32_t kWaitingState = 2;
+constexpr std::uint32_t kTwoWeeks = 20160;
 constexpr std::int32_t kExpiryMessage = msgid::kTransferListingExpired;
 
 void CloseNow(TransferRecord& record) {
-    record.SetState(kClosedState);
+    record.SetState(TransferRecord::kClosed);
     record.SetDeadline(0);
 }
 
@@ -204,7 +203,8 @@ TransferRecord* TransferList::FindNextByPlayer(const TransferRecord* after, Obje
 
 TransferRecord* TransferList::FindAgreedByPlayer(ObjectRef player) {
     for (TransferRecord* r = FindByPlayer(player); r; r = FindNextByPlayer(r, player)) {
-        if (r->GetState() >= 12 && r->GetState() <= 16) return r;
+        if (r->GetState() >= TransferRecord::kMedical && r->GetState() <= TransferRecord::kCompletion)
+            return r;
     }
     return nullptr;
 }
@@ -220,7 +220,7 @@ bool TransferList::PlayerHasAdvancedBid(const TransferRecord* record) {
     if (!record) return false;
     for (TransferRecord* r = FindByPlayer(record->GetPlayer()); r;
          r = FindNextByPlayer(r, record->GetPlayer())) {
-        if (r != record && r->GetState() > 5) return true;
+        if (r != record && r->GetState() > TransferRecord::kUserSellerChooses) return true;
     }
     return false;
 }
@@ -231,7 +231,7 @@ TransferRecord* TransferList::FindBetterBid(TransferRecord* record) {
     const std::int32_t ownStrength = StrengthOf(record->GetBuyer());
     for (TransferRecord* r = FindByPlayer(record->GetPlayer()); r;
          r = FindNextByPlayer(r, record->GetPlayer())) {
-        if (r == record || r->GetState() <= 5) continue;
+        if (r == record || r->GetState() <= TransferRecord::kUserSellerChooses) continue;
         const std::int32_t other = r->ScorePersonalTerms(nullptr);
         const std::int32_t gap = other - own;
         if (gap > 5) return r;
@@ -271,9 +271,10 @@ void TransferList::CloseOtherRecordsForPlayer(const TransferRecord* record) {
 std::int32_t TransferList::SettleStaleBids(ObjectRef player) {
     for (TransferRecord* r = FindByPlayer(player); r; r = FindNextByPlayer(r, player)) {
         const std::uint32_t state = r->GetState();
-        if (state == 1 || state == 3 || state == 4) {
+        if (state == TransferRecord::kNew || state == TransferRecord::kClosed ||
+            state == TransferRecord::kUserSellerHolds) {
             CloseNow(*r);
-        } else if (state != 5) {
+        } else if (state != TransferRecord::kUserSellerChooses) {
             return 1;
         }
     }
@@ -291,8 +292,8 @@ void TransferList::ExpireBidsForPlayer(ObjectRef player) {
         message.argCount = 2;
         message.secondRef = r->GetOwnRef();
         world.PostMessage(message);
-        r->SetDeadline(kMinutesPerFortnight);
-        r->SetState(kWaitingState);
+        r->SetDeadline(kTwoWeeks);
+        r->SetState(TransferRecord::kWaiting);
     }
 }
 

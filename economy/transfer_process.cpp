@@ -4,6 +4,7 @@
 // and parking the record where a user club has to answer; the daily pass
 // runs it over the whole list.
 
+#include <array>
 #include <initializer_list>
 
 #include "base/random.h"
@@ -40,21 +41,6 @@ constexpr std::int32_t kShopWordTexts = 3;
 // signing.
 constexpr std::int32_t kStarRating = 87;
 
-enum State : std::uint32_t {
-    kNew = 1,
-    kWaiting = 2,
-    kClosed = 3,
-    kUserSellerHolds = 4,
-    kUserSellerChooses = 5,
-    kSubmitted = 6,
-    kSellerAnswers = 7,
-    kPersonalTerms = 8,
-    kMedical = 12,
-    kAgreed = 13,
-    kFreeMoveWaits = 15,
-    kCompletion = 16,
-};
-
 bool IsUserClub(ObjectRef club) {
     TransferClubFacts facts;
     return GetTransferWorld().GetClub(club, &facts) && facts.humanManaged;
@@ -90,6 +76,51 @@ void Post(const TransferRecord& record, ObjectRef subject, std::int32_t id,
 
 }  // namespace
 
+struct TransferRecord::Step {
+    TransferWorld& world;
+    TransferList* list;
+    const TransferPlayerFacts& p;
+    bool userBuyer;
+    bool userSeller;
+};
+
+TransferRecord::StepFunction TransferRecord::StepOf(std::uint32_t state) {
+    struct StateStep {
+        std::uint32_t state;
+        StepFunction step;
+    };
+    static constexpr std::array<StateStep, kStateCount> kSteps{{
+        {kNew, &TransferRecord::StepNew},
+        {kWaiting, &TransferRecord::StepWaiting},
+        {kClosed, &TransferRecord::StepClosed},
+        {kUserSellerHolds, &TransferRecord::StepUserSellerHolds},
+        {kUserSellerChooses, &TransferRecord::StepUserSellerChooses},
+        {kSubmitted, &TransferRecord::StepSubmitted},
+        {kSellerAnswers, &TransferRecord::StepSellerAnswers},
+        {kPersonalTerms, &TransferRecord::StepPersonalTerms},
+        {kMedical, &TransferRecord::StepMedical},
+        {kAgreed, &TransferRecord::StepAgreed},
+        {kFreeMoveWaits, &TransferRecord::StepFreeMoveWaits},
+        {kCompletion, &TransferRecord::StepCompletion},
+    }};
+    // Every state has one step: the table lists each state once, in order.
+    static_assert([] {
+        for (std::size_t i = 0; i < kSteps.size(); ++i) {
+            if (!kSteps[i].step || (i > 0 && kSteps[i - 1].state >= kSteps[i].state)) return false;
+        }
+        return true;
+    }());
+    for (const StateStep& entry : kSteps) {
+        if (entry.state == state) return entry.step;
+    }
+    return nullptr;
+}
+
+void TransferRecord::WaitForUser() {
+    SetState(kWaiting);
+    SetDeadline(kTwoWeeks);
+}
+
 std::int32_t TransferRecord::Process(bool force) {
     TransferWorld& world = GetTransferWorld();
     if (!force && (!world.NewDay() || world.Now() < deadline_)) return kProcessNothing;
@@ -106,300 +137,325 @@ std::int32_t TransferRecord::Process(bool force) {
     // over.
     if (!list || !world.GetPlayer(player_, &p) || !world.GetClub(buyer_, nullptr)) return kProcessFinished;
 
-    auto moveTo = [this](std::uint32_t state) { SetState(state); };
-    auto dueNow = [this]() { SetDeadline(0); };
-    auto tail = [this]() {
-        SetState(kWaiting);
-        SetDeadline(kMinutesPerFortnight);
-    };
+    const StepFunction stepOf = StepOf(state_);
+    if (!stepOf) return kProcessNothing;
+    return (this->*stepOf)(Step{world, list, p, userBuyer, userSeller});
+}
 
-    switch (state_) {
-        case kNew: {
-            if (p.setPrice != -1) recordFlags_ |= kFlagSetPrice;
-            if (p.generated || !p.pendingClub.IsNull() ||
-                (p.transferStatus & (kOnLoanStatus | kFrozenStatus))) {
-                moveTo(kClosed);
-                dueNow();
-                return kProcessNothing;
-            }
-            if (const TransferRecord* agreed = list->FindAgreedByPlayer(player_); agreed && agreed != this) {
-                if (userBuyer)
-                    Post(*this, player_, msgid::kPlayerOnFormerClub, {ownRef_, agreed->GetBuyer()}, false);
-                moveTo(kClosed);
-                dueNow();
-                return kProcessNothing;
-            }
-            std::int32_t others = 0;
-            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
-                others += r != this ? 1 : 0;
-            }
-            if (others >= kRivalBids - 1 && !userBuyer) {
-                moveTo(kClosed);
-                dueNow();
-                return kProcessFinished;
-            }
-            const ObjectRef watcher = world.ShortlistingUserClub(player_);
-            if (!watcher.IsNull() && watcher != buyer_) {
-                SetDeadline(kThreeDays);
-                if (!list->FindByPlayerAndBuyer(player_, watcher)) {
-                    Post(*this, Chairman(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, true);
-                }
-            }
-            if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
-                if (userBuyer) Post(*this, Chairman(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
-                moveTo(kClosed);
-                return kProcessNothing;
-            }
-            if (userSeller && MarketClub(seller_).players <= kSellerSquadFloor) {
-                moveTo(kClosed);
-                dueNow();
-                return kProcessNothing;
-            }
-            moveTo((p.freeAgent || (recordFlags_ & kFlagFreeMove)) ? kPersonalTerms : kSubmitted);
-            return Process(false);
-        }
-
-        case kWaiting:
-            if (world.Now() >= deadline_ + kMinutesPerFortnight) moveTo(kClosed);
-            return kProcessWaiting;
-
-        case kClosed:
-            if (seller_.IsClub()) {
-                world.DropFromTeam(seller_, player_);
-                if (world.UserManagesClub(seller_)) world.EndTransferTalk(seller_, player_);
-            }
-            return kProcessFinished;
-
-        case kUserSellerHolds: {
-            list->SetUserTalkFlag(1);
-            if (!world.UserManagesClub(p.club)) {
-                moveTo(kClosed);
-                return kProcessNothing;
-            }
-            TransferWorld::TransferTalk talk;
-            if (!world.FindTransferTalk(p.club, player_, &talk)) {
-                world.DeleteMessagesWithSecondRef(ownRef_);
-                moveTo(kClosed);
-                return kProcessNothing;
-            }
-            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
-                if (r->GetStateAt(0) > kSubmitted || r->GetStateAt(1) > kSubmitted) {
-                    moveTo(kClosed);
-                    dueNow();
-                    return kProcessNothing;
-                }
-            }
-            if (*talk.days == 0) {
-                list->ExpireBidsForPlayer(player_);
-                *talk.days = -1;
-                *talk.countedToday = 1;
-            } else if (*talk.days > 0 && *talk.countedToday == 0) {
-                --*talk.days;
-                *talk.countedToday = 1;
-            }
-            return kProcessNothing;
-        }
-
-        case kUserSellerChooses: {
-            if (list->SettleStaleBids(player_) != 0) return kProcessNothing;
-            TransferRecord* best = nullptr;
-            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
-                if ((r->GetHeadFlags() & kHeadTermsAgreed) == 0) continue;
-                if (!best) {
-                    best = r;
-                    continue;
-                }
-                const std::int32_t gap =
-                    MarketClub(r->GetBuyer()).teamStrength - MarketClub(best->GetBuyer()).teamStrength;
-                if (gap > 6 || r->GetWage() > best->GetWage()) best = r;
-            }
-            if (!best && userSeller) Post(*this, player_, msgid::kClubInterest, {buyer_, ownRef_}, false);
-            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
-                if (r->GetState() == kUserSellerChooses) {
-                    r->SetState(kClosed);
-                    r->SetDeadline(0);
-                }
-            }
-            if (best) {
-                best->SetState(kMedical);
-                best->SetDeadline(0);
-            }
-            return kProcessNothing;
-        }
-
-        case kSubmitted:
-            if (!seller_.IsClub()) {
-                SetDeadline(kMinutesPerDay);
-                moveTo(kPersonalTerms);
-            } else if (userSeller) {
-                if (!world.UserManagesClub(seller_) || !world.StartTransferTalk(seller_, player_, 3)) {
-                    moveTo(kClosed);
-                } else {
-                    moveTo(kUserSellerHolds);
-                    list->SetUserTalkFlag(1);
-                }
-            } else if (!userBuyer) {
-                SetDeadline(kMinutesPerDay);
-                moveTo(kPersonalTerms);
-            } else {
-                if (fee_ == 0) PrepareBid(0, false);
-                if (p.coolDown != 0) {
-                    Post(*this, seller_, msgid::kNotForSaleMovedRecently, {ownRef_}, false);
-                    moveTo(kClosed);
-                    dueNow();
-                } else {
-                    Post(*this, seller_, msgid::kNoBidsForPlayer, {ownRef_}, true);
-                    tail();
-                }
-            }
-            return kProcessNothing;
-
-        case kSellerAnswers:
-            if (userSeller) {
-                if (ScoreOffer() > kRequiredScore || (recordFlags_ & kFlagSellerAccepted)) {
-                    moveTo(kPersonalTerms);
-                } else {
-                    moveTo(kSubmitted);
-                    TransferWorld::TransferTalk talk;
-                    if (world.FindTransferTalk(seller_, player_, &talk)) *talk.days = 0;
-                    SetDeadline(kThreeDays);
-                }
-                return kProcessNothing;
-            }
-            {
-                const std::int16_t score = ScoreOffer();
-                if (score >= kRequiredScore) {
-                    moveTo(kPersonalTerms);
-                    SetDeadline(kMinutesPerDay);
-                } else if (score < 75 || turnsLeft_ == 0 || score < previousOfferScore_) {
-                    moveTo(kClosed);
-                } else {
-                    previousOfferScore_ = score;
-                    --turnsLeft_;
-                    MakeCounterOffer();
-                    moveTo(kSubmitted);
-                }
-            }
-            return kProcessNothing;
-
-        case kPersonalTerms: {
-            if (wage_ == 0) MakeAskingTerms();
-            const bool talks = PlayerWillTalk(player_, buyer_) || p.interest != 0;
-            if (!talks) {
-                if (userSeller) {
-                    moveTo(kUserSellerChooses);
-                    dueNow();
-                } else if (userBuyer) {
-                    Post(*this, player_, msgid::kPlayerNotInterested, {seller_, ownRef_}, true);
-                    SetDeadline(kMinutesPerFortnight);
-                    moveTo(kWaiting);
-                } else {
-                    moveTo(kClosed);
-                    dueNow();
-                    if (NextGlobalRandom() % 10u == 0)
-                        Post(*this, News(0), msgid::kNewsSigningCompleted, {ownRef_}, false);
-                }
-                return kProcessNothing;
-            }
-            if (userBuyer) {
-                Post(*this, player_, msgid::kNegotiations, {ownRef_, seller_, buyer_}, true);
-                tail();
-                return kProcessNothing;
-            }
-            const std::int16_t satisfaction = ScorePersonalTerms(nullptr);
-            if (satisfaction < ComputeRequiredSatisfaction(false)) {
-                moveTo(kClosed);
-            } else if (userSeller) {
-                moveTo(kUserSellerChooses);
-                dueNow();
-                headFlags_ |= kHeadTermsAgreed;
-            } else {
-                moveTo(kMedical);
-                SetDeadline(kMinutesPerDay);
-            }
-            return kProcessNothing;
-        }
-
-        case kMedical: {
-            if (userBuyer) {
-                const ObjectRef physio = MarketClub(buyer_).physio;
-                if (physio.IsNull()) {
-                    Post(*this, player_, msgid::kNoPhysioForMedical, {ownRef_, seller_}, false);
-                    moveTo(kClosed);
-                    dueNow();
-                } else if (p.injured) {
-                    Post(*this, physio, msgid::kMedicalFailed, {ownRef_, seller_}, true);
-                    tail();
-                } else {
-                    Post(*this, physio, msgid::kMedicalPassed, {ownRef_}, true);
-                    moveTo(kAgreed);
-                    return Process(true);
-                }
-                return kProcessNothing;
-            }
-            if (p.injured) {
-                if (userSeller) Post(*this, player_, msgid::kDealOffInjured, {buyer_, ownRef_}, true);
-                moveTo(kClosed);
-                dueNow();
-                return kProcessNothing;
-            }
-            moveTo(kAgreed);
-            return Process(true);
-        }
-
-        case kAgreed:
-            if (recordFlags_ & kFlagFreeMove) {
-                moveTo(kFreeMoveWaits);
-                world.SetPendingClub(player_, buyer_);
-                list->CancelOtherBids(player_, this);
-                if (userSeller) Post(*this, player_, msgid::kOfferAccepted, {buyer_}, false);
-                if (userBuyer) {
-                    Post(*this, player_, msgid::kOurBidAccepted, {}, true);
-                    moveTo(kWaiting);
-                    SetDeadline(kMinutesPerFortnight);
-                } else {
-                    Post(*this, News(1), msgid::kTransferAgreed, {ownRef_}, false);
-                }
-                return kProcessNothing;
-            }
-            if (userBuyer) {
-                Post(*this, player_, msgid::kBidMade, {ownRef_}, true);
-                moveTo(kWaiting);
-                SetDeadline(kMinutesPerFortnight);
-                return kProcessNothing;
-            }
-            moveTo(kCompletion);
-            if (const std::uint32_t opens = WindowOpenTime(); opens != 0) {
-                deadline_ = opens;
-                if (userSeller) Post(*this, player_, msgid::kOfferMade, {ownRef_}, false);
-                list->CloseOtherRecordsForPlayer(this);
-                Post(*this, News(0), msgid::kDealDone, {ownRef_}, false);
-                return kProcessNothing;
-            }
-            dueNow();
-            return Process(true);
-
-        case kFreeMoveWaits: {
-            if (world.Today().Month() != 7) return kProcessFreeMove;
-            dueNow();
-            bool complete = userBuyer;
-            if (userBuyer) {
-                Post(*this, player_, msgid::kTransferTalks, {ownRef_}, false);
-            } else {
-                complete = NextGlobalRandom() % 8u == 0 || world.Today().Day() > 10;
-            }
-            if (!complete) return kProcessFreeMove;
-            moveTo(kCompletion);
-            const std::int32_t code = Process(false);
-            return code == kProcessFinished ? code : kProcessFreeMove;
-        }
-
-        case kCompletion:
-            return Complete();
-
-        default:
-            return kProcessNothing;
+std::int32_t TransferRecord::StepNew(const Step& step) {
+    TransferWorld& world = step.world;
+    TransferList* list = step.list;
+    const TransferPlayerFacts& p = step.p;
+    const bool userBuyer = step.userBuyer;
+    const bool userSeller = step.userSeller;
+    if (p.setPrice != -1) recordFlags_ |= kFlagSetPrice;
+    if (p.generated || !p.pendingClub.IsNull() || (p.transferStatus & (kOnLoanStatus | kFrozenStatus))) {
+        SetState(kClosed);
+        SetDeadline(0);
+        return kProcessNothing;
     }
+    if (const TransferRecord* agreed = list->FindAgreedByPlayer(player_); agreed && agreed != this) {
+        if (userBuyer) Post(*this, player_, msgid::kPlayerOnFormerClub, {ownRef_, agreed->GetBuyer()}, false);
+        SetState(kClosed);
+        SetDeadline(0);
+        return kProcessNothing;
+    }
+    std::int32_t others = 0;
+    for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+        others += r != this ? 1 : 0;
+    }
+    if (others >= kRivalBids - 1 && !userBuyer) {
+        SetState(kClosed);
+        SetDeadline(0);
+        return kProcessFinished;
+    }
+    const ObjectRef watcher = world.ShortlistingUserClub(player_);
+    if (!watcher.IsNull() && watcher != buyer_) {
+        SetDeadline(kThreeDays);
+        if (!list->FindByPlayerAndBuyer(player_, watcher)) {
+            Post(*this, Chairman(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, true);
+        }
+    }
+    if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
+        if (userBuyer) Post(*this, Chairman(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
+        SetState(kClosed);
+        return kProcessNothing;
+    }
+    if (userSeller && MarketClub(seller_).players <= kSellerSquadFloor) {
+        SetState(kClosed);
+        SetDeadline(0);
+        return kProcessNothing;
+    }
+    SetState((p.freeAgent || (recordFlags_ & kFlagFreeMove)) ? kPersonalTerms : kSubmitted);
+    return Process(false);
+}
+
+std::int32_t TransferRecord::StepWaiting(const Step& step) {
+    TransferWorld& world = step.world;
+    if (world.Now() >= deadline_ + kTwoWeeks) SetState(kClosed);
+    return kProcessWaiting;
+}
+
+std::int32_t TransferRecord::StepClosed(const Step& step) {
+    TransferWorld& world = step.world;
+    if (seller_.IsClub()) {
+        world.DropFromTeam(seller_, player_);
+        if (world.UserManagesClub(seller_)) world.EndTransferTalk(seller_, player_);
+    }
+    return kProcessFinished;
+}
+
+std::int32_t TransferRecord::StepUserSellerHolds(const Step& step) {
+    TransferWorld& world = step.world;
+    TransferList* list = step.list;
+    const TransferPlayerFacts& p = step.p;
+    list->SetUserTalkFlag(1);
+    if (!world.UserManagesClub(p.club)) {
+        SetState(kClosed);
+        return kProcessNothing;
+    }
+    TransferWorld::TransferTalk talk;
+    if (!world.FindTransferTalk(p.club, player_, &talk)) {
+        world.DeleteMessagesWithSecondRef(ownRef_);
+        SetState(kClosed);
+        return kProcessNothing;
+    }
+    for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+        if (r->GetStateAt(0) > kSubmitted || r->GetStateAt(1) > kSubmitted) {
+            SetState(kClosed);
+            SetDeadline(0);
+            return kProcessNothing;
+        }
+    }
+    if (*talk.days == 0) {
+        list->ExpireBidsForPlayer(player_);
+        *talk.days = -1;
+        *talk.countedToday = 1;
+    } else if (*talk.days > 0 && *talk.countedToday == 0) {
+        --*talk.days;
+        *talk.countedToday = 1;
+    }
+    return kProcessNothing;
+}
+
+std::int32_t TransferRecord::StepUserSellerChooses(const Step& step) {
+    TransferList* list = step.list;
+    const bool userSeller = step.userSeller;
+    if (list->SettleStaleBids(player_) != 0) return kProcessNothing;
+    TransferRecord* best = nullptr;
+    for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+        if ((r->GetHeadFlags() & kHeadTermsAgreed) == 0) continue;
+        if (!best) {
+            best = r;
+            continue;
+        }
+        const std::int32_t gap =
+            MarketClub(r->GetBuyer()).teamStrength - MarketClub(best->GetBuyer()).teamStrength;
+        if (gap > 6 || r->GetWage() > best->GetWage()) best = r;
+    }
+    if (!best && userSeller) Post(*this, player_, msgid::kClubInterest, {buyer_, ownRef_}, false);
+    for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+        if (r->GetState() == kUserSellerChooses) {
+            r->SetState(kClosed);
+            r->SetDeadline(0);
+        }
+    }
+    if (best) {
+        best->SetState(kMedical);
+        best->SetDeadline(0);
+    }
+    return kProcessNothing;
+}
+
+std::int32_t TransferRecord::StepSubmitted(const Step& step) {
+    TransferWorld& world = step.world;
+    TransferList* list = step.list;
+    const TransferPlayerFacts& p = step.p;
+    const bool userBuyer = step.userBuyer;
+    const bool userSeller = step.userSeller;
+    if (!seller_.IsClub()) {
+        SetDeadline(kOneDay);
+        SetState(kPersonalTerms);
+    } else if (userSeller) {
+        if (!world.UserManagesClub(seller_) || !world.StartTransferTalk(seller_, player_, 3)) {
+            SetState(kClosed);
+        } else {
+            SetState(kUserSellerHolds);
+            list->SetUserTalkFlag(1);
+        }
+    } else if (!userBuyer) {
+        SetDeadline(kOneDay);
+        SetState(kPersonalTerms);
+    } else {
+        if (fee_ == 0) PrepareBid(0, false);
+        if (p.coolDown != 0) {
+            Post(*this, seller_, msgid::kNotForSaleMovedRecently, {ownRef_}, false);
+            SetState(kClosed);
+            SetDeadline(0);
+        } else {
+            Post(*this, seller_, msgid::kNoBidsForPlayer, {ownRef_}, true);
+            WaitForUser();
+        }
+    }
+    return kProcessNothing;
+}
+
+std::int32_t TransferRecord::StepSellerAnswers(const Step& step) {
+    TransferWorld& world = step.world;
+    const bool userSeller = step.userSeller;
+    if (userSeller) {
+        if (ScoreOffer() > kRequiredScore || (recordFlags_ & kFlagSellerAccepted)) {
+            SetState(kPersonalTerms);
+        } else {
+            SetState(kSubmitted);
+            TransferWorld::TransferTalk talk;
+            if (world.FindTransferTalk(seller_, player_, &talk)) *talk.days = 0;
+            SetDeadline(kThreeDays);
+        }
+        return kProcessNothing;
+    }
+    const std::int16_t score = ScoreOffer();
+    if (score >= kRequiredScore) {
+        SetState(kPersonalTerms);
+        SetDeadline(kOneDay);
+    } else if (score < 75 || turnsLeft_ == 0 || score < previousOfferScore_) {
+        SetState(kClosed);
+    } else {
+        previousOfferScore_ = score;
+        --turnsLeft_;
+        MakeCounterOffer();
+        SetState(kSubmitted);
+    }
+    return kProcessNothing;
+}
+
+std::int32_t TransferRecord::StepPersonalTerms(const Step& step) {
+    const TransferPlayerFacts& p = step.p;
+    const bool userBuyer = step.userBuyer;
+    const bool userSeller = step.userSeller;
+    if (wage_ == 0) MakeAskingTerms();
+    const bool talks = PlayerWillTalk(player_, buyer_) || p.interest != 0;
+    if (!talks) {
+        if (userSeller) {
+            SetState(kUserSellerChooses);
+            SetDeadline(0);
+        } else if (userBuyer) {
+            Post(*this, player_, msgid::kPlayerNotInterested, {seller_, ownRef_}, true);
+            SetDeadline(kTwoWeeks);
+            SetState(kWaiting);
+        } else {
+            SetState(kClosed);
+            SetDeadline(0);
+            if (NextGlobalRandom() % 10u == 0)
+                Post(*this, News(0), msgid::kNewsSigningCompleted, {ownRef_}, false);
+        }
+        return kProcessNothing;
+    }
+    if (userBuyer) {
+        Post(*this, player_, msgid::kNegotiations, {ownRef_, seller_, buyer_}, true);
+        WaitForUser();
+        return kProcessNothing;
+    }
+    const std::int16_t satisfaction = ScorePersonalTerms(nullptr);
+    if (satisfaction < ComputeRequiredSatisfaction(false)) {
+        SetState(kClosed);
+    } else if (userSeller) {
+        SetState(kUserSellerChooses);
+        SetDeadline(0);
+        headFlags_ |= kHeadTermsAgreed;
+    } else {
+        SetState(kMedical);
+        SetDeadline(kOneDay);
+    }
+    return kProcessNothing;
+}
+
+std::int32_t TransferRecord::StepMedical(const Step& step) {
+    const TransferPlayerFacts& p = step.p;
+    const bool userBuyer = step.userBuyer;
+    const bool userSeller = step.userSeller;
+    if (userBuyer) {
+        const ObjectRef physio = MarketClub(buyer_).physio;
+        if (physio.IsNull()) {
+            Post(*this, player_, msgid::kNoPhysioForMedical, {ownRef_, seller_}, false);
+            SetState(kClosed);
+            SetDeadline(0);
+        } else if (p.injured) {
+            Post(*this, physio, msgid::kMedicalFailed, {ownRef_, seller_}, true);
+            WaitForUser();
+        } else {
+            Post(*this, physio, msgid::kMedicalPassed, {ownRef_}, true);
+            SetState(kAgreed);
+            return Process(true);
+        }
+        return kProcessNothing;
+    }
+    if (p.injured) {
+        if (userSeller) Post(*this, player_, msgid::kDealOffInjured, {buyer_, ownRef_}, true);
+        SetState(kClosed);
+        SetDeadline(0);
+        return kProcessNothing;
+    }
+    SetState(kAgreed);
+    return Process(true);
+}
+
+std::int32_t TransferRecord::StepAgreed(const Step& step) {
+    TransferWorld& world = step.world;
+    TransferList* list = step.list;
+    const bool userBuyer = step.userBuyer;
+    const bool userSeller = step.userSeller;
+    if (recordFlags_ & kFlagFreeMove) {
+        SetState(kFreeMoveWaits);
+        world.SetPendingClub(player_, buyer_);
+        list->CancelOtherBids(player_, this);
+        if (userSeller) Post(*this, player_, msgid::kOfferAccepted, {buyer_}, false);
+        if (userBuyer) {
+            Post(*this, player_, msgid::kOurBidAccepted, {}, true);
+            SetState(kWaiting);
+            SetDeadline(kTwoWeeks);
+        } else {
+            Post(*this, News(1), msgid::kTransferAgreed, {ownRef_}, false);
+        }
+        return kProcessNothing;
+    }
+    if (userBuyer) {
+        Post(*this, player_, msgid::kBidMade, {ownRef_}, true);
+        SetState(kWaiting);
+        SetDeadline(kTwoWeeks);
+        return kProcessNothing;
+    }
+    SetState(kCompletion);
+    if (const std::uint32_t opens = WindowOpenTime(); opens != 0) {
+        deadline_ = opens;
+        if (userSeller) Post(*this, player_, msgid::kOfferMade, {ownRef_}, false);
+        list->CloseOtherRecordsForPlayer(this);
+        Post(*this, News(0), msgid::kDealDone, {ownRef_}, false);
+        return kProcessNothing;
+    }
+    SetDeadline(0);
+    return Process(true);
+}
+
+std::int32_t TransferRecord::StepFreeMoveWaits(const Step& step) {
+    TransferWorld& world = step.world;
+    const bool userBuyer = step.userBuyer;
+    if (world.Today().Month() != 7) return kProcessFreeMove;
+    SetDeadline(0);
+    bool complete = userBuyer;
+    if (userBuyer) {
+        Post(*this, player_, msgid::kTransferTalks, {ownRef_}, false);
+    } else {
+        complete = NextGlobalRandom() % 8u == 0 || world.Today().Day() > 10;
+    }
+    if (!complete) return kProcessFreeMove;
+    SetState(kCompletion);
+    const std::int32_t code = Process(false);
+    return code == kProcessFinished ? code : kProcessFreeMove;
+}
+
+std::int32_t TransferRecord::StepCompletion(const Step&) {
+    return Complete();
 }
 
 std::int32_t TransferRecord::Complete() {

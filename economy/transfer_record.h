@@ -85,6 +85,35 @@ public:
     ObjectRef GetOwnRef() const { return ownRef_; }
     void SetOwnRef(ObjectRef ref) { ownRef_ = ref; }
 
+    // The negotiation's states; Process runs one step per state.
+    enum State : std::uint32_t {
+        // A bid just made: checked, then sent to the seller or the player.
+        kNew = 1,
+        // Waiting for a user's answer; closes two weeks after the deadline.
+        kWaiting = 2,
+        // Over: the seller drops the player from his team talk.
+        kClosed = 3,
+        // A user club is selling: its talk about the player counts down.
+        kUserSellerHolds = 4,
+        // A user club is selling: the best bid whose terms were agreed wins.
+        kUserSellerChooses = 5,
+        // The bid is with the seller.
+        kSubmitted = 6,
+        // The seller answers the bid or counters it.
+        kSellerAnswers = 7,
+        // The player is asked about his personal terms.
+        kPersonalTerms = 8,
+        // The buyer's medical.
+        kMedical = 12,
+        // Fee and terms agreed.
+        kAgreed = 13,
+        // An agreed free move waits for July.
+        kFreeMoveWaits = 15,
+        // The move is completed.
+        kCompletion = 16,
+    };
+    static constexpr std::size_t kStateCount = 12;
+
     // State and deadline.
     // The current state becomes the previous one.
     void SetState(std::uint32_t state);
@@ -243,6 +272,26 @@ private:
     bool GoalClauseRefused() const;
     // The completion of an agreed move (state 16).
     std::int32_t Complete();
+    // What every step of Process knows: the market, the transfer list, the
+    // player's facts and whether buyer and seller are user clubs.
+    struct Step;
+    using StepFunction = std::int32_t (TransferRecord::*)(const Step&);
+    // The step of a state; null for a state no step leads to.
+    static StepFunction StepOf(std::uint32_t state);
+    std::int32_t StepNew(const Step& step);
+    std::int32_t StepWaiting(const Step& step);
+    std::int32_t StepClosed(const Step& step);
+    std::int32_t StepUserSellerHolds(const Step& step);
+    std::int32_t StepUserSellerChooses(const Step& step);
+    std::int32_t StepSubmitted(const Step& step);
+    std::int32_t StepSellerAnswers(const Step& step);
+    std::int32_t StepPersonalTerms(const Step& step);
+    std::int32_t StepMedical(const Step& step);
+    std::int32_t StepAgreed(const Step& step);
+    std::int32_t StepFreeMoveWaits(const Step& step);
+    std::int32_t StepCompletion(const Step& step);
+    // Parks the record for a user's answer: waiting, deadline in two weeks.
+    void WaitForUser();
     // Money categories of the sell-on payment: the user's club pays it or
     // receives it.
     static constexpr std::int32_t kSellOnPaid = 50;

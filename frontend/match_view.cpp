@@ -61,12 +61,6 @@ constexpr std::int32_t kMenuAction = 17;
 // The action menu's show request of the menu button.
 constexpr std::int32_t kMenuRequested = 512;
 
-// The live match's screen modes the page tests (the match phases are
-// kPhase..., match/live/match_codes.h).
-constexpr std::int32_t kModeSetUp = LiveMatch::kScreenNotStarted;
-constexpr std::int32_t kModeRunning = LiveMatch::kScreenPlaying;
-constexpr std::int32_t kModeSkipping = LiveMatch::kScreenPauseWanted;
-constexpr std::int32_t kModeStopped = LiveMatch::kScreenPaused;
 constexpr float kKickOffStep = 256.0f;
 
 // Match event codes.
@@ -488,7 +482,8 @@ bool PlayTheRestUnseen(LiveMatch& match) {
         if (match.KickOff(kKickOffStep) != 1) return false;
         v.m_kickoff_done = 1;
     }
-    if (match.ScreenMode() == kModeSkipping || match.ScreenMode() == kModeStopped) match.Resume();
+    if (match.ScreenMode() == LiveMatch::kScreenPauseWanted || match.ScreenMode() == LiveMatch::kScreenPaused)
+        match.Resume();
     v.m_skipping = 1;
     for (std::int32_t frame = 0; frame < kSkipFrameLimit && match.CurrentPlayState() != kPhaseMatchOver;
          ++frame) {
@@ -600,8 +595,8 @@ void ActionMenuStep(std::int32_t code) {
             v.m_halftime_menu_done = 1;
             Trace("Flow: match half-time");
             show = true;
-        } else if (state == kPhaseMatchOver && !v.m_state13_menu_done) {
-            v.m_state13_menu_done = 1;
+        } else if (state == kPhaseMatchOver && !v.m_fulltime_menu_done) {
+            v.m_fulltime_menu_done = 1;
             Trace("Flow: match full time");
             show = true;
         }
@@ -618,20 +613,20 @@ void ActionMenuStep(std::int32_t code) {
     v.m_continue_pressed = 0;
     v.m_menu_reopen = 0;
     const std::int32_t mode = match->ScreenMode();
-    if (mode == kModeRunning && state != kPhaseHalfTime && state != kPhaseMatchOver) {
+    if (mode == LiveMatch::kScreenPlaying && state != kPhaseHalfTime && state != kPhaseMatchOver) {
         v.m_paused = v.m_paused ? 0 : 1;
         v.m_running = v.m_paused ? 0 : 1;
         Trace(v.m_paused ? "Flow: match paused" : "Flow: match resumed");
         HideMenu();
         return;
     }
-    if (mode == kModeSetUp || !v.m_kickoff_done) {
+    if (mode == LiveMatch::kScreenNotStarted || !v.m_kickoff_done) {
         match->KickOff(kKickOffStep);
         Trace("Flow: match kicked off");
         v.m_kickoff_done = 1;
         v.m_running = 1;
         HideMenu();
-    } else if (mode == kModeStopped) {
+    } else if (mode == LiveMatch::kScreenPaused) {
         match->Resume();
         v.m_running = 1;
         v.m_paused = 0;
@@ -1070,7 +1065,7 @@ void MatchViewFrame() {
     } else if (!v.m_paused) {
         if (popUp || v.m_menu_shown) {
             v.m_running = 0;
-        } else if (match && match->ScreenMode() != kModeSetUp &&
+        } else if (match && match->ScreenMode() != LiveMatch::kScreenNotStarted &&
                    match->CurrentPlayState() != kPhaseHalfTime) {
             v.m_running = 1;
         }

@@ -24,10 +24,10 @@ struct MatchViewState {
     // context menu's kick-off sets too, so a later continue does not kick
     // off again.
     std::int32_t m_kickoff_done = 0;
-    // The action menu was shown for play state 7 (half-time).
+    // The action menu was shown for the half-time break.
     std::int32_t m_halftime_menu_done = 0;
-    // The action menu was shown for play state 13 (full time).
-    std::int32_t m_state13_menu_done = 0;
+    // The action menu was shown at full time.
+    std::int32_t m_fulltime_menu_done = 0;
     // Set by the action menu's continue field, consumed by the page.
     std::int32_t m_continue_pressed = 0;
     // Set by the action menu's skip field, consumed by the page.

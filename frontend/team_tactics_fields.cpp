@@ -31,10 +31,6 @@ using ui::cUI_FieldRequest;
 constexpr std::int32_t kContext = 21;
 // A list of object references.
 constexpr std::int32_t kRefRows = 1;
-// The live match stopped at the engine's stopping point, and set up but not
-// kicked off.
-constexpr std::int32_t kModeStopped = LiveMatch::kScreenPaused;
-constexpr std::int32_t kModeSetUp = LiveMatch::kScreenNotStarted;
 constexpr std::int32_t kSubstituteString = 925;
 constexpr std::array<std::uint8_t, 4> kGrey{200, 200, 200, 255};
 
@@ -90,7 +86,7 @@ ui::cUI_SheetSource* BuildSquadRows(cUI_FieldRequest* request, bool withSquad) {
     for (const ObjectRef& substitute : tactic->substitutes) {
         if (substitute.IsPlayer()) rows->Add(substitute);
     }
-    if (withSquad && LivePhase() != kModeStopped) {
+    if (withSquad && LivePhase() != LiveMatch::kScreenPaused) {
         RefList squad;
         roster->ListSquadPlayers(&squad);
         for (const ObjectRef& player : squad) {
@@ -203,7 +199,9 @@ void SwitchTactic(UserManager& user, ObjectRef chosen) {
     MatchSide* side = UserSide();
     const std::int32_t phase = LivePhase();
     Tactic* next = user.tactics.GetTactic(chosen.index);
-    if (!side || !previous || !next || (phase != kModeStopped && phase != kModeSetUp)) return;
+    if (!side || !previous || !next ||
+        (phase != LiveMatch::kScreenPaused && phase != LiveMatch::kScreenNotStarted))
+        return;
     for (std::int32_t s = 0; s < kTacticSlots; ++s) {
         next->slots[static_cast<std::size_t>(s)].player = starters[static_cast<std::size_t>(s)];
     }

@@ -37,11 +37,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kBidOff = 3;
-constexpr std::uint32_t kBidCompleting = 15;
-constexpr std::uint32_t kBidComplete = 16;
-constexpr std::uint32_t kBidMove = 12;
-
 ObjectRef g_scoutTarget;
 ObjectRef g_messagePlayer;
 
@@ -203,7 +198,7 @@ namespace responses {
 std::int32_t BidOff(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, kBidOff);
+    DueNow(*bid, TransferRecord::kClosed);
     return 0;
 }
 
@@ -211,7 +206,7 @@ std::int32_t BidOff(InboxMessage* m) {
 std::int32_t BidOffWithTalkFlags(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, kBidOff);
+    DueNow(*bid, TransferRecord::kClosed);
     Player* player = refs::ToPlayer(bid->GetPlayer());
     if (!player) return 3;
     player->MarkTalksTurnedDown();
@@ -222,7 +217,7 @@ std::int32_t CompleteBid(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     GameWorld* world = CurrentWorld();
     if (!bid || !world) return 1;
-    DueNow(*bid, kBidComplete);
+    DueNow(*bid, TransferRecord::kCompletion);
     if (bid->Process(true) == TransferRecord::kProcessFinished) world->Transfers().CloseRecord(bid);
     return 0;
 }
@@ -230,7 +225,7 @@ std::int32_t CompleteBid(InboxMessage* m) {
 std::int32_t RefuseBidWithNotice(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, kBidOff);
+    DueNow(*bid, TransferRecord::kClosed);
     if (InboxMessage* notice = Post(NoEntity(1), msgid::kNewsBid, {bid->GetOwnRef()}))
         notice->secondRef = bid->GetOwnRef();
     return 0;
@@ -239,7 +234,7 @@ std::int32_t RefuseBidWithNotice(InboxMessage* m) {
 std::int32_t First2297(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, kBidCompleting);
+    DueNow(*bid, TransferRecord::kFreeMoveWaits);
     if (InboxMessage* notice = Post(NoEntity(1), msgid::kTransferAgreed, {bid->GetOwnRef()}))
         notice->secondRef = bid->GetOwnRef();
     return 0;
@@ -248,7 +243,7 @@ std::int32_t First2297(InboxMessage* m) {
 std::int32_t First521(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, kBidMove);
+    DueNow(*bid, TransferRecord::kMedical);
     return 0;
 }
 
@@ -256,7 +251,7 @@ std::int32_t Second532(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     if (UserManager* user = CurrentUserManager()) user->SetMediaState(user->MediaState() + 1);
-    DueNow(*bid, kBidOff);
+    DueNow(*bid, TransferRecord::kClosed);
     return 0;
 }
 
@@ -267,13 +262,13 @@ std::int32_t Second314(InboxMessage* m) {
             Post(ChairmanOf(bid->GetBuyer()), msgid::kDealCollapsed, {bid->GetPlayer(), bid->GetSeller()})) {
         notice->secondRef = bid->GetOwnRef();
     }
-    DueNow(*bid, kBidOff);
+    DueNow(*bid, TransferRecord::kClosed);
     return 0;
 }
 
 std::int32_t Second775(InboxMessage* m) {
     if (TransferRecord* bid = BidOf(m)) {
-        DueNow(*bid, kBidOff);
+        DueNow(*bid, TransferRecord::kClosed);
         return 0;
     }
     if (Loan* loan = LoanOf(m)) {

@@ -516,7 +516,7 @@ std::int32_t Select262(SelectorCall& call, const SelectorRow&) {
     if (!IsManagerRef(manager)) return 1;
     TransferRecord* record = FindTransferOf(player, club);
     if (!record) return 1;
-    record->SetState(3);
+    record->SetState(TransferRecord::kClosed);
     record->SetDeadline(0);
     const ObjectRef seller = record->GetSeller();
     if (!seller.IsClub()) return 1;
@@ -1136,7 +1136,7 @@ std::int32_t Select248(SelectorCall& call, const SelectorRow&) {
 std::int32_t Select270(SelectorCall& call, const SelectorRow&) {
     TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
-    record->SetState(3);
+    record->SetState(TransferRecord::kClosed);
     record->SetDeadline(0);
     Ref(call, R::R0) = record->GetPlayer();
     Ref(call, R::R3) = record->GetBuyer();

@@ -80,7 +80,7 @@ bool SettledOrOnTheMarket(const Player& player) {
 
 bool HasAdvancedTransferRecord(TransferList& transfers, ObjectRef player) {
     for (TransferRecord* r = transfers.FindByPlayer(player); r; r = transfers.FindNextByPlayer(r, player)) {
-        if (r->GetState() >= 12) return true;
+        if (r->GetState() >= TransferRecord::kMedical) return true;
     }
     return false;
 }

@@ -62,7 +62,6 @@ constexpr std::int32_t kScoringRateNews = 2233;
 constexpr std::int32_t kDroughtMessage = msgid::kGoalDrought;
 
 // Transfer news and the context actions.
-constexpr std::uint32_t kFreeMoveWaiting = 15;
 constexpr std::int32_t kFreeMoveNews = msgid::kNewsFreeMove;
 constexpr std::int32_t kTransferNews = msgid::kPlayerTransferNews;
 constexpr std::int32_t kEnquiryMessage = msgid::kClubEnquiry;
@@ -223,7 +222,7 @@ void PostTransferNews(const Player& player) {
     TransferList& transfers = world->Transfers();
     for (TransferRecord* r = transfers.FindByPlayer(player.GetRef()); r;
          r = transfers.FindNextByPlayer(r, player.GetRef())) {
-        if (r->GetState() != kFreeMoveWaiting) continue;
+        if (r->GetState() != TransferRecord::kFreeMoveWaits) continue;
         Post(player.GetRef(), kFreeMoveNews, {r->GetBuyer()});
         return;
     }

@@ -1,6 +1,7 @@
 #include "people/player_status.h"
 
 #include "base/random.h"
+#include "economy/transfer_record.h"
 #include "inbox/message_ids.h"
 #include "people/person.h"
 #include "people/player.h"
@@ -85,7 +86,7 @@ void SetTransferStatus(Player& player, std::uint16_t value) {
     const std::uint16_t before = player.GetTransferStatus();
 
     if ((before & (kStatusReleased | kStatusFrozen)) != 0 || player.IsGenerated()) return;
-    if (services.HasTransferInState(player.GetRef(), kTransferStateKeepsStatus)) return;
+    if (services.HasTransferInState(player.GetRef(), TransferRecord::kCompletion)) return;
     if ((before & kStatusContractEnding) != 0 && !(value == kStatusReleased && player.GetLoanMarker() == 0))
         return;
     // A player on loan (a loan club, or the on-loan status) can be made

@@ -22,8 +22,6 @@ inline constexpr std::int32_t kListingAdviceMessage = msgid::kListingAdvice;
 // A human manager's roster must have held him this long before the listing
 // advice is given again (90 days).
 inline constexpr std::uint32_t kListingAdviceMinutes = 129600;
-// The transfer-list state in which a player's status is kept as it is.
-inline constexpr std::uint32_t kTransferStateKeepsStatus = 16;
 // Months a temporary status (8192) holds.
 inline constexpr std::int32_t kTemporaryStatusMonths = 3;
 

@@ -27,11 +27,6 @@ namespace {
 constexpr std::uint16_t kContractRunningOut = 2048;
 constexpr std::uint32_t kWindowClosed = 1;
 constexpr std::uint32_t kFlagBoardAppealed = 1u << 28;
-// A loan record in this state does not block a new enquiry.
-constexpr std::uint32_t kLoanStateNoBlock = 2;
-// A transfer negotiation in this state is over for the gate.
-constexpr std::uint32_t kTransferStateDone = 3;
-constexpr std::uint32_t kTransferStatePersonalTerms = 8;
 
 // The answers of a rule: blocked, allowed, or on to the generic check.
 enum class Rule { kBlocked, kAllowed, kGeneric };
@@ -70,7 +65,7 @@ Rule LoanEnquiry(const GameWorld& world, const Club& club, ObjectRef subject) {
     for (std::int32_t i = 0; i < LoanTable::kLoans; ++i) {
         const Loan& loan = loans.Slot(i);
         if (loan.Active() && loan.GetBorrower() == club.m_ref && loan.GetPlayer() == subject &&
-            loan.GetState() != kLoanStateNoBlock) {
+            loan.GetState() != Loan::kEnded) {
             return Rule::kBlocked;
         }
     }
@@ -93,7 +88,8 @@ Rule TransferEnquiry(const GameWorld& world, const Club& club, ObjectRef subject
         // The negotiation at the player's personal terms is the one asking:
         // it does not block its own message.
         if (record.InUse() && record.GetBuyer() == club.m_ref && record.GetPlayer().index == subject.index &&
-            record.GetState() != kTransferStateDone && record.GetState() != kTransferStatePersonalTerms) {
+            record.GetState() != TransferRecord::kClosed &&
+            record.GetState() != TransferRecord::kPersonalTerms) {
             return Rule::kBlocked;
         }
     }

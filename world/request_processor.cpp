@@ -1,6 +1,7 @@
 #include "world/request_processor.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "base/stable_sort.h"
@@ -64,8 +65,31 @@ constexpr std::array<AwardList, 7> kAwardLists{{
     {8, 2, 25, 51},
 }};
 
-// Codes without a builder: nothing but the done flag.
-constexpr std::array<std::int32_t, 6> kNoBuilder{20, 70, 81, 83, 86, 98};
+// The fixed lists: two European definitions, and sets of menu codes.
+constexpr ObjectRef kEuropeanDefinitions[] = {{31, kTypeCupDefinition}, {32, kTypeCupDefinition}};
+constexpr ObjectRef kMenuCodes1To7[] = {{1, kRowMenuCode}, {3, kRowMenuCode}, {4, kRowMenuCode},
+                                        {5, kRowMenuCode}, {6, kRowMenuCode}, {7, kRowMenuCode}};
+constexpr ObjectRef kMenuCodes39And42[] = {{39, kRowMenuCode}, {42, kRowMenuCode}};
+constexpr ObjectRef kMenuCodes8To12[] = {
+    {8, kRowMenuCode}, {9, kRowMenuCode}, {10, kRowMenuCode}, {11, kRowMenuCode}, {12, kRowMenuCode}};
+constexpr ObjectRef kMenuCodes13To16[] = {
+    {13, kRowMenuCode}, {14, kRowMenuCode}, {15, kRowMenuCode}, {16, kRowMenuCode}};
+constexpr ObjectRef kMenuCodes32To38[] = {{32, kRowMenuCode}, {33, kRowMenuCode}, {34, kRowMenuCode},
+                                          {35, kRowMenuCode}, {37, kRowMenuCode}, {38, kRowMenuCode},
+                                          {36, kRowMenuCode}};
+constexpr ObjectRef kMenuCodes24To31[] = {{24, kRowMenuCode}, {25, kRowMenuCode}, {26, kRowMenuCode},
+                                          {27, kRowMenuCode}, {28, kRowMenuCode}, {29, kRowMenuCode},
+                                          {30, kRowMenuCode}, {31, kRowMenuCode}};
+constexpr ObjectRef kMenuCodes43To47[] = {
+    {43, kRowMenuCode}, {44, kRowMenuCode}, {45, kRowMenuCode}, {46, kRowMenuCode}, {47, kRowMenuCode}};
+constexpr ObjectRef kMenuCodes55To62[] = {{55, kRowMenuCode}, {61, kRowMenuCode}, {56, kRowMenuCode},
+                                          {59, kRowMenuCode}, {58, kRowMenuCode}, {60, kRowMenuCode},
+                                          {62, kRowMenuCode}, {57, kRowMenuCode}};
+constexpr ObjectRef kMenuCodes48To54[] = {{48, kRowMenuCode}, {54, kRowMenuCode}, {53, kRowMenuCode},
+                                          {52, kRowMenuCode}, {51, kRowMenuCode}, {50, kRowMenuCode},
+                                          {49, kRowMenuCode}};
+constexpr ObjectRef kMenuCodes63To68[] = {{63, kRowMenuCode}, {64, kRowMenuCode}, {66, kRowMenuCode},
+                                          {65, kRowMenuCode}, {67, kRowMenuCode}, {68, kRowMenuCode}};
 
 UserManager* CurrentUserOf(GameWorld& world) {
     return world.Users().CurrentUser();
@@ -87,28 +111,24 @@ std::int32_t RequestProcessor::Post(ListRequest* request, std::int32_t code) {
 }
 
 bool RequestProcessor::HasBuilder(std::int32_t code) {
-    if (code < kFirstRequestCode || code > kLastRequestCode) return false;
-    for (std::int32_t none : kNoBuilder) {
-        if (none == code) return false;
-    }
-    return true;
+    return BuilderOf(code) != nullptr;
 }
 
 std::int32_t RequestProcessor::SortColumnOf(std::int32_t code) {
     switch (code) {
-        case 3:
-        case 29:
+        case kListClubTransferBalance:
+        case kListTransfers:
             return kColumnTransferBalance;
-        case 22:
-        case 23:
-        case 24:
-        case 25:
+        case kListSquad:
+        case kListForeignPlayers:
+        case kListShortlist:
+        case kListScoutedPlayers:
             return kColumnMarketValue;
-        case 28:
+        case kListAllManagers:
             return kColumnAbility;
-        case 37:
-        case 38:
-        case 39:
+        case kListCompetitionClubs:
+        case kListOtherClubs:
+        case kListFriendlyOpponents:
             return kColumnClubName;
         default:
             return 0;
@@ -118,7 +138,7 @@ std::int32_t RequestProcessor::SortColumnOf(std::int32_t code) {
 std::int32_t RequestProcessor::Dispatch() {
     ListRequest* request = request_;
     if (!request) return 1;
-    if (HasBuilder(code_)) Build(*request, code_);
+    if (const Builder build = BuilderOf(code_)) build(*this, *request, code_);
     if (const std::int32_t column = SortColumnOf(code_)) {
         request->sortColumn = column;
         world_.Lists().SetRequest(request);
@@ -149,11 +169,11 @@ void RequestProcessor::ListNumbers(ListRequest& request, std::int32_t first, std
     }
 }
 
-void RequestProcessor::ListFixed(ListRequest& request, const ObjectRef* refs, std::int32_t n) {
+void RequestProcessor::ListFixed(ListRequest& request, std::span<const ObjectRef> refs) {
     if (!Begin(request)) return;
     // The fixed lists stop at the capacity like every other list.
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (!Append(request, refs[i])) break;
+    for (const ObjectRef& ref : refs) {
+        if (!Append(request, ref)) break;
     }
 }
 
@@ -170,244 +190,124 @@ Competition* RequestProcessor::CompetitionSubject(ObjectRef subject) const {
     return world_.Competitions().GetCompetition(subject.index);
 }
 
-void RequestProcessor::Build(ListRequest& request, std::int32_t code) {
-    static const ObjectRef kEurope[] = {{31, ObjectType::kCupDefinition}, {32, ObjectType::kCupDefinition}};
-    static const ObjectRef kList58[] = {{1, 58}, {3, 58}, {4, 58}, {5, 58}, {6, 58}, {7, 58}};
-    static const ObjectRef kList59[] = {{39, 58}, {42, 58}};
-    static const ObjectRef kList61[] = {{8, 58}, {9, 58}, {10, 58}, {11, 58}, {12, 58}};
-    static const ObjectRef kList62[] = {{13, 58}, {14, 58}, {15, 58}, {16, 58}};
-    static const ObjectRef kList63[] = {{32, 58}, {33, 58}, {34, 58}, {35, 58}, {37, 58}, {38, 58}, {36, 58}};
-    static const ObjectRef kList64[] = {{24, 58}, {25, 58}, {26, 58}, {27, 58},
-                                        {28, 58}, {29, 58}, {30, 58}, {31, 58}};
-    static const ObjectRef kList65[] = {{43, 58}, {44, 58}, {45, 58}, {46, 58}, {47, 58}};
-    static const ObjectRef kList66[] = {{55, 58}, {61, 58}, {56, 58}, {59, 58},
-                                        {58, 58}, {60, 58}, {62, 58}, {57, 58}};
-    static const ObjectRef kList67[] = {{48, 58}, {54, 58}, {53, 58}, {52, 58}, {51, 58}, {50, 58}, {49, 58}};
-    static const ObjectRef kList68[] = {{63, 58}, {64, 58}, {66, 58}, {65, 58}, {67, 58}, {68, 58}};
-    switch (code) {
-        case 1:
-            ListLeagueTable(request);
-            break;
-        case 2:
-        case 4:
-        case 5:
-        case 17:
-        case 18:
-        case 19:
-        case 21:
-        case 27:
-            ListRanking(request, code);
-            break;
-        case 3:
-            ListClubTransferBalance(request);
-            break;
-        case 6:
-            ListFormTable(request);
-            break;
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-        case 12:
-        case 13:
-            ListAwards(request, code);
-            break;
-        case 14:
-            ListCountryCompetitions(request, true);
-            break;
-        case 15:
-            ListCountryCups(request);
-            break;
-        case 16:
-            ListFixed(request, kEurope, 2);
-            break;
-        case 22:
-        case 23:
-        case 30:
-        case 31:
-            ListClubPlayers(request, code);
-            break;
-        case 24:
-        case 25:
-            ListUserPlayers(request, code);
-            break;
-        case 26:
-            ListNationalSquad(request);
-            break;
-        case 28:
-            ListAllManagers(request);
-            break;
-        case 29:
-            ListTransfers(request);
-            break;
-        case 32:
-            ListClubOfficials(request);
-            break;
-        case 33:
-            ListFixtures(request);
-            break;
-        case 34:
-        case 35:
-        case 36:
-            ListCountries(request, code);
-            break;
-        case 37:
-            ListCompetitionClubs(request);
-            break;
-        case 38:
-            ListOtherClubs(request, false);
-            break;
-        case 39:
-            ListOtherClubs(request, true);
-            break;
-        case 40:
-            ListNumbers(request, 0, 3, kRowValue);
-            break;
-        case 41:
-            ListNumbers(request, 1, 4, kRowValue);
-            break;
-        case 42:
-        case 43:
-        case 44:
-        case 46:
-            ListTactic(request, code);
-            break;
-        case 45:
-            ListLiveEleven(request);
-            break;
-        case 47:
-            ListTacticVariants(request);
-            break;
-        case 48:
-        case 49:
-        case 50:
-        case 51:
-        case 52:
-        case 53:
-            ListRoleHolder(request, code);
-            break;
-        case 54:
-            ListPenaltyTakers(request);
-            break;
-        case 55:
-        case 79:
-            ListNumbers(request, 0, 3, kRowNumber);
-            break;
-        case 56:
-        case 78:
-            ListNumbers(request, 0, 1, kRowNumber);
-            break;
-        case 57:
-            ListNumbers(request, 1, 14, kRowNumber);
-            break;
-        case 58:
-            ListFixed(request, kList58, 6);
-            break;
-        case 59:
-            ListFixed(request, kList59, 2);
-            break;
-        case 60:
-            ListMainCountryCodes(request);
-            break;
-        case 61:
-            ListFixed(request, kList61, 5);
-            break;
-        case 62:
-            ListFixed(request, kList62, 4);
-            break;
-        case 63:
-            ListFixed(request, kList63, 7);
-            break;
-        case 64:
-            ListFixed(request, kList64, 8);
-            break;
-        case 65:
-            ListFixed(request, kList65, 5);
-            break;
-        case 66:
-            ListFixed(request, kList66, 8);
-            break;
-        case 67:
-            ListFixed(request, kList67, 7);
-            break;
-        case 68:
-            ListFixed(request, kList68, 6);
-            break;
-        case 69:
-            ListClubsWithoutManager(request);
-            break;
-        case 71:
-        case 72:
-        case 73:
-            ListFacilityLevels(request, code);
-            break;
-        case 74:
-            ListSeasonWeeks(request);
-            break;
-        case 75:
-            ListCupRounds(request);
-            break;
-        case 76:
-            ListCompetitionWeeks(request);
-            break;
-        case 77:
-            ListEuropeanStages(request);
-            break;
-        case 80:
-            ListNumbers(request, 0, 2, kRowNumber);
-            break;
-        case 82:
-            ListNumbers(request, 1, 18, kRowNumber);
-            break;
-        case 84:
-            ListNumbers(request, 1, 7, kRowNumber);
-            break;
-        case 85:
-            ListTrainingDay(request);
-            break;
-        case 87:
-            ListHomeCountry(request);
-            break;
-        case 88:
-            if (CurrentUserOf(world_)) ListNumbers(request, 0, 5, kRowNumber);
-            break;
-        case 89:
-            ListFreeDays(request);
-            break;
-        case 90:
-            ListTopScorer(request);
-            break;
-        case 91:
-            ListKeyPlayer(request);
-            break;
-        case 92:
-            ListHonours(request);
-            break;
-        case 93:
-            ListLeagueCountryCups(request);
-            break;
-        case 94:
-            ListNextFixture(request);
-            break;
-        case 95:
-            ListRecordTransferPlayer(request, true);
-            break;
-        case 96:
-            ListRecordTransferPlayer(request, false);
-            break;
-        case 97:
-            Begin(request);
-            break;
-        case 99:
-            ListEmails(request, false);
-            break;
-        case 100:
-            ListEmails(request, true);
-            break;
-        default:
-            break;
-    }
+RequestProcessor::Builder RequestProcessor::BuilderOf(std::int32_t code) {
+    using Self = RequestProcessor;
+    using Code = std::int32_t;
+    struct CodeBuilder {
+        ListRequestCode code;
+        Builder build;
+    };
+    static constexpr std::array<CodeBuilder, kListRequestCodesWithBuilder> kBuilders{{
+        {kListLeagueTable, [](Self& p, ListRequest& r, Code) { p.ListLeagueTable(r); }},
+        {kListClubDiscipline, [](Self& p, ListRequest& r, Code c) { p.ListRanking(r, c); }},
+        {kListClubTransferBalance, [](Self& p, ListRequest& r, Code) { p.ListClubTransferBalance(r); }},
+        {kListAttendances, [](Self& p, ListRequest& r, Code c) { p.ListRanking(r, c); }},
+        {kListTopScorers, [](Self& p, ListRequest& r, Code c) { p.ListRanking(r, c); }},
+        {kListFormTable, [](Self& p, ListRequest& r, Code) { p.ListFormTable(r); }},
+        {kListMonthlyPlayerAwards, [](Self& p, ListRequest& r, Code c) { p.ListAwards(r, c); }},
+        {kListSeasonPlayerAwards, [](Self& p, ListRequest& r, Code c) { p.ListAwards(r, c); }},
+        {kListMonthlyYoungPlayerAwards, [](Self& p, ListRequest& r, Code c) { p.ListAwards(r, c); }},
+        {kListSeasonYoungPlayerAwards, [](Self& p, ListRequest& r, Code c) { p.ListAwards(r, c); }},
+        {kListMonthlyManagerAwards, [](Self& p, ListRequest& r, Code c) { p.ListAwards(r, c); }},
+        {kListSeasonManagerAwards, [](Self& p, ListRequest& r, Code c) { p.ListAwards(r, c); }},
+        {kListSeasonTopScorerAwards, [](Self& p, ListRequest& r, Code c) { p.ListAwards(r, c); }},
+        {kListCountryCompetitions, [](Self& p, ListRequest& r, Code) { p.ListCountryCompetitions(r, true); }},
+        {kListCountryCups, [](Self& p, ListRequest& r, Code) { p.ListCountryCups(r); }},
+        {kListEuropeanDefinitions, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kEuropeanDefinitions); }},
+        {kListBestElevenOfWeek, [](Self& p, ListRequest& r, Code c) { p.ListRanking(r, c); }},
+        {kListBestElevenOfSeason, [](Self& p, ListRequest& r, Code c) { p.ListRanking(r, c); }},
+        {kListRegularPlayerRatings, [](Self& p, ListRequest& r, Code c) { p.ListRanking(r, c); }},
+        {kListPlayerDiscipline, [](Self& p, ListRequest& r, Code c) { p.ListRanking(r, c); }},
+        {kListSquad, [](Self& p, ListRequest& r, Code c) { p.ListClubPlayers(r, c); }},
+        {kListForeignPlayers, [](Self& p, ListRequest& r, Code c) { p.ListClubPlayers(r, c); }},
+        {kListShortlist, [](Self& p, ListRequest& r, Code c) { p.ListUserPlayers(r, c); }},
+        {kListScoutedPlayers, [](Self& p, ListRequest& r, Code c) { p.ListUserPlayers(r, c); }},
+        {kListNationalSquad, [](Self& p, ListRequest& r, Code) { p.ListNationalSquad(r); }},
+        {kListManagerRanking, [](Self& p, ListRequest& r, Code c) { p.ListRanking(r, c); }},
+        {kListAllManagers, [](Self& p, ListRequest& r, Code) { p.ListAllManagers(r); }},
+        {kListTransfers, [](Self& p, ListRequest& r, Code) { p.ListTransfers(r); }},
+        {kListClubStaff, [](Self& p, ListRequest& r, Code c) { p.ListClubPlayers(r, c); }},
+        {kListClubStaffToo, [](Self& p, ListRequest& r, Code c) { p.ListClubPlayers(r, c); }},
+        {kListClubOfficials, [](Self& p, ListRequest& r, Code) { p.ListClubOfficials(r); }},
+        {kListFixtures, [](Self& p, ListRequest& r, Code) { p.ListFixtures(r); }},
+        {kListCountriesForLanguage, [](Self& p, ListRequest& r, Code c) { p.ListCountries(r, c); }},
+        {kListActiveCountries, [](Self& p, ListRequest& r, Code c) { p.ListCountries(r, c); }},
+        {kListActiveCountriesAndEurope, [](Self& p, ListRequest& r, Code c) { p.ListCountries(r, c); }},
+        {kListCompetitionClubs, [](Self& p, ListRequest& r, Code) { p.ListCompetitionClubs(r); }},
+        {kListOtherClubs, [](Self& p, ListRequest& r, Code) { p.ListOtherClubs(r, false); }},
+        {kListFriendlyOpponents, [](Self& p, ListRequest& r, Code) { p.ListOtherClubs(r, true); }},
+        {kListValues0To3, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 0, 3, kRowValue); }},
+        {kListValues1To4, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 1, 4, kRowValue); }},
+        {kListTacticEleven, [](Self& p, ListRequest& r, Code c) { p.ListTactic(r, c); }},
+        {kListTacticSubstitutes, [](Self& p, ListRequest& r, Code c) { p.ListTactic(r, c); }},
+        {kListReserves, [](Self& p, ListRequest& r, Code c) { p.ListTactic(r, c); }},
+        {kListLiveEleven, [](Self& p, ListRequest& r, Code) { p.ListLiveEleven(r); }},
+        {kListFormationTactics, [](Self& p, ListRequest& r, Code c) { p.ListTactic(r, c); }},
+        {kListTacticVariants, [](Self& p, ListRequest& r, Code) { p.ListTacticVariants(r); }},
+        {kListCaptain, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListLeftCornerTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListRightCornerTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListRightFreeKickTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListLeftFreeKickTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListCentreFreeKickTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListPenaltyTakers, [](Self& p, ListRequest& r, Code) { p.ListPenaltyTakers(r); }},
+        {kListNumbers0To3, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 0, 3, kRowNumber); }},
+        {kListNumbers0To1, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 0, 1, kRowNumber); }},
+        {kListNumbers1To14, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 1, 14, kRowNumber); }},
+        {kListMenuCodes1To7, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kMenuCodes1To7); }},
+        {kListMenuCodes39And42, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kMenuCodes39And42); }},
+        {kListMainCountryMenuCodes, [](Self& p, ListRequest& r, Code) { p.ListMainCountryCodes(r); }},
+        {kListMenuCodes8To12, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kMenuCodes8To12); }},
+        {kListMenuCodes13To16, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kMenuCodes13To16); }},
+        {kListMenuCodes32To38, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kMenuCodes32To38); }},
+        {kListMenuCodes24To31, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kMenuCodes24To31); }},
+        {kListMenuCodes43To47, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kMenuCodes43To47); }},
+        {kListMenuCodes55To62, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kMenuCodes55To62); }},
+        {kListMenuCodes48To54, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kMenuCodes48To54); }},
+        {kListMenuCodes63To68, [](Self& p, ListRequest& r, Code) { p.ListFixed(r, kMenuCodes63To68); }},
+        {kListClubsWithoutManager, [](Self& p, ListRequest& r, Code) { p.ListClubsWithoutManager(r); }},
+        {kListClubShopLevels, [](Self& p, ListRequest& r, Code c) { p.ListFacilityLevels(r, c); }},
+        {kListMedicalCentreLevels, [](Self& p, ListRequest& r, Code c) { p.ListFacilityLevels(r, c); }},
+        {kListTrainingCentreLevels, [](Self& p, ListRequest& r, Code c) { p.ListFacilityLevels(r, c); }},
+        {kListSeasonWeeks, [](Self& p, ListRequest& r, Code) { p.ListSeasonWeeks(r); }},
+        {kListCupRounds, [](Self& p, ListRequest& r, Code) { p.ListCupRounds(r); }},
+        {kListCompetitionWeeks, [](Self& p, ListRequest& r, Code) { p.ListCompetitionWeeks(r); }},
+        {kListEuropeanStages, [](Self& p, ListRequest& r, Code) { p.ListEuropeanStages(r); }},
+        {kListNumbers0To1Too, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 0, 1, kRowNumber); }},
+        {kListNumbers0To3Too, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 0, 3, kRowNumber); }},
+        {kListNumbers0To2, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 0, 2, kRowNumber); }},
+        {kListNumbers1To18, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 1, 18, kRowNumber); }},
+        {kListNumbers1To7, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 1, 7, kRowNumber); }},
+        {kListTrainingDay, [](Self& p, ListRequest& r, Code) { p.ListTrainingDay(r); }},
+        {kListHomeCountry, [](Self& p, ListRequest& r, Code) { p.ListHomeCountry(r); }},
+        {kListUserNumbers0To5, [](Self& p, ListRequest& r, Code) { if (CurrentUserOf(p.world_)) p.ListNumbers(r, 0, 5, kRowNumber); }},
+        {kListFreeDays, [](Self& p, ListRequest& r, Code) { p.ListFreeDays(r); }},
+        {kListTopScorer, [](Self& p, ListRequest& r, Code) { p.ListTopScorer(r); }},
+        {kListKeyPlayer, [](Self& p, ListRequest& r, Code) { p.ListKeyPlayer(r); }},
+        {kListHonours, [](Self& p, ListRequest& r, Code) { p.ListHonours(r); }},
+        {kListLeagueCountryCups, [](Self& p, ListRequest& r, Code) { p.ListLeagueCountryCups(r); }},
+        {kListNextFixture, [](Self& p, ListRequest& r, Code) { p.ListNextFixture(r); }},
+        {kListRecordPurchase, [](Self& p, ListRequest& r, Code) { p.ListRecordTransferPlayer(r, true); }},
+        {kListRecordSale, [](Self& p, ListRequest& r, Code) { p.ListRecordTransferPlayer(r, false); }},
+        {kListEmpty, [](Self& p, ListRequest& r, Code) { p.Begin(r); }},
+        {kListEmails, [](Self& p, ListRequest& r, Code) { p.ListEmails(r, false); }},
+        {kListClassOneEmails, [](Self& p, ListRequest& r, Code) { p.ListEmails(r, true); }},
+    }};
+    // Each code has one builder: the table lists each code once, in order.
+    static_assert([] {
+        for (std::size_t i = 0; i < kBuilders.size(); ++i) {
+            if (kBuilders[i].code < kFirstRequestCode || kBuilders[i].code > kLastRequestCode) return false;
+            if (i > 0 && kBuilders[i - 1].code >= kBuilders[i].code) return false;
+        }
+        return true;
+    }());
+    static constexpr auto kByCode = [] {
+        std::array<Builder, kLastRequestCode + 1> byCode{};
+        for (const CodeBuilder& entry : kBuilders) byCode[static_cast<std::size_t>(entry.code)] = entry.build;
+        return byCode;
+    }();
+    if (code < kFirstRequestCode || code > kLastRequestCode) return nullptr;
+    return kByCode[static_cast<std::size_t>(code)];
 }
 
 // Code 1: the clubs of the subject competition's table in table order;
@@ -455,7 +355,7 @@ void RequestProcessor::ListAwards(ListRequest& request, std::int32_t code) {
     if (!Begin(request)) return;
     const CompetitionDefinition* definition = DefinitionSubject(request.subject);
     if (!definition) return;
-    const AwardList& list = kAwardLists[static_cast<std::size_t>(code - 7)];
+    const AwardList& list = kAwardLists[static_cast<std::size_t>(code - kListMonthlyPlayerAwards)];
     for (std::int32_t i = 0; i < list.slots && i < request.capacity; ++i) {
         const AwardEntry* entry = definition->GetAwardEntry(list.kind, list.period, i);
         if (entry && !entry->person.IsNull())
@@ -468,22 +368,22 @@ void RequestProcessor::ListRanking(ListRequest& request, std::int32_t code) {
     if (!Begin(request)) return;
     const CompetitionDefinition* definition = DefinitionSubject(request.subject);
     Competition* competition = nullptr;
-    if (!definition && code != 17 && code != 18) {
+    if (!definition && code != kListBestElevenOfWeek && code != kListBestElevenOfSeason) {
         competition = CompetitionSubject(request.subject);
         if (competition) definition = competition->GetDefinition();
     }
     if (!definition) return;
     std::int32_t room = 30;
     switch (code) {
-        case 5:
-        case 19:
+        case kListTopScorers:
+        case kListRegularPlayerRatings:
             room = 50;
             break;
-        case 21:
+        case kListPlayerDiscipline:
             room = 10;
             break;
-        case 17:
-        case 18:
+        case kListBestElevenOfWeek:
+        case kListBestElevenOfSeason:
             room = 11;
             break;
         default:
@@ -494,41 +394,42 @@ void RequestProcessor::ListRanking(ListRequest& request, std::int32_t code) {
     const std::int32_t id = definition->Id();
     // A league-round competition is ranked over that instance alone.
     const bool overCompetition =
-        competition && competition->RoundType() == 1 && (code == 5 || code == 19 || code == 27);
+        competition && competition->RoundType() == 1 &&
+        (code == kListTopScorers || code == kListRegularPlayerRatings || code == kListManagerRanking);
     const ObjectRef competitionRef = competition ? competition->GetRef() : ObjectRef();
     CompetitionDefinitionTable& table = world_.Definitions();
     switch (code) {
-        case 2:
+        case kListClubDiscipline:
             table.ListClubDiscipline(&id, 1, &rankingRows_);
             break;
-        case 4:
+        case kListAttendances:
             table.ListAttendances(&id, 1, &rankingRows_);
             break;
-        case 21:
+        case kListPlayerDiscipline:
             table.ListPlayerDiscipline(&id, 1, &rankingRows_);
             break;
-        case 5:
+        case kListTopScorers:
             if (overCompetition)
                 table.ListCompetitionTopScorers(competitionRef, &rankingRows_, kPeriodSeason);
             else
                 table.ListTopScorers(&id, 1, &rankingRows_, kPeriodSeason);
             break;
-        case 19:
+        case kListRegularPlayerRatings:
             if (overCompetition)
                 table.ListCompetitionRegularPlayerRatings(competitionRef, &rankingRows_, kPeriodSeason);
             else
                 table.ListRegularPlayerRatings(&id, 1, &rankingRows_, kPeriodSeason);
             break;
-        case 27:
+        case kListManagerRanking:
             if (overCompetition)
                 table.ListCompetitionManagerScores(competitionRef, &rankingRows_, kPeriodSeason);
             else
                 table.ListManagerScores(&id, 1, &rankingRows_, kPeriodSeason);
             break;
-        case 17:
+        case kListBestElevenOfWeek:
             table.ListBestEleven(&id, 1, &rankingRows_, kPeriodWeek);
             break;
-        case 18:
+        case kListBestElevenOfSeason:
             if (world_.Clock().GetMinutes() >= kSeasonRankingFrom) {
                 table.ListBestEleven(&id, 1, &rankingRows_, kPeriodSeason);
             }
@@ -540,23 +441,23 @@ void RequestProcessor::ListRanking(ListRequest& request, std::int32_t code) {
     for (std::int32_t i = 0; i < entries && i < request.capacity; ++i) {
         const ObjectRef ref = rankingRows_.Data()[i].ref;
         switch (code) {
-            case 2:
+            case kListClubDiscipline:
                 Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowClubDiscipline));
                 break;
-            case 4:
+            case kListAttendances:
                 Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowAttendance));
                 break;
-            case 19:
+            case kListRegularPlayerRatings:
                 Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowRegularPlayerRating));
                 break;
-            case 5:
-            case 21:
+            case kListTopScorers:
+            case kListPlayerDiscipline:
                 Append(request, ref);
                 break;
-            case 27:
+            case kListManagerRanking:
                 if (ref.IsManagerOrUser()) Append(request, ref);
                 break;
-            default:  // 17, 18
+            default:  // the best elevens
                 if (ref.IsPlayer()) Append(request, ref);
                 break;
         }
@@ -697,7 +598,7 @@ void RequestProcessor::ListClubPlayers(ListRequest& request, std::int32_t code) 
     const ClubRoster* roster = club ? club->GetRoster() : nullptr;
     if (!roster) return;
     RefList list;
-    if (code == 23) {
+    if (code == kListForeignPlayers) {
         IndexList indices;
         if (!indices.ResizeInts(50)) return;
         club->ListForeignPlayers(indices);
@@ -706,8 +607,8 @@ void RequestProcessor::ListClubPlayers(ListRequest& request, std::int32_t code) 
         }
         return;
     }
-    if (!list.Allocate(code == 22 ? 50 : 100)) return;
-    if (code == 22)
+    if (!list.Allocate(code == kListSquad ? 50 : 100)) return;
+    if (code == kListSquad)
         roster->ListSquadPlayers(&list);
     else
         roster->ListStaff(list);
@@ -719,10 +620,11 @@ void RequestProcessor::ListUserPlayers(ListRequest& request, std::int32_t code) 
     if (!Begin(request)) return;
     UserManager* user = CurrentUserOf(world_);
     if (!user || !world_.Users().GetCurrentUserRef().IsUser()) return;
-    const std::int32_t n = code == 24 ? UserManager::kShortlistSize : UserManager::kScoutReports;
+    const std::int32_t n = code == kListShortlist ? UserManager::kShortlistSize : UserManager::kScoutReports;
     for (std::int32_t i = 0; i < n && i < request.capacity; ++i) {
-        const ObjectRef ref = code == 24 ? user->shortlist[static_cast<std::size_t>(i)]
-                                         : user->scoutReports[static_cast<std::size_t>(i)].report.player;
+        const ObjectRef ref = code == kListShortlist
+                                  ? user->shortlist[static_cast<std::size_t>(i)]
+                                  : user->scoutReports[static_cast<std::size_t>(i)].report.player;
         if (!ref.IsNull()) Append(request, ref);
     }
 }
@@ -963,17 +865,18 @@ void RequestProcessor::ListFixtures(ListRequest& request) {
 void RequestProcessor::ListCountries(ListRequest& request, std::int32_t code) {
     if (!Begin(request)) return;
     RefList countries;
-    if (!countries.Allocate(code == 34 ? world_.Countries().SlotCount() + 1 : 21)) return;
-    if (code == 34)
+    if (!countries.Allocate(code == kListCountriesForLanguage ? world_.Countries().SlotCount() + 1 : 21))
+        return;
+    if (code == kListCountriesForLanguage)
         world_.Countries().ListForLanguage(countries, world_.Language());
     else
         world_.Countries().ListActiveCountries(countries);
     for (const ObjectRef& ref : countries) {
         if (!Append(request, ref)) return;
     }
-    if (code == 36) {
-        Append(request, ObjectRef(31, ObjectType::kCupDefinition));
-        Append(request, ObjectRef(32, ObjectType::kCupDefinition));
+    if (code == kListActiveCountriesAndEurope) {
+        Append(request, ObjectRef(31, kTypeCupDefinition));
+        Append(request, ObjectRef(32, kTypeCupDefinition));
     }
 }
 
@@ -981,7 +884,7 @@ void RequestProcessor::ListCountries(ListRequest& request, std::int32_t code) {
 // squad players in neither, and the tactic of each formation.
 void RequestProcessor::ListTactic(ListRequest& request, std::int32_t code) {
     if (!Begin(request)) return;
-    if (code == 46) {
+    if (code == kListFormationTactics) {
         for (std::int32_t formation = 1; formation <= 7; ++formation) {
             const std::int32_t number = GetTacticIndex(formation, 0);
             if (!Append(request,
@@ -994,11 +897,11 @@ void RequestProcessor::ListTactic(ListRequest& request, std::int32_t code) {
     Club* club = UserClubOf(world_);
     const Tactic* tactic = user && club ? user->PreferredTactic() : nullptr;
     if (!tactic) return;
-    if (code == 42) {
+    if (code == kListTacticEleven) {
         for (const TacticSlot& slot : tactic->slots) {
             if (!Append(request, slot.player)) break;
         }
-    } else if (code == 43) {
+    } else if (code == kListTacticSubstitutes) {
         for (const ObjectRef& sub : tactic->substitutes) {
             if (!Append(request, sub)) break;
         }
@@ -1030,7 +933,7 @@ void RequestProcessor::ListRoleHolder(ListRequest& request, std::int32_t code) {
     static constexpr std::int32_t kRoles[] = {0, 1, 2, 4, 3, 5};
     const Club* club = UserClubOf(world_);
     if (!club) return;
-    Append(request, club->GetRoleHolder(kRoles[code - 48]));
+    Append(request, club->GetRoleHolder(kRoles[code - kListCaptain]));
 }
 
 void RequestProcessor::ListPenaltyTakers(ListRequest& request) {
@@ -1074,11 +977,11 @@ void RequestProcessor::ListFacilityLevels(ListRequest& request, std::int32_t cod
     if (!Begin(request)) return;
     const Club* club = UserClubOf(world_);
     if (!club) return;
-    const Offer* facility = code == 71   ? club->GetClubShop()
-                            : code == 72 ? club->GetMedicalCentre()
-                                         : club->GetTrainingCentre();
+    const Offer* facility = code == kListClubShopLevels        ? club->GetClubShop()
+                            : code == kListMedicalCentreLevels ? club->GetMedicalCentre()
+                                                               : club->GetTrainingCentre();
     if (!facility) return;
-    const std::uint8_t type = code == 71 ? 30 : (code == 72 ? 33 : 60);
+    const std::uint8_t type = code == kListClubShopLevels ? 30 : (code == kListMedicalCentreLevels ? 33 : 60);
     for (std::int32_t level = 1; level <= Offer::kTopLevel && level < request.capacity; ++level) {
         if (level != facility->level) Append(request, ObjectRef(static_cast<std::uint16_t>(level), type));
     }

@@ -17,10 +17,12 @@
 // slot; 57 a value 0..4; 58 a menu code; 59 an inbox slot.
 
 #include <cstdint>
+#include <span>
 
 #include "base/dyn_array.h"
 #include "base/list_row.h"
 #include "base/object_ref.h"
+#include "world/list_request_codes.h"
 #include "world/result_list.h"
 
 namespace varnok {
@@ -85,7 +87,10 @@ private:
     bool Append(ListRequest& request, ObjectRef ref);
     // Refuses a request without rows or capacity; else sets count 0.
     static bool Begin(ListRequest& request);
-    void Build(ListRequest& request, std::int32_t code);
+    // A code's builder: fills the request for that code.
+    using Builder = void (*)(RequestProcessor& processor, ListRequest& request, std::int32_t code);
+    // The builder of a code; null for a code without one.
+    static Builder BuilderOf(std::int32_t code);
 
     const CompetitionDefinition* DefinitionSubject(ObjectRef subject) const;
     Competition* CompetitionSubject(ObjectRef subject) const;
@@ -130,7 +135,7 @@ private:
     void ListRecordTransferPlayer(ListRequest& request, bool purchase);
     void ListEmails(ListRequest& request, bool classOneOnly);
     void ListNumbers(ListRequest& request, std::int32_t first, std::int32_t last, std::uint8_t kind);
-    void ListFixed(ListRequest& request, const ObjectRef* refs, std::int32_t n);
+    void ListFixed(ListRequest& request, std::span<const ObjectRef> refs);
 
     GameWorld& world_;
     ListRequest* request_ = nullptr;

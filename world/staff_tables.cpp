@@ -158,8 +158,9 @@ std::int32_t ScoutTable::CheckAssignments(ObjectRef) {
         const ObjectRef club = scout.GetClubRef();
         const Loan* loan = world->Loans().FindByPlayerAndClub(scout.player, club);
         const TransferRecord* record = world->Transfers().FindByPlayerAndBuyer(scout.player, club);
-        const bool loaned = loan && (loan->GetState() == 11 || loan->GetState() == 12);
-        if (loaned || (record && record->GetState() == 16)) scout.ClearAssignment();
+        const bool loaned =
+            loan && (loan->GetState() == Loan::kUserConfirms || loan->GetState() == Loan::kMove);
+        if (loaned || (record && record->GetState() == TransferRecord::kCompletion)) scout.ClearAssignment();
         return 0;
     });
     return 0;

@@ -36,12 +36,6 @@ namespace {
 using script::CurrentBid;
 
 // Negotiation states of a transfer record.
-constexpr std::uint32_t kStateWaiting = 2;
-constexpr std::uint32_t kStateOff = 3;
-constexpr std::uint32_t kStateSellerAgreed = 7;
-constexpr std::uint32_t kStateMedical = 8;
-constexpr std::uint32_t kStateMove = 12;
-constexpr std::uint32_t kStateComplete = 16;
 constexpr std::uint8_t kFlagClausesDeclined = 0x04;
 constexpr std::int32_t kChairmanPays = 49;
 constexpr std::int32_t kMaxCounterRaises = 101;
@@ -58,7 +52,7 @@ std::int32_t CloseTalk(ScriptPlayer& player, std::int32_t result) {
     if (player.ScriptNumber() == 6) {
         if (UserManager* user = script::User(player)) user->SetMediaState(user->MediaState() + 1);
     }
-    DueNow(*bid, kStateOff);
+    DueNow(*bid, TransferRecord::kClosed);
     if (GameWorld* world = script::World()) world->Informer().DeleteAllWithSecondRef(bid->GetOwnRef());
     return result;
 }
@@ -72,7 +66,7 @@ std::int32_t Run19(ScriptPlayer& p) {
 std::int32_t Run39(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
-    DueNow(*bid, kStateSellerAgreed);
+    DueNow(*bid, TransferRecord::kSellerAnswers);
     bid->SetRecordFlags(bid->GetRecordFlags() | TransferRecord::kFlagSellerAccepted);
     return 1;
 }
@@ -80,7 +74,7 @@ std::int32_t Run39(ScriptPlayer&) {
 std::int32_t Run29(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
-    DueNow(*bid, kStateMedical);
+    DueNow(*bid, TransferRecord::kPersonalTerms);
     bid->Process(true);
     return 0;
 }
@@ -88,7 +82,7 @@ std::int32_t Run29(ScriptPlayer&) {
 std::int32_t Run9(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
-    bid->SetState(kStateMove);
+    bid->SetState(TransferRecord::kMedical);
     const std::uint32_t opens = bid->WindowOpenTime();
     if (opens == 0) {
         bid->SetDeadline(kMinutesPerDay);
@@ -107,8 +101,8 @@ std::int32_t Run15(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     GameWorld* world = script::World();
     if (!bid || !world) return 0;
-    bid->SetDeadline(kMinutesPerMonth);
-    bid->SetState(kStateWaiting);
+    bid->SetDeadline(kMonth);
+    bid->SetState(TransferRecord::kWaiting);
     TransferRecord* better = world->Transfers().FindBetterBid(bid);
     InboxMessage* posted = nullptr;
     if (better && better != bid) {
@@ -178,7 +172,7 @@ std::int32_t Run128(ScriptPlayer&) {
     if (!world) return 0;
     ObjectRef playerRef;
     if (TransferRecord* bid = CurrentBid()) {
-        DueNow(*bid, kStateOff);
+        DueNow(*bid, TransferRecord::kClosed);
         playerRef = bid->GetPlayer();
     } else if (Loan* loan = script::CurrentLoan()) {
         loan->SetState(Loan::kEnded);
@@ -206,7 +200,7 @@ std::int32_t Run129(ScriptPlayer& player) {
         PostClubTransaction(bid->GetBuyer(), ObjectRef(), amount, kChairmanPays);
         user->chairmanFunds = std::max(0, user->chairmanFunds - amount);
     }
-    DueNow(*bid, kStateComplete);
+    DueNow(*bid, TransferRecord::kCompletion);
     if (bid->Process(true) == TransferRecord::kProcessFinished) world->Transfers().CloseRecord(bid);
     return 0;
 }

@@ -75,14 +75,29 @@ public:
     static constexpr std::int32_t kSituations = 76;
     static constexpr std::int32_t kEvents = 100;
 
-    // Screen modes.
-    static constexpr std::int32_t kScreenNotStarted = 1;
-    static constexpr std::int32_t kScreenHalfTime = 2;
-    static constexpr std::int32_t kScreenExtraTime = 4;
-    static constexpr std::int32_t kScreenExtraHalfTime = 5;
-    static constexpr std::int32_t kScreenPlaying = 8;
-    static constexpr std::int32_t kScreenPauseWanted = 9;
-    static constexpr std::int32_t kScreenPaused = 10;
+    // Screen modes: what the match page shows.
+    enum Screen : std::int32_t {
+        kScreenNotStarted = 1,
+        kScreenHalfTime = 2,
+        kScreenExtraTime = 4,
+        kScreenExtraHalfTime = 5,
+        kScreenPlaying = 8,
+        kScreenPauseWanted = 9,
+        kScreenPaused = 10,
+    };
+
+    // Display modes: how much of the match is shown at normal speed (the
+    // rest runs at the chosen speed).
+    enum Display : std::int32_t {
+        // No highlight.
+        kDisplayStatsOnly = 1,
+        // Stoppages, penalties and some shots.
+        kDisplayKeyEvents = 2,
+        // Also direct free kicks, bookings and most shots.
+        kDisplayExtended = 3,
+        // Everything.
+        kDisplayFullMatch = 4,
+    };
 
     // Status bits.
     static constexpr std::uint16_t kStatisticsChanged = 1u << 0;
@@ -304,7 +319,7 @@ private:
     float step_ = 256.0f;
     float savedStep_ = -1.0f;
     std::array<SituationHandler, kSituations> handlers_{};
-    std::int32_t displayMode_ = 4;
+    std::int32_t displayMode_ = kDisplayFullMatch;
     std::uint16_t status_ = kStatisticsChanged;
     PhaseRing history_;
     PhaseRecord live_;

@@ -18,7 +18,6 @@
 namespace varnok {
 namespace {
 
-constexpr std::int32_t kLiveEleven = 45;
 const ResultRow kGuard{{0xBEEF, 0xEE}, {0xBEEF, 0xEE}};
 
 class LiveElevenListTest : public ::testing::Test {
@@ -32,7 +31,7 @@ protected:
         request.rows = rows_.data();
         request.capacity = capacity;
         request.count = 7;
-        w_.World().Processor().SetPending(&request, kLiveEleven);
+        w_.World().Processor().SetPending(&request, kListLiveEleven);
         w_.World().Processor().Dispatch();
         w_.World().Processor().SetPending(nullptr, 0);
         request.rows = nullptr;
@@ -59,7 +58,7 @@ protected:
 };
 
 TEST_F(LiveElevenListTest, Code45HasABuilder) {
-    EXPECT_TRUE(RequestProcessor::HasBuilder(kLiveEleven));
+    EXPECT_TRUE(RequestProcessor::HasBuilder(kListLiveEleven));
 }
 
 TEST_F(LiveElevenListTest, WithoutAWatchedMatchTheListIsEmpty) {

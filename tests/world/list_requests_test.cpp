@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,6 +304,21 @@ TEST_F(ListRequestsTest, CodeWithoutBuilderIsDoneWithNothingChanged) {
         EXPECT_EQ(rows[0].primary, ObjectRef(9, 9)) << code;
         EXPECT_FALSE(world_->Clock().HasFlag(GameClock::kHoldListSorted)) << code;
     }
+}
+
+// The builder table: every code from 1 to 100 but the six above has its
+// builder, and nothing outside 1..100 has one.
+TEST(ListRequestCodes, EveryCodeButTheSixWithoutAListHasABuilder) {
+    const std::int32_t withoutBuilder[] = {20, 70, 81, 83, 86, 98};
+    std::int32_t builders = 0;
+    for (std::int32_t code = -1; code <= kLastRequestCode + 1; ++code) {
+        const bool none =
+            code < kFirstRequestCode || code > kLastRequestCode ||
+            std::find(std::begin(withoutBuilder), std::end(withoutBuilder), code) != std::end(withoutBuilder);
+        EXPECT_EQ(RequestProcessor::HasBuilder(code), !none) << code;
+        builders += RequestProcessor::HasBuilder(code) ? 1 : 0;
+    }
+    EXPECT_EQ(builders, kListRequestCodesWithBuilder);
 }
 
 TEST_F(ListRequestsTest, Capacity0KeepsTheCountAndTheSortSetsNoFlag) {

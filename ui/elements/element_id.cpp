@@ -1,162 +1,114 @@
 #include "ui/elements/element_id.h"
 
+#include <array>
+
 namespace varnok::ui {
 
-const char* GetKindName(std::uint32_t idWord) {
-    switch (IdWordKind(idWord)) {
-        case 2:
-            return "Object";
-        case 3:
-            return "Camera";
-        case 4:
-            return "Light";
-        case 5:
-            return "Menu";
-        case 8:
-            return "Texture";
-        case 12:
-            return "Text";
-        case 17:
-            return "Particle Emitter";
-        case 18:
-            return "Ambient Light";
-        case 19:
-            return "Point Light";
-        case 20:
-            return "Sun Light";
-        case 21:
-            return "Spot Light";
-        case 22:
-            return "Specular Light";
-        case 23:
-            return "Event - [Move To]";
-        case 24:
-            return "Event - [Set Position]";
-        case 25:
-            return "Event - [Scale To]";
-        case 26:
-            return "Event - [Rotate To]";
-        case 27:
-            return "Event - [Set Rotation]";
-        case 28:
-            return "Event - [Animate Colour]";
-        case 29:
-            return "Event - [Set Colour]";
-        case 30:
-            return "Event - [Set Scale]";
-        case 31:
-            return "Event - [Set Parent Item]";
-        case 32:
-            return "Event - [Set The Bitmap]";
-        case 33:
-            return "Event - [Goto Time]";
-        case 34:
-            return "Event - [Stop Time / Pause]";
-        case 35:
-            return "Event - [Set the Text]";
-        case 36:
-            return "Event - [Logical No Operation - Do Nothing]";
-        case 37:
-            return "Event - [Logical Send Message]";
-        case 38:
-            return "Event - [Logical Set Time]";
-        case 39:
-            return "Event - [Add Delta Pos]";
-        case 40:
-            return "Event - [Add Delta Angle]";
-        case 41:
-            return "Event - [Set Render Layer]";
-        case 44:
-            return "FlowChart - [Box]";
-        case 45:
-            return "FlowChart - [If]";
-        case 46:
-            return "FlowChart - [Plug]";
-        case 47:
-            return "Mess - Immediate Children";
-        case 48:
-            return "Mess - All Children";
-        case 49:
-            return "Mess - Parent";
-        case 50:
-            return "Mess - All Parents";
-        case 51:
-            return "User";
-        case 52:
-            return "Event - [Exit Menu]";
-        case 53:
-            return "Event - [Set Focus]";
-        case 54:
-            return "Event - [Data Index]";
-        case 55:
-            return "Event - [Set Child Item]";
-        case 58:
-            return "Event - [Activate]";
-        case 59:
-            return "Grouping";
-        case 60:
-            return "Data Table";
-        case 61:
-            return "Question";
-        case 62:
-            return "FlowChart - [Start]";
-        case 63:
-            return "Event - [Commit Data Store]";
-        case 64:
-            return "Event - [Set Character]";
-        case 65:
-            return "Event - [Navigate Backwards]";
-        case 66:
-            return "FlowChart - [Exception]";
-        case 67:
-            return "Event - [Exit Exception Menu]";
-        case 69:
-            return "Event - [Animate Single Colour]";
-        case 70:
-            return "Event - [Set Single Colour]";
-        case 71:
-            return "Event - [Register UI Component]";
-        case 72:
-            return "Character";
-        case 73:
-            return "Animation";
-        case 74:
-            return "Custom3D";
-        case 75:
-            return "Event - [Play Sound]";
-        case 76:
-            return "Event - [Stream Sound]";
-        case 77:
-            return "Event - [Stop All Sounds]";
-        case 78:
-            return "Sound";
-        case 79:
-            return "Background";
-        case 83:
-            return "ListView";
-        case 84:
-            return "PC Page";
-        case 85:
-            return "Spread Sheet";
-        case 86:
-            return "Selection Box";
-        case 87:
-            return "Tab List";
-        case 88:
-            return "Scaler";
-        case 89:
-            return "Poly";
-        case 90:
-            return "Tree Menu";
-        case 91:
-            return "TickBox";
-        case 92:
-            return "Button";
-        case 93:
-            return "Box";
-        default:
-            return "Unknown";
+namespace {
+
+struct KindName {
+    std::uint32_t kind;
+    const char* name;
+};
+
+constexpr KindName kKindNames[] = {
+    {2, "Object"},
+    {3, "Camera"},
+    {4, "Light"},
+    {5, "Menu"},
+    {8, "Texture"},
+    {12, "Text"},
+    {17, "Particle Emitter"},
+    {18, "Ambient Light"},
+    {19, "Point Light"},
+    {20, "Sun Light"},
+    {21, "Spot Light"},
+    {22, "Specular Light"},
+    {23, "Event - [Move To]"},
+    {24, "Event - [Set Position]"},
+    {25, "Event - [Scale To]"},
+    {26, "Event - [Rotate To]"},
+    {27, "Event - [Set Rotation]"},
+    {28, "Event - [Animate Colour]"},
+    {29, "Event - [Set Colour]"},
+    {30, "Event - [Set Scale]"},
+    {31, "Event - [Set Parent Item]"},
+    {32, "Event - [Set The Bitmap]"},
+    {33, "Event - [Goto Time]"},
+    {34, "Event - [Stop Time / Pause]"},
+    {35, "Event - [Set the Text]"},
+    {36, "Event - [Logical No Operation - Do Nothing]"},
+    {37, "Event - [Logical Send Message]"},
+    {38, "Event - [Logical Set Time]"},
+    {39, "Event - [Add Delta Pos]"},
+    {40, "Event - [Add Delta Angle]"},
+    {41, "Event - [Set Render Layer]"},
+    {44, "FlowChart - [Box]"},
+    {45, "FlowChart - [If]"},
+    {46, "FlowChart - [Plug]"},
+    {47, "Mess - Immediate Children"},
+    {48, "Mess - All Children"},
+    {49, "Mess - Parent"},
+    {50, "Mess - All Parents"},
+    {51, "User"},
+    {52, "Event - [Exit Menu]"},
+    {53, "Event - [Set Focus]"},
+    {54, "Event - [Data Index]"},
+    {55, "Event - [Set Child Item]"},
+    {58, "Event - [Activate]"},
+    {59, "Grouping"},
+    {60, "Data Table"},
+    {61, "Question"},
+    {62, "FlowChart - [Start]"},
+    {63, "Event - [Commit Data Store]"},
+    {64, "Event - [Set Character]"},
+    {65, "Event - [Navigate Backwards]"},
+    {66, "FlowChart - [Exception]"},
+    {67, "Event - [Exit Exception Menu]"},
+    {69, "Event - [Animate Single Colour]"},
+    {70, "Event - [Set Single Colour]"},
+    {71, "Event - [Register UI Component]"},
+    {72, "Character"},
+    {73, "Animation"},
+    {74, "Custom3D"},
+    {75, "Event - [Play Sound]"},
+    {76, "Event - [Stream Sound]"},
+    {77, "Event - [Stop All Sounds]"},
+    {78, "Sound"},
+    {79, "Background"},
+    {83, "ListView"},
+    {84, "PC Page"},
+    {85, "Spread Sheet"},
+    {86, "Selection Box"},
+    {87, "Tab List"},
+    {88, "Scaler"},
+    {89, "Poly"},
+    {90, "Tree Menu"},
+    {91, "TickBox"},
+    {92, "Button"},
+    {93, "Box"},
+};
+
+// The name of every kind, indexed by kind; null where a kind has none.
+constexpr auto kNameOfKind = [] {
+    std::array<const char*, 256> names{};
+    for (const KindName& entry : kKindNames) names[entry.kind] = entry.name;
+    return names;
+}();
+
+// Each kind is named once: the table lists each kind once, in order.
+static_assert([] {
+    for (std::size_t i = 1; i < std::size(kKindNames); ++i) {
+        if (kKindNames[i - 1].kind >= kKindNames[i].kind) return false;
     }
+    return true;
+}());
+
+}  // namespace
+
+const char* GetKindName(std::uint32_t idWord) {
+    const char* name = kNameOfKind[IdWordKind(idWord)];
+    return name ? name : "Unknown";
 }
 
 }  // namespace varnok::ui
