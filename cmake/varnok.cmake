@@ -142,11 +142,14 @@ function(varnok_test name dir)
     target_compile_definitions(test_${name} PRIVATE VARNOK_TEST_WAIT_SCALE=${VARNOK_TEST_SLOWDOWN})
   endif()
   if(VARNOK_TEST_PCH)
-    # With the precompiled header GCC 12 reports its known false positives on
-    # std::string concatenation (array-bounds, stringop-overflow and -overread inside
-    # char_traits) in test code; the build without it (every ccache build)
-    # still checks these warnings on the same files.
-    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # With the precompiled header GCC 12 reports its known false positives on
+      # std::string concatenation (array-bounds, stringop-overflow and -overread
+      # inside char_traits) in test code; the build without it (every ccache
+      # build) still checks these warnings on the same files. Clang has no
+      # stringop warnings and refuses the unknown options under -Werror.
+      target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    endif()
     if(T_SIMULATION)
       target_precompile_headers(test_${name} PRIVATE ${VARNOK_TEST_PCH_HEADERS} ${VARNOK_SIM_TEST_PCH_HEADERS})
     else()

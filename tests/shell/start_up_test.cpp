@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sanitizers.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/support/sample_data.h"
@@ -20,12 +21,6 @@
 
 namespace varnok::test {
 namespace {
-
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VARNOK_CLANG_TSAN 1
-#endif
-#endif
 
 constexpr auto kDeadline = std::chrono::seconds(120) * kWaitScale;
 
@@ -206,7 +201,7 @@ TEST_F(StartUpTest, AFifoInPlaceOfAnyFileNeverHoldsStartUp) {
 // normally; a write past the limit is an error it already meets, not the
 // signal that would end it.
 TEST_F(StartUpTest, AFileSizeLimitOfNothingEndsNoStartUp) {
-#if defined(__SANITIZE_THREAD__) || defined(VARNOK_CLANG_TSAN)
+#if defined(VARNOK_THREAD_SANITIZER)
     GTEST_SKIP() << "ThreadSanitizer's runtime writes a file of its own before main, which the limit refuses";
 #endif
     GameProcess game("/bin/sh",
