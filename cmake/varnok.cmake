@@ -132,6 +132,13 @@ function(varnok_test name dir)
     add_dependencies(test_${name} sample_data)
   endif()
   target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  # Test code is compiled without optimisation: it drives the game's code,
+  # which keeps the build's optimisation (the libraries, the tools and the
+  # game the window tests start), and compiles in about half the processor
+  # time (a batch of match test files: 22 CPU s at -O2, 14.5 at -O1, 11 at
+  # -O0; another 28, 23 and 15), while its precompiled header takes a few
+  # seconds more once a program.
+  target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   if((VARNOK_ASAN OR VARNOK_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Under its sanitizers GCC 12 reads std::regex's moved states as maybe
     # uninitialized; the plain build checks the test code with the warning on.
