@@ -17,6 +17,7 @@
 #include "base/sanitizers.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
+#include "tests/shell/xvfb_game_test.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -235,7 +236,9 @@ TEST_F(StartUpTest, AUserFolderThatTakesNoLogIsSaidOnceOnStandardError) {
             }
             program.insert(program.begin(), {"--reuid=" + std::to_string(kNobody),
                                              "--regid=" + std::to_string(kNobody), "--clear-groups"});
-            program.insert(program.begin(), "setpriv");
+            const std::string setpriv = FindProgram("setpriv");
+            if (setpriv.empty()) GTEST_SKIP() << "setpriv (Debian package util-linux) is not installed";
+            program.insert(program.begin(), setpriv);
         }
         GameProcess game(program.front(), {program.begin() + 1, program.end()}, Environment());
         EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
