@@ -298,7 +298,10 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
     // fixture; the next day brings the match-day message, whose fixture's
     // pre-match page shows both line-ups.
     // Its date follows the days the world passes meanwhile: the screen is
-    // read between the core's steps.
+    // read between the core's steps, so it shows another date than the one
+    // it opened on (how many more depends on how many frames the machine
+    // draws while the days pass: on a loaded machine the days can outrun
+    // all but one frame).
     ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer, 2), "fastforwardmenu.mnu");
     const std::string dateId = SceneElementId("fastforwardmenu.mnu", "Date");
     ASSERT_FALSE(dateId.empty());
@@ -313,7 +316,7 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
         kSlowAnswer, &entered))
         << game_->ErrorText();
     EXPECT_EQ(entered.substr(entered.find_last_of(' ') + 1), "homemenu.mnu");
-    EXPECT_GE(dates.size(), 3u) << "the fast-forward screen's date did not follow the days";
+    EXPECT_GE(dates.size(), 2u) << "the fast-forward screen's date did not follow the days";
     Keep("home_after_fast_forward");
     ASSERT_EQ(Click("homemenu.mnu", "NavNextDay", kSlowAnswer, 2), "inboxmenu.mnu");
     Keep("match_day_inbox");
