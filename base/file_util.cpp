@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -21,13 +22,16 @@ std::FILE* OpenForReading(const char* path) {
     return platform::OpenFile(path, "rb");
 }
 
-// Length of an open stream, or -1 when it cannot be measured or does not fit
-// an i32. The stream is left at its start.
+// The longest file whose length the 32-bit lengths can give.
+constexpr std::int64_t kMaxLength = std::numeric_limits<std::int32_t>::max();
+
+// Length of an open stream, or -1 when it cannot be measured. The stream is
+// left at its start.
 std::int64_t StreamLength(std::FILE* file) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long end = std::ftell(file);
-    if (end < 0 || end > std::numeric_limits<std::int32_t>::max()) return -1;
-    if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
+    if (::fseeko(file, 0, SEEK_END) != 0) return -1;
+    const off_t end = ::ftello(file);
+    if (end < 0) return -1;
+    if (::fseeko(file, 0, SEEK_SET) != 0) return -1;
     return end;
 }
 
@@ -52,7 +56,7 @@ std::int32_t FileUtil::GetLength(const char* path) {
     if (file == nullptr) return 0;
     const std::int64_t length = StreamLength(file);
     std::fclose(file);
-    if (length < 0) return 0;
+    if (length < 0 || length > kMaxLength) return 0;
     lastLength_.store(static_cast<std::int32_t>(length), std::memory_order_relaxed);
     return static_cast<std::int32_t>(length);
 }
@@ -72,15 +76,20 @@ std::uint8_t* FileUtil::LoadWholeFile(const char* path, std::int32_t& length32, 
         std::fclose(file);
         return nullptr;
     }
-    length32 = static_cast<std::int32_t>(length);
+    // A file of 2 GB or more gives the longest length, which every format's
+    // capacity refuses as too long.
+    length32 = static_cast<std::int32_t>(std::min(length, kMaxLength));
     lastLength_.store(length32, std::memory_order_relaxed);
     const auto size = static_cast<std::size_t>(length);
     if (buffer == nullptr && capacity != 0 && size > capacity) {
         // Longer than its format can hold: refused before a byte is allocated.
         const std::string why = "longer than the " + std::to_string(capacity) + " bytes its format can hold";
         platform::ReportRefusedFile(platform::ResolvePath(path), why.c_str());
+    } else if (length > kMaxLength) {
+        const std::string why = "longer than the " + std::to_string(kMaxLength) + " bytes a file can be read";
+        platform::ReportRefusedFile(platform::ResolvePath(path), why.c_str());
     }
-    if (size == 0 || (size > capacity && (buffer != nullptr || capacity != 0))) {
+    if (size == 0 || length > kMaxLength || (size > capacity && (buffer != nullptr || capacity != 0))) {
         std::fclose(file);
         return nullptr;
     }

@@ -51,7 +51,8 @@ public:
     // The same, handing back the file's length in `size` together with the
     // block, so a caller never depends on what another thread loaded in
     // between. `size` holds the length whenever the file was opened (also
-    // when null is returned), else 0.
+    // when null is returned; 2^31 - 1 for a file of 2 GB or more, which is
+    // refused and named), else 0.
     std::uint8_t* LoadWholeFile(const char* path, std::int32_t& size, void* buffer = nullptr,
                                 std::size_t capacity = 0, BlockHeap* heap = nullptr);
 

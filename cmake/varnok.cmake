@@ -132,6 +132,13 @@ function(varnok_test name dir)
     add_dependencies(test_${name} sample_data)
   endif()
   target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  # Test code is compiled without optimisation: it drives the game's code,
+  # which keeps the build's optimisation (the libraries, the tools and the
+  # game the window tests start), and compiles in about half the processor
+  # time (a batch of match test files: 22 CPU s at -O2, 14.5 at -O1, 11 at
+  # -O0; another 28, 23 and 15), while its precompiled header takes a few
+  # seconds more once a program.
+  target_compile_options(test_${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   if((VARNOK_ASAN OR VARNOK_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Under its sanitizers GCC 12 reads std::regex's moved states as maybe
     # uninitialized; the plain build checks the test code with the warning on.
@@ -142,11 +149,14 @@ function(varnok_test name dir)
     target_compile_definitions(test_${name} PRIVATE VARNOK_TEST_WAIT_SCALE=${VARNOK_TEST_SLOWDOWN})
   endif()
   if(VARNOK_TEST_PCH)
-    # With the precompiled header GCC 12 reports its known false positives on
-    # std::string concatenation (array-bounds, stringop-overflow and -overread inside
-    # char_traits) in test code; the build without it (every ccache build)
-    # still checks these warnings on the same files.
-    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # With the precompiled header GCC 12 reports its known false positives on
+      # std::string concatenation (array-bounds, stringop-overflow and -overread
+      # inside char_traits) in test code; the build without it (every ccache
+      # build) still checks these warnings on the same files. Clang has no
+      # stringop warnings and refuses the unknown options under -Werror.
+      target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    endif()
     if(T_SIMULATION)
       target_precompile_headers(test_${name} PRIVATE ${VARNOK_TEST_PCH_HEADERS} ${VARNOK_SIM_TEST_PCH_HEADERS})
     else()

@@ -30,4 +30,20 @@ void ReportRefusedFile(const std::string& hostPath, const char* why);
 // bytes). A loader passes the most bytes its format can hold.
 bool ReadBounded(std::FILE* file, std::size_t limit, std::vector<std::uint8_t>& out);
 
+// What ReadWholeMeasured found.
+enum class WholeRead {
+    kRead,       // every byte, in `out`
+    kTooLong,    // longer than the limit: refused by its size, unread, and named
+    kReadError,  // the stream could not be measured or read
+};
+
+// Reads a stream opened by OpenFile from where it stands to its end, measured
+// first: a file longer than `limit` is refused by its size before a byte is
+// read (a two-gigabyte file costs nothing), and named in one line, "longer
+// than the <limit> bytes <what> can hold". A file that grows while it is read
+// still gives no more than `limit` bytes (kTooLong, named the same). `out`
+// holds the bytes on kRead, else nothing.
+WholeRead ReadWholeMeasured(std::FILE* file, const std::string& hostPath, std::size_t limit, const char* what,
+                            std::vector<std::uint8_t>& out);
+
 }  // namespace varnok::platform

@@ -47,11 +47,12 @@ bool MovieGraph::RenderFile(const std::string& gamePath, std::string* error) {
         return false;
     }
     std::vector<std::uint8_t> bytes;
-    const bool whole = ReadBounded(file, kMaxMovieBytes, bytes);
-    const bool readError = std::ferror(file) != 0;
+    const WholeRead read = ReadWholeMeasured(file, ResolvePath(gamePath), kMaxMovieBytes, "a movie", bytes);
     std::fclose(file);
-    if (!whole) {
-        if (error) *error = readError ? "the movie file cannot be read" : "the movie file is too large";
+    if (read != WholeRead::kRead) {
+        if (error)
+            *error =
+                read == WholeRead::kTooLong ? "the movie file is too large" : "the movie file cannot be read";
         return false;
     }
     return RenderBytes(std::move(bytes), error);

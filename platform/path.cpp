@@ -265,6 +265,28 @@ bool ReadBounded(std::FILE* file, std::size_t limit, std::vector<std::uint8_t>& 
     }
 }
 
+WholeRead ReadWholeMeasured(std::FILE* file, const std::string& hostPath, std::size_t limit, const char* what,
+                            std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (!file) return WholeRead::kReadError;
+    const auto refuse = [&] {
+        out.clear();
+        const std::string why = "longer than the " + std::to_string(limit) + " bytes " + what + " can hold";
+        ReportRefusedFile(hostPath, why.c_str());
+        return WholeRead::kTooLong;
+    };
+    struct stat info {};
+    const off_t at = ::ftello(file);
+    if (at < 0 || ::fstat(::fileno(file), &info) != 0) return WholeRead::kReadError;
+    if (info.st_size > at && static_cast<std::uint64_t>(info.st_size - at) > limit) return refuse();
+    if (ReadBounded(file, limit, out)) return WholeRead::kRead;
+    if (std::ferror(file) != 0) {
+        out.clear();
+        return WholeRead::kReadError;
+    }
+    return refuse();
+}
+
 bool FileExists(std::string_view gamePath) {
     if (gamePath.empty()) return false;
     std::error_code ec;

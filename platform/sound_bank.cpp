@@ -142,10 +142,9 @@ bool ReadWholeFile(const char* gamePath, std::vector<std::uint8_t>& out, std::si
     if (gamePath == nullptr) return false;
     std::FILE* file = OpenFile(gamePath, "rb");
     if (file == nullptr) return false;
-    const bool ok = ReadBounded(file, limit, out);
+    const WholeRead read = ReadWholeMeasured(file, ResolvePath(gamePath), limit, "a sound file", out);
     std::fclose(file);
-    if (!ok) out.clear();
-    return ok;
+    return read == WholeRead::kRead;
 }
 
 }  // namespace varnok::platform

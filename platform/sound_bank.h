@@ -74,7 +74,8 @@ SoundBankError ReadSoundBank(std::span<const std::uint8_t> bytes, std::vector<So
 std::vector<std::uint8_t> WriteSoundBank(const std::vector<SoundData>& sounds);
 
 // Reads a whole file through the platform path function; false when it
-// cannot be opened or read, or is larger than `limit` bytes.
+// cannot be opened or read, or is larger than `limit` bytes (refused by its
+// size unread, and named: ReadWholeMeasured).
 bool ReadWholeFile(const char* gamePath, std::vector<std::uint8_t>& out, std::size_t limit);
 
 }  // namespace varnok::platform

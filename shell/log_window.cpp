@@ -1,6 +1,9 @@
 #include "shell/log_window.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "base/base_system.h"
 #include "platform/path.h"
@@ -15,8 +18,21 @@ std::atomic<cReportView*> g_logTarget{nullptr};
 
 cReportView::cReportView(const std::string& logPath) {
     // A FIFO or anything else that is not a regular file is refused (and
-    // named on standard error): the log then stays in the window.
-    if (!logPath.empty()) file_ = platform::OpenFile(logPath, "w");
+    // named on standard error): the log then stays in the window. A log that
+    // cannot be written (the user folder a file, or read-only) is said once
+    // on standard error, so a person knows why no log is there.
+    if (!logPath.empty()) {
+        errno = 0;
+        file_ = platform::OpenFile(logPath, "w");
+        if (!file_) {
+            // A folder or a FIFO at the path has been named with its refusal.
+            const int error = errno;
+            const bool named = error == 0 || error == ENXIO || error == EISDIR;
+            const std::string why = named ? "" : std::string(" (") + std::strerror(error) + ")";
+            std::fprintf(stderr, "The log file %s cannot be written%s: the game runs without a log.\n",
+                         logPath.c_str(), why.c_str());
+        }
+    }
     cReportView* none = nullptr;
     g_logTarget.compare_exchange_strong(none, this);
 }

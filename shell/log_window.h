@@ -26,8 +26,9 @@ public:
         std::string text;
     };
 
-    // `logPath` empty: no log file. The view is the log target while it lives
-    // (the first view made; the frame makes one).
+    // `logPath` empty: no log file. A log file that cannot be written is said
+    // once on standard error. The view is the log target while it lives (the
+    // first view made; the frame makes one).
     explicit cReportView(const std::string& logPath);
     ~cReportView();
     cReportView(const cReportView&) = delete;

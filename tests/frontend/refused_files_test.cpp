@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -182,6 +184,23 @@ void MakeLong(const fs::path& path, const std::vector<std::uint8_t>& start, std:
 
 // The longest file a 32-bit length can give.
 constexpr std::uint64_t kTwoGigabytes = (std::uint64_t{2} << 30) - 1;
+constexpr std::uint64_t kFourGigabytes = std::uint64_t{4} << 30;
+
+// Bytes this process has taken through read(2) so far (/proc/self/io).
+std::uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// Fewer bytes than this read for a refused file: its first blocks at most,
+// never its length.
+constexpr std::uint64_t kUnread = std::uint64_t{1} << 20;
 
 TEST_F(RefusedFilesTest, AFileLongerThanItsFormatIsRefusedOrReadOnlyAsFarAsTheFormatGoes) {
     // A character map is at most a few hundred kilobytes: two gigabytes of it
@@ -222,6 +241,100 @@ TEST_F(RefusedFilesTest, AFileLongerThanItsFormatIsRefusedOrReadOnlyAsFarAsTheFo
     ui::TexGraph loaded;
     ASSERT_EQ(loaded.Load(texgraph.c_str()), 1);
     EXPECT_EQ(loaded.UsedCount(), 1);
+}
+
+// A whole-file load without a bound of its own: a file of 2 GB or more does
+// not fit a 32-bit length and is refused, named and unread, its length given
+// as the longest there is.
+TEST_F(RefusedFilesTest, AWholeFileOfTwoGigabytesOrMoreIsRefusedByItsLength) {
+    const fs::path path = dir_.path() / "CLUBS.BIN";
+    for (const std::uint64_t length : {kTwoGigabytes + 1, kFourGigabytes + 5}) {
+        SCOPED_TRACE(length);
+        MakeLong(path, {1, 2, 3, 4}, length);
+        {
+            std::lock_guard lock(g_linesMutex);
+            g_lines.clear();
+        }
+        FileUtil files;
+        std::int32_t size = 0;
+        const std::uint64_t before = BytesRead();
+        EXPECT_EQ(files.LoadWholeFile(path.c_str(), size), nullptr);
+        EXPECT_LT(BytesRead() - before, kUnread);
+        EXPECT_EQ(size, static_cast<std::int32_t>(kTwoGigabytes));
+        EXPECT_EQ(files.GetLength(path.c_str()), 0);
+        std::lock_guard lock(g_linesMutex);
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_EQ(g_lines[0],
+                  "The file " + path.string() +
+                      " is longer than the 2147483647 bytes a file can be read: it is not opened.");
+    }
+}
+
+// The sound bank and the start-up movie are measured before they are read: a
+// sparse file of two gigabytes is refused by its size, unread, and named with
+// the bound it passes. A bounded read takes a file up to its bound whole,
+// from where the stream stands.
+TEST_F(RefusedFilesTest, ASoundBankOrMovieLongerThanItsBoundIsRefusedByItsSizeUnread) {
+    const struct {
+        const char* file;
+        std::function<bool(const std::string& path)> refuses;
+        const char* why;
+    } cases[] = {
+        {"Samples.fsb",
+         [](const std::string& path) {
+             std::vector<std::uint8_t> bytes;
+             return !platform::ReadWholeFile(path.c_str(), bytes, platform::kSoundFileLimit) && bytes.empty();
+         },
+         " is longer than the 268435456 bytes a sound file can hold: it is not opened."},
+        {"qnt_logo.avi",
+         [](const std::string& path) {
+             std::string error;
+             return !platform::MovieGraph().RenderFile(path, &error) &&
+                    error == "the movie file is too large";
+         },
+         " is longer than the 536870912 bytes a movie can hold: it is not opened."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = dir_.path() / c.file;
+        MakeLong(path, {'R', 'I', 'F', 'F'}, kTwoGigabytes + 1);
+        platform::InvalidatePathCache();
+        {
+            std::lock_guard lock(g_linesMutex);
+            g_lines.clear();
+        }
+        const std::uint64_t before = BytesRead();
+        EXPECT_TRUE(c.refuses(path.string()));
+        EXPECT_LT(BytesRead() - before, kUnread);
+        std::lock_guard lock(g_linesMutex);
+        EXPECT_EQ(g_lines, std::vector<std::string>{"The file " + path.string() + c.why});
+    }
+
+    const fs::path path = dir_.path() / "bytes.bin";
+    dir_.write("bytes.bin", "0123456789");
+    const struct {
+        long from;
+        std::size_t limit;
+        platform::WholeRead read;
+        std::string bytes;
+    } reads[] = {
+        {0, 10, platform::WholeRead::kRead, "0123456789"}, {0, 9, platform::WholeRead::kTooLong, ""},
+        {4, 6, platform::WholeRead::kRead, "456789"},      {4, 5, platform::WholeRead::kTooLong, ""},
+        {10, 0, platform::WholeRead::kRead, ""},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(std::to_string(r.from) + " of 10 bytes, at most " + std::to_string(r.limit));
+        std::FILE* file = platform::OpenFile(path.string(), "rb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fseek(file, r.from, SEEK_SET), 0);
+        std::vector<std::uint8_t> out = {'x'};
+        EXPECT_EQ(platform::ReadWholeMeasured(file, path.string(), r.limit, "a test file", out), r.read);
+        std::fclose(file);
+        EXPECT_EQ(std::string(out.begin(), out.end()), r.bytes);
+        EXPECT_EQ(Named(path), r.read == platform::WholeRead::kTooLong);
+        std::lock_guard lock(g_linesMutex);
+        g_lines.clear();
+    }
 }
 
 // String tables, world files, font metrics and emitter files are each bounded
@@ -280,19 +393,25 @@ TEST_F(RefusedFilesTest, StringTablesWorldFilesFontsAndEmittersRefuseWhatTheirFo
         {"emitter file", "GOAL.EMT", [] {}, ui::WriteEmitterFile(ui::EmitterFile{}),
          [] { return ui::ParticleSystem().Load("GOAL.EMT") == 13; }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const char* file : {"STRINGS.SIN", "STRINGS.SOF"}) fs::remove(dir_.path() / file);
-        platform::InvalidatePathCache();
-        c.makeOthers();
-        MakeLong(dir_.path() / c.file, c.start, kTwoGigabytes);
-        {
-            std::lock_guard lock(g_linesMutex);
-            g_lines.clear();
+    // Past 2 GB a length no longer fits 32 bits: such a file is refused the
+    // same, not taken for a missing one.
+    for (const std::uint64_t length : {kTwoGigabytes, kTwoGigabytes + 1, kFourGigabytes + 5}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(length) + " bytes");
+            for (const char* file : {"STRINGS.SIN", "STRINGS.SOF"}) fs::remove(dir_.path() / file);
+            platform::InvalidatePathCache();
+            c.makeOthers();
+            MakeLong(dir_.path() / c.file, c.start, length);
+            {
+                std::lock_guard lock(g_linesMutex);
+                g_lines.clear();
+            }
+            const std::uint64_t before = BytesRead();
+            EXPECT_TRUE(c.refused());
+            EXPECT_LT(BytesRead() - before, kUnread);
+            // Named as longer than its format holds: refused on its length, unread.
+            EXPECT_TRUE(Named(dir_.path() / c.file));
         }
-        EXPECT_TRUE(c.refused());
-        // Named as longer than its format holds: refused on its length, unread.
-        EXPECT_TRUE(Named(dir_.path() / c.file));
     }
 
     // The offsets bound the texts: two numbers hold at most two texts' worth.

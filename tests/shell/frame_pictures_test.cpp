@@ -89,7 +89,7 @@ protected:
     Screen Capture(const std::string& name, const std::function<bool(const Screen&)>& ready) {
         Screen screen;
         const std::string dump = (dir_.path() / "capture.xwd").string();
-        for (const auto until = std::chrono::steady_clock::now() + kWait; Before(until);) {
+        for (const auto until = std::chrono::steady_clock::now() + UnderLoad(kWait); Before(until);) {
             GameProcess capture(FindProgram("xwd"),
                                 {"-name", name, "-silent", "-display", display_, "-out", dump}, {});
             if (capture.WaitForExit(kGameDeadline) != 0) continue;
@@ -136,7 +136,7 @@ TEST_F(FramePicturesTest, TheMenuBarDocksTheLogAndOpensTheOptionsAndSystemInform
     const platform::ControlRect exit = model.Model().Find(1)->rect;
     ClickIn("Galdric 2006/2007 Options", exit.x + exit.w / 2, exit.y + exit.h / 2);
     bool closed = false;
-    for (const auto until = std::chrono::steady_clock::now() + kWait; Before(until) && !closed;)
+    for (const auto until = std::chrono::steady_clock::now() + UnderLoad(kWait); Before(until) && !closed;)
         closed = Xdotool({"search", "--name", "Galdric 2006/2007 Options"}) != 0;
     EXPECT_TRUE(closed) << "the options dialog stayed open";
 

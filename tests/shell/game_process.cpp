@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
+#include "tests/shell/wait_scale.h"
 #include "tests/support/sample_data.h"
 
 extern char** environ;
@@ -95,10 +97,25 @@ bool GameProcess::WaitForLine(const std::string& line, std::chrono::milliseconds
     return WaitForLineMatching([&](const std::string& got) { return got == line; }, deadline, nullptr);
 }
 
+namespace {
+
+// A wait reads the machine's load again at least this often.
+constexpr auto kLoadReadEvery = std::chrono::seconds(1);
+
+// The end of a wait begun at `start` with the limit `deadline`, stretched by
+// the load now (wait_scale.h).
+std::chrono::steady_clock::time_point Until(std::chrono::steady_clock::time_point start,
+                                            std::chrono::milliseconds deadline) {
+    return start + UnderLoad(deadline);
+}
+
+}  // namespace
+
 bool GameProcess::WaitForLineMatching(const std::function<bool(const std::string&)>& match,
                                       std::chrono::milliseconds deadline, std::string* got) {
-    const auto until = std::chrono::steady_clock::now() + deadline;
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
+        const auto until = Until(start, deadline);
         std::size_t end;
         while ((end = error_.find('\n', scanned_)) != std::string::npos) {
             const std::string line = error_.substr(scanned_, end - scanned_);
@@ -108,16 +125,23 @@ bool GameProcess::WaitForLineMatching(const std::function<bool(const std::string
                 return true;
             }
         }
-        if (std::chrono::steady_clock::now() >= until) return false;
-        if (!ReadSome(until) && errorFd_ < 0) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) return false;
+        if (!ReadSome(std::min(until, now + kLoadReadEvery)) && errorFd_ < 0) return false;
     }
 }
 
 int GameProcess::WaitForExit(std::chrono::milliseconds deadline) {
     if (pid_ <= 0) return -1;
-    const auto until = std::chrono::steady_clock::now() + deadline;
+    const auto start = std::chrono::steady_clock::now();
     // The pipe ends when the game does; then it is reaped.
-    while (errorFd_ >= 0 && std::chrono::steady_clock::now() < until) ReadSome(until);
+    while (errorFd_ >= 0) {
+        const auto until = Until(start, deadline);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) break;
+        ReadSome(std::min(until, now + kLoadReadEvery));
+    }
+    const auto until = Until(start, deadline);
     while (!exited_) {
         const pid_t done = ::waitpid(pid_, &status_, WNOHANG);
         if (done == pid_) {

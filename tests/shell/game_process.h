@@ -2,7 +2,9 @@
 // Running the game as a user would, for the shell tests: a child process of
 // the built program with its own environment, whose standard error is read
 // through a pipe. Every wait has a deadline and waits on what the game
-// writes (a line, its exit), never on a fixed sleep.
+// writes (a line, its exit), never on a fixed sleep. A deadline is what a
+// quiet machine allows; the wait stretches it by the machine's load
+// (LoadWaitFactor, wait_scale.h).
 
 #include <chrono>
 #include <filesystem>

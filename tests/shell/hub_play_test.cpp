@@ -66,6 +66,9 @@ protected:
             return {};
         return line.substr(line.find_last_of(' ') + 1);
     }
+    // The input sent so far is taken (and drawn) once a picture is written
+    // after it (Print Screen acts on the key's release).
+    void WaitForInput() { ASSERT_FALSE(Shoot().empty()) << game_->ErrorText(); }
     // The message ids of the inbox's rows in the order shown, from the
     // trace's "Flow: inbox rows <id> ..." line; false for another line.
     bool KeepRows(const std::string& text) {
@@ -91,9 +94,9 @@ protected:
         const auto [x, y] = ElementCentre("inboxmenu.mnu", "PCSS_INBOX");
         const float top = static_cast<float>(y) - 227.0f / 2.0f + 35.0f;
         Mouse(x, static_cast<int>(top + 12.0f), "1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WaitForInput();
         if (row > 0) Keys(std::vector<std::string>(static_cast<std::size_t>(row), "Down"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WaitForInput();
     }
     void MoveTo(int x, int y) {
         EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
@@ -163,11 +166,11 @@ protected:
     // `subDown` rows down in it, Return: the menu the row's jump entered.
     std::string HubJump(int down, int subDown) {
         Mouse(320, 300, "2");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WaitForInput();
         std::vector<std::string> keys(static_cast<std::size_t>(down), "Down");
         keys.push_back("Return");
         Keys(keys);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WaitForInput();
         keys.assign(static_cast<std::size_t>(subDown), "Down");
         keys.push_back("Return");
         Keys(keys);
@@ -204,7 +207,7 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
     // INBOX row, where the home screen's title and background lie beneath);
     // the middle button closes it again.
     Mouse(320, 300, "2");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WaitForInput();
     const std::filesystem::path hub = Keep("home_hub");
     std::uint32_t width = 0, height = 0;
     const std::vector<std::uint32_t> hubPixels = ReadPng(hub.string(), width, height);
@@ -214,7 +217,7 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
         EXPECT_EQ(hubPixels[(top + y) * width + x] & 0xFFFFFFu, 0x223E7Au) << x << "," << y;
     }
     Mouse(320, 300, "2");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WaitForInput();
 
     // History, transfer history: the transfer news.
     ASSERT_EQ(HubJump(3, 0), "transfernewsmenu.mnu") << game_->ErrorText();
@@ -238,11 +241,11 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
     const auto [nameX, nameY] = ElementCentre("staffmenu.mnu", "val_scout1");
     MoveTo(nameX - 50, nameY);
     MoveTo(nameX - 60, nameY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    WaitForInput();
     const auto [actionsX, actionsY] = ElementCentre("staffmenu.mnu", "ACTIVATOR_MENU_SCOUT");
     ASSERT_GE(actionsX, 0);
     Mouse(actionsX, actionsY, "1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WaitForInput();
     Keys({"Down", "Down", "Down"});
     Keep("staff_scout_menu");
     Keys({"Return"});
@@ -295,7 +298,10 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
     // fixture; the next day brings the match-day message, whose fixture's
     // pre-match page shows both line-ups.
     // Its date follows the days the world passes meanwhile: the screen is
-    // read between the core's steps.
+    // read between the core's steps, so it shows another date than the one
+    // it opened on (how many more depends on how many frames the machine
+    // draws while the days pass: on a loaded machine the days can outrun
+    // all but one frame).
     ASSERT_EQ(Click("homemenu.mnu", "NavFastForward", kSlowAnswer, 2), "fastforwardmenu.mnu");
     const std::string dateId = SceneElementId("fastforwardmenu.mnu", "Date");
     ASSERT_FALSE(dateId.empty());
@@ -310,7 +316,7 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
         kSlowAnswer, &entered))
         << game_->ErrorText();
     EXPECT_EQ(entered.substr(entered.find_last_of(' ') + 1), "homemenu.mnu");
-    EXPECT_GE(dates.size(), 3u) << "the fast-forward screen's date did not follow the days";
+    EXPECT_GE(dates.size(), 2u) << "the fast-forward screen's date did not follow the days";
     Keep("home_after_fast_forward");
     ASSERT_EQ(Click("homemenu.mnu", "NavNextDay", kSlowAnswer, 2), "inboxmenu.mnu");
     Keep("match_day_inbox");

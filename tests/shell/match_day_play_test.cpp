@@ -384,18 +384,20 @@ protected:
         ASSERT_EQ(entered, "matchmenu.mnu") << "PLAY was refused every time";
         WaitForInput();
     }
-    // Continue kicks off; within three seconds two pictures of the pitch
-    // panel differ: its players move. The moving picture is kept.
+    // Continue kicks off; within three seconds (on a quiet machine; longer
+    // under load) two pictures of the pitch panel differ: its players move.
+    // The moving picture is kept.
     void KickOffAndSeeThePlayersMove(const std::string& name) {
         Press("matchmenu.mnu", "PCB_start");
         ASSERT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
         const auto kickOff = std::chrono::steady_clock::now();
+        const auto motionWithin = UnderLoad(kMotionWithin);
         const Box pitch = ElementBox("matchmenu.mnu", "MNU_PITCH_POS");
         ASSERT_GT(pitch.w, 0);
         std::filesystem::path previous = Shoot();
         ASSERT_FALSE(previous.empty());
         std::filesystem::path moving;
-        while (moving.empty() && std::chrono::steady_clock::now() - kickOff < kMotionWithin) {
+        while (moving.empty() && std::chrono::steady_clock::now() - kickOff < motionWithin) {
             const std::filesystem::path next = Shoot();
             ASSERT_FALSE(next.empty());
             if (Crop(next, pitch) != Crop(previous, pitch)) moving = next;
@@ -625,8 +627,13 @@ TEST_F(MatchDayPlayTest, AFollowedMatchShowsItsScoreLinePausesByMouseAndIsSkippe
     EXPECT_GT(Ink(half, ChildBox("matchmenu.mnu", "MENU_ACTIONS", "val_match_stage")), kTextInk)
         << "half-time does not say so";
     Press("matchmenu.mnu", "PCB_start");
-    // A moment into the second half, SKIP by the mouse.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Into the second half (its clock moving on from where the walk-out
+    // holds it), SKIP by the mouse.
+    WaitForInput();
+    const Screen resumed = Window();
+    const auto until = std::chrono::steady_clock::now() + UnderLoad(kDeadline);
+    while (Crop(Window(), clock) == Crop(resumed, clock) && std::chrono::steady_clock::now() < until) {
+    }
     EXPECT_GT(SkipToFullTimeAndHome("followed"), kSecondWalkOutState)
         << "the skip came before the second half";
 }

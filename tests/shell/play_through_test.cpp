@@ -158,7 +158,7 @@ protected:
     // Pictures until two in a row differ, for at most `deadline`: the later
     // of the two, or empty when the screen stood still all along.
     std::filesystem::path WaitForMotion(std::chrono::seconds deadline) {
-        const auto until = std::chrono::steady_clock::now() + deadline;
+        const auto until = std::chrono::steady_clock::now() + UnderLoad(deadline);
         std::filesystem::path previous = Shoot();
         while (!previous.empty() && std::chrono::steady_clock::now() < until) {
             const std::filesystem::path next = Shoot();
@@ -359,14 +359,14 @@ protected:
     }
     // Waits (bounded) for the game to have written a slot's two files.
     bool WaitForSlot(int slot) {
-        const auto until = std::chrono::steady_clock::now() + kDeadline;
+        const auto until = std::chrono::steady_clock::now() + UnderLoad(kDeadline);
         const std::string stem = "Varnok_" + std::to_string(slot - 1);
         while (std::chrono::steady_clock::now() < until) {
             std::error_code error;
             if (std::filesystem::file_size(UserFile(stem + ".SAV"), error) > 0 && !error &&
                 std::filesystem::file_size(UserFile(stem + ".svi"), error) == 396 && !error)
                 return true;
-            std::this_thread::yield();
+            std::this_thread::sleep_for(kPictureLookEvery);
         }
         return false;
     }

@@ -9,25 +9,24 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/sanitizers.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
+#include "tests/shell/xvfb_game_test.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnok::test {
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VARNOK_CLANG_TSAN 1
-#endif
-#endif
-
 constexpr auto kDeadline = std::chrono::seconds(120) * kWaitScale;
+// The unprivileged user and group ("nobody", "nogroup").
+constexpr int kNobody = 65534;
 
 class StartUpTest : public ::testing::Test {
 protected:
@@ -196,12 +195,64 @@ TEST_F(StartUpTest, AFifoInPlaceOfAnyFileNeverHoldsStartUp) {
     }
 }
 
+// A user folder the game cannot write its log in (a file stands in its place,
+// or the folder is read-only): the game starts all the same and says once, on
+// standard error, that it runs without a log. Root writes into a read-only
+// folder, so that case runs the game as the unprivileged user there.
+TEST_F(StartUpTest, AUserFolderThatTakesNoLogIsSaidOnceOnStandardError) {
+    const std::filesystem::path folder = LogFile().parent_path();
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"a file", [&] { dir_.write("user/varnok", "not a folder"); }, " (Not a directory)"},
+        {"read-only",
+         [&] {
+             std::filesystem::create_directories(folder);
+             std::filesystem::permissions(
+                 folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                             std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                             std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+         },
+         " (Permission denied)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_.path() / "user");
+        c.make();
+        std::vector<std::string> program = {GamePath(), "--headless", "--frames", "30"};
+        if (::geteuid() == 0) {
+            // The unprivileged user reads the data and keeps its settings and
+            // its lock in folders open to it.
+            for (const char* open : {"config", "run"}) {
+                std::filesystem::create_directories(dir_.path() / open);
+                std::filesystem::permissions(dir_.path() / open, std::filesystem::perms::all);
+            }
+            program.insert(program.begin(), {"--reuid=" + std::to_string(kNobody),
+                                             "--regid=" + std::to_string(kNobody), "--clear-groups"});
+            const std::string setpriv = FindProgram("setpriv");
+            if (setpriv.empty()) GTEST_SKIP() << "setpriv (Debian package util-linux) is not installed";
+            program.insert(program.begin(), setpriv);
+        }
+        GameProcess game(program.front(), {program.begin() + 1, program.end()}, Environment());
+        EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+        const std::string& text = game.ErrorText();
+        const std::string said = "The log file " + LogFile().string() + " cannot be written" + c.why +
+                                 ": the game runs without a log.\n";
+        const std::size_t at = text.find(said);
+        EXPECT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.find("runs without a log", at + said.size()), std::string::npos) << text;
+        EXPECT_NE(text.find("varnok: first frame presented"), std::string::npos) << text;
+    }
+}
+
 // Under a file-size limit of nothing (`ulimit -f 0`) every write to a file
 // fails: the log cannot take a line. The game goes on to its menu and ends
 // normally; a write past the limit is an error it already meets, not the
 // signal that would end it.
 TEST_F(StartUpTest, AFileSizeLimitOfNothingEndsNoStartUp) {
-#if defined(__SANITIZE_THREAD__) || defined(VARNOK_CLANG_TSAN)
+#if defined(VARNOK_THREAD_SANITIZER)
     GTEST_SKIP() << "ThreadSanitizer's runtime writes a file of its own before main, which the limit refuses";
 #endif
     GameProcess game("/bin/sh",

@@ -126,17 +126,19 @@ protected:
     std::string HubPath(const std::vector<int>& steps) {
         WaitForInput();
         EXPECT_EQ(ClickView(320, 300, 2), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WaitForInput();
         // The hub opens as it was left: its sub-menus closed first.
         Keys({"Left", "Left", "Left", "Left"});
-        for (int down : steps) {
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            const int down = steps[step];
             // From the first row (Up stops there): the hub keeps its cursor
             // where it was left.
             std::vector<std::string> keys(8, "Up");
             keys.insert(keys.end(), static_cast<std::size_t>(down), "Down");
             keys.push_back("Return");
             Keys(keys);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // A sub-menu takes the next keys once it has opened.
+            if (step + 1 < steps.size()) WaitForInput();
         }
         return EnteredMenu(kAnswer);
     }
@@ -242,7 +244,8 @@ TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTh
         static_cast<int>(SceneKey("playersearchmenu.mnu", "PCSS_SEARCH", "m_title_height", 35)) + 10;
     WaitForInput();
     EXPECT_EQ(ClickView(sheet.x - sheet.w / 2 + 50, firstRow, 3), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The pop-up is open once a picture is written after the click.
+    WaitForInput();
     Keys({"Down", "Return"});
     ASSERT_EQ(EnteredMenu(kAnswer), "bidmademenu.mnu");
     const std::map<std::string, std::string> answer = NextTexts("bidmademenu.mnu", {"Name", "Club"});

@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/shell/game_process.h"
@@ -45,10 +45,18 @@ protected:
     }
 
     // The 640 x 512 view of a capture of the game's window, kept under
-    // `name`.
-    Screen Capture(const std::string& name) {
-        // What the last input changed is drawn in the next frames.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // `name`, once the game has drawn what the input sent before changed (a
+    // picture it writes proves the input taken) and, given `shows`, once the
+    // view shows that (captured again until then, within the answer time).
+    Screen Capture(const std::string& name, const std::function<bool(const Screen&)>& shows = nullptr) {
+        const auto until = std::chrono::steady_clock::now() + UnderLoad(kAnswer);
+        for (;;) {
+            EXPECT_FALSE(Shoot().empty()) << game_->ErrorText();
+            const Screen view = CaptureNow(name);
+            if (!shows || shows(view) || std::chrono::steady_clock::now() >= until) return view;
+        }
+    }
+    Screen CaptureNow(const std::string& name) {
         const std::string dump = (dir_.path() / "window.xwd").string();
         GameProcess capture(FindProgram("xwd"),
                             {"-name", "Varnok", "-silent", "-display", display_, "-out", dump}, {});
@@ -132,9 +140,10 @@ TEST_F(UsableScreensTest, TheHubsThirdLevelTheClubSquadsBarAndATrainingSlotsFocu
     // The hub by the middle button; WORLD (its fifth row), the first
     // country, its first league: the league's clubs open at the third level.
     ASSERT_EQ(ClickView(320, 300, 2), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(Shoot().empty());
     Keys({"Down", "Down", "Down", "Down", "Right", "Right", "Right"});
-    const Screen third = Capture("hub_third_level");
+    const Screen third = Capture(
+        "hub_third_level", [](const Screen& view) { return CountInColumns(view, 400, 620, kWhite) > 300; });
     // The clubs' rows (white letters, the highlighted row's white bar) stand
     // right of the hub and end before the window's right edge, where the
     // third level's names were once cut: the panel keeps its right cap and
@@ -157,7 +166,8 @@ TEST_F(UsableScreensTest, TheHubsThirdLevelTheClubSquadsBarAndATrainingSlotsFocu
     const int barX = sheet.x + sheet.w / 2 + 8;
     const int trackTop = sheet.y + 10 - 98;
     const int trackBottom = sheet.y + 10 + 98;
-    const Screen top = Capture("club_page");
+    const Screen top = Capture(
+        "club_page", [&](const Screen& view) { return WhiteRows(view, barX, trackTop, sheet.y) > 20; });
     const int upperThumb = WhiteRows(top, barX, trackTop, sheet.y);
     EXPECT_GT(upperThumb, 20) << "the thumb does not stand at the top of the bar";
     EXPECT_EQ(WhiteRows(top, barX, sheet.y + 40, trackBottom), 0);
@@ -186,7 +196,9 @@ TEST_F(UsableScreensTest, TheHubsThirdLevelTheClubSquadsBarAndATrainingSlotsFocu
                        "mouseup",
                        "1"}),
               0);
-    const Screen bottom = Capture("club_page_last_player");
+    const Screen bottom = Capture("club_page_last_player", [&](const Screen& view) {
+        return WhiteRows(view, barX, sheet.y + 40, trackBottom) > 20;
+    });
     EXPECT_GT(WhiteRows(bottom, barX, sheet.y + 40, trackBottom), 20) << "the thumb did not reach the bottom";
     EXPECT_EQ(WhiteRows(bottom, barX, trackTop, sheet.y - 20), 0);
     // The rows changed: other players stand in them.
@@ -230,8 +242,9 @@ TEST_F(UsableScreensTest, TheHubsThirdLevelTheClubSquadsBarAndATrainingSlotsFocu
     // One step sideways: the frame moves to the next session of the day.
     const bool last = on % 6 == 5;
     Keys({last ? "Left" : "Right"});
-    const Screen moved = Capture("training_slot_focus");
     const int next = on + (last ? -1 : 1);
+    const Screen moved =
+        Capture("training_slot_focus", [&](const Screen& view) { return framedSlot(view) == next; });
     EXPECT_EQ(framedSlot(moved), next) << "the frame did not follow the keys";
     EXPECT_LT(
         FramePixels(moved, slots[static_cast<std::size_t>(on)].x, slots[static_cast<std::size_t>(on)].y), 20)

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/shell/wait_scale.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
@@ -34,10 +35,10 @@ protected:
         const std::filesystem::path file = user_ / "varnok" / name;
         for (int attempt = 0; attempt < 100; ++attempt) {
             if (Xdotool({"key", "Print"}) != 0) return false;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            const auto until = std::chrono::steady_clock::now() + UnderLoad(std::chrono::seconds(1));
             while (std::chrono::steady_clock::now() < until) {
                 if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return true;
-                std::this_thread::yield();
+                std::this_thread::sleep_for(kPictureLookEvery);
             }
         }
         return false;

@@ -65,7 +65,7 @@ public:
     // The name of the next file created whose name ends in `suffix`, or
     // empty when none comes within `deadline`.
     std::string NextCreated(const std::string& suffix, std::chrono::milliseconds deadline) {
-        const auto until = std::chrono::steady_clock::now() + deadline;
+        const auto until = std::chrono::steady_clock::now() + UnderLoad(deadline);
         alignas(inotify_event) char buffer[4096];
         while (fd_ >= 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -158,7 +158,7 @@ protected:
             const std::filesystem::path picture = folder / temporary.substr(0, temporary.size() - 4);
             // Shoot() takes the next number on.
             shot_ = std::atoi(temporary.c_str() + std::string("screen").size());
-            const auto until = std::chrono::steady_clock::now() + kDeadline;
+            const auto until = std::chrono::steady_clock::now() + UnderLoad(kDeadline);
             std::error_code error;
             while (!std::filesystem::exists(picture, error) && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -88,7 +88,7 @@ protected:
     // Waits (bounded) until the window's geometry satisfies `ready`.
     bool WaitForGeometry(const std::function<bool(int, int, int, int)>& ready, std::string* last) {
         int x = 0, y = 0, w = 0, h = 0;
-        for (const auto until = std::chrono::steady_clock::now() + kWait; Before(until);) {
+        for (const auto until = std::chrono::steady_clock::now() + UnderLoad(kWait); Before(until);) {
             if (Geometry(&x, &y, &w, &h) && ready(x, y, w, h)) return true;
         }
         *last =
@@ -205,7 +205,7 @@ TEST_F(WindowRulesTest, SigtermWhileTheCloseQuestionWaitsEndsTheGameAndKeepsItsP
     // The box is a window of its own beside the game's, named by the
     // question's caption.
     bool shown = false;
-    for (const auto until = std::chrono::steady_clock::now() + kWait; Before(until) && !shown;) {
+    for (const auto until = std::chrono::steady_clock::now() + UnderLoad(kWait); Before(until) && !shown;) {
         GameProcess count(
             "/bin/sh",
             {"-c", "test \"$(xdotool search --onlyvisible --name '^(Quit )?Varnok$' | wc -l)\" -ge 2"},

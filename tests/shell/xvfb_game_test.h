@@ -130,6 +130,8 @@ inline SceneBox SceneElementBox(const std::string& menuFile, const std::string& 
 class XvfbGameTest : public ::testing::Test {
 protected:
     static constexpr auto kGameDeadline = std::chrono::seconds(120) * kWaitScale;
+    // How often Shoot looks for the picture (without taking a core from the game).
+    static constexpr auto kPictureLookEvery = std::chrono::milliseconds(10);
 
     // Starts the display (of `screen` size) and the game on the sample data
     // (with `extra` in its environment and `arguments` on its command line),
@@ -204,16 +206,29 @@ protected:
     }
     // Presses Print Screen until the game writes its next picture (it
     // acts on the key's release, once the screen takes keys); the path, or
-    // empty when none came (bounded).
+    // empty when none came (bounded). A picture that an earlier press wrote
+    // late is passed over first: only one written after this press proves
+    // that the game has taken every input sent before it.
     std::filesystem::path Shoot() {
-        const std::filesystem::path file = user_ / "varnok" / ("screen" + std::to_string(++shot_) + ".png");
+        const auto picture = [this](int number) {
+            return user_ / "varnok" / ("screen" + std::to_string(number) + ".png");
+        };
+        const auto written = [](const std::filesystem::path& file) {
+            std::error_code error;
+            return std::filesystem::file_size(file, error) > 0 && !error;
+        };
+        while (written(picture(shot_ + 1))) ++shot_;
         for (int attempt = 0; attempt < 50; ++attempt) {
             if (Xdotool({"key", "Print"}) != 0) return {};
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            // A press is given a second on a quiet machine before the next.
+            const auto until = std::chrono::steady_clock::now() + UnderLoad(std::chrono::seconds(1));
             while (std::chrono::steady_clock::now() < until) {
-                std::error_code error;
-                if (std::filesystem::file_size(file, error) > 0 && !error) return file;
-                std::this_thread::yield();
+                if (written(picture(shot_ + 1))) {
+                    // Presses repeated under load may each have written one.
+                    while (written(picture(shot_ + 1))) ++shot_;
+                    return picture(shot_);
+                }
+                std::this_thread::sleep_for(kPictureLookEvery);
             }
         }
         return {};

@@ -4,19 +4,14 @@
 
 #include <string>
 
+#include "base/sanitizers.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_run.h"
 
 namespace varnok::test {
 
-// GCC names a sanitizer with __SANITIZE_*__, clang through __has_feature.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VARNOK_TOOL_RUN_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(VARNOK_TOOL_RUN_SANITIZED)
+#if defined(VARNOK_ANY_SANITIZER)
 // Sanitizers reserve more address space than any sensible limit.
 inline constexpr const char* kMemoryLimit = "";
 #else

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/sanitizers.h"
 #include "base/time_units.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
@@ -25,7 +26,7 @@
 #include "world/manager_table.h"
 #include "world/staff_tables.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VARNOK_ANY_SANITIZER)
 // The sanitizer runtime's allocator figure (its header ships with clang
 // only; the runtimes of both compilers export the function).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
