@@ -253,7 +253,14 @@ TEST_F(FormatterStaffTest, AScoutSentRightSidedReportsRightSidedPlayersAsTheSear
     frontend::PlayerSearch().ageBand = kSearchAgeAny;
     frontend::PlayerSearch().clubCountry = club->m_country;
 
-    // Sent on the search, and the user's yes to it (the message's first answer).
+    // Sent on the search; the user says yes to it (the message's first
+    // answer) once it has come in, the next day.
+    auto passDay = [this] {
+        const std::uint32_t target = Now() + 1440;
+        world_->Clock().SetTarget(target);
+        for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
+        return Now() >= target;
+    };
     ui::cUI_FieldRequest send;
     send.inputRef = scout->GetRef();
     send.mode = 1;
@@ -265,19 +272,15 @@ TEST_F(FormatterStaffTest, AScoutSentRightSidedReportsRightSidedPlayersAsTheSear
         if (m && m->id == 377 && m->subject == scout->GetRef()) slot = s;
     }
     ASSERT_NE(slot, 0) << "no message 377 about the scout";
+    ASSERT_TRUE(passDay());
     ui::cUI_FieldRequest yes;
     yes.inputRef = ObjectRef(static_cast<std::uint16_t>(slot), 0);
     yes.mode = 1;
-    Ask(yes, kInboxContext, kOpenMessage);
+    ASSERT_EQ(Ask(yes, kInboxContext, kOpenMessage), 1);
     ASSERT_EQ(scout->state, Scout::kSearchCountry);
 
     // Days pass until he reports the players he found.
-    for (std::int32_t day = 0; day < 30 && scout->found.empty(); ++day) {
-        const std::uint32_t target = Now() + 1440;
-        world_->Clock().SetTarget(target);
-        for (std::int32_t run = 0; run < 8 && Now() < target; ++run) world_->WorkerTick();
-        ASSERT_GE(Now(), target) << "day " << day;
-    }
+    for (std::int32_t day = 0; day < 30 && scout->found.empty(); ++day) ASSERT_TRUE(passDay()) << day;
     ASSERT_FALSE(scout->found.empty()) << "no players found in 30 days";
     for (const ObjectRef& ref : scout->found) {
         const Player* player = refs::ToPlayer(ref);

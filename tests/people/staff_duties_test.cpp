@@ -384,6 +384,7 @@ TEST_F(StaffDuties, FitsSearchByAgePositionSideWindowAndClub) {
     EXPECT_TRUE(scout.FitsSearch(fits, 60, 70));
     // Each side filter fits the players of the side it names, every one of
     // them and no other; "any" fits all, a filter outside the list none.
+    scout.positionFilter = 5;  // any position
     std::vector<const Player*> everyPosition;
     for (std::uint8_t code = kFirstPositionCode; code <= kLastPositionCode; ++code)
         everyPosition.push_back(&AddPlayer(static_cast<std::uint16_t>(30 + code), code, 65, 24, &other));

@@ -337,11 +337,12 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
 // reviews of every club over every player. The checksums were taken before
 // those went through the fixture system's club index and worked each
 // club's strength out once per review; the same seeds give the same worlds.
-// (Taken again when no squad kept two players of one name: the checksums
-// count the players' name ids, and the worlds' streams are unchanged.)
+// (Taken again when no squad kept two players of one name, and again when
+// none kept two of one short name: the checksums count the players' name
+// ids, and the worlds' streams are unchanged.)
 TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
-    EXPECT_EQ(FormatChecksum(SeedEight(400).checksum), "e1b8adf36d395106");
-    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "8be6a8fffed3caa0");
+    EXPECT_EQ(FormatChecksum(SeedEight(400).checksum), "19a05e1444829ea2");
+    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "8fd4c5dbed14a07d");
     // A human user at club 3: his matches played live, his club skipped by
     // the bid reviews (taken again when a player leaving his club stopped
     // leaving the user's own tactic a man short, and again when his
@@ -353,7 +354,7 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     options.userClub = 3;
     const WorldRunResult user = RunWorld(options);
     ASSERT_EQ(user.code, 0) << user.error;
-    EXPECT_EQ(FormatChecksum(user.checksum), "4b2d6f109e47dba9");
+    EXPECT_EQ(FormatChecksum(user.checksum), "974eaf02c3c8ebb6");
 }
 
 // Nobody retires in 2006: the first career of seed 8 ends on 18 March 2007
