@@ -24,6 +24,7 @@
 #include "people/user_manager.h"
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
+#include "tests/support/text_layout.h"
 #include "ui/elements/element.h"
 #include "ui/elements/row_source.h"
 #include "ui/elements/select_box.h"
@@ -91,6 +92,33 @@ TEST_F(ScreenLayoutTest, TheNewGamesSpinnersHoldEveryItemBetweenTheirArrows) {
             renderer_.DrawFrame();
         }
     }
+}
+
+// Every choice of the staff search's four spinners is drawn between its
+// arrows, read from the quads the spinner builds: a long kind ("COMMERCIAL
+// MANAGER", "GOALKEEPING COACH") squeezed into its room once slid onto the
+// left arrow and left a gap before the right one.
+TEST_F(ScreenLayoutTest, TheStaffSearchsSpinnersDrawEveryChoiceBetweenTheirArrows) {
+    Load("menus\\STAFFSEARCHMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    std::int32_t squeezed = 0;
+    for (const char* name : {"StaffKind", "StaffAbility", "StaffAge", "StaffCountry"}) {
+        ui::UIP_SELECTBOX* box = Box(name);
+        ASSERT_NE(box, nullptr) << name;
+        renderer_.DrawFrame();
+        ASSERT_GT(box->ItemCount(), 1) << name;
+        for (std::int32_t item = 0; item < box->ItemCount(); ++item) {
+            if (box->ShownTextWidth() < static_cast<float>(box->TextWidth())) ++squeezed;
+            for (const std::string& fault : test::LayoutFaults(test::VisibleTextInk(renderer_.Scene())))
+                ADD_FAILURE() << name << " item " << item << ": " << fault;
+            box->OnRight(true, 0.0f);
+            box->OnRight(false, 0.0f);
+            renderer_.DrawFrame();
+            renderer_.DrawFrame();
+        }
+    }
+    // The long kinds were among them.
+    EXPECT_GE(squeezed, 2);
 }
 
 // The tactics' four settings show each of their values between the arrows
