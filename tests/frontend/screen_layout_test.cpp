@@ -121,6 +121,31 @@ TEST_F(ScreenLayoutTest, TheStaffSearchsSpinnersDrawEveryChoiceBetweenTheirArrow
     EXPECT_GE(squeezed, 2);
 }
 
+// The watched match's scorer lines stand clear of the pitch panel, whose
+// markers stay on it (the home side's once stood inside its foot, under the
+// shirts), each with room for two lines of its font.
+TEST_F(ScreenLayoutTest, TheMatchsScorerLinesStandClearOfThePitch) {
+    Load("menus\\MATCHMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    const ui::cUI_Element* pitch = renderer_.Scene().FindElementByName("MNU_PITCH_POS");
+    ASSERT_NE(pitch, nullptr);
+    const ui::Float3 p = pitch->GetWorldPosition(false);
+    const float pitchLeft = p.x - pitch->GetScaledWidth() / 2.0f;
+    const float pitchRight = p.x + pitch->GetScaledWidth() / 2.0f;
+    const float pitchBottom = p.y + pitch->GetScaledHeight() / 2.0f;
+    for (const char* name : {"val_match_home_scorers", "val_match_away_scorers"}) {
+        const auto* text = dynamic_cast<const ui::cUI_Text*>(renderer_.Scene().FindElementByName(name));
+        ASSERT_NE(text, nullptr) << name;
+        ASSERT_NE(text->Font(), nullptr) << name;
+        const ui::Float3 t = text->GetWorldPosition(false);
+        const float top = t.y - text->GetScaledHeight() / 2.0f;
+        const float left = t.x - text->GetScaledWidth() / 2.0f;
+        const float right = t.x + text->GetScaledWidth() / 2.0f;
+        EXPECT_TRUE(top >= pitchBottom - 0.5f || left >= pitchRight || right <= pitchLeft) << name;
+        EXPECT_GE(text->GetScaledHeight(), 2.0f * text->Font()->LineHeight()) << name;
+    }
+}
+
 // The tactics' four settings show each of their values between the arrows
 // ("Patient passing" and "Zonal marking" once overran them), and the
 // captain's button every player of the squad; each on its tab's page.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "base/base_string.h"
 #include "base/r2_cursor.h"
@@ -295,7 +296,10 @@ std::int32_t UIP_SELECTBOX::RefreshDataField() {
     value_ = request.value;
     queuedStep_ = 0;
     SetSelectedRef(request.resultRef);
+    // The shown text as the box will hold it (upper-cased when forced).
+    const std::string before = text_.data();
     SetText(request.Text());
+    if (before != text_.data()) TraceShown(*this, "text", text_.data());
     SetIcon(request.iconPage, request.iconUV.data());
     rows_.SetMark(0, ItemPosition());
     SetFlagA(flag_a::kDataDirty, false);
