@@ -49,10 +49,13 @@ void SetIconName(ui::cUI_FieldRequest& request, const char* name) {
     std::snprintf(request.iconName.data(), request.iconName.size(), "%s", name ? name : "");
 }
 
-// The running competition of a type-63 reference's index, or null.
+// The running competition of a type-63 reference's index, or null. The
+// index is a slot of the competition system's table, whose links take slots
+// too: a competition's slot can lie past the number of competitions, so the
+// slot itself is checked (not that count).
 Competition* RunningCompetition(ObjectRef ref) {
     GameWorld* world = CurrentWorld();
-    if (!world || ref.index == 0 || ref.index >= world->Competitions().CompetitionCount()) return nullptr;
+    if (!world || ref.index == 0) return nullptr;
     return world->Competitions().GetCompetition(ref.index);
 }
 
@@ -467,15 +470,18 @@ std::int32_t LeagueClubsByNameId(ui::cUI_FieldRequest* request) {
 
 constexpr std::int32_t kCupRounds = 18;
 
-// Appends either every competition of the round type or only the first (an
-// empty reference when the round has none yet).
+// Appends either every competition of the round type or only the first.
+// Every round of a cup has its running competition from the season's start,
+// drawn or not: a round type without one is a round the cup does not have,
+// and gets no row (an empty row would stand for a round never played).
 void AppendRound(RefList& rows, const CompetitionDefinition& definition, std::uint32_t roundType, bool all) {
     GameWorld* world = CurrentWorld();
     RefList found;
     found.Allocate(50);
     world->Competitions().ListByDefinitionAndRoundType(roundType, definition.GetRef(), &found);
-    if (!all || found.Count() == 0) {
-        rows.Add(found.Count() > 0 ? *found.At(0) : ObjectRef{});
+    if (found.Count() == 0) return;
+    if (!all) {
+        rows.Add(*found.At(0));
         return;
     }
     for (const ObjectRef& ref : found) rows.Add(ref);
@@ -575,16 +581,69 @@ std::int32_t CompetitionFixtures(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
+// The round labels by position: 0 "First round" to 7 "Final".
+constexpr std::int32_t kFirstRoundLabel = 514;
+constexpr std::int32_t kRoundLabels = 8;
+// A cup's group in its rounds' list ("Group 2") and whether a round is
+// drawn.
+constexpr std::int32_t kGroupString = 966;
+constexpr std::int32_t kDrawToComeString = 967;
+constexpr std::int32_t kDrawMadeString = 968;
+
 std::int32_t RoundLabel(ui::cUI_FieldRequest* request) {
     if (!request->owner) return 0;
     const std::int32_t r = request->owner->GetNavStore().index;
-    if (r < 0 || r > 7) return 0;
-    request->SetText(LanguageText(514 + r));
+    if (r < 0 || r >= kRoundLabels) return 0;
+    request->SetText(LanguageText(kFirstRoundLabel + r));
     for (char* c = request->text.data(); *c; ++c) {
         if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
     }
     request->value = r;
     request->resultRef = request->inputRef;
+    return 1;
+}
+
+// The competition of a row of the cup's rounds (420), or null for a row
+// whose round has none.
+const Competition* CupRoundOfRow(const ui::cUI_FieldRequest& request) {
+    return request.inputRef.type == kRunningType ? RunningCompetition(request.inputRef) : nullptr;
+}
+
+// A row of the cup's rounds named for a reader, drawn or not: a group of the
+// group stage by its number among the cup's groups ("Group 2"; the groups
+// share the cup's own name), another round by its round's name
+// ("Quarter-finals"). 0 for a row without a competition.
+std::int32_t CupRoundName(ui::cUI_FieldRequest* request) {
+    const Competition* competition = CupRoundOfRow(*request);
+    if (!competition) return 0;
+    const std::uint32_t roundType = competition->RoundType();
+    request->resultRef = competition->GetRef();
+    if (roundType != Competition::kRoundLeague) {
+        request->SetText(Competition::RoundTypeName(roundType));
+        return 1;
+    }
+    const CompetitionDefinition* definition = competition->GetDefinition();
+    RefList groups;
+    groups.Allocate(50);
+    if (definition)
+        CurrentWorld()->Competitions().ListByDefinitionAndRoundType(roundType, definition->GetRef(), &groups);
+    std::int32_t number = 1;
+    while (number <= groups.Count() && groups.At(number - 1)->index != competition->GetRef().index) ++number;
+    request->Format("%s %d", LanguageText(kGroupString), number);
+    request->value = number;
+    return 1;
+}
+
+// Whether the round of a row of the cup's rounds is drawn: "To come" until
+// its competition has made its fixtures, then "Made". 0 for a row without a
+// competition.
+std::int32_t CupRoundDraw(ui::cUI_FieldRequest* request) {
+    const Competition* competition = CupRoundOfRow(*request);
+    if (!competition) return 0;
+    const bool drawn = competition->FixturesMade();
+    request->SetText(LanguageText(drawn ? kDrawMadeString : kDrawToComeString));
+    request->value = drawn ? 1 : 0;
+    request->resultRef = competition->GetRef();
     return 1;
 }
 
@@ -650,6 +709,8 @@ void RegisterFieldsContext16(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 702, CupGroupStages, 0);
     registry.RegisterField(kContext, 422, CompetitionFixtures, 0);
     registry.RegisterField(kContext, 704, RoundLabel, 0);
+    registry.RegisterField(kContext, 421, CupRoundName, 0);
+    registry.RegisterField(kContext, 410, CupRoundDraw, 0);
 }
 
 void RegisterFieldsContext32(ui::cUI_DataRegistry& registry) {

@@ -17,8 +17,10 @@
 #include "base/object_types.h"
 #include "base/output_hooks.h"
 #include "base/packed_date.h"
+#include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
+#include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
@@ -215,12 +217,24 @@ std::int32_t QuestHomeWhere(std::int32_t*, cFR_If*) {
 }
 
 // Why the user's holiday window is shut today (GetHolidayWindow's tests,
-// in its order): a waiting message, or the season's matches.
+// in its order): a waiting message; the club's next league match tomorrow
+// (the day fast-forward stops on) or today; else the season's matches.
 std::int32_t FastForwardRefusalReason(GameWorld& world, const UserManager& user) {
     const MessageManager& informer = world.Informer();
     if (informer.FindById(kGroundNewsMessage) > 0) return kFastForwardMessageWaits;
     if (!user.GetClubRef().IsClub() && informer.FindById(kJobOfferMessage) > 0)
         return kFastForwardJobOfferWaits;
+    const Club* club = refs::ToClub(user.GetClubRef());
+    const Competition* league = club ? club->RunningLeague(nullptr) : nullptr;
+    const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
+    const Fixture* next =
+        league && fixtures ? fixtures->FindNextFixture(club->m_ref, league->GetRef(), 0, 0) : nullptr;
+    if (next) {
+        const std::uint32_t today = world.Clock().GetMinutes() / kDayMinutes;
+        const std::uint32_t matchDay = next->KickOffMinutes() / kDayMinutes;
+        if (matchDay == today + 1) return kFastForwardMatchTomorrow;
+        if (matchDay == today) return kFastForwardMatchToday;
+    }
     return kFastForwardInSeason;
 }
 

@@ -28,9 +28,11 @@ inline std::int32_t FastForwardStopRequest = 0;
 // started, or nothing to say); home clears it once said.
 enum FastForwardRefusal : std::int32_t {
     kFastForwardStarted = 0,
-    kFastForwardInSeason = 1,      // the season's matches are on
-    kFastForwardMessageWaits = 2,  // the board's message about the ground waits
-    kFastForwardJobOfferWaits = 3  // a job offer waits (no club)
+    kFastForwardInSeason = 1,       // the season's matches are on
+    kFastForwardMessageWaits = 2,   // the board's message about the ground waits
+    kFastForwardJobOfferWaits = 3,  // a job offer waits (no club)
+    kFastForwardMatchTomorrow = 4,  // the club's next match is tomorrow
+    kFastForwardMatchToday = 5      // the club's next match is today
 };
 inline std::int32_t FastForwardRefused = kFastForwardStarted;
 

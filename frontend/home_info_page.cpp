@@ -45,8 +45,8 @@ constexpr std::int32_t kScoutRoom = 10;
 // The home and away words; their first letter marks the side.
 constexpr std::int32_t kHomeWord = 917;
 constexpr std::int32_t kAwayWord = 918;
-// Why FAST FWD did not start, by FastForwardRefusal (1..3).
-constexpr std::int32_t kRefusalWords[] = {980, 981, 982};
+// Why FAST FWD did not start, by FastForwardRefusal (1..5).
+constexpr std::int32_t kRefusalWords[] = {980, 981, 982, 976, 977};
 // A save just written: "Game saved in slot" and its number.
 constexpr std::int32_t kSavedWords = 984;
 
@@ -190,7 +190,7 @@ void ShowNextMatch(const Club& club) {
 void ShowNotice(bool dayPassed) {
     if (!g_page.notice) return;
     const std::int32_t refusal = FastForwardRefused;
-    if (refusal >= kFastForwardInSeason && refusal <= kFastForwardJobOfferWaits) {
+    if (refusal >= kFastForwardInSeason && refusal <= kFastForwardMatchToday) {
         g_page.notice->SetDataText(LanguageText(kRefusalWords[refusal - 1]));
         FastForwardRefused = kFastForwardStarted;
     } else if (SavedSlotNotice > 0) {

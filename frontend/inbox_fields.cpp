@@ -14,6 +14,7 @@
 #include "frontend/field_registrars.h"
 #include "frontend/field_text.h"
 #include "frontend/match_day.h"
+#include "frontend/negotiation_fields.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_definition.h"
 #include "inbox/message_manager.h"
@@ -282,15 +283,21 @@ std::int32_t InboxFieldChoice(ui::cUI_FieldRequest* request) {
     if (!player) return 0;
     if (player->IsIdle()) return 1;
     ScriptPrompt& prompt = player->Prompt();
-    // Never an empty spinner: without answers it names what ANSWER does.
-    const bool wordOnly = prompt.answerCount == 0;
+    // While a form waits, ANSWER sends it whatever the partner's last words
+    // offered: its one answer names the offer. Never an empty spinner:
+    // without answers it names what ANSWER does.
+    const std::string offer = PendingOfferWords();
+    const bool wordOnly = prompt.answerCount == 0 || !offer.empty();
     if (!request->source) return wordOnly ? 1 : prompt.answerCount;
     const std::int32_t row = request->row;
     if (wordOnly) {
         if (row != 0) return 0;
         request->value = 0;
-        request->SetText(
-            LanguageText(player->IsAtAction() ? kAnswerOpensTheFormString : kAnswerLeavesTheTalkString));
+        if (!offer.empty())
+            request->SetText(offer.c_str());
+        else
+            request->SetText(
+                LanguageText(player->IsAtAction() ? kAnswerOpensTheFormString : kAnswerLeavesTheTalkString));
         return 1;
     }
     if (row < 0 || row >= ScriptPrompt::kAnswers) return 0;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "economy/loan.h"
+#include "economy/money_formatter.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
 #include "frontend/field_format.h"
@@ -475,7 +477,48 @@ std::int32_t TermsPlayer(cUI_FieldRequest* request) {
     return ShowPlayer(request, refs::ToPlayerUnchecked(panel.form.player));
 }
 
+// The words of the answer that sends a waiting form: the offer named by
+// its leading figure.
+constexpr std::int32_t kOfferFeeString = 1001;
+constexpr std::int32_t kOfferWageString = 1002;
+constexpr std::int32_t kOfferSalaryString = 1003;
+constexpr std::int32_t kAskSalaryString = 1004;
+constexpr std::int32_t kForString = 1005;
+constexpr std::int32_t kTermsAsTheyStandString = 1006;
+
+// The amount as money, without the blank the formatter may lead with.
+std::string MoneyText(std::int32_t amount) {
+    const MoneyFormatter* money = GetMoneyFormatter();
+    std::string text = money ? money->Format(amount, 1) : std::to_string(amount);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+// "<words> <amount>." or, with years, "<words> <amount> for <n> years.".
+std::string OfferWords(std::int32_t words, std::int32_t amount, std::int32_t years = 0) {
+    std::string text = std::string(LanguageText(words)) + " " + MoneyText(amount);
+    if (years > 0) {
+        text += std::string(" ") + LanguageText(kForString) + " " + std::to_string(years) + " " +
+                LanguageText(years == 1 ? kYearString : kYearsString);
+    }
+    return text + ".";
+}
+
 }  // namespace
+
+std::string PendingOfferWords() {
+    GameWorld* world = CurrentWorld();
+    const ScriptPlayer* player = world ? world->GetUserScriptPlayer() : nullptr;
+    if (!player || player->Prompt().pendingAction == 0 || !player->HasForm()) return {};
+    if (Panel<BidForm> bid; bid.Load()) return OfferWords(kOfferFeeString, bid.form.fee.value);
+    if (Panel<TermsForm> terms; terms.Load())
+        return OfferWords(kOfferWageString, terms.form.wage.value, terms.form.years.value);
+    if (Panel<StaffTermsForm> staff; staff.Load())
+        return OfferWords(kOfferSalaryString, staff.form.salary.value, staff.form.years.value);
+    if (Panel<ManagerTermsForm> own; own.Load())
+        return OfferWords(kAskSalaryString, own.form.salary.value, own.form.years.value);
+    return LanguageText(kTermsAsTheyStandString);
+}
 
 void RegisterFieldsContext27(ui::cUI_DataRegistry& registry) {
     constexpr std::int32_t kContext = 27;

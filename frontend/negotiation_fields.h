@@ -10,6 +10,7 @@
 // user, a script player or a form of the context's shape, a field answers 0.
 
 #include <cstdint>
+#include <string>
 
 namespace varnok::ui {
 class cUI_DataRegistry;
@@ -22,5 +23,10 @@ void RegisterFieldsContext28(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext29(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext30(ui::cUI_DataRegistry& registry);
 void RegisterFieldsContext31(ui::cUI_DataRegistry& registry);
+
+// What ANSWER says while a deferred action's form waits in the current
+// user's script player: the offer it sends, named by its leading figure
+// ("I offer a fee of 4,200,000."); empty when no form waits.
+std::string PendingOfferWords();
 
 }  // namespace varnok::frontend

@@ -210,10 +210,14 @@ std::int32_t TreeInitGroup7(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem
     return 1;
 }
 
+// The game group's middle row opens the settings (chart menu 2511) and is
+// named for them.
+constexpr std::int32_t kSettingsRowString = 978;
+
 std::int32_t TreeInitGroup8(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
     menu.SetItems(nullptr, 3);
     SetJump(*menu.Item(0), 911, 1763, ui::kFlowMenu);
-    SetJump(*menu.Item(1), 840, 2511, ui::kFlowMenu);
+    SetJump(*menu.Item(1), kSettingsRowString, 2511, ui::kFlowMenu);
     SetJump(*menu.Item(2), 910, 1765, ui::kFlowMenu);
     return 1;
 }

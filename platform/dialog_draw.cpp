@@ -410,7 +410,15 @@ void DialogSession::DrawList(Canvas& canvas, const Control& control) const {
     for (const ListColumn& column : control.columns) {
         canvas.Fill(left, r.y + 2, column.width, row, kColourFace);
         canvas.Bevel(left, r.y + 2, column.width, row, true);
-        canvas.Text(left + 4, r.y + 3, column.title, kColourText);
+        // A title longer than its column is cut at the column's edge, as
+        // its cells are, never run on under the next title.
+        const std::int32_t clipX = std::max(left, r.x + 2);
+        const std::int32_t clipRight = std::min(left + column.width, r.x + r.w - 2);
+        if (clipRight > clipX) {
+            canvas.SetClip(clipX, r.y + 2, clipRight - clipX, row);
+            canvas.Text(left + 4, r.y + 3, column.title, kColourText);
+        }
+        canvas.SetClip(r.x + 2, r.y + 2, r.w - 4, bottom - r.y - 2);
         left += column.width;
     }
     const std::int32_t first = ListTop(control.id);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "competitions/competition.h"
@@ -199,34 +200,75 @@ TEST_F(CurrentScreensTest, EachCompetitionOfTheHubShowsItsOwnNameAndClubs) {
     EXPECT_GE(cups, 1);
 }
 
-// A cup's screen once its first round is played (the Albrenn Cup's starts in
-// September): the chosen round's fixtures, each between two clubs of the
-// cup, and their results.
-TEST_F(CurrentScreensTest, ACupsScreenShowsTheChosenRoundsFixtures) {
+// A cup's screen before its draw and after it, through the hub's
+// competitions: every round is named ("Quarter-finals"; the Continental
+// Champions Cup's two groups "Group 1" and "Group 2", not the cup's name
+// twice) with its draw "To come", where the rows once stood blank; once the
+// Albrenn Cup's quarter-finals are drawn (September) their draw reads
+// "Made" and the round shows its fixtures, each between two clubs of the
+// cup.
+TEST_F(CurrentScreensTest, ACupsScreenNamesItsRoundsBeforeTheDrawAndShowsTheDrawnRound) {
     Click("QuickStart");
-    PassDays(100);
-    if (HasFatalFailure()) return;
-    // The cup's row of the user's country in the hub's competitions.
     const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
     ASSERT_NE(club, nullptr);
-    ui::cUI_TreeItem country;
-    country.object = refs::ToCompetition(club->m_league)->Country();
-    std::unique_ptr<ui::cUI_TreeMenu> menu(ui::CreateTreeMenu(kCountryCompetitionsKind, nullptr, &country));
-    ASSERT_NE(menu, nullptr);
-    std::int32_t row = 0;
-    while (row < menu->ItemCount() && !(menu->Item(row)->object == ObjectRef(40, ObjectType::kCupDefinition)))
-        ++row;
-    ASSERT_LT(row, menu->ItemCount());
-    for (std::int32_t i = 0; i < row; ++i) menu->OnDown(true, 1.0f);
-    menu->OnAccept(false, 0.0f);
-    Settle();
-    ASSERT_EQ(Screen(), "cupmenu.mnu");
-    ShowFrames(12);
+    const ObjectRef home = refs::ToCompetition(club->m_league)->Country();
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    // The cup's screen opened from its row of the competitions of the
+    // country (none: all countries); its rounds' names and draws.
+    auto openCup = [&](std::uint16_t id, ObjectRef country) {
+        ui::cUI_TreeItem item;
+        item.object = country;
+        std::unique_ptr<ui::cUI_TreeMenu> menu(ui::CreateTreeMenu(kCountryCompetitionsKind, nullptr, &item));
+        ASSERT_NE(menu, nullptr);
+        std::int32_t row = 0;
+        while (row < menu->ItemCount() && !(menu->Item(row)->object == ObjectRef(id, ObjectType::kCupDefinition))) ++row;
+        ASSERT_LT(row, menu->ItemCount()) << id;
+        for (std::int32_t i = 0; i < row; ++i) menu->OnDown(true, 1.0f);
+        menu->OnAccept(false, 0.0f);
+        Settle();
+        ASSERT_EQ(Screen(), "cupmenu.mnu");
+        ShowFrames(12);
+    };
+    auto rounds = [&]() {
+        Rows shown;
+        auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("CupRounds"));
+        const ui::cUI_SheetSource* source = sheet ? sheet->GetRowSource() : nullptr;
+        for (std::int32_t row = 0; source && row < source->RowCount(); ++row) {
+            std::string cells[2];
+            for (std::int32_t x = 0; x < 2; ++x) {
+                auto* cell = dynamic_cast<ui::UIP_TEXT_FIELD*>(sheet->GetFieldCell(x, row));
+                if (!cell) continue;
+                cell->RefreshData(row, sheet->GetColumn(x)->ColumnIndex());
+                cells[x] = cell->Text();
+            }
+            shown.emplace_back(cells[0], cells[1]);
+        }
+        return shown;
+    };
+    const std::string toCome = "To come";
+    openCup(31, ObjectRef{});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Text("Competition"), "Continental Champions Cup");
+    EXPECT_EQ(rounds(),
+              (Rows{{"Group 1", toCome}, {"Group 2", toCome}, {"Semi-finals", toCome}, {"Final", toCome}}));
+    Click("NavHome");
+    openCup(40, home);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(Text("Competition"), "Albrenn Cup");
-    const ui::cUI_SheetSource* rounds = Element("CupRounds")->GetRowSource();
+    EXPECT_EQ(rounds(), (Rows{{"Quarter-finals", toCome}, {"Semi-finals", toCome}, {"Final", toCome}}));
     const ui::cUI_SheetSource* fixtures = Element("RoundFixtures")->GetRowSource();
-    ASSERT_TRUE(rounds && fixtures);
-    ASSERT_GT(rounds->RowCount(), 0);
+    EXPECT_TRUE(!fixtures || fixtures->RowCount() == 0);
+    Click("NavHome");
+
+    PassDays(100);
+    if (HasFatalFailure()) return;
+    openCup(40, home);
+    if (HasFatalFailure()) return;
+    const Rows drawn = rounds();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0], (std::pair<std::string, std::string>{"Quarter-finals", "Made"}));
+    fixtures = Element("RoundFixtures")->GetRowSource();
+    ASSERT_NE(fixtures, nullptr);
     ASSERT_GT(fixtures->RowCount(), 0);
     for (std::int32_t r = 0; r < fixtures->RowCount(); ++r) {
         const Fixture* fixture = refs::ToFixture(fixtures->GetRowRef(r));
@@ -250,7 +292,8 @@ TEST_F(CurrentScreensTest, TheFactFileNamesTheManagerAndHisClub) {
 
 // FAST FWD that cannot start says why on home: on the eve of the first
 // match (where the first FAST FWD stops) a second press passes no day and
-// home names the reason; the next day clears it.
+// home names the real reason, the match tomorrow (not the season's matches:
+// between matches it runs); the next day clears it.
 TEST_F(CurrentScreensTest, FastForwardThatCannotStartSaysWhyOnHome) {
     Click("QuickStart");
     ASSERT_EQ(Screen(), "homemenu.mnu");
@@ -268,11 +311,18 @@ TEST_F(CurrentScreensTest, FastForwardThatCannotStartSaysWhyOnHome) {
     ASSERT_EQ(Screen(), "homemenu.mnu");
     ShowFrames(2);
     EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), eve);
-    EXPECT_EQ(Text("HomeNotice"), LanguageText(980));
+    EXPECT_EQ(Text("HomeNotice"),
+              "No FAST FWD on the eve of a match: the next match is tomorrow. Play on with NEXT DAY.");
     Click("NavNextDay");
     if (Screen() != "homemenu.mnu") Click("NavHome");
     ShowFrames(2);
     EXPECT_EQ(Text("HomeNotice"), " ");
+    // The match day itself, its match not yet played.
+    Click("NavFastForward");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), eve + 1440);
+    EXPECT_EQ(Text("HomeNotice"), "No FAST FWD on a match day: play today's match first.");
 }
 
 }  // namespace

@@ -90,9 +90,9 @@ std::string Listing(const std::vector<std::string>& lines) {
     return out;
 }
 
-// Texts drawn on one another on purpose: the new game's typed name stands
-// on the name it commits (the same text in the same place).
-const std::vector<test::IntendedOverlap> kIntended = {{"ManagerName", "NameEdit"}};
+// Texts drawn on one another on purpose: none (the new game's typing line
+// is drawn clear under the name it fills).
+const std::vector<test::IntendedOverlap> kIntended = {};
 
 class ReadableLayoutTest : public test::SampleSceneSession {
 protected:

@@ -1486,6 +1486,11 @@ TEST_F(SampleFlowTest, ANewGameIsMadeAtAClubOfTheChosenCountry) {
     EXPECT_STREQ(GetLoggedUser().surname, "BAR");
     ShowFrames(2);
     EXPECT_EQ(Text("ManagerName"), "JO BAR");
+    // The name reads once: the typing line under it is drawn clear.
+    std::int32_t names = 0;
+    for (const test::TextInk& ink : test::VisibleTextInk(*Active()->Scene()))
+        if (ink.text == "JO BAR") ++names;
+    EXPECT_EQ(names, 1);
     // The country spinner: the country shown is the manager's nationality.
     // The sample world runs the leagues of its first country only.
     EXPECT_EQ(Text("CountryList"), "Albrenn");
@@ -2010,8 +2015,13 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     refs::ToPlayer(target)->GetShortName(shortName, sizeof shortName);
     EXPECT_EQ(Text("Player"), shortName);
     EXPECT_EQ(Digits(Text("Fee")), "2700000");
+    // Its one answer names the offer ANSWER sends, and follows the fee.
+    EXPECT_EQ(Text("Choice").rfind("I offer a fee of ", 0), 0u) << Text("Choice");
+    EXPECT_EQ(Digits(Text("Choice")), "2700000");
     for (int step = 0; step < 15; ++step) StepRight("Fee");
     EXPECT_EQ(Digits(Text("Fee")), "4200000");
+    ShowFrames(6);
+    EXPECT_EQ(Digits(Text("Choice")), "4200000");
     AddReadingFaults("negotiation, the fee raised", reading);
     Press("Answer");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
@@ -2023,6 +2033,9 @@ TEST_F(SampleFlowTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArrives) {
     ASSERT_EQ(Screen(), "negotiationmenu.mnu");
     ShowFrames(2);
     AddReadingFaults("negotiation", reading);
+    // The club's last answers ("I will improve the offer.", "Then we have
+    // nothing more to discuss.") are not offered here: ANSWER sends the form.
+    EXPECT_EQ(Digits(Text("Choice")), "4200000");
     for (int step = 0; step < 15; ++step) StepRight("Fee");
     EXPECT_EQ(Digits(Text("Fee")), "5700000");
     AddReadingFaults("negotiation, the fee raised", reading);

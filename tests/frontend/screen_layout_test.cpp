@@ -24,6 +24,7 @@
 #include "people/user_manager.h"
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
+#include "tests/support/text_layout.h"
 #include "ui/elements/element.h"
 #include "ui/elements/row_source.h"
 #include "ui/elements/select_box.h"
@@ -90,6 +91,58 @@ TEST_F(ScreenLayoutTest, TheNewGamesSpinnersHoldEveryItemBetweenTheirArrows) {
             renderer_.DrawFrame();
             renderer_.DrawFrame();
         }
+    }
+}
+
+// Every choice of the staff search's four spinners is drawn between its
+// arrows, read from the quads the spinner builds: a long kind ("COMMERCIAL
+// MANAGER", "GOALKEEPING COACH") squeezed into its room once slid onto the
+// left arrow and left a gap before the right one.
+TEST_F(ScreenLayoutTest, TheStaffSearchsSpinnersDrawEveryChoiceBetweenTheirArrows) {
+    Load("menus\\STAFFSEARCHMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    std::int32_t squeezed = 0;
+    for (const char* name : {"StaffKind", "StaffAbility", "StaffAge", "StaffCountry"}) {
+        ui::UIP_SELECTBOX* box = Box(name);
+        ASSERT_NE(box, nullptr) << name;
+        renderer_.DrawFrame();
+        ASSERT_GT(box->ItemCount(), 1) << name;
+        for (std::int32_t item = 0; item < box->ItemCount(); ++item) {
+            if (box->ShownTextWidth() < static_cast<float>(box->TextWidth())) ++squeezed;
+            for (const std::string& fault : test::LayoutFaults(test::VisibleTextInk(renderer_.Scene())))
+                ADD_FAILURE() << name << " item " << item << ": " << fault;
+            box->OnRight(true, 0.0f);
+            box->OnRight(false, 0.0f);
+            renderer_.DrawFrame();
+            renderer_.DrawFrame();
+        }
+    }
+    // The long kinds were among them.
+    EXPECT_GE(squeezed, 2);
+}
+
+// The watched match's scorer lines stand clear of the pitch panel, whose
+// markers stay on it (the home side's once stood inside its foot, under the
+// shirts), each with room for two lines of its font.
+TEST_F(ScreenLayoutTest, TheMatchsScorerLinesStandClearOfThePitch) {
+    Load("menus\\MATCHMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    const ui::cUI_Element* pitch = renderer_.Scene().FindElementByName("MNU_PITCH_POS");
+    ASSERT_NE(pitch, nullptr);
+    const ui::Float3 p = pitch->GetWorldPosition(false);
+    const float pitchLeft = p.x - pitch->GetScaledWidth() / 2.0f;
+    const float pitchRight = p.x + pitch->GetScaledWidth() / 2.0f;
+    const float pitchBottom = p.y + pitch->GetScaledHeight() / 2.0f;
+    for (const char* name : {"val_match_home_scorers", "val_match_away_scorers"}) {
+        const auto* text = dynamic_cast<const ui::cUI_Text*>(renderer_.Scene().FindElementByName(name));
+        ASSERT_NE(text, nullptr) << name;
+        ASSERT_NE(text->Font(), nullptr) << name;
+        const ui::Float3 t = text->GetWorldPosition(false);
+        const float top = t.y - text->GetScaledHeight() / 2.0f;
+        const float left = t.x - text->GetScaledWidth() / 2.0f;
+        const float right = t.x + text->GetScaledWidth() / 2.0f;
+        EXPECT_TRUE(top >= pitchBottom - 0.5f || left >= pitchRight || right <= pitchLeft) << name;
+        EXPECT_GE(text->GetScaledHeight(), 2.0f * text->Font()->LineHeight()) << name;
     }
 }
 

@@ -254,7 +254,7 @@ TEST_F(TreeKindsWorldTest, HubAndItsSubMenusShowTheirRowsForAUserWithAClub) {
     Check("my club", 7, kNone,
           {Jump(912, 609), Jump(904, 1033), Jump(880, 607), Jump(906, 608), Jump(907, 1034), Jump(908, 1035),
            Jump(913, 1036), Jump(916, 1037), Jump(803, 1038)});
-    Check("game", 8, kNone, {Jump(911, 1763), Jump(840, 2511), Jump(910, 1765)});
+    Check("game", 8, kNone, {Jump(911, 1763), Jump(978, 2511), Jump(910, 1765)});
     Check("transfers", 9, kNone, {Jump(855, 613), Jump(907, 615), Jump(915, 1032)});
     Check("history, no move yet", 10, kNone, {Jump(914, 7283), Jump(909, 7284)});
     Player* mover = ForeignPlayer();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "competitions/fixture_system.h"
 #include "people/player.h"
 #include "people/user_manager.h"
+#include "platform/dialog_canvas.h"
 #include "platform/file_chooser.h"
 #include "platform/fsound.h"
 #include "platform/window_null.h"
@@ -222,6 +224,54 @@ TEST_F(DialogWindowTest, AComboChoiceFromItsDropDownAndADoubleClickedRowDriveThe
     EXPECT_EQ(squad.selection, 0);
     EXPECT_EQ(player->GetInjury().kind, 2);
     EXPECT_TRUE(player->GetInjury().IsActiveAt(Now()));
+}
+
+// A font whose every printable character is a solid 6 x 8 block: any
+// text it draws leaves black pixels wherever it runs.
+std::shared_ptr<platform::DialogFont> BlockFont() {
+    auto font = std::make_shared<platform::DialogFont>();
+    font->pageWidth = 6;
+    font->pageHeight = 8;
+    font->lineHeight = 8;
+    font->coverage.assign(48, 255);
+    for (int code = '!'; code <= '~'; ++code)
+        font->glyphs[static_cast<std::size_t>(code)] = {0, 0, 6, 8, true};
+    font->glyphs[' '] = {0, 0, 6, 0, true};
+    return font;
+}
+
+// The developer Standings box: the player's opinion columns are narrower
+// than their titles ("Happiness with Selection Policy" in 30 pixels); each
+// title is cut at its column's edge, so nothing is written in the header
+// right of the last column (its title once ran on past it).
+TEST_F(DialogWindowTest, TheStandingsColumnTitlesStayInTheirColumns) {
+    ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
+    // The dialogs' tests draw without a font otherwise.
+    struct FontScope {
+        ~FontScope() { platform::SetDialogFont(nullptr); }
+    } scope;
+    ASSERT_TRUE(platform::SetDialogFont(BlockFont()));
+    shell::cDlg_ShowStandings view;
+    ASSERT_TRUE(view.OnInitDialog());
+    platform::DialogSession session(view);
+    const platform::Control& list = *view.Model().Find(shell::kStandingsPlayerList);
+    ASSERT_FALSE(list.columns.empty());
+    std::int32_t end = list.rect.x + 2;
+    for (const platform::ListColumn& column : list.columns) end += column.width;
+    ASSERT_LT(end + 20, list.rect.x + list.rect.w);
+    platform::Canvas canvas(view.Model().width, view.Model().height);
+    session.Draw(canvas);
+    const std::int32_t row = platform::DialogSession::RowHeight();
+    std::int32_t inked = 0;
+    for (std::int32_t y = list.rect.y + 3; y < list.rect.y + 2 + row; ++y)
+        for (std::int32_t x = end + 2; x < list.rect.x + list.rect.w - 3; ++x)
+            if (canvas.PixelAt(x, y) == platform::kColourText) ++inked;
+    EXPECT_EQ(inked, 0);
+    // The first title is drawn, cut at its column.
+    std::int32_t first = 0;
+    for (std::int32_t x = list.rect.x + 6; x < list.rect.x + 2 + list.columns[0].width; ++x)
+        if (canvas.PixelAt(x, list.rect.y + 6) == platform::kColourText) ++first;
+    EXPECT_GT(first, 0);
 }
 
 TEST_F(DialogWindowTest, AFixturesHeaderClickedTwiceSortsByDateOneWayThenTheOther) {

@@ -270,6 +270,34 @@ TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTh
         return (id >= kReadyToTalk && id <= kReadyToTalkLast) ||
                (id >= kReadyToTalkListed && id <= kReadyToTalkListedLast) || id == kJustMoved;
     })) << rows.str();
+
+    // Answered, the club's word opens the talk; "I would like to make an
+    // offer" and the club's "What are you offering?" lead to the bid's
+    // terms, whose one answer names the offer ANSWER sends; sent, the club
+    // gives its verdict on it.
+    const auto talk = std::find_if(ids.begin(), ids.end(), [](int id) {
+        return (id >= kReadyToTalk && id <= kReadyToTalkLast) ||
+               (id >= kReadyToTalkListed && id <= kReadyToTalkListedLast);
+    });
+    ASSERT_NE(talk, ids.end()) << rows.str();
+    const SceneBox inbox = SceneElementBox("inboxmenu.mnu", "PCSS_INBOX");
+    const int rowHeight = static_cast<int>(SceneKey("inboxmenu.mnu", "PCSS_INBOX", "m_cell_height", 24));
+    const int rowY = inbox.y - inbox.h / 2 +
+                     static_cast<int>(SceneKey("inboxmenu.mnu", "PCSS_INBOX", "m_title_height", 35)) +
+                     static_cast<int>(talk - ids.begin()) * rowHeight + rowHeight / 2;
+    WaitForInput();
+    EXPECT_EQ(ClickView(inbox.x, rowY), 0);
+    ASSERT_EQ(Click("inboxmenu.mnu", "NavOkay"), "inboxmenu.mnu");
+    ASSERT_EQ(Click("inboxmenu.mnu", "Answer"), "inboxmenu.mnu");
+    ASSERT_EQ(Click("inboxmenu.mnu", "Answer"), "negotiationmenu.mnu");
+    const std::string offer = NextTrace("text", "negotiationmenu.mnu", "Choice");
+    EXPECT_EQ(offer.rfind("I offer a fee of ", 0), 0u) << offer;
+    Keep("negotiation_offer");
+    ASSERT_EQ(Click("negotiationmenu.mnu", "Answer"), "inboxmenu.mnu");
+    const std::string verdict = NextTrace("text", "inboxmenu.mnu", "Prompt");
+    EXPECT_NE(verdict, "(none)");
+    EXPECT_NE(verdict, "We are listening. What are you offering?");
+    Keep("negotiation_verdict");
 }
 
 // A FIFO where slot 1's information file goes (an open of it would wait for

@@ -49,6 +49,9 @@ struct TextInk {
     // The drawn frame of a selection box (its arrows and bar), which no
     // other text may stand on; its own text stands on it.
     bool frame = false;
+    // The ink's place was read from the quads its element draws: it must
+    // stand inside its box, not only fit its width.
+    bool drawn = false;
 };
 
 // A pair of element names whose texts are meant to share pixels.
@@ -308,7 +311,9 @@ inline void AddElementInk(ui::ElementList& list, bool children, std::vector<Text
         ink.boxTop = y - h / 2.0f;
         ink.boxBottom = y + h / 2.0f;
         if (const auto* text = dynamic_cast<const ui::cUI_Text*>(element)) {
-            if (!HasInk(text->GetText())) continue;
+            // A text drawn clear (a typing line under the field it fills)
+            // leaves no ink.
+            if (!HasInk(text->GetText()) || text->GetWorldVertexColour(0).a == 0) continue;
             ink.text = text->GetText();
             ink.width = text->GetTextWidth() * element->GetWorldScale(false).x;
             ink.room = w;
@@ -333,6 +338,21 @@ inline void AddElementInk(ui::ElementList& list, bool children, std::vector<Text
             PlaceInk(ink, 1, 0.0f);
             ink.boxLeft += ui::UIP_SELECTBOX::kLeftArrowWidth;
             ink.boxRight -= ui::UIP_SELECTBOX::kLeftArrowWidth;
+            // The framed look's text as drawn: between the left arrow's end
+            // and the right arrow's start, wherever its glyphs stand.
+            float left = 0;
+            float right = 0;
+            if (box->Style() == 0 && box->DrawnTextSpan(left, right)) {
+                const float scale = element->GetWorldScale(false).x;
+                const float origin = x - std::trunc(w) / 2.0f;
+                ink.boxLeft = origin + ui::UIP_SELECTBOX::kLeftArrowWidth * scale;
+                ink.boxRight = origin + box->RightArrowX() * scale;
+                ink.room = ink.boxRight - ink.boxLeft;
+                ink.left = origin + left * scale;
+                ink.right = origin + right * scale;
+                ink.width = ink.right - ink.left;
+                ink.drawn = true;
+            }
         } else if (auto* button = dynamic_cast<ui::UIP_BUTTON*>(element)) {
             if (!HasInk(button->Title())) continue;
             ink.text = button->Title();
@@ -373,6 +393,12 @@ inline std::vector<std::string> LayoutFaults(const std::vector<TextInk>& inks,
         if (ink.tall > ink.headroom + 0.5f) {
             faults.push_back(quoted(ink) + " is " + std::to_string(static_cast<int>(ink.tall)) +
                              " tall in a box of " + std::to_string(static_cast<int>(ink.headroom)));
+        }
+        if (ink.drawn && (ink.left < ink.boxLeft - 0.5f || ink.right > ink.boxRight + 0.5f)) {
+            faults.push_back(quoted(ink) + " stands at " + std::to_string(static_cast<int>(ink.left)) + "-" +
+                             std::to_string(static_cast<int>(ink.right)) + " outside its box " +
+                             std::to_string(static_cast<int>(ink.boxLeft)) + "-" +
+                             std::to_string(static_cast<int>(ink.boxRight)));
         }
         if (ink.boxLeft < -0.5f || ink.boxTop < -0.5f || ink.boxRight > 640.5f || ink.boxBottom > 512.5f) {
             faults.push_back(quoted(ink) + " has its box beyond the screen");

@@ -481,4 +481,9 @@ private:
 // Sets the parent pointer and the parent id word (the parent's id word, or 0).
 void SetParentLink(cUI_Element& child, cUI_Element* parent);
 
+// While the flow trace is on, writes "Flow: <what> <element> <shown>" to the
+// debug output (what an element comes to show, for a script driving the
+// game); the element named by its scene name or identifier.
+void TraceShown(const cUI_Element& element, const char* what, const std::string& shown);
+
 }  // namespace varnok::ui

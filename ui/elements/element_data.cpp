@@ -38,6 +38,12 @@ void CountRefresh() {
     if (cUI_System* system = cUI_System::Instance()) ++system->dataFieldRefreshes;
 }
 
+void PostReEntry(cUI_Scene& scene) {
+    PostUIMessage(scene.Messages(), kTriggerReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
+}
+
+}  // namespace
+
 // While the flow trace is on, a text that comes to show another text, and
 // a list that comes to hold another number of rows, write a line to the
 // debug output ("Flow: text <element> <text>", "Flow: rows <element>
@@ -51,12 +57,6 @@ void TraceShown(const cUI_Element& element, const char* what, const std::string&
     std::string line = std::string("Flow: ") + what + " " + id + " " + shown;
     WriteDebugLine(line.c_str());
 }
-
-void PostReEntry(cUI_Scene& scene) {
-    PostUIMessage(scene.Messages(), kTriggerReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
-}
-
-}  // namespace
 
 // ---- data binding ----
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "base/base_string.h"
 #include "base/r2_cursor.h"
@@ -55,6 +56,7 @@ void UIP_SELECTBOX::Reset() {
     KeepWidgetIdWord(*this, id, kKindSelectBox);
     flags_ = kForceUpper;
     queuedStep_ = 0;
+    drawnText_ = {0, 0};
     inputSource = 0;
     SetWidth(170.0f);
     SetHeight(34.0f);
@@ -294,7 +296,10 @@ std::int32_t UIP_SELECTBOX::RefreshDataField() {
     value_ = request.value;
     queuedStep_ = 0;
     SetSelectedRef(request.resultRef);
+    // The shown text as the box will hold it (upper-cased when forced).
+    const std::string before = text_.data();
     SetText(request.Text());
+    if (before != text_.data()) TraceShown(*this, "text", text_.data());
     SetIcon(request.iconPage, request.iconUV.data());
     rows_.SetMark(0, ItemPosition());
     SetFlagA(flag_a::kDataDirty, false);
@@ -360,8 +365,11 @@ void UIP_SELECTBOX::BuildFramed(bool focused) {
                   std::trunc(g) + 1.0f / 1280.0f, 3.0f + 1.0f / 1024.0f, pw, ph, white);
     }
     cUI_Font* font = UIFont(1);
+    drawnText_ = {0, 0};
     if (font && text_[0]) {
-        font->xOffset = FramedTextX(pw);
+        // The text's own start: the font's draw leaves its offset at 0.
+        const float textX = FramedTextX(pw);
+        font->xOffset = textX;
         // The line's glyphs stand in [y - line height, y]: centred on the
         // frame, as high as its arrows (a fixed y of 22 put a 26-high line's capitals on
         // the frame's top edge).
@@ -372,10 +380,15 @@ void UIP_SELECTBOX::BuildFramed(bool focused) {
         font->DrawString(text_.data(), Colour4{255, 255, 255, 255}, kFontStyleShadow, &shadow, &black,
                          nullptr, false);
         // A text longer than its room (a long answer of a talk) is squeezed
-        // into it rather than run over the arrows and the screen's edges.
+        // toward its own start into it rather than run over the arrows and
+        // the screen's edges.
         const float shown = ShownTextWidth();
         if (textWidth_ > 0 && shown < static_cast<float>(textWidth_))
-            batch.ScaleQuadsX(first, font->xOffset, shown / static_cast<float>(textWidth_));
+            batch.ScaleQuadsX(first, textX, shown / static_cast<float>(textWidth_));
+        if (batch.Count() > first) {
+            const SpriteBounds ink = batch.GetBounds(first);
+            drawnText_ = {ink.left, ink.right};
+        }
     }
 }
 

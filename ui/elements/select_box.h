@@ -120,6 +120,14 @@ public:
     float RightArrowX() const { return MiddleWidth() + 39.0f; }
     // The x where the framed look's text starts, for a picture width.
     float FramedTextX(float pictureWidth) const;
+    // Where the framed look's last build put its text's ink (glyphs and
+    // their shadow), read from the quads it made: box units from its left
+    // edge. False when no build has drawn a text since the last reset.
+    bool DrawnTextSpan(float& left, float& right) const {
+        left = drawnText_[0];
+        right = drawnText_[1];
+        return drawnText_[1] > drawnText_[0];
+    }
 
     std::int32_t localField = kNoField;
     std::int32_t localContext = 0;
@@ -151,6 +159,8 @@ private:
     cUI_RowSourceHolder rows_;
     std::array<float, 4> picture_{0, 0, 1, 1};
     std::int32_t queuedStep_ = 0;
+    // Left and right of the text's quads in the last framed build.
+    std::array<float, 2> drawnText_{0, 0};
 };
 
 }  // namespace varnok::ui

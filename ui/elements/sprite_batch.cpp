@@ -111,9 +111,9 @@ std::int32_t cUI_SpriteBatch::AddShadowCopies(float offsetX, float offsetY, std:
     return 0;
 }
 
-SpriteBounds cUI_SpriteBatch::GetBounds() const {
+SpriteBounds cUI_SpriteBatch::GetBounds(std::int32_t first) const {
     SpriteBounds b;
-    for (std::int32_t i = 0; i < count_; ++i) {
+    for (std::int32_t i = std::max(first, 0); i < count_; ++i) {
         const SpriteQuad& q = quads_[static_cast<std::size_t>(i)];
         if (q.x < b.left) b.left = q.x;
         if (q.y < b.top) b.top = q.y;

@@ -136,7 +136,9 @@ public:
     // offset in the shadow colour (alpha kept) before the run's quads. 0.
     std::int32_t AddShadowCopies(float offsetX, float offsetY, std::uint8_t red, std::uint8_t green,
                                  std::uint8_t blue);
-    SpriteBounds GetBounds() const;
+    // The rectangle of the quads from `first` on (all of them by default),
+    // each quad's x taken as its left edge.
+    SpriteBounds GetBounds(std::int32_t first = 0) const;
     // The vertices and triangles of every run, materials assigned (created
     // through the builder when it is given); used by Flush.
     std::vector<SpriteRunMesh> BuildRuns(SpriteObjectBuilder* builder);
