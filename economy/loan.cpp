@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/byte_io.h"
+#include "base/club_chairman.h"
 #include "base/random.h"
 #include "base/string_table.h"
 #include "economy/contract_list.h"
@@ -32,15 +33,6 @@ constexpr std::int32_t kOwnerSquadFloor = 16;
 // Closed-window passes of one loan in one day; the states only ever move on
 // to a code that ends the repetition, so this is a guard, not a limit.
 constexpr std::int32_t kClosedWindowSteps = 16;
-
-bool IsUserClub(ObjectRef club) {
-    TransferClubFacts facts;
-    return GetTransferWorld().GetClub(club, &facts) && facts.humanManaged;
-}
-
-ObjectRef Chairman(ObjectRef club) {
-    return ObjectRef(club.index, kChairmanType);
-}
 
 TransferClubFacts MarketClub(ObjectRef club) {
     TransferClubFacts facts;
@@ -128,10 +120,10 @@ void Loan::Post(ObjectRef subject, std::int32_t id, std::initializer_list<Object
 }
 
 std::int32_t Loan::WindowClosed() {
-    const bool userTakesPart = IsUserClub(owner_) || IsUserClub(borrower_);
+    const bool userTakesPart = IsUserManagedClub(owner_) || IsUserManagedClub(borrower_);
     if (userTakesPart && (flags_ & kFlagUser)) {
         if ((flags_ & kFlagNoticeSent) == 0) {
-            Post(Chairman(borrower_), msgid::kDealLeaving, {ownRef_}, true);
+            Post(ChairmanOf(borrower_), msgid::kDealLeaving, {ownRef_}, true);
             SetDeadline(kTwoWeeks);
             flags_ |= kFlagNoticeSent;
             state_ = kWaitingForUser;
@@ -235,8 +227,8 @@ std::int32_t Loan::Process(std::int32_t mode) {
 std::int32_t Loan::ProcessState(std::int32_t mode) {
     TransferWorld& world = GetTransferWorld();
     const bool closed = mode == kWindowClosedMode;
-    const bool userBorrower = IsUserClub(borrower_);
-    const bool userOwner = IsUserClub(owner_);
+    const bool userBorrower = IsUserManagedClub(borrower_);
+    const bool userOwner = IsUserManagedClub(owner_);
     TransferPlayerFacts p;
     const bool havePlayer = world.GetPlayer(player_, &p);
     // A loan whose player has gone ends (the daily pass frees it).
@@ -322,7 +314,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 money = MarketClub(borrower_).transferBudget;
             }
             if (money <= 0) {
-                if (userBorrower) Post(Chairman(borrower_), msgid::kNoLoanFunds, {player_, owner_}, false);
+                if (userBorrower) Post(ChairmanOf(borrower_), msgid::kNoLoanFunds, {player_, owner_}, false);
                 state_ = kEnded;
                 return kNothingDone;
             }
@@ -332,9 +324,10 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 SetDeadline(0);
                 return kNothingDone;
             }
-            if (userBorrower && room == -2) Post(Chairman(borrower_), msgid::kTooManyLoans, {player_}, false);
+            if (userBorrower && room == -2)
+                Post(ChairmanOf(borrower_), msgid::kTooManyLoans, {player_}, false);
             if (userBorrower && room == -3)
-                Post(Chairman(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
+                Post(ChairmanOf(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
             state_ = kEnded;
             return kNothingDone;
         }
@@ -376,7 +369,7 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
                 return kNothingDone;
             }
             const ObjectRef physioOrChairman =
-                borrower.physio.IsNull() ? Chairman(borrower_) : borrower.physio;
+                borrower.physio.IsNull() ? ChairmanOf(borrower_) : borrower.physio;
             if (p.injured) {
                 if (userOwner) {
                     Post(physioOrChairman, msgid::kLoanPlayerInjured, {player_, borrower_}, false);
@@ -434,12 +427,12 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
 
 std::int32_t Loan::MoveState(bool) {
     TransferWorld& world = GetTransferWorld();
-    const bool userBorrower = IsUserClub(borrower_);
+    const bool userBorrower = IsUserManagedClub(borrower_);
     const std::int32_t room = world.CanTakeLoanPlayer(borrower_, player_);
     if (room != 1 || !owner_.IsClub()) {
-        if (userBorrower && room == -2) Post(Chairman(borrower_), msgid::kTooManyLoans, {player_}, false);
+        if (userBorrower && room == -2) Post(ChairmanOf(borrower_), msgid::kTooManyLoans, {player_}, false);
         if (userBorrower && room == -3)
-            Post(Chairman(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
+            Post(ChairmanOf(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
         state_ = kEnded;
         return kNothingDone;
     }

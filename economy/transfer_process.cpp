@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "base/club_chairman.h"
 #include "base/random.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
@@ -57,19 +58,10 @@ enum State : std::uint32_t {
     kCompletion = 16,
 };
 
-bool IsUserClub(ObjectRef club) {
-    TransferClubFacts facts;
-    return GetTransferWorld().GetClub(club, &facts) && facts.humanManaged;
-}
-
 TransferClubFacts MarketClub(ObjectRef club) {
     TransferClubFacts facts;
     GetTransferWorld().GetClub(club, &facts);
     return facts;
-}
-
-ObjectRef Chairman(ObjectRef club) {
-    return ObjectRef(club.index, kChairmanType);
 }
 
 ObjectRef News(std::uint16_t index) {
@@ -96,8 +88,8 @@ std::int32_t TransferRecord::Process(bool force) {
     TransferWorld& world = GetTransferWorld();
     if (!force && (!world.NewDay() || world.Now() < deadline_)) return kProcessNothing;
 
-    const bool userBuyer = IsUserClub(buyer_);
-    const bool userSeller = IsUserClub(seller_);
+    const bool userBuyer = IsUserManagedClub(buyer_);
+    const bool userSeller = IsUserManagedClub(seller_);
     const TransferSwitches& sw = GetTransferSwitches();
     if (sw.backgroundTransfers != 0) return kProcessFinished;
     if (sw.userTransferOffers != 0 && (userBuyer || userSeller)) return kProcessFinished;
@@ -144,11 +136,11 @@ std::int32_t TransferRecord::Process(bool force) {
             if (!watcher.IsNull() && watcher != buyer_) {
                 SetDeadline(kThreeDays);
                 if (!list->FindByPlayerAndBuyer(player_, watcher)) {
-                    Post(*this, Chairman(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, true);
+                    Post(*this, ChairmanOf(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, true);
                 }
             }
             if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
-                if (userBuyer) Post(*this, Chairman(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
+                if (userBuyer) Post(*this, ChairmanOf(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
                 moveTo(kClosed);
                 return kProcessNothing;
             }
@@ -407,19 +399,19 @@ std::int32_t TransferRecord::Process(bool force) {
 std::int32_t TransferRecord::Complete() {
     TransferWorld& world = GetTransferWorld();
     TransferList* list = world.Transfers();
-    const bool userBuyer = IsUserClub(buyer_);
-    const bool userSeller = IsUserClub(seller_);
+    const bool userBuyer = IsUserManagedClub(buyer_);
+    const bool userSeller = IsUserManagedClub(seller_);
     TransferPlayerFacts p;
     world.GetPlayer(player_, &p);
 
     // 1-2. The buyer must have room and, a user club, the money.
     if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
-        if (userBuyer) Post(*this, Chairman(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
+        if (userBuyer) Post(*this, ChairmanOf(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
         SetState(kClosed);
         return kProcessNothing;
     }
     if (userBuyer && !BuyerCanAfford()) {
-        Post(*this, Chairman(buyer_), msgid::kCannotAffordFee, {ownRef_, seller_}, true);
+        Post(*this, ChairmanOf(buyer_), msgid::kCannotAffordFee, {ownRef_, seller_}, true);
         SetState(kWaiting);
         SetDeadline(kTwoWeeks);
         return kProcessNothing;
@@ -481,9 +473,9 @@ std::int32_t TransferRecord::Complete() {
     if (userBuyer) {
         const bool topThree = world.IsTopThreePlayer(buyer_, player_);
         if (p.currentRating >= kStarRating) {
-            Post(*this, Chairman(buyer_), msgid::kPlayerImpressed, {ownRef_}, false);
+            Post(*this, ChairmanOf(buyer_), msgid::kPlayerImpressed, {ownRef_}, false);
         } else if (topThree) {
-            Post(*this, Chairman(buyer_), msgid::kClubWantsPlayer, {ownRef_}, false);
+            Post(*this, ChairmanOf(buyer_), msgid::kClubWantsPlayer, {ownRef_}, false);
         }
         // A top-three signing is the commercial manager's chance: shirts for
         // the next match, or else (once) a word about the shop. Message 936

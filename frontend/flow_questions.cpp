@@ -23,6 +23,7 @@
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "frontend/core_step.h"
+#include "frontend/field_text.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_words.h"
@@ -149,13 +150,6 @@ void StartFadeIn() {
 UserManager* CurrentUser() {
     UserTable* users = CurrentUsers();
     return users ? users->CurrentUser() : nullptr;
-}
-
-// The user's club when his club reference names one.
-ObjectRef UserClubRef() {
-    const UserManager* user = CurrentUser();
-    const ObjectRef club = user ? user->GetClubRef() : ObjectRef{};
-    return club.IsClub() ? club : ObjectRef{};
 }
 
 void ClearFastForwardWords() {

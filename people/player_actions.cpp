@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/club_chairman.h"
 #include "base/random.h"
 #include "base/stable_sort.h"
 #include "competitions/competition_services.h"
@@ -102,10 +103,6 @@ void PostFormNews(std::int32_t id, std::initializer_list<MessageArg> args, bool 
 float Opinion(ObjectRef person, std::int32_t question) {
     GameWorld* world = CurrentWorld();
     return world ? world->Standing().GetQuestionOpinion(person, question) : 0.0f;
-}
-
-ObjectRef ChairmanOf(ObjectRef club) {
-    return ObjectRef(club.index, kChairmanType);
 }
 
 std::int32_t FineFormNews(std::int32_t position) {

@@ -16,6 +16,7 @@
 #include "people/playing_position.h"
 #include "people/user_manager.h"
 #include "world/country.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/staff_tables.h"
@@ -53,12 +54,6 @@ constexpr std::array<std::uint32_t, 4> kStaffConstants{12345u, 123456u, 1234567u
 void CopyText(char* buffer, std::size_t size, const char* text) {
     if (!buffer || size == 0) return;
     std::snprintf(buffer, size, "%s", text ? text : "");
-}
-
-const char* LanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
 }
 
 // Whether the person has a running contract with his club.
@@ -426,12 +421,8 @@ bool Coach::ReadSaveRecord(ByteReader& in) {
 // --- Scout -------------------------------------------------------------------
 
 void ScoutReport::Write(ByteWriter& out) const {
-    out.u16(player.index);
-    out.u8(player.type);
-    out.u8(0);
-    out.u16(scout.index);
-    out.u8(scout.type);
-    out.u8(0);
+    player.WriteSlot(out);
+    scout.WriteSlot(out);
     out.i32(price1);
     out.i32(price2);
     out.i32(rating);
@@ -446,12 +437,8 @@ bool ScoutReport::Read(ByteReader& in) {
         in.fail();
         return false;
     }
-    player.index = in.u16();
-    player.type = in.u8();
-    in.skip(1);
-    scout.index = in.u16();
-    scout.type = in.u8();
-    in.skip(1);
+    player = ObjectRef::ReadSlot(in);
+    scout = ObjectRef::ReadSlot(in);
     price1 = in.i32();
     price2 = in.i32();
     rating = in.i32();
@@ -567,9 +554,7 @@ void Scout::WriteSaveRecord(ByteWriter& out) const {
     WritePersonPrefix(*this, out);
     out.i32(state);
     for (ObjectRef ref : {player, country, club}) {
-        out.u16(ref.index);
-        out.u8(ref.type);
-        out.u8(0);
+        ref.WriteSlot(out);
     }
     out.i32(minAge);
     out.i32(maxAge);
@@ -579,9 +564,7 @@ void Scout::WriteSaveRecord(ByteWriter& out) const {
     const std::size_t kept = found.size() < kFoundRecordSlots ? found.size() : kFoundRecordSlots;
     for (std::size_t i = 0; i < kFoundRecordSlots; ++i) {
         const ObjectRef ref = i < kept ? found[i] : ObjectRef();
-        out.u16(ref.index);
-        out.u8(ref.type);
-        out.u8(0);
+        ref.WriteSlot(out);
     }
     out.u32(static_cast<std::uint32_t>(kept));
     out.u32(kRecordConstant);
@@ -594,9 +577,7 @@ bool Scout::ReadSaveRecord(ByteReader& in) {
     if (!ReadPersonPrefix(*this, in, kSaveRecordSize)) return false;
     state = in.i32();
     for (ObjectRef* ref : {&player, &country, &club}) {
-        ref->index = in.u16();
-        ref->type = in.u8();
-        in.skip(1);
+        *ref = ObjectRef::ReadSlot(in);
     }
     minAge = in.i32();
     maxAge = in.i32();
@@ -605,9 +586,7 @@ bool Scout::ReadSaveRecord(ByteReader& in) {
     start = in.u32();
     std::array<ObjectRef, kFoundRecordSlots> slots{};
     for (ObjectRef& ref : slots) {
-        ref.index = in.u16();
-        ref.type = in.u8();
-        in.skip(1);
+        ref = ObjectRef::ReadSlot(in);
     }
     const std::uint32_t count = in.u32();
     in.skip(4);  // the record constant

@@ -43,7 +43,7 @@ std::int32_t Band(float value, const std::array<float, N>& limits) {
 
 float ChairmanOpinion(const Club& club, std::int32_t question) {
     const GameWorld* world = script::World();
-    return world ? world->Standing().GetQuestionOpinion(script::ChairmanOf(club.m_ref), question) : 0.0f;
+    return world ? world->Standing().GetQuestionOpinion(ChairmanOf(club.m_ref), question) : 0.0f;
 }
 
 std::int32_t Run6(ScriptPlayer& p) {
@@ -211,7 +211,7 @@ std::int32_t Run120(ScriptPlayer& p) {
     const auto paid = static_cast<std::int32_t>(amount);
     PostClubTransaction(club->m_ref, ObjectRef(), paid, kChairmanPays);
     user->chairmanFunds = user->chairmanFunds - paid < 0 ? 0 : user->chairmanFunds - paid;
-    script::Post(script::ChairmanOf(club->m_ref), msgid::kChairmanFunds, {paid});
+    script::Post(ChairmanOf(club->m_ref), msgid::kChairmanFunds, {paid});
     return 1;
 }
 
