@@ -231,7 +231,7 @@ void PostTransferNews(const Player& player) {
     Post(player.GetRef(), kTransferNews, {player.GetRef()});
 }
 
-void Player::ContextAction2() {
+void Player::Talk() {
     PostTransferNews(*this);
 }
 
@@ -314,22 +314,22 @@ void PostScoutNote(const Player& player) {
 
 std::int32_t RunPlayerContextAction(Player& player, std::int32_t action) {
     switch (action) {
-        case kActionRequestLoan:
+        case context_action::kRequestLoan:
             return RequestLoan(player);
-        case kActionEndOfContractBid:
+        case context_action::kEndOfContractBid:
             return MakeEndOfContractBid(player);
-        case kActionBid:
+        case context_action::kBid:
             return MakeBid(player);
-        case kActionEnquiry:
+        case context_action::kEnquiry:
             PostEnquiry(player);
             return 1;
-        case kActionTransferNews:
-            player.ContextAction2();
+        case context_action::kTransferNews:
+            player.Talk();
             return 1;
-        case kActionOfferAround:
+        case context_action::kOfferAround:
             OfferAround(player);
             return 1;
-        case kActionScoutNote:
+        case context_action::kScoutNote:
             PostScoutNote(player);
             return 1;
         default:

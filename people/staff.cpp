@@ -312,7 +312,7 @@ std::int32_t Coach::GetBaseWage() const {
     return 0;
 }
 
-void Coach::ContextAction1() {
+void Coach::Approach() {
     constexpr std::int32_t kVacancy[] = {473, 10, 437, 449};
     if (role < kFirstTeam || role > kFitness) return;
     auto sameRole = [](const ClubRoster& roster, const Person& person) {
@@ -329,7 +329,7 @@ void Coach::ContextAction1() {
     OfferPost(*this, sameRole, kVacancy[role], role >= kGoalkeeping);
 }
 
-void Coach::ContextAction2() {
+void Coach::Talk() {
     std::int32_t id = 470;
     if (role == kYouth) id = 7;
     if (role == kGoalkeeping) id = 434;
@@ -527,14 +527,14 @@ std::int32_t Scout::GetAskingWage(ObjectRef offering) const {
     return static_cast<std::int32_t>((scaled / 1000 + r % 26) * 1000);
 }
 
-void Scout::ContextAction1() {
+void Scout::Approach() {
     auto fiveScouts = [](const ClubRoster& roster, const Person&) {
         return roster.CountMembers(kScoutType) == 5;
     };
     OfferPost(*this, fiveScouts, msgid::kScoutAvailable, true);
 }
 
-void Scout::ContextAction2() {
+void Scout::Talk() {
     Post(GetRef(), msgid::kScoutContract);
 }
 
@@ -607,13 +607,13 @@ void Physio::GetStatusText(char* buffer, std::size_t size) const {
     ContractStatusText(*this, kPhysioText, buffer, size);
 }
 
-void Physio::ContextAction1() {
+void Physio::Approach() {
     OfferPost(
         *this, [](const ClubRoster& roster, const Person&) { return HasMemberOfType(roster, kPhysioType); },
         398, false);
 }
 
-void Physio::ContextAction2() {
+void Physio::Talk() {
     Post(GetRef(), msgid::kPhysioContract);
 }
 
@@ -653,7 +653,7 @@ std::int32_t CommercialManager::GetBaseWage() const {
     return kCommercialBottomWage;
 }
 
-void CommercialManager::ContextAction1() {
+void CommercialManager::Approach() {
     OfferPost(
         *this,
         [](const ClubRoster& roster, const Person&) {
@@ -662,7 +662,7 @@ void CommercialManager::ContextAction1() {
         467, false);
 }
 
-void CommercialManager::ContextAction2() {
+void CommercialManager::Talk() {
     Post(GetRef(), msgid::kCoachContract);
 }
 
