@@ -7,7 +7,7 @@ namespace varnok {
 
 PackedDate WorldToday() {
     PackedDate today;
-    if (const GameWorld* world = CurrentWorld()) world->Clock().GetDate(today);
+    if (const GameWorld* world = CurrentWorld()) today.SetFromMinutes(world->Clock().GetMinutes());
     return today;
 }
 

@@ -8,8 +8,8 @@
 
 namespace varnok {
 
-// Today's date and time on the current world's clock; the zero date without a
-// world.
+// Today's date and time: the date of the current world's clock count (which
+// the clock's own date follows on every step); the zero date without a world.
 PackedDate WorldToday();
 // Today on the current world's clock with the time of day cleared (00:00).
 PackedDate WorldDay();
