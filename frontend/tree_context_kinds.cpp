@@ -81,6 +81,9 @@ constexpr std::int32_t kPlanTrainingMyselfText = 920;
 constexpr std::int32_t kCoachPlansTrainingText = 921;
 constexpr std::int32_t kMarkForSwapText = 927;
 constexpr std::int32_t kClearSwapMarkText = 928;
+// The first of the three free-move messages about a player whose contract
+// runs out: while the user may not be told it, no pre-contract offer.
+constexpr std::int32_t kFreeMoveMessage = 2291;
 // The pages a row opens: the player's details, and the scout's country
 // search and club watch.
 constexpr std::int32_t kPlayerDetailsPage = 7681;
@@ -167,7 +170,7 @@ void FillOtherPlayer(cUI_TreeMenu& menu, const Player& player, const UserManager
     SetAction(*menu.Item(2), context_action::kRequestLoan, kLoanText, ref,
               Free(user, ref, msgid::kLoanOffer));
     SetAction(*menu.Item(3), context_action::kEndOfContractBid, kPreContractOfferText, ref,
-              Free(user, ref, msgid::kFreeMoveEnquiry) && status == kMarkedStatus);
+              Free(user, ref, kFreeMoveMessage) && status == kMarkedStatus);
     SetAction(*menu.Item(4), context_action::kScoutReport, kScoutReportText, ref,
               !scout.IsNull() && scout.type == ObjectType::kScout &&
                   Free(user, ref, msgid::kScoutReportRequest) && player.GetClubRef().IsClub());

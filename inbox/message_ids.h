@@ -359,9 +359,6 @@ inline constexpr std::int32_t kNoLoanOffer = 295;
 inline constexpr std::int32_t kPlayerTransferNews = 344;
 inline constexpr std::int32_t kNotEnoughGames = 356;
 inline constexpr std::int32_t kClubEnquiry = 361;
-// A club's enquiry about a player whose contract runs out (the first of the
-// three free-move messages).
-inline constexpr std::int32_t kFreeMoveEnquiry = 2291;
 inline constexpr std::int32_t kNewsPlayerContent = 364;
 inline constexpr std::int32_t kListedStarWantsToTalk = 367;
 inline constexpr std::int32_t kPlayerWantsToKnowWhereHeStands = 513;
