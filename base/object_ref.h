@@ -4,6 +4,7 @@
 // type. In files a reference takes 3 bytes (index, then type); in arrays of
 // references each takes a 4-byte slot whose fourth byte carries nothing.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/object_types.h"
@@ -12,6 +13,8 @@ namespace varnok {
 
 class ByteReader;
 class ByteWriter;
+template <std::size_t N>
+class RecordReader;
 
 struct ObjectRef {
     std::uint16_t index = 0;
@@ -38,9 +41,23 @@ struct ObjectRef {
     void Write(ByteWriter& out) const;
     // The 4-byte slot form of reference arrays: the 3-byte form and one byte
     // that is skipped on reading and written as 0.
+    // Both reads answer a null reference when the reader runs short.
     static ObjectRef ReadSlot(ByteReader& in);
+    template <std::size_t N>
+    static ObjectRef ReadSlot(RecordReader<N>& in);
     void WriteSlot(ByteWriter& out) const;
 };
+
+// A fixed-size record's slot (RecordReader, base/byte_io.h), read as from a
+// ByteReader.
+template <std::size_t N>
+ObjectRef ObjectRef::ReadSlot(RecordReader<N>& in) {
+    ObjectRef ref;
+    ref.index = in.u16();
+    ref.type = in.u8();
+    in.skip(1);
+    return in.ok() ? ref : ObjectRef();
+}
 
 // The club reference held in the low 11 bits of a packed id word (club slot
 // records store club ids this way); null when those bits are 0.

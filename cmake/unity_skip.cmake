@@ -1,20 +1,19 @@
 # The game's files compiled on their own, outside the unity batches
 # (varnok_unity): each defines a name private to the file (in an anonymous
-# namespace, static, a file-scope using-directive or a macro) that another
-# file of its folder also defines, or that a file after it in its batch
-# names; in one batch the two would clash or, worse, quietly change which
-# function a call reaches. A file leaves this list once its private names are
-# unique in its folder.
+# namespace, static, a constant, an alias, a file-scope using-directive or a
+# macro) that a batch-mate names or declares too; in one batch the two would
+# clash or, worse, quietly change which function a call reaches. What is
+# left here is private by nature: each file's own helpers of a common name
+# (its registration table, its record layout, its module block). CI keeps the
+# list current:
+#     python3 scripts/unity-clashes.py --check-skip
+# fails when two files of one batch clash, and names the listed files that
+# clash with no file of their folder; --propose-skip prints the list shrunk.
 set(VARNOK_UNITY_SKIP
-    base/bit_array.cpp
-    base/file_util.cpp
-    base/heap_manager.cpp
     competitions/competition_rankings.cpp
     competitions/competition_season.cpp
     competitions/fixture_system.cpp
-    economy/finance_events.cpp
     economy/finance_ledger.cpp
-    economy/player_contract.cpp
     economy/player_price.cpp
     economy/transfer_process.cpp
     engine3d/core/d3d9_camera.cpp
@@ -22,80 +21,45 @@ set(VARNOK_UNITY_SKIP
     engine3d/core/d3d9_raster.cpp
     engine3d/core/d3d9_raster_convert.cpp
     engine3d/core/d3d9_raster_render.cpp
-    engine3d/core/d3d9_render_state_cache.cpp
     engine3d/core/d3d9_skin_node.cpp
     engine3d/core/d3d9_vertex_buffer.cpp
-    engine3d/core/d3d9_vertex_shader_cache.cpp
-    engine3d/core/d3d9_vertex_shader_constants.cpp
     engine3d/core/d3d9_video_modes.cpp
     engine3d/core/d3d9_world_access.cpp
     engine3d/core/d3d9_world_nodes.cpp
-    engine3d/core/image.cpp
     engine3d/core/image_files.cpp
     engine3d/core/plugin_registry_stream.cpp
-    engine3d/core/processor_maths.cpp
-    engine3d/core/raster.cpp
     engine3d/core/stream.cpp
     engine3d/core/texture.cpp
-    engine3d/core/texture_image_load.cpp
-    engine3d/core/texture_stream.cpp
-    engine3d/core/transform_routines.cpp
     engine3d/core/vector.cpp
-    engine3d/world/geometry_stream.cpp
-    engine3d/world/light.cpp
     engine3d/world/material.cpp
-    engine3d/world/material_effects.cpp
     engine3d/world/material_effects_bump.cpp
     engine3d/world/material_effects_stream.cpp
     engine3d/world/mesh_stream.cpp
     engine3d/world/model_preview.cpp
     engine3d/world/native_data_stream.cpp
     engine3d/world/polygon_strips.cpp
-    engine3d/world/strip_builder.cpp
-    engine3d/world/toolkit_2d_font.cpp
     frontend/club_fields.cpp
     frontend/club_money_fields.cpp
-    frontend/fields_board_career.cpp
     frontend/fields_competitions.cpp
-    frontend/fields_persons.cpp
     frontend/front_end.cpp
-    frontend/home_info_page.cpp
     frontend/inbox_fields.cpp
     frontend/match_list_fields.cpp
-    frontend/match_stat_fields.cpp
     frontend/match_view.cpp
     frontend/menu_callbacks.cpp
-    frontend/negotiation_fields.cpp
     frontend/player_fields.cpp
-    frontend/player_list_fields.cpp
-    frontend/save_slots.cpp
-    frontend/squad_list.cpp
-    frontend/staff_page.cpp
-    frontend/tactics_page.cpp
     frontend/team_tactics_fields.cpp
-    frontend/training_page.cpp
-    frontend/transfer_news_fields.cpp
-    frontend/tree_context_kinds.cpp
     frontend/tree_kinds.cpp
-    frontend/ui_conditions.cpp
-    inbox/argument_selectors.cpp
     inbox/derived_selectors.cpp
     inbox/message_handler_pairs.cpp
     inbox/message_tokens.cpp
     inbox/scripts/actions_bids.cpp
-    inbox/scripts/actions_board.cpp
     inbox/scripts/actions_loans.cpp
     inbox/scripts/actions_players.cpp
     inbox/scripts/actions_situation.cpp
     inbox/scripts/actions_staff.cpp
     inbox/scripts/actions_user.cpp
-    inbox/standing/manager_standing.cpp
     inbox/standing/standing_measures.cpp
     inbox/standing/standing_reactions.cpp
-    inbox/world_selectors.cpp
-    match/live/into_space_handlers.cpp
-    match/live/kick_off_handlers.cpp
-    match/live/open_play_handlers.cpp
     match/live/shoot_out_handlers.cpp
     match/live/shot_at_goal.cpp
     match/live/stoppage_handlers.cpp
@@ -105,65 +69,22 @@ set(VARNOK_UNITY_SKIP
     match/quick_side.cpp
     match/quick_side_entries.cpp
     match/quick_team_sheet.cpp
-    people/club_evaluation.cpp
-    people/injuries.cpp
     people/manager_life.cpp
-    people/person.cpp
-    people/player.cpp
-    people/player_actions.cpp
     people/player_bookings.cpp
     people/player_contract.cpp
     people/player_daily.cpp
-    people/player_search.cpp
-    people/player_services.cpp
-    people/player_stats.cpp
-    people/player_status.cpp
-    people/player_value.cpp
-    people/playing_position.cpp
-    people/portrait_name.cpp
-    people/scouting.cpp
     people/staff.cpp
-    people/tactic.cpp
-    people/team_sheet.cpp
-    people/team_strength_memo.cpp
-    people/user_manager_daily.cpp
     people/user_message_gate.cpp
     people/user_staff.cpp
     platform/d3d9/d3dx9_shader.cpp
     platform/d3d9/pixel_program.cpp
     platform/d3d9/soft_raster.cpp
     platform/d3d9/soft_raster_combine.cpp
-    platform/d3d9/soft_raster_fused.cpp
-    platform/d3d9/soft_raster_sample.cpp
     platform/d3d9/soft_raster_vertex.cpp
     platform/d3d9/vertex_program.cpp
-    platform/dialog_draw.cpp
-    platform/file_chooser.cpp
-    platform/fsound.cpp
-    platform/window_sdl.cpp
-    ui/elements/box_widget.cpp
-    ui/elements/button.cpp
-    ui/elements/light.cpp
-    ui/elements/list_view.cpp
-    ui/elements/object.cpp
     ui/elements/particle_group.cpp
-    ui/elements/select_box.cpp
-    ui/elements/tab_list.cpp
     ui/elements/text_field.cpp
-    ui/elements/tick_box.cpp
-    ui/elements/tree_menu.cpp
     ui/elements/tree_menu_draw.cpp
     ui/runtime/event.cpp
     ui/runtime/field_request_cases.cpp
-    ui/runtime/flow_node.cpp
-    ui/runtime/focus_list.cpp
-    ui/runtime/scene_draw.cpp
-    ui/runtime/scene_loader.cpp
-    ui/runtime/scene_resources.cpp
-    ui/runtime/sound_manager.cpp
-    ui/runtime/texgraph.cpp
-    ui/runtime/ui_system.cpp
-    world/object_resolve.cpp
-    world/request_processor.cpp
-    world/save_chunks.cpp
 )

@@ -16,8 +16,11 @@ function(varnok_unity target)
   endif()
 endfunction()
 
-# varnok_subsystem(<name> <folder>): the folder's sources form one OBJECT library.
+# varnok_subsystem(<name> <folder> [SDL]): the folder's sources form one
+# OBJECT library. Only an SDL folder (the platform's SDL backends) sees SDL's
+# headers.
 function(varnok_subsystem name dir)
+  cmake_parse_arguments(S "SDL" "" "" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
   if(NOT srcs)
     return()
@@ -25,7 +28,7 @@ function(varnok_subsystem name dir)
   add_library(varnok_${name} OBJECT ${srcs})
   target_include_directories(varnok_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(varnok_${name} PUBLIC Threads::Threads ZLIB::ZLIB PNG::PNG)
-  if(SDL2_FOUND)
+  if(S_SDL AND SDL2_FOUND)
     target_link_libraries(varnok_${name} PUBLIC SDL2::SDL2)
     target_compile_definitions(varnok_${name} PUBLIC VARNOK_HAVE_SDL2=1)
   endif()
@@ -33,9 +36,11 @@ function(varnok_subsystem name dir)
   set(VARNOK_OBJECT_LIBS ${VARNOK_OBJECT_LIBS} varnok_${name} CACHE INTERNAL "")
 endfunction()
 
-# varnok_library(<name>): the OBJECT libraries registered since the last call
-# form one static library.
+# varnok_library(<name> [SDL]): the OBJECT libraries registered since the last
+# call form one static library; an SDL library links SDL, so every program
+# that links it loads SDL.
 function(varnok_library name)
+  cmake_parse_arguments(L "SDL" "" "" ${ARGN})
   add_library(${name} STATIC)
   foreach(lib IN LISTS VARNOK_OBJECT_LIBS)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)
@@ -43,8 +48,7 @@ function(varnok_library name)
   set(VARNOK_OBJECT_LIBS "" CACHE INTERNAL "")
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Threads::Threads ZLIB::ZLIB PNG::PNG)
-  if(SDL2_FOUND)
-    # Only the platform backends and the shell include SDL.
+  if(L_SDL AND SDL2_FOUND)
     target_link_libraries(${name} PUBLIC SDL2::SDL2)
     target_compile_definitions(${name} PUBLIC VARNOK_HAVE_SDL2=1)
   endif()

@@ -12,6 +12,7 @@
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
 #include "inbox/message_manager.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -25,12 +26,6 @@ constexpr std::uint32_t kCupPlayingDays = 0x16;
 
 void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
     if (GameWorld* world = CurrentWorld()) world->Informer().PostMessage(subject, id, args);
-}
-
-PackedDate Today() {
-    PackedDate today;
-    if (GameWorld* world = CurrentWorld()) world->Clock().GetDate(today);
-    return today;
 }
 
 // The user's club {index, 15} when it has a row in the competition's
@@ -148,7 +143,7 @@ std::int32_t LeagueCompetition::Start(const DayEntry& entry) {
     end.SetFromMinutes(last->date);
     const std::int32_t span = static_cast<std::int32_t>(LastCalendarDay().Year()) -
                               static_cast<std::int32_t>(FirstCalendarDay().Year());
-    end.MoveToYear(static_cast<std::int32_t>(Today().Year()) + span);
+    end.MoveToYear(static_cast<std::int32_t>(WorldToday().Year()) + span);
     definition->SetSeasonEnd(static_cast<std::int32_t>(end.ToMinutes()));
     return 1;
 }

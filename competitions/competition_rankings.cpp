@@ -16,6 +16,7 @@
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/stats_key_library.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 
@@ -35,13 +36,6 @@ PackedDate DateOf(std::uint32_t minutes) {
     date.SetFromMinutes(minutes);
     date.ClearTime();
     return date;
-}
-
-PackedDate Today() {
-    PackedDate today;
-    if (GameWorld* world = CurrentWorld()) world->Clock().GetDate(today);
-    today.ClearTime();
-    return today;
 }
 
 const StatsKeyLibrary* Library() {
@@ -510,7 +504,7 @@ std::int32_t CompetitionDefinition::CollectPeriodStats(std::int32_t kind, std::i
                                                        RankingList* list) const {
     if (!list || !HasRunningCompetition()) return 0;
     RankingWindow window;
-    if (!PeriodWindow(period, Today(), static_cast<std::uint32_t>(SeasonStart()), false, window)) return 0;
+    if (!PeriodWindow(period, WorldDay(), static_cast<std::uint32_t>(SeasonStart()), false, window)) return 0;
     WalkRule rule;
     rule.definition = this;
     RankingNodeIndex nodes(*list);
@@ -521,7 +515,7 @@ std::int32_t CompetitionDefinition::CollectPeriodStats(std::int32_t kind, std::i
 
 std::int32_t CompetitionDefinition::CollectSeasonStats(std::int32_t kind, RankingList* list) const {
     if (!list || !HasRunningCompetition()) return 0;
-    const RankingWindow window{DateOf(static_cast<std::uint32_t>(SeasonStart())), Today()};
+    const RankingWindow window{DateOf(static_cast<std::uint32_t>(SeasonStart())), WorldDay()};
     WalkRule rule;
     rule.definition = this;
     rule.stopAtUnplayed = false;
@@ -553,7 +547,8 @@ std::int32_t CompetitionDefinitionTable::CollectCompetitionStats(ObjectRef compe
     const CompetitionDefinition* definition = c ? c->GetDefinition() : nullptr;
     if (!definition || Competition::FixturesMadeField::Get(c->Rules1()) == 0) return 0;
     RankingWindow window;
-    if (!PeriodWindow(period, Today(), static_cast<std::uint32_t>(definition->SeasonStart()), true, window))
+    if (!PeriodWindow(period, WorldDay(), static_cast<std::uint32_t>(definition->SeasonStart()), true,
+                      window))
         return 0;
     WalkRule rule;
     rule.definition = definition;

@@ -11,6 +11,7 @@
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "people/club.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 
@@ -23,12 +24,6 @@ constexpr std::int32_t kSortStandings = 1;
 constexpr std::int32_t kSortRandomInGroups = 7;
 constexpr std::uint32_t kRoundPlayOffFinal = 4;
 
-PackedDate Today() {
-    PackedDate today;
-    if (GameWorld* world = CurrentWorld()) world->Clock().GetDate(today);
-    return today;
-}
-
 Club* ClubInSlot(const CompetitionTable& table, std::int32_t slot) {
     const CompetitionTableRow* row = table.RowAt(slot);
     return row ? refs::ToClub(row->Club()) : nullptr;
@@ -38,7 +33,7 @@ Club* ClubInSlot(const CompetitionTable& table, std::int32_t slot) {
 
 std::int32_t Competition::Start(const DayEntry&) {
     if (IsActive()) {
-        const PackedDate today = Today();
+        const PackedDate today = WorldToday();
         const PackedDate start = SeasonStart();
         CompLogRule('*', kStarLine, "\n");
         CompLog("****  %d-%d-%d --- STARTING COMPETITION %s-%s [%d]\n", today.Day(), today.Month(),
@@ -74,7 +69,7 @@ std::int32_t Competition::End(const DayEntry&) {
     SetEndCounter(0, 0);
     SetEndCounter(1, 0);
     if (IsActive()) {
-        const PackedDate today = Today();
+        const PackedDate today = WorldToday();
         CompLogRule('*', kStarLine, "\n");
         CompLog("****  %d-%d-%d --- ENDING COMPETITION %s-%s [%d]\n", today.Day(), today.Month(),
                 today.Year(), GetName(), RoundTypeName(RoundType()), GetRef().index);

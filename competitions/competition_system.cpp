@@ -9,6 +9,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/qualification_questions.h"
 #include "platform/path.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
@@ -33,12 +34,6 @@ constexpr std::int32_t kListClubsRoom = 500;
 
 std::string LogPath() {
     return platform::UserDataFolder() + "/" + CompetitionSystem::kLogFile;
-}
-
-PackedDate WorldToday() {
-    PackedDate today;
-    if (GameWorld* world = CurrentWorld()) world->Clock().GetDate(today);
-    return today;
 }
 
 }  // namespace

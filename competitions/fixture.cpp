@@ -22,6 +22,7 @@
 #include "people/player_actions.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
 
@@ -37,7 +38,7 @@ constexpr std::int32_t kEuropeanTrophyId = 32;
 // The clubs whose grounds host the European finals, in draw order.
 constexpr std::array<std::uint32_t, 5> kEuropeanVenues = {364, 145, 10, 283, 192};
 // The country whose play-off (round type 4) is played at a fixed ground.
-constexpr std::int32_t kPlayOffVenueCountry = 29;
+constexpr std::int32_t kPlayOffVenueCountry = country::kAlbrenn;
 constexpr std::uint32_t kPlayOffVenueClub = 10;
 
 // The neutral ground of a domestic final by country: the venue club, the one

@@ -16,6 +16,7 @@
 #include "people/club.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"
@@ -142,10 +143,7 @@ std::int32_t FixtureSystem::Init() {
 }
 
 PackedDate FixtureSystem::Today() {
-    PackedDate today;
-    if (GameWorld* world = CurrentWorld()) world->Clock().GetDate(today);
-    today.ClearTime();
-    return today;
+    return WorldDay();
 }
 
 Fixture* FixtureSystem::GetFixture(ObjectRef ref) const {

@@ -6,6 +6,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "base/club_chairman.h"
 #include "base/dyn_array.h"
 #include "base/random.h"
 #include "competitions/competition.h"
@@ -64,10 +65,6 @@ void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> 
 
 ObjectRef News() {
     return ObjectRef(0, ObjectType::kGeneralNews);
-}
-
-ObjectRef ClubInbox(ObjectRef club) {
-    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 bool IsManagerRef(ObjectRef ref) {
@@ -265,7 +262,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
     if (round == kRoundFinal) {
         Post(News(), kFinalWon, {winner, ref_, runnerUp});
         if (userWon) {
-            const ObjectRef inbox = ClubInbox(winner);
+            const ObjectRef inbox = ChairmanOf(winner);
             switch (id) {
                 case kEuropeanSecond:
                     Post(inbox, msgid::kCupWinners, {});
@@ -298,14 +295,14 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
     if (id == kEuropeanFirst && round != kRoundFinal) return;
 
     if (round == kRoundLeague && userWon) {
-        Post(ClubInbox(winner), kLeagueWonByUser, {ref_});
+        Post(ChairmanOf(winner), kLeagueWonByUser, {ref_});
         Post(DrawTopPlayer(winnerClub), kLeagueWonPlayer, {ref_});
         RecordTrophy(id);
     }
 
     if (id != kEuropeanFirst) {
         const ObjectRef currentClub = CurrentUserClub();
-        if (!winner.IsNull() && winner.Equals(currentClub)) Post(ClubInbox(winner), kUserClubTop, {});
+        if (!winner.IsNull() && winner.Equals(currentClub)) Post(ChairmanOf(winner), kUserClubTop, {});
 
         const TopRow player =
             RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
@@ -397,14 +394,15 @@ void CompetitionDefinition::DisciplineMessages() {
     DynArray<ListRow> players;
     if (players.ResizeRows(kDisciplineRows) != 0 && table->ListPlayerDiscipline(ids, 1, &players) > 0) {
         const ObjectRef ref = players.At(0)->ref;
-        const Player* player = ref.type == ObjectType::kPlayer ? refs::ToPlayer(ref) : nullptr;
-        if (player && IsAtHumanClub(*player)) Post(ClubInbox(player->GetClubRef()), kPlayerDiscipline, {ref});
+        const Player* player = ref.type == ObjectRef::kTypePlayer ? refs::ToPlayer(ref) : nullptr;
+        if (player && IsAtHumanClub(*player))
+            Post(ChairmanOf(player->GetClubRef()), kPlayerDiscipline, {ref});
     }
     DynArray<ListRow> clubs;
     if (clubs.ResizeRows(kDisciplineRows) != 0 && table->ListClubDiscipline(ids, 1, &clubs) > 0) {
         const ObjectRef ref = clubs.At(0)->ref;
-        const Club* club = ref.type == ObjectType::kClub ? refs::ToClub(ref) : nullptr;
-        if (club && club->IsHumanManaged()) Post(ClubInbox(ref), kClubDiscipline, {ref_});
+        const Club* club = ref.type == kClubRefType ? refs::ToClub(ref) : nullptr;
+        if (club && club->IsHumanManaged()) Post(ChairmanOf(ref), kClubDiscipline, {ref_});
     }
 }
 

@@ -45,19 +45,6 @@ constexpr std::size_t kFormRowBytes = 12;
 // The chunk header counts its bytes in 16 bits.
 constexpr std::size_t kMostBytes = 0xFFFF;
 
-void WriteRef(ByteWriter& out, ObjectRef ref) {
-    out.u16(ref.index);
-    out.u8(ref.type);
-    out.u8(0);
-}
-
-ObjectRef ReadRef(ByteReader& in) {
-    const std::uint16_t index = in.u16();
-    const std::uint8_t type = in.u8();
-    in.u8();
-    return ObjectRef(index, type);
-}
-
 }  // namespace
 
 void SeasonResults::Add(const Fixture& fixture) {
@@ -128,8 +115,8 @@ void WriteSeasonFigures(const SeasonFigures& figures, ByteWriter& out) {
         out.u32(static_cast<std::uint32_t>(count));
     out.u16(static_cast<std::uint16_t>(figures.cupWinners.size()));
     for (const CupWinner& winner : figures.cupWinners) {
-        WriteRef(out, winner.competition);
-        WriteRef(out, winner.club);
+        winner.competition.WriteSlot(out);
+        winner.club.WriteSlot(out);
     }
     out.u16(static_cast<std::uint16_t>(figures.forms.size()));
     for (const LeagueForm& form : figures.forms) {
@@ -138,7 +125,7 @@ void WriteSeasonFigures(const SeasonFigures& figures, ByteWriter& out) {
         out.u8(0);
         out.u16(static_cast<std::uint16_t>(form.rows.size()));
         for (const ClubFormRow& row : form.rows) {
-            WriteRef(out, row.club);
+            row.club.WriteSlot(out);
             out.u32(row.points);
             out.u8(static_cast<std::uint8_t>(row.won));
             out.u8(static_cast<std::uint8_t>(row.drawn));
@@ -157,8 +144,8 @@ bool ReadSeasonFigures(ByteReader& in, SeasonFigures& figures) {
     if (!in.ok() || in.remaining() < winners * kCupWinnerBytes) return false;
     for (std::uint16_t i = 0; i < winners; ++i) {
         CupWinner winner;
-        winner.competition = ReadRef(in);
-        winner.club = ReadRef(in);
+        winner.competition = ObjectRef::ReadSlot(in);
+        winner.club = ObjectRef::ReadSlot(in);
         figures.cupWinners.push_back(winner);
     }
     const std::uint16_t leagues = in.u16();
@@ -171,7 +158,7 @@ bool ReadSeasonFigures(ByteReader& in, SeasonFigures& figures) {
         if (!in.ok() || in.remaining() < rows * kFormRowBytes) return false;
         for (std::uint16_t k = 0; k < rows; ++k) {
             ClubFormRow row;
-            row.club = ReadRef(in);
+            row.club = ObjectRef::ReadSlot(in);
             row.points = in.u32();
             row.won = in.u8();
             row.drawn = in.u8();

@@ -6,17 +6,13 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "base/club_chairman.h"
 #include "base/object_ref.h"
 #include "inbox/message_args.h"
 
 namespace varnok {
 
 class InboxMessage;
-
-// The club's chairman {club index, 13}, who sends the club's news.
-constexpr ObjectRef ChairmanOf(ObjectRef club) {
-    return ObjectRef(club.index, ObjectType::kChairman);
-}
 
 // Posts message `id` about `subject` through the current world's message
 // manager: the new message, or null without a world or when it is refused.

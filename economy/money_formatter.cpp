@@ -5,6 +5,7 @@
 
 #include "base/string_table.h"
 #include "economy/money.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -21,13 +22,6 @@ constexpr std::int64_t kBillion = 1000000000;
 std::int32_t CurrentLanguage() {
     const GameWorld* world = CurrentWorld();
     return world ? world->Language() : 1;
-}
-
-// A language string of the current world; empty without one.
-const char* LanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
 }
 
 // One rounding row: amounts above the threshold round in steps of `step`.

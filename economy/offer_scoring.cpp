@@ -17,11 +17,6 @@ namespace {
 constexpr std::int32_t kFeeScale = 1;
 constexpr std::int32_t kTopFeeScore = 150;
 
-bool IsHuman(ObjectRef club) {
-    TransferClubFacts facts;
-    return GetTransferWorld().GetClub(club, &facts) && facts.humanManaged;
-}
-
 }  // namespace
 
 std::int32_t TransferRecord::UpfrontScore(std::int32_t upfrontPercent) {
@@ -68,7 +63,7 @@ bool FeeBasis(const TransferRecord& record, std::uint32_t* basis, bool* hasClub,
     TransferPlayerFacts player;
     if (!GetTransferWorld().GetPlayer(record.GetPlayer(), &player)) return false;
     *hasClub = player.club.IsClub();
-    *human = IsHuman(record.GetSeller()) || IsHuman(record.GetBuyer());
+    *human = IsUserManagedClub(record.GetSeller()) || IsUserManagedClub(record.GetBuyer());
     const bool setPrice = (record.GetRecordFlags() & TransferRecord::kFlagSetPrice) != 0;
     *basis = 0;
     if (*hasClub) {
@@ -154,7 +149,7 @@ void TransferRecord::PrepareBid(std::int32_t, bool randomTerms) {
     const bool havePlayer = world.GetPlayer(player_, &player);
     const bool playerHasClub = havePlayer && player.club.IsClub();
     if (!playerHasClub && !buyer_.IsClub()) return;
-    if (IsHuman(buyer_) || (playerHasClub && IsHuman(player.club))) {
+    if (IsUserManagedClub(buyer_) || (playerHasClub && IsUserManagedClub(player.club))) {
         fee_ = PlayerValue(player_, buyer_, false, true);
     } else {
         fee_ = PlayerBidPrice(player_, buyer_);
@@ -176,7 +171,7 @@ void TransferRecord::PrepareBid(std::int32_t, bool randomTerms) {
 }
 
 void TransferRecord::MakeCounterOffer() {
-    if (IsHuman(buyer_)) {
+    if (IsUserManagedClub(buyer_)) {
         const std::uint64_t asking = PlayerAskingPrice(player_, buyer_, (recordFlags_ & kFlagSetPrice) != 0);
         // 5.75 % of the asking price for every turn still left.
         const std::uint64_t fee = asking + turnsLeft_ * (asking * 23u / 400u);

@@ -28,14 +28,9 @@ void CloseNow(TransferRecord& record) {
     record.SetDeadline(0);
 }
 
-bool IsUserClub(ObjectRef club) {
-    TransferClubFacts facts;
-    return GetTransferWorld().GetClub(club, &facts) && facts.humanManaged;
-}
-
 bool PlayerAtUserClub(ObjectRef player) {
     TransferPlayerFacts facts;
-    return GetTransferWorld().GetPlayer(player, &facts) && IsUserClub(facts.club);
+    return GetTransferWorld().GetPlayer(player, &facts) && IsUserManagedClub(facts.club);
 }
 
 std::int32_t StrengthOf(ObjectRef club) {
@@ -211,7 +206,7 @@ TransferRecord* TransferList::FindAgreedByPlayer(ObjectRef player) {
 
 TransferRecord* TransferList::FindRecordOfUserBuyer(ObjectRef player) {
     for (TransferRecord* r = FindByPlayer(player); r; r = FindNextByPlayer(r, player)) {
-        if (IsUserClub(r->GetBuyer())) return r;
+        if (IsUserManagedClub(r->GetBuyer())) return r;
     }
     return nullptr;
 }

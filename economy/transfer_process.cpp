@@ -7,6 +7,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "base/club_chairman.h"
 #include "base/random.h"
 #include "base/time_units.h"
 #include "economy/contract_list.h"
@@ -41,19 +42,25 @@ constexpr std::int32_t kShopWordTexts = 3;
 // signing.
 constexpr std::int32_t kStarRating = 87;
 
-bool IsUserClub(ObjectRef club) {
-    TransferClubFacts facts;
-    return GetTransferWorld().GetClub(club, &facts) && facts.humanManaged;
-}
+enum State : std::uint32_t {
+    kNew = 1,
+    kWaiting = 2,
+    kClosed = 3,
+    kUserSellerHolds = 4,
+    kUserSellerChooses = 5,
+    kSubmitted = 6,
+    kSellerAnswers = 7,
+    kPersonalTerms = 8,
+    kMedical = 12,
+    kAgreed = 13,
+    kFreeMoveWaits = 15,
+    kCompletion = 16,
+};
 
 TransferClubFacts MarketClub(ObjectRef club) {
     TransferClubFacts facts;
     GetTransferWorld().GetClub(club, &facts);
     return facts;
-}
-
-ObjectRef Chairman(ObjectRef club) {
-    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 ObjectRef News(std::uint16_t index) {
@@ -125,8 +132,8 @@ std::int32_t TransferRecord::Process(bool force) {
     TransferWorld& world = GetTransferWorld();
     if (!force && (!world.NewDay() || world.Now() < deadline_)) return kProcessNothing;
 
-    const bool userBuyer = IsUserClub(buyer_);
-    const bool userSeller = IsUserClub(seller_);
+    const bool userBuyer = IsUserManagedClub(buyer_);
+    const bool userSeller = IsUserManagedClub(seller_);
     const TransferSwitches& sw = GetTransferSwitches();
     if (sw.backgroundTransfers != 0) return kProcessFinished;
     if (sw.userTransferOffers != 0 && (userBuyer || userSeller)) return kProcessFinished;
@@ -423,7 +430,294 @@ std::int32_t TransferRecord::StepAgreed(const Step& step) {
         Post(*this, player_, msgid::kBidMade, {ownRef_}, true);
         SetState(kWaiting);
         SetDeadline(kTwoWeeks);
-        return kProcessNothing;
+    };
+
+    switch (state_) {
+        case kNew: {
+            if (p.setPrice != -1) recordFlags_ |= kFlagSetPrice;
+            if (p.generated || !p.pendingClub.IsNull() ||
+                (p.transferStatus & (kOnLoanStatus | kFrozenStatus))) {
+                moveTo(kClosed);
+                dueNow();
+                return kProcessNothing;
+            }
+            if (const TransferRecord* agreed = list->FindAgreedByPlayer(player_); agreed && agreed != this) {
+                if (userBuyer)
+                    Post(*this, player_, msgid::kPlayerOnFormerClub, {ownRef_, agreed->GetBuyer()}, false);
+                moveTo(kClosed);
+                dueNow();
+                return kProcessNothing;
+            }
+            std::int32_t others = 0;
+            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+                others += r != this ? 1 : 0;
+            }
+            if (others >= kRivalBids - 1 && !userBuyer) {
+                moveTo(kClosed);
+                dueNow();
+                return kProcessFinished;
+            }
+            const ObjectRef watcher = world.ShortlistingUserClub(player_);
+            if (!watcher.IsNull() && watcher != buyer_) {
+                SetDeadline(kThreeDays);
+                if (!list->FindByPlayerAndBuyer(player_, watcher)) {
+                    Post(*this, ChairmanOf(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, true);
+                }
+            }
+            if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
+                if (userBuyer) Post(*this, ChairmanOf(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
+                moveTo(kClosed);
+                return kProcessNothing;
+            }
+            if (userSeller && MarketClub(seller_).players <= kSellerSquadFloor) {
+                moveTo(kClosed);
+                dueNow();
+                return kProcessNothing;
+            }
+            moveTo((p.freeAgent || (recordFlags_ & kFlagFreeMove)) ? kPersonalTerms : kSubmitted);
+            return Process(false);
+        }
+
+        case kWaiting:
+            if (world.Now() >= deadline_ + kTwoWeeks) moveTo(kClosed);
+            return kProcessWaiting;
+
+        case kClosed:
+            if (seller_.IsClub()) {
+                world.DropFromTeam(seller_, player_);
+                if (world.UserManagesClub(seller_)) world.EndTransferTalk(seller_, player_);
+            }
+            return kProcessFinished;
+
+        case kUserSellerHolds: {
+            list->SetUserTalkFlag(1);
+            if (!world.UserManagesClub(p.club)) {
+                moveTo(kClosed);
+                return kProcessNothing;
+            }
+            TransferWorld::TransferTalk talk;
+            if (!world.FindTransferTalk(p.club, player_, &talk)) {
+                world.DeleteMessagesWithSecondRef(ownRef_);
+                moveTo(kClosed);
+                return kProcessNothing;
+            }
+            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+                if (r->GetStateAt(0) > kSubmitted || r->GetStateAt(1) > kSubmitted) {
+                    moveTo(kClosed);
+                    dueNow();
+                    return kProcessNothing;
+                }
+            }
+            if (*talk.days == 0) {
+                list->ExpireBidsForPlayer(player_);
+                *talk.days = -1;
+                *talk.countedToday = 1;
+            } else if (*talk.days > 0 && *talk.countedToday == 0) {
+                --*talk.days;
+                *talk.countedToday = 1;
+            }
+            return kProcessNothing;
+        }
+
+        case kUserSellerChooses: {
+            if (list->SettleStaleBids(player_) != 0) return kProcessNothing;
+            TransferRecord* best = nullptr;
+            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+                if ((r->GetHeadFlags() & kHeadTermsAgreed) == 0) continue;
+                if (!best) {
+                    best = r;
+                    continue;
+                }
+                const std::int32_t gap =
+                    MarketClub(r->GetBuyer()).teamStrength - MarketClub(best->GetBuyer()).teamStrength;
+                if (gap > 6 || r->GetWage() > best->GetWage()) best = r;
+            }
+            if (!best && userSeller) Post(*this, player_, msgid::kClubInterest, {buyer_, ownRef_}, false);
+            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
+                if (r->GetState() == kUserSellerChooses) {
+                    r->SetState(kClosed);
+                    r->SetDeadline(0);
+                }
+            }
+            if (best) {
+                best->SetState(kMedical);
+                best->SetDeadline(0);
+            }
+            return kProcessNothing;
+        }
+
+        case kSubmitted:
+            if (!seller_.IsClub()) {
+                SetDeadline(kOneDay);
+                moveTo(kPersonalTerms);
+            } else if (userSeller) {
+                if (!world.UserManagesClub(seller_) || !world.StartTransferTalk(seller_, player_, 3)) {
+                    moveTo(kClosed);
+                } else {
+                    moveTo(kUserSellerHolds);
+                    list->SetUserTalkFlag(1);
+                }
+            } else if (!userBuyer) {
+                SetDeadline(kOneDay);
+                moveTo(kPersonalTerms);
+            } else {
+                if (fee_ == 0) PrepareBid(0, false);
+                if (p.coolDown != 0) {
+                    Post(*this, seller_, msgid::kNotForSaleMovedRecently, {ownRef_}, false);
+                    moveTo(kClosed);
+                    dueNow();
+                } else {
+                    Post(*this, seller_, msgid::kNoBidsForPlayer, {ownRef_}, true);
+                    tail();
+                }
+            }
+            return kProcessNothing;
+
+        case kSellerAnswers:
+            if (userSeller) {
+                if (ScoreOffer() > kRequiredScore || (recordFlags_ & kFlagSellerAccepted)) {
+                    moveTo(kPersonalTerms);
+                } else {
+                    moveTo(kSubmitted);
+                    TransferWorld::TransferTalk talk;
+                    if (world.FindTransferTalk(seller_, player_, &talk)) *talk.days = 0;
+                    SetDeadline(kThreeDays);
+                }
+                return kProcessNothing;
+            }
+            {
+                const std::int16_t score = ScoreOffer();
+                if (score >= kRequiredScore) {
+                    moveTo(kPersonalTerms);
+                    SetDeadline(kOneDay);
+                } else if (score < 75 || turnsLeft_ == 0 || score < previousOfferScore_) {
+                    moveTo(kClosed);
+                } else {
+                    previousOfferScore_ = score;
+                    --turnsLeft_;
+                    MakeCounterOffer();
+                    moveTo(kSubmitted);
+                }
+            }
+            return kProcessNothing;
+
+        case kPersonalTerms: {
+            if (wage_ == 0) MakeAskingTerms();
+            const bool talks = PlayerWillTalk(player_, buyer_) || p.interest != 0;
+            if (!talks) {
+                if (userSeller) {
+                    moveTo(kUserSellerChooses);
+                    dueNow();
+                } else if (userBuyer) {
+                    Post(*this, player_, msgid::kPlayerNotInterested, {seller_, ownRef_}, true);
+                    SetDeadline(kTwoWeeks);
+                    moveTo(kWaiting);
+                } else {
+                    moveTo(kClosed);
+                    dueNow();
+                    if (NextGlobalRandom() % 10u == 0)
+                        Post(*this, News(0), msgid::kNewsSigningCompleted, {ownRef_}, false);
+                }
+                return kProcessNothing;
+            }
+            if (userBuyer) {
+                Post(*this, player_, msgid::kNegotiations, {ownRef_, seller_, buyer_}, true);
+                tail();
+                return kProcessNothing;
+            }
+            const std::int16_t satisfaction = ScorePersonalTerms(nullptr);
+            if (satisfaction < ComputeRequiredSatisfaction(false)) {
+                moveTo(kClosed);
+            } else if (userSeller) {
+                moveTo(kUserSellerChooses);
+                dueNow();
+                headFlags_ |= kHeadTermsAgreed;
+            } else {
+                moveTo(kMedical);
+                SetDeadline(kOneDay);
+            }
+            return kProcessNothing;
+        }
+
+        case kMedical: {
+            if (userBuyer) {
+                const ObjectRef physio = MarketClub(buyer_).physio;
+                if (physio.IsNull()) {
+                    Post(*this, player_, msgid::kNoPhysioForMedical, {ownRef_, seller_}, false);
+                    moveTo(kClosed);
+                    dueNow();
+                } else if (p.injured) {
+                    Post(*this, physio, msgid::kMedicalFailed, {ownRef_, seller_}, true);
+                    tail();
+                } else {
+                    Post(*this, physio, msgid::kMedicalPassed, {ownRef_}, true);
+                    moveTo(kAgreed);
+                    return Process(true);
+                }
+                return kProcessNothing;
+            }
+            if (p.injured) {
+                if (userSeller) Post(*this, player_, msgid::kDealOffInjured, {buyer_, ownRef_}, true);
+                moveTo(kClosed);
+                dueNow();
+                return kProcessNothing;
+            }
+            moveTo(kAgreed);
+            return Process(true);
+        }
+
+        case kAgreed:
+            if (recordFlags_ & kFlagFreeMove) {
+                moveTo(kFreeMoveWaits);
+                world.SetPendingClub(player_, buyer_);
+                list->CancelOtherBids(player_, this);
+                if (userSeller) Post(*this, player_, msgid::kOfferAccepted, {buyer_}, false);
+                if (userBuyer) {
+                    Post(*this, player_, msgid::kOurBidAccepted, {}, true);
+                    moveTo(kWaiting);
+                    SetDeadline(kTwoWeeks);
+                } else {
+                    Post(*this, News(1), msgid::kTransferAgreed, {ownRef_}, false);
+                }
+                return kProcessNothing;
+            }
+            if (userBuyer) {
+                Post(*this, player_, msgid::kBidMade, {ownRef_}, true);
+                moveTo(kWaiting);
+                SetDeadline(kTwoWeeks);
+                return kProcessNothing;
+            }
+            moveTo(kCompletion);
+            if (const std::uint32_t opens = WindowOpenTime(); opens != 0) {
+                deadline_ = opens;
+                if (userSeller) Post(*this, player_, msgid::kOfferMade, {ownRef_}, false);
+                list->CloseOtherRecordsForPlayer(this);
+                Post(*this, News(0), msgid::kDealDone, {ownRef_}, false);
+                return kProcessNothing;
+            }
+            dueNow();
+            return Process(true);
+
+        case kFreeMoveWaits: {
+            if (world.Today().Month() != 7) return kProcessFreeMove;
+            dueNow();
+            bool complete = userBuyer;
+            if (userBuyer) {
+                Post(*this, player_, msgid::kTransferTalks, {ownRef_}, false);
+            } else {
+                complete = NextGlobalRandom() % 8u == 0 || world.Today().Day() > 10;
+            }
+            if (!complete) return kProcessFreeMove;
+            moveTo(kCompletion);
+            const std::int32_t code = Process(false);
+            return code == kProcessFinished ? code : kProcessFreeMove;
+        }
+
+        case kCompletion:
+            return Complete();
+
+        default:
+            return kProcessNothing;
     }
     SetState(kCompletion);
     if (const std::uint32_t opens = WindowOpenTime(); opens != 0) {
@@ -461,19 +755,19 @@ std::int32_t TransferRecord::StepCompletion(const Step&) {
 std::int32_t TransferRecord::Complete() {
     TransferWorld& world = GetTransferWorld();
     TransferList* list = world.Transfers();
-    const bool userBuyer = IsUserClub(buyer_);
-    const bool userSeller = IsUserClub(seller_);
+    const bool userBuyer = IsUserManagedClub(buyer_);
+    const bool userSeller = IsUserManagedClub(seller_);
     TransferPlayerFacts p;
     world.GetPlayer(player_, &p);
 
     // 1-2. The buyer must have room and, a user club, the money.
     if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
-        if (userBuyer) Post(*this, Chairman(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
+        if (userBuyer) Post(*this, ChairmanOf(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
         SetState(kClosed);
         return kProcessNothing;
     }
     if (userBuyer && !BuyerCanAfford()) {
-        Post(*this, Chairman(buyer_), msgid::kCannotAffordFee, {ownRef_, seller_}, true);
+        Post(*this, ChairmanOf(buyer_), msgid::kCannotAffordFee, {ownRef_, seller_}, true);
         SetState(kWaiting);
         SetDeadline(kMinutesPerFortnight);
         return kProcessNothing;
@@ -535,9 +829,9 @@ std::int32_t TransferRecord::Complete() {
     if (userBuyer) {
         const bool topThree = world.IsTopThreePlayer(buyer_, player_);
         if (p.currentRating >= kStarRating) {
-            Post(*this, Chairman(buyer_), msgid::kPlayerImpressed, {ownRef_}, false);
+            Post(*this, ChairmanOf(buyer_), msgid::kPlayerImpressed, {ownRef_}, false);
         } else if (topThree) {
-            Post(*this, Chairman(buyer_), msgid::kClubWantsPlayer, {ownRef_}, false);
+            Post(*this, ChairmanOf(buyer_), msgid::kClubWantsPlayer, {ownRef_}, false);
         }
         // A top-three signing is the commercial manager's chance: shirts for
         // the next match, or else (once) a word about the shop. Message 936

@@ -20,6 +20,7 @@
 #include "people/player_services.h"
 #include "people/player_value.h"
 #include "people/team_sheet.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -289,9 +290,7 @@ bool TransferWorld::NewDay() const {
 }
 
 PackedDate TransferWorld::Today() const {
-    PackedDate date;
-    if (const GameWorld* world = CurrentWorld()) world->Clock().GetDate(date);
-    return date;
+    return WorldToday();
 }
 
 bool TransferWorld::LeagueSeason(std::int32_t league, std::uint32_t* start, std::uint32_t* end) const {
@@ -467,6 +466,11 @@ TransferWorld* SetTransferWorld(TransferWorld* view) {
     TransferWorld* previous = g_installed;
     g_installed = view ? view : &g_builtIn;
     return previous;
+}
+
+bool IsUserManagedClub(ObjectRef club) {
+    TransferClubFacts facts;
+    return GetTransferWorld().GetClub(club, &facts) && facts.humanManaged;
 }
 
 }  // namespace varnok

@@ -283,4 +283,8 @@ TransferWorld& GetTransferWorld();
 // built-in one. Returns the view installed before.
 TransferWorld* SetTransferWorld(TransferWorld* view);
 
+// True when a user manages the club, as the installed view tells it (false
+// for a reference it does not know as a club).
+bool IsUserManagedClub(ObjectRef club);
+
 }  // namespace varnok

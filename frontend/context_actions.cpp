@@ -1,11 +1,12 @@
-// The actions of the context menus' rows (tree-menu rows of type 2, codes
-// 1 to 29): the user's commands on a player, the board, his staff and
-// scouts, the tactics sheet and the live match. Each checks the row's object
+// The actions of the context menus' rows (tree-menu rows of type 2, the
+// codes of people/context_action_codes.h): the user's commands on a player,
+// the board, his staff and scouts, the tactics sheet and the live match. Each checks the row's object
 // first and answers 0 without changing anything when it does not fit; 1
 // when done; 999 when done and the list that showed the object has changed.
 // They run on the main thread and write world records, so the tree menu
 // holds a row chosen while a world step runs until the step has ended.
 #include <array>
+#include <iterator>
 
 #include "base/object_types.h"
 #include "competitions/fixture.h"
@@ -18,6 +19,7 @@
 #include "match/live/live_match.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/context_action_codes.h"
 #include "people/player.h"
 #include "people/player_actions.h"
 #include "people/player_status.h"
@@ -163,7 +165,7 @@ std::int32_t BidForPlayer(const cUI_TreeItem& row) {
     GameWorld* world = CurrentWorld();
     const UserTable* users = CurrentUsers();
     if (!player || !world || !users) return kRefused;
-    RunPlayerContextAction(*player, kActionBid);
+    RunPlayerContextAction(*player, context_action::kBid);
     if (!world->Transfers().FindByPlayerAndBuyer(row.object, users->GetCurrentClubRef())) return kDone;
     ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
     PtrListNode<ui::cFR_Node>* found = flow ? flow->FindNode(kBidMadeScreen, ui::kFlowMenu) : nullptr;
@@ -229,14 +231,14 @@ std::int32_t CoachReport(const cUI_TreeItem& row) {
 
 // Requests to the board, about the chairman of the user's club.
 
-std::int32_t AskBoard1099(const cUI_TreeItem& row) {
+std::int32_t AskChairmanC(const cUI_TreeItem& row) {
     UserManager* user = BoardUser(row);
     if (!user) return kRefused;
     user->ChairmanRequestC();
     return kDone;
 }
 
-std::int32_t AskBoard1096(const cUI_TreeItem& row) {
+std::int32_t AskChairmanB(const cUI_TreeItem& row) {
     UserManager* user = BoardUser(row);
     if (!user) return kRefused;
     user->ChairmanRequestB();
@@ -250,7 +252,7 @@ std::int32_t AppealToBoard(const cUI_TreeItem& row) {
     return kDone;
 }
 
-std::int32_t AskBoard54(const cUI_TreeItem& row) {
+std::int32_t AskChairmanA(const cUI_TreeItem& row) {
     UserManager* user = BoardUser(row);
     if (!user) return kRefused;
     user->ChairmanRequestA();
@@ -325,14 +327,14 @@ std::int32_t StayInMatch(const cUI_TreeItem& row) {
 std::int32_t ApproachStaff(const cUI_TreeItem& row) {
     Person* person = RowStaff(row);
     if (!person) return kRefused;
-    person->ApproachFromMenu();
+    person->Approach();
     return kListChanged;
 }
 
 std::int32_t MessageStaff(const cUI_TreeItem& row) {
     Person* person = RowStaff(row);
     if (!person) return kRefused;
-    person->MessageFromMenu();
+    person->Talk();
     return kDone;
 }
 
@@ -408,39 +410,46 @@ std::int32_t ClearSwapMark(const cUI_TreeItem& row) {
 }  // namespace
 
 void InstallContextMenuActions() {
-    static constexpr std::array<ui::ContextMenuAction, ui::cUI_TreeMenu::kActions> kActions = {
-        ToggleShortlist,                      // 1
-        ScoutReport,                          // 2
-        PlayerOperation<kActionRequestLoan>,  // 3
-        PlayerOperation<kActionEndOfContractBid>,
-        BidForPlayer,        // 5
-        ToggleTransferList,  // 6
-        ToggleLoanList,
-        PlayerOperation<kActionEnquiry>,
-        PlayerOperation<kActionTransferNews>,
-        CoachReport,  // 10
-        PlayerOperation<kActionOfferAround>,
-        PlayerOperation<kActionScoutNote>,
-        AskBoard1099,
-        AskBoard1096,
-        AppealToBoard,  // 15
-        AskBoard54,
-        SkipMatch,
-        ContinueMatch,
-        StayInMatch,
-        ApproachStaff,  // 20
-        MessageStaff,
-        NoticeToStaff,
-        ScoutSearch,
-        ScoutWatchClub,
-        ToggleStandingAssignment,  // 25
-        ToggleCoachTraining,
-        AskYouthCoach,
-        ToggleSwapMark,
-        ClearSwapMark,
+    namespace code = context_action;
+    struct Installed {
+        std::int32_t code;
+        ui::ContextMenuAction action;
     };
-    for (std::size_t i = 0; i < kActions.size(); ++i)
-        ui::SetContextMenuAction(static_cast<std::int32_t>(i) + 1, kActions[i]);
+    static constexpr Installed kInstalled[] = {
+        {code::kShortlist, ToggleShortlist},
+        {code::kScoutReport, ScoutReport},
+        {code::kRequestLoan, PlayerOperation<code::kRequestLoan>},
+        {code::kEndOfContractBid, PlayerOperation<code::kEndOfContractBid>},
+        {code::kBid, BidForPlayer},
+        {code::kTransferList, ToggleTransferList},
+        {code::kLoanList, ToggleLoanList},
+        {code::kEnquiry, PlayerOperation<code::kEnquiry>},
+        {code::kTransferNews, PlayerOperation<code::kTransferNews>},
+        {code::kCoachReport, CoachReport},
+        {code::kOfferAround, PlayerOperation<code::kOfferAround>},
+        {code::kScoutNote, PlayerOperation<code::kScoutNote>},
+        {code::kChairmanRequestC, AskChairmanC},
+        {code::kChairmanRequestB, AskChairmanB},
+        {code::kAppealToBoard, AppealToBoard},
+        {code::kChairmanRequestA, AskChairmanA},
+        {code::kSkipMatch, SkipMatch},
+        {code::kContinueMatch, ContinueMatch},
+        {code::kStayInMatch, StayInMatch},
+        {code::kApproachStaff, ApproachStaff},
+        {code::kMessageStaff, MessageStaff},
+        {code::kNoticeToStaff, NoticeToStaff},
+        {code::kScoutSearch, ScoutSearch},
+        {code::kScoutWatchClub, ScoutWatchClub},
+        {code::kStandingAssignment, ToggleStandingAssignment},
+        {code::kCoachTraining, ToggleCoachTraining},
+        {code::kYouthReport, AskYouthCoach},
+        {code::kSwapMark, ToggleSwapMark},
+        {code::kClearSwapMark, ClearSwapMark},
+    };
+    static_assert(
+        std::size(kInstalled) == ui::cUI_TreeMenu::kActions && code::kLast == ui::cUI_TreeMenu::kActions,
+        "every code has its action, and the table holds every code");
+    for (const Installed& installed : kInstalled) ui::SetContextMenuAction(installed.code, installed.action);
 }
 
 }  // namespace varnok::frontend

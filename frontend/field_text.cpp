@@ -6,12 +6,6 @@
 
 namespace varnok::frontend {
 
-const char* LanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
-}
-
 ObjectRef UserClubRef() {
     const UserTable* users = CurrentWorld() ? CurrentUsers() : nullptr;
     return users ? users->GetCurrentClubRef() : ObjectRef{};

@@ -1,10 +1,11 @@
 #pragma once
-// Small readers the data fields share: language texts, the current user's
-// club and the world's calendar texts.
+// Small readers the data fields share: the current user's club (and, through
+// world/current_world.h, language texts).
 
 #include <cstdint>
 
 #include "base/object_ref.h"
+#include "world/current_world.h"
 
 namespace varnok {
 class Club;
@@ -12,8 +13,6 @@ class Club;
 
 namespace varnok::frontend {
 
-// The game language's text of a number; "" when there is none.
-const char* LanguageText(std::int32_t id);
 // The current user's club reference; empty without a user or club.
 ObjectRef UserClubRef();
 // True when the reference names the current user's club (by index).

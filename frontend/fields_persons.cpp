@@ -453,8 +453,9 @@ struct CountryPicture {
 };
 
 constexpr CountryPicture kCountryPictures[] = {
-    {29, 1, 27, 64, 80},  {34, 66, 27, 129, 80},  {36, 131, 27, 194, 80},
-    {45, 1, 82, 64, 135}, {76, 66, 82, 129, 135}, {82, 131, 82, 194, 135},
+    {country::kAlbrenn, 1, 27, 64, 80},    {country::kVallonde, 66, 27, 129, 80},
+    {country::kHestria, 131, 27, 194, 80}, {country::kTavoria, 1, 82, 64, 135},
+    {country::kNorvale, 66, 82, 129, 135}, {country::kCastelvera, 131, 82, 194, 135},
 };
 constexpr CountryPicture kNoCountryPicture{0, 159, 178, 222, 231};
 
@@ -537,12 +538,12 @@ void RegisterFieldsContext11(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 85, CountryFigure<MainCountryFigureB>, 0);
     registry.RegisterField(kContext, 29, CountryCup<0>, 0);
     registry.RegisterField(kContext, 30, CountryCup<1>, 0);
-    registry.RegisterField(kContext, 158, PlaySwitch<29>, 0);
-    registry.RegisterField(kContext, 159, PlaySwitch<34>, 0);
-    registry.RegisterField(kContext, 160, PlaySwitch<36>, 0);
-    registry.RegisterField(kContext, 163, PlaySwitch<45>, 0);
-    registry.RegisterField(kContext, 162, PlaySwitch<76>, 0);
-    registry.RegisterField(kContext, 161, PlaySwitch<82>, 0);
+    registry.RegisterField(kContext, 158, PlaySwitch<country::kAlbrenn>, 0);
+    registry.RegisterField(kContext, 159, PlaySwitch<country::kVallonde>, 0);
+    registry.RegisterField(kContext, 160, PlaySwitch<country::kHestria>, 0);
+    registry.RegisterField(kContext, 163, PlaySwitch<country::kTavoria>, 0);
+    registry.RegisterField(kContext, 162, PlaySwitch<country::kNorvale>, 0);
+    registry.RegisterField(kContext, 161, PlaySwitch<country::kCastelvera>, 0);
     registry.RegisterField(kContext, 224, MainCountryPicture, 0);
     registry.RegisterField(kContext, 82, AllCountries, 0);
     registry.RegisterField(kContext, 34, ActiveCountries, 0);

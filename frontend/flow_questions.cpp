@@ -25,6 +25,7 @@
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "frontend/core_step.h"
+#include "frontend/field_text.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_words.h"
@@ -150,13 +151,6 @@ void StartFadeIn() {
 UserManager* CurrentUser() {
     UserTable* users = CurrentUsers();
     return users ? users->CurrentUser() : nullptr;
-}
-
-// The user's club when his club reference names one.
-ObjectRef UserClubRef() {
-    const UserManager* user = CurrentUser();
-    const ObjectRef club = user ? user->GetClubRef() : ObjectRef{};
-    return club.IsClub() ? club : ObjectRef{};
 }
 
 void ClearFastForwardWords() {
@@ -603,16 +597,9 @@ std::int32_t QuestDisplayDaysResults(std::int32_t*, cFR_If*) {
     take(kResultsLeague, league);
     take(kResults31, Definition(*world, 31));
     take(kResults32, Definition(*world, 32));
-    struct Cups {
-        std::uint16_t country;
-        std::int32_t first, second;
-    };
-    static constexpr Cups kCups[] = {{29, 29, 30}, {34, 64, 63}, {36, 62, 0},
-                                     {45, 67, 0},  {76, 65, 66}, {82, 61, 0}};
-    for (const Cups& cups : kCups) {
-        if (club->m_country.index != cups.country) continue;
-        take(kResultsCup1, Definition(*world, cups.first));
-        if (cups.second != 0) take(kResultsCup2, Definition(*world, cups.second));
+    if (const DomesticCups* cups = DomesticCupsOf(club->m_country.index)) {
+        take(kResultsCup1, Definition(*world, cups->first));
+        if (cups->second != 0) take(kResultsCup2, Definition(*world, cups->second));
     }
     return answer;
 }

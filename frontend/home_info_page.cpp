@@ -31,6 +31,7 @@
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
+#include "world/current_world.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -72,9 +73,9 @@ float Confidence(ObjectRef person, std::int32_t question) {
     return 100.0f - (world ? world->Standing().GetQuestionOpinion(person, question) : 0.0f);
 }
 
-std::int32_t Today() {
-    const GameWorld* world = CurrentWorld();
-    return world ? world->Clock().Date().DayOfWeek() : 0;
+// Today's day of the week; 0 without a world.
+std::int32_t Weekday() {
+    return CurrentWorld() ? WorldToday().DayOfWeek() : 0;
 }
 
 void ClearFlowObject(ui::cUI_Element* element) {
@@ -210,7 +211,7 @@ void HomeInfoBind(ui::cUI_Element* element) {
     ui::cUI_Scene* scene = element ? element->scene : nullptr;
     if (!user || !club || !club->m_roster || !scene) return;
     g_page = HomeInfoState{};
-    g_page.weekday = Today();
+    g_page.weekday = Weekday();
     g_page.seenChanges = ui::WorldChangeCount();
     char name[32];
     for (std::int32_t n = 0; n < kSessions; ++n) {
@@ -244,7 +245,7 @@ void HomeInfoRefresh() {
     if (!g_page.physio || !user || !club || !club->m_roster) return;
     const bool dayPassed = g_page.seenChanges != ui::WorldChangeCount();
     g_page.seenChanges = ui::WorldChangeCount();
-    const std::int32_t today = Today();
+    const std::int32_t today = Weekday();
     if (today != g_page.weekday) {
         g_page.weekday = today;
         LoadTraining(*user);

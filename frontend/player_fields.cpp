@@ -26,6 +26,7 @@
 #include "ui/elements/element.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
+#include "world/current_world.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -54,12 +55,6 @@ constexpr std::int32_t kClearPriceString = 922;
 constexpr std::int32_t kSetPriceString = 898;
 
 std::int32_t gCurrentPrice = -1;
-
-const char* LanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
-}
 
 void SetColour(cUI_FieldRequest& r, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                std::uint8_t alpha) {

@@ -19,6 +19,7 @@
 #include "ui/elements/list_view.h"
 #include "ui/elements/row_source.h"
 #include "ui/runtime/field_request.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -36,12 +37,6 @@ constexpr std::int32_t kNamePromptString = 923;
 constexpr std::int32_t kChosenString = 466;
 constexpr std::int32_t kNotChosenString = 467;
 constexpr std::int32_t kCommitString = 919;
-
-const char* LanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
-}
 
 // The request's row list, made anew as a list of references; null when the
 // request has no holder or the holder cannot make one.

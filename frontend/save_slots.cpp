@@ -18,6 +18,7 @@
 #include "platform/path.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
+#include "world/current_world.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -102,12 +103,6 @@ void PutText(std::uint8_t* at, std::size_t size, const std::string& text) {
 std::string GetText(const std::uint8_t* at, std::size_t size) {
     const auto* chars = reinterpret_cast<const char*>(at);
     return std::string(chars, strnlen(chars, size - 1));
-}
-
-const char* LanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
 }
 
 // The record of the running game: the user's name and club, today's date.

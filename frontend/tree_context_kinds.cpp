@@ -14,10 +14,12 @@
 #include "economy/user_stadium.h"
 #include "frontend/match_view_state.h"
 #include "frontend/tree_items.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/context_action_codes.h"
 #include "people/player.h"
 #include "people/player_club.h"
 #include "people/staff.h"
@@ -42,6 +44,51 @@ constexpr std::uint32_t kTacticsSheetIdBase = 272333u << 8;
 constexpr std::int32_t kGoalkeepers = 4;
 constexpr std::uint32_t kCompletingState = 16;
 constexpr std::uint16_t kMarkedStatus = kStatusContractEnding;
+
+// The rows' texts.
+constexpr std::int32_t kTalkText = 867;
+constexpr std::int32_t kDismissText = 866;
+constexpr std::int32_t kApproachText = 868;
+constexpr std::int32_t kYouthReportText = 870;
+constexpr std::int32_t kAskForFundsText = 871;
+constexpr std::int32_t kRequestFacilitiesText = 872;
+constexpr std::int32_t kDiscussFutureText = 873;
+constexpr std::int32_t kUpgradeText = 874;
+constexpr std::int32_t kWatchNextOpponentText = 876;
+constexpr std::int32_t kContinueText = 877;
+constexpr std::int32_t kPauseText = 878;
+constexpr std::int32_t kCarryOnText = 879;
+constexpr std::int32_t kMoveOnText = 880;
+constexpr std::int32_t kGameText = 881;
+constexpr std::int32_t kSearchCountryText = 882;
+constexpr std::int32_t kWatchClubText = 883;
+constexpr std::int32_t kTransferListText = 884;
+constexpr std::int32_t kOffTransferListText = 885;
+constexpr std::int32_t kOffLoanListText = 887;
+constexpr std::int32_t kLoanText = 888;
+constexpr std::int32_t kAddToShortlistText = 889;
+constexpr std::int32_t kOffShortlistText = 890;
+constexpr std::int32_t kScoutReportText = 891;
+constexpr std::int32_t kTalkToPlayerText = 892;
+constexpr std::int32_t kTellThePressText = 893;
+constexpr std::int32_t kCoachReportText = 894;
+constexpr std::int32_t kInviteOffersText = 895;
+constexpr std::int32_t kWarnPlayerText = 896;
+constexpr std::int32_t kMakeABidText = 897;
+constexpr std::int32_t kPlayerDetailsText = 898;
+constexpr std::int32_t kPreContractOfferText = 899;
+constexpr std::int32_t kPlanTrainingMyselfText = 920;
+constexpr std::int32_t kCoachPlansTrainingText = 921;
+constexpr std::int32_t kMarkForSwapText = 927;
+constexpr std::int32_t kClearSwapMarkText = 928;
+// The first of the three free-move messages about a player whose contract
+// runs out: while the user may not be told it, no pre-contract offer.
+constexpr std::int32_t kFreeMoveMessage = 2291;
+// The pages a row opens: the player's details, and the scout's country
+// search and club watch.
+constexpr std::int32_t kPlayerDetailsPage = 7681;
+constexpr std::int32_t kScoutCountryPage = 7682;
+constexpr std::int32_t kScoutClubPage = 7683;
 
 // The menu is opened on the tactics sheet of a tactics screen.
 bool InTacticsSheet(const cUI_Element* opener) {
@@ -74,30 +121,38 @@ void FillOwnPlayer(cUI_TreeMenu& menu, const cUI_Element* opener, const Player& 
     menu.SetItems(nullptr, tactics ? 10 : 8);
     std::int32_t row = 0;
     if (tactics) {
-        SetAction(*menu.Item(row++), 28, 927, ref, true);
-        SetAction(*menu.Item(row++), 29, 928, ref, opener->GetSwapMarkRow() != -1);
+        SetAction(*menu.Item(row++), context_action::kSwapMark, kMarkForSwapText, ref, true);
+        SetAction(*menu.Item(row++), context_action::kClearSwapMark, kClearSwapMarkText, ref,
+                  opener->GetSwapMarkRow() != -1);
     }
     const std::uint16_t status = player.GetTransferStatus();
     const bool excluded = player.IsGenerated();
     const bool listable = status != kMarkedStatus &&
                           (status & (kStatusTransferRequest | kStatusListedPlayingTime)) == 0 && !excluded &&
                           !completing;
-    SetAction(*menu.Item(row++), 6, player.IsTransferListed() ? 885 : 884, ref, listable);
-    SetAction(*menu.Item(row++), 7, player.IsLoanListed() ? 887 : 888, ref, listable);
+    SetAction(*menu.Item(row++), context_action::kTransferList,
+              player.IsTransferListed() ? kOffTransferListText : kTransferListText, ref, listable);
+    SetAction(*menu.Item(row++), context_action::kLoanList,
+              player.IsLoanListed() ? kOffLoanListText : kLoanText, ref, listable);
     cUI_TreeItem& page = *menu.Item(row++);
-    SetJump(page, 898, 7681, ui::kFlowMenu);
+    SetJump(page, kPlayerDetailsText, kPlayerDetailsPage, ui::kFlowMenu);
     page.object = ref;
     page.enabled = !excluded && !completing ? 1 : 0;
-    SetAction(*menu.Item(row++), 8, 892, ref, Free(user, ref, 361) && !completing);
-    SetAction(*menu.Item(row++), 9, 893, ref, Free(user, ref, 344) && !completing);
+    SetAction(*menu.Item(row++), context_action::kEnquiry, kTalkToPlayerText, ref,
+              Free(user, ref, msgid::kClubEnquiry) && !completing);
+    SetAction(*menu.Item(row++), context_action::kTransferNews, kTellThePressText, ref,
+              Free(user, ref, msgid::kPlayerTransferNews) && !completing);
     const UserTable* users = CurrentUsers();
     const Club* club = users ? users->GetCurrentClub() : nullptr;
     const ClubRoster* roster = club ? club->GetRoster() : nullptr;
     const bool keeper = player.GetPosition().Group() == kGoalkeepers;
     const bool coach = roster && (roster->GetFirstTeamCoach() || (keeper && roster->GetGoalkeepingCoach()));
-    SetAction(*menu.Item(row++), 10, 894, ref, coach && Free(user, ref, keeper ? 1159 : 1154));
-    SetAction(*menu.Item(row++), 11, 895, ref, !negotiated && Free(user, ref, 292) && !completing);
-    SetAction(*menu.Item(row), 12, 896, ref, Free(user, ref, 428));
+    SetAction(*menu.Item(row++), context_action::kCoachReport, kCoachReportText, ref,
+              coach && Free(user, ref, keeper ? msgid::kCoachReportGoalkeeper : msgid::kCoachReportPlayer));
+    SetAction(*menu.Item(row++), context_action::kOfferAround, kInviteOffersText, ref,
+              !negotiated && Free(user, ref, msgid::kPlayerOfferedAround) && !completing);
+    SetAction(*menu.Item(row), context_action::kScoutNote, kWarnPlayerText, ref,
+              Free(user, ref, msgid::kScoutingNote));
 }
 
 // Another club's player: shortlist, bids, loan and a scout's report.
@@ -108,13 +163,17 @@ void FillOtherPlayer(cUI_TreeMenu& menu, const Player& player, const UserManager
     const bool movingAway = status == kMarkedStatus && refs::ToClub(pending) != nullptr;
     const ObjectRef scout = user.PickFreeScout();
     menu.SetItems(nullptr, 5);
-    SetAction(*menu.Item(0), 1, user.FindInShortlist(ref) == -1 ? 889 : 890, ref, true);
-    SetAction(*menu.Item(1), 5, 897, ref, Free(user, ref, 516) && !movingAway);
-    SetAction(*menu.Item(2), 3, 888, ref, Free(user, ref, 486));
-    SetAction(*menu.Item(3), 4, 899, ref, Free(user, ref, 2291) && status == kMarkedStatus);
-    SetAction(*menu.Item(4), 2, 891, ref,
-              !scout.IsNull() && scout.type == ObjectType::kScout && Free(user, ref, 372) &&
-                  player.GetClubRef().IsClub());
+    SetAction(*menu.Item(0), context_action::kShortlist,
+              user.FindInShortlist(ref) == -1 ? kAddToShortlistText : kOffShortlistText, ref, true);
+    SetAction(*menu.Item(1), context_action::kBid, kMakeABidText, ref,
+              Free(user, ref, msgid::kNegotiations) && !movingAway);
+    SetAction(*menu.Item(2), context_action::kRequestLoan, kLoanText, ref,
+              Free(user, ref, msgid::kLoanOffer));
+    SetAction(*menu.Item(3), context_action::kEndOfContractBid, kPreContractOfferText, ref,
+              Free(user, ref, kFreeMoveMessage) && status == kMarkedStatus);
+    SetAction(*menu.Item(4), context_action::kScoutReport, kScoutReportText, ref,
+              !scout.IsNull() && scout.type == ObjectType::kScout &&
+                  Free(user, ref, msgid::kScoutReportRequest) && player.GetClubRef().IsClub());
 }
 
 // An own scout: messages to him, his standing assignment and his two
@@ -122,16 +181,17 @@ void FillOtherPlayer(cUI_TreeMenu& menu, const Player& player, const UserManager
 void FillScout(cUI_TreeMenu& menu, ObjectRef ref, const UserManager& user, const MessageManager& inbox) {
     const Scout* scout = refs::ToScout(ref);
     if (!scout) return;
-    const bool idle = scout->state == Scout::kIdle && Free(user, ref, 377) && Free(user, ref, 380);
-    const bool noNotice = NoneInInbox(inbox, ref, {383, 2321});
+    const bool idle = scout->state == Scout::kIdle && Free(user, ref, msgid::kScoutingCountry) &&
+                      Free(user, ref, msgid::kScoutWatchingClub);
+    const bool noNotice = NoneInInbox(inbox, ref, {msgid::kScoutContract, msgid::kStaffDepartureNotice});
     menu.SetItems(nullptr, idle ? 5 : 2);
-    SetAction(*menu.Item(0), 21, 867, ref, noNotice);
-    SetAction(*menu.Item(1), 22, 866, ref, noNotice);
+    SetAction(*menu.Item(0), context_action::kMessageStaff, kTalkText, ref, noNotice);
+    SetAction(*menu.Item(1), context_action::kNoticeToStaff, kDismissText, ref, noNotice);
     if (!idle) return;
-    SetAction(*menu.Item(2), 25, 876, ref, true);
-    SetJump(*menu.Item(3), 882, 7682, ui::kFlowMenu);
+    SetAction(*menu.Item(2), context_action::kStandingAssignment, kWatchNextOpponentText, ref, true);
+    SetJump(*menu.Item(3), kSearchCountryText, kScoutCountryPage, ui::kFlowMenu);
     menu.Item(3)->object = ref;
-    SetJump(*menu.Item(4), 883, 7683, ui::kFlowMenu);
+    SetJump(*menu.Item(4), kWatchClubText, kScoutClubPage, ui::kFlowMenu);
     menu.Item(4)->object = ref;
 }
 
@@ -140,35 +200,44 @@ void FillScout(cUI_TreeMenu& menu, ObjectRef ref, const UserManager& user, const
 bool FillCoach(cUI_TreeMenu& menu, ObjectRef ref, const UserManager& user, const MessageManager& inbox) {
     const Coach* coach = refs::ToCoach(ref);
     if (!coach) return false;
-    const bool noNotice = NoneInInbox(inbox, ref, {7, 446, 434, 470, 2321});
+    const bool noNotice =
+        NoneInInbox(inbox, ref,
+                    {msgid::kPlayerAsksAboutRole, msgid::kStaffAsksAboutRole, msgid::kCoachAsksAboutSetUp,
+                     msgid::kCoachAsksAboutSquad, msgid::kStaffDepartureNotice});
     const bool extra = coach->role == Coach::kFirstTeam || coach->role == Coach::kYouth;
     menu.SetItems(nullptr, extra ? 3 : 2);
-    SetAction(*menu.Item(0), 21, 867, ref, noNotice);
-    SetAction(*menu.Item(1), 22, 866, ref, noNotice);
+    SetAction(*menu.Item(0), context_action::kMessageStaff, kTalkText, ref, noNotice);
+    SetAction(*menu.Item(1), context_action::kNoticeToStaff, kDismissText, ref, noNotice);
     if (coach->role == Coach::kFirstTeam)
-        SetAction(*menu.Item(2), 26, user.schedule.CoachPlans() ? 920 : 921, ref, true);
+        SetAction(*menu.Item(2), context_action::kCoachTraining,
+                  user.schedule.CoachPlans() ? kPlanTrainingMyselfText : kCoachPlansTrainingText, ref, true);
     else if (coach->role == Coach::kYouth)
-        SetAction(*menu.Item(2), 27, 870, ref, true);
+        SetAction(*menu.Item(2), context_action::kYouthReport, kYouthReportText, ref, true);
     return true;
 }
 
 // The two staff messages, while the inbox holds no notice about him.
 void FillStaff(cUI_TreeMenu& menu, ObjectRef ref, const MessageManager& inbox, std::int32_t notice) {
-    const bool noNotice = NoneInInbox(inbox, ref, {notice, 2321});
+    const bool noNotice = NoneInInbox(inbox, ref, {notice, msgid::kStaffDepartureNotice});
     menu.SetItems(nullptr, 2);
-    SetAction(*menu.Item(0), 21, 867, ref, noNotice);
-    SetAction(*menu.Item(1), 22, 866, ref, noNotice);
+    SetAction(*menu.Item(0), context_action::kMessageStaff, kTalkText, ref, noNotice);
+    SetAction(*menu.Item(1), context_action::kNoticeToStaff, kDismissText, ref, noNotice);
 }
 
-// The requests to the board; each needs message 54 about the user free.
+// The requests to the board; each needs the first request's message about
+// the user free.
 void FillChairman(cUI_TreeMenu& menu, ObjectRef ref, ObjectRef userClub, const UserManager& user) {
     const ObjectRef chairman(userClub.index, ObjectType::kChairman);
-    const bool free54 = Free(user, user.GetRef(), 54);
+    const bool requestFree = Free(user, user.GetRef(), msgid::kChairmanRequestA);
     menu.SetItems(nullptr, 4);
-    SetAction(*menu.Item(0), 13, 867, ref, Free(user, chairman, 1099) && free54);
-    SetAction(*menu.Item(1), 14, 871, ref, Free(user, chairman, 1096) && free54);
-    SetAction(*menu.Item(2), 15, 872, ref, Free(user, chairman, 2268) && free54);
-    SetAction(*menu.Item(3), 16, 873, ref, free54 && Free(user, chairman, 1099));
+    SetAction(*menu.Item(0), context_action::kChairmanRequestC, kTalkText, ref,
+              Free(user, chairman, msgid::kChairmanRequestC) && requestFree);
+    SetAction(*menu.Item(1), context_action::kChairmanRequestB, kAskForFundsText, ref,
+              Free(user, chairman, msgid::kChairmanRequestB) && requestFree);
+    SetAction(*menu.Item(2), context_action::kAppealToBoard, kRequestFacilitiesText, ref,
+              Free(user, chairman, msgid::kAppealBacked) && requestFree);
+    SetAction(*menu.Item(3), context_action::kChairmanRequestA, kDiscussFutureText, ref,
+              requestFree && Free(user, chairman, msgid::kChairmanRequestC));
 }
 
 bool IsFacilityType(std::uint8_t type) {
@@ -199,7 +268,7 @@ std::int32_t TreeInitFacility(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeIt
     const Offer* offer = refs::ToOfferRecord(ref);
     if (offer && offer->UpgradeInProgress()) return 1;
     menu.SetItems(nullptr, 1);
-    SetAction(*menu.Item(0), 0, 874, ref, true);
+    SetAction(*menu.Item(0), context_action::kNone, kUpgradeText, ref, true);
     return 1;
 }
 
@@ -218,7 +287,12 @@ std::int32_t TreeInitPerson(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem
     const bool own = ref.type == ObjectType::kChairman || !person || person->GetClubRef() == userClub;
     if (!own) {
         menu.SetItems(nullptr, 1);
-        SetAction(*menu.Item(0), 20, 868, ref, NoneInInbox(inbox, ref, {10, 449, 437, 473, 386, 398, 467}));
+        SetAction(
+            *menu.Item(0), context_action::kApproachStaff, kApproachText, ref,
+            NoneInInbox(inbox, ref,
+                        {msgid::kYouthCoachVacancy, msgid::kCoachAvailable, msgid::kGoalkeepingCoachAvailable,
+                         msgid::kFirstTeamCoachVacancy, msgid::kScoutAvailable, msgid::kPhysioAvailable,
+                         msgid::kCommercialManagerVacancy}));
         return 1;
     }
     switch (ref.type) {
@@ -228,10 +302,10 @@ std::int32_t TreeInitPerson(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem
         case ObjectType::kCoach:
             return FillCoach(menu, ref, *user, inbox) ? 1 : 0;
         case ObjectType::kPhysio:
-            FillStaff(menu, ref, inbox, 395);
+            FillStaff(menu, ref, inbox, msgid::kPhysioContract);
             return 1;
         case ObjectType::kCommercialManager:
-            FillStaff(menu, ref, inbox, 464);
+            FillStaff(menu, ref, inbox, msgid::kCoachContract);
             return 1;
         case ObjectType::kChairman:
             FillChairman(menu, ref, userClub, *user);
@@ -248,7 +322,7 @@ std::int32_t TreeInitStadium(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeIte
     const GameWorld* world = CurrentWorld();
     if (stadium && world && refs::ToStadium(world->GetUserStadium().stadium) == stadium) {
         menu.SetItems(nullptr, 1);
-        SetAction(*menu.Item(0), 0, 874, ref, true);
+        SetAction(*menu.Item(0), context_action::kNone, kUpgradeText, ref, true);
     }
     return 1;
 }
@@ -269,15 +343,15 @@ std::int32_t TreeInitFixture(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeIte
     menu.SetItems(nullptr, (skips ? 2 : 1) + (continues ? 1 : 0));
     std::int32_t row = 0;
     if (continues) {
-        std::int32_t text = MatchView.m_running != 0 ? 878 : 877;
+        std::int32_t text = MatchView.m_running != 0 ? kPauseText : kContinueText;
         if (stopped || state == kPhaseMatchOver)
-            text = 879;
+            text = kCarryOnText;
         else if (state == kPhaseBeforeKickOff || state == kPhaseHalfTime)
-            text = 877;
-        SetAction(*menu.Item(row++), 18, text, ref, true);
+            text = kContinueText;
+        SetAction(*menu.Item(row++), context_action::kContinueMatch, text, ref, true);
     }
-    if (skips) SetAction(*menu.Item(row++), 17, 880, ref, true);
-    SetAction(*menu.Item(row), 19, 881, ref, true);
+    if (skips) SetAction(*menu.Item(row++), context_action::kSkipMatch, kMoveOnText, ref, true);
+    SetAction(*menu.Item(row), context_action::kStayInMatch, kGameText, ref, true);
     return 1;
 }
 

@@ -20,6 +20,7 @@
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/flow_node.h"
 #include "world/country.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -36,11 +37,6 @@ namespace {
 constexpr std::int32_t kListLimit = 20;
 // The sort order of a scratch table: clubs by their name string ids.
 constexpr std::int32_t kByNameId = 10;
-
-const char* LanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
-    return strings ? strings->GetString(id) : nullptr;
-}
 
 void SetSubMenu(cUI_TreeItem& item, std::int32_t text, std::int32_t kind) {
     item.type = cUI_TreeItem::kSubMenu;

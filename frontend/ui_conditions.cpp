@@ -97,11 +97,10 @@ std::int32_t CoachOf(ObjectRef ref, cUI_Element*) {
 // Of the six countries whose leagues can be chosen for play, between one
 // and four are chosen. A country the world does not hold is not chosen.
 std::int32_t EnoughPlayableCountries(ObjectRef, cUI_Element*) {
-    static constexpr std::int32_t kCountries[] = {29, 34, 36, 45, 76, 82};
     const GameWorld* world = CurrentWorld();
     if (!world) return 0;
     std::int32_t chosen = 0;
-    for (std::int32_t index : kCountries) {
+    for (std::int32_t index : kMainCountries) {
         const Country* country = world->Countries().GetItem(index);
         if (country && (country->flags & Country::kFlagActive) != 0) ++chosen;
     }

@@ -40,7 +40,6 @@ namespace {
 ObjectRef g_scoutTarget;
 ObjectRef g_messagePlayer;
 
-using script::ChairmanOf;
 using script::NoEntity;
 using script::Now;
 using script::Post;
@@ -75,10 +74,6 @@ void ClearAssignment(Scout& scout, bool clearDate) {
     if (!clearDate) scout.start = start;
 }
 
-void WriteRef(ByteWriter& out, ObjectRef ref) {
-    WriteFormRef(out, ref);
-}
-
 }  // namespace
 
 void SetScoutTarget(ObjectRef ref) {
@@ -100,14 +95,14 @@ std::int32_t ComparisonPercent(std::int32_t u, std::int32_t t) {
 
 std::vector<std::uint8_t> ExpiringContractsForm::Encode() const {
     ByteWriter out;
-    for (const ObjectRef& ref : players) WriteRef(out, ref);
+    for (const ObjectRef& ref : players) ref.Write(out);
     for (std::uint8_t b : selected) out.u8(b);
     return out.take();
 }
 
 bool ExpiringContractsForm::Decode(std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes);
-    for (ObjectRef& ref : players) ref = ReadFormRef(in);
+    for (ObjectRef& ref : players) ref = ObjectRef::Read(in);
     for (std::uint8_t& b : selected) b = in.u8();
     return in.ok();
 }
@@ -125,28 +120,28 @@ std::int32_t ExpiringContractsForm::Apply(ScriptPlayer& player) {
 
 std::vector<std::uint8_t> ScoutListForm::Encode() const {
     ByteWriter out;
-    WriteRef(out, assignment);
-    WriteRef(out, scout);
-    for (const ObjectRef& ref : players) WriteRef(out, ref);
+    assignment.Write(out);
+    scout.Write(out);
+    for (const ObjectRef& ref : players) ref.Write(out);
     out.i32(count);
     return out.take();
 }
 
 bool ScoutListForm::Decode(std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes);
-    assignment = ReadFormRef(in);
-    scout = ReadFormRef(in);
-    for (ObjectRef& ref : players) ref = ReadFormRef(in);
+    assignment = ObjectRef::Read(in);
+    scout = ObjectRef::Read(in);
+    for (ObjectRef& ref : players) ref = ObjectRef::Read(in);
     count = in.i32();
     return in.ok();
 }
 
 std::vector<std::uint8_t> ScoutComparisonForm::Encode() const {
     ByteWriter out;
-    WriteRef(out, club);
-    WriteRef(out, scout);
-    WriteRef(out, best);
-    for (const ObjectRef& ref : key) WriteRef(out, ref);
+    club.Write(out);
+    scout.Write(out);
+    best.Write(out);
+    for (const ObjectRef& ref : key) ref.Write(out);
     for (std::uint8_t b : percent) out.u8(b);
     out.u8(spare);
     return out.take();
@@ -154,10 +149,10 @@ std::vector<std::uint8_t> ScoutComparisonForm::Encode() const {
 
 bool ScoutComparisonForm::Decode(std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes);
-    club = ReadFormRef(in);
-    scout = ReadFormRef(in);
-    best = ReadFormRef(in);
-    for (ObjectRef& ref : key) ref = ReadFormRef(in);
+    club = ObjectRef::Read(in);
+    scout = ObjectRef::Read(in);
+    best = ObjectRef::Read(in);
+    for (ObjectRef& ref : key) ref = ObjectRef::Read(in);
     for (std::uint8_t& b : percent) b = in.u8();
     spare = in.u8();
     return in.ok();

@@ -131,7 +131,7 @@ private:
     std::size_t length_ = 0;
 };
 
-const char* LanguageText(const CalendarTexts& texts, std::int32_t id) {
+const char* CalendarText(const CalendarTexts& texts, std::int32_t id) {
     const char* text = (texts.strings && id > 0) ? texts.strings->GetString(id) : nullptr;
     return text ? text : "";
 }
@@ -250,7 +250,7 @@ private:
             case kPositionC: {
                 PlayerFacts facts;
                 if (world.FindPlayer(PlayerSlotOf(id, params_), facts)) {
-                    text_.Put(LanguageText(texts_, GroupNameId(PositionGroup(facts.positionCode))));
+                    text_.Put(CalendarText(texts_, GroupNameId(PositionGroup(facts.positionCode))));
                 }
                 return next;
             }
@@ -325,20 +325,20 @@ private:
         const auto minutes = static_cast<std::uint32_t>(params_.Int(ParamInt::I76));
         switch (id) {
             case kTextY:
-                text_.Put(LanguageText(texts_, kTextYId));
+                text_.Put(CalendarText(texts_, kTextYId));
                 break;
             case kTextM:
-                text_.Put(LanguageText(texts_, kTextMId));
+                text_.Put(CalendarText(texts_, kTextMId));
                 break;
             case kTextW:
-                text_.Put(LanguageText(texts_, kTextWId));
+                text_.Put(CalendarText(texts_, kTextWId));
                 break;
             case kTextDa:
-                text_.Put(LanguageText(texts_, kTextDaId));
+                text_.Put(CalendarText(texts_, kTextDaId));
                 break;
             case kOrdinal:
                 if (language == 1)
-                    text_.Put(LanguageText(texts_, OrdinalSuffixTextId(params_.Int(ParamInt::I72))));
+                    text_.Put(CalendarText(texts_, OrdinalSuffixTextId(params_.Int(ParamInt::I72))));
                 break;
             case kWeekday: {
                 const char* name = GameClock::WeekdayName(GameClock::WeekdayOfMinutes(minutes), texts_);
@@ -375,7 +375,7 @@ private:
                 break;
             case kMoneyPeriod: {
                 const std::int32_t period = GetMessageWorld().MoneyDisplayPeriod();
-                if (period >= 0 && period <= 2) text_.Put(LanguageText(texts_, kPeriodTextIds[period]));
+                if (period >= 0 && period <= 2) text_.Put(CalendarText(texts_, kPeriodTextIds[period]));
                 break;
             }
             default:

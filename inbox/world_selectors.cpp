@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "base/club_chairman.h"
 #include "base/dyn_array.h"
 #include "base/list_row.h"
 #include "base/packed_date.h"
@@ -41,6 +42,7 @@
 #include "people/player_ratings.h"
 #include "people/player_value.h"
 #include "world/club_table.h"
+#include "world/current_world.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -72,12 +74,6 @@ std::int32_t Take(SelectorCall& call, ParamRef slot, std::uint8_t type, std::uin
 }
 
 // The calendar date of the clock's minutes.
-PackedDate Today() {
-    PackedDate today;
-    if (const GameWorld* world = CurrentWorld()) today.SetFromMinutes(world->Clock().GetMinutes());
-    return today;
-}
-
 // ---- Transfer status ----------------------------------------------------
 
 // A status bit and the list it gives.
@@ -415,7 +411,7 @@ std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
             return PickVariant(call, within(4) ? Run(msgid::kBoardLastSeasonStrong, 3)
                                                : Run(msgid::kBoardLastSeasonHopesBetter, 3));
         case msgid::kBoardLastSeasonPleased: {
-            if (Today().Month() == 12) return 0;
+            if (WorldToday().Month() == 12) return 0;
             return PickVariant(call, within(6) ? VariantList::Of({msgid::kBoardLastSeasonPleased})
                                                : Run(msgid::kBoardLastSeasonExpectsImprovement, 3));
         }
@@ -605,7 +601,7 @@ std::int32_t Select927(SelectorCall& call, const SelectorRow&) {
     if (Ref(call, R::R9).type != ObjectType::kLeagueDefinition) return 1;
     const FixtureSystem* fixtures = CurrentFixtureSystem();
     const Fixture* next = fixtures ? fixtures->FindNextFixture(Ref(call, R::R3), ObjectRef(), 0, 0) : nullptr;
-    const PackedDate today = Today();
+    const PackedDate today = WorldToday();
     if (next) {
         const PackedDate day = next->GetDateTime();
         if (day.Year() == today.Year() && day.Month() == today.Month() && day.Day() == today.Day())
@@ -883,7 +879,7 @@ std::int32_t SelectNextFixture(SelectorCall& call, const SelectorRow&) {
     }
     const Fixture* next = NextLeagueFixture(Ref(call, R::R3));
     if (!next) return 1;
-    const std::int32_t month = Today().Month();
+    const std::int32_t month = WorldToday().Month();
     Int(call, I::I60) = month <= 1 ? 12 : month - 1;
     const ObjectRef other = next->GetOpponent(Ref(call, R::R3));
     if (call.id == msgid::kNewsYoungPlayerOfMonth) {
@@ -930,10 +926,6 @@ void PostInner(SelectorCall& call, ObjectRef subject, std::int32_t id,
     call.params = kept;
 }
 
-ObjectRef Chairman(ObjectRef club) {
-    return ObjectRef(club.index, ObjectType::kChairman);
-}
-
 const Competition* RunningLeague(ObjectRef club) {
     const CompetitionSystem* system = CurrentCompetitionSystem();
     const ObjectRef league = LeagueOf(club);
@@ -941,7 +933,7 @@ const Competition* RunningLeague(ObjectRef club) {
 }
 
 std::int32_t PreviousMonth() {
-    const std::int32_t month = Today().Month();
+    const std::int32_t month = WorldToday().Month();
     return month <= 1 ? 12 : month - 1;
 }
 
@@ -1096,7 +1088,7 @@ std::int32_t Select77(SelectorCall& call, const SelectorRow&) {
     const Person* manager = refs::ResolvePerson(Ref(call, R::R8));
     const auto* computer = dynamic_cast<const Manager*>(manager);
     if (computer && computer->IsHuman())
-        PostInner(call, Chairman(Ref(call, R::R3)), msgid::kReachedFinal, {Ref(call, R::R11)});
+        PostInner(call, ChairmanOf(Ref(call, R::R3)), msgid::kReachedFinal, {Ref(call, R::R11)});
     call.chosen = call.manager.GetDefinition(77 + static_cast<std::int32_t>(NextGlobalRandom() % 3u));
     return 0;
 }
@@ -1116,7 +1108,7 @@ std::int32_t Select105(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = next->GetOpponent(Ref(call, R::R3));
     Int(call, I::I60) = PreviousMonth();
     if (Ref(call, R::R3) == UserClub())
-        PostInner(call, Chairman(Ref(call, R::R3)), msgid::kChairmanOnLeague, {Ref(call, R::R3)});
+        PostInner(call, ChairmanOf(Ref(call, R::R3)), msgid::kChairmanOnLeague, {Ref(call, R::R3)});
     call.chosen = call.manager.GetDefinition(105 + static_cast<std::int32_t>(NextGlobalRandom() & 1u));
     return 0;
 }
@@ -1129,7 +1121,8 @@ std::int32_t Select248(SelectorCall& call, const SelectorRow&) {
     if (Ref(call, R::R9).type != ObjectType::kLeagueDefinition) return 1;
     call.chosen = call.manager.GetDefinition(248 + static_cast<std::int32_t>(NextGlobalRandom() % 4u));
     if (Ref(call, R::R3) == UserClub())
-        PostInner(call, Chairman(Ref(call, R::R3)), msgid::kChairmanSeesManagerOnLeague, {Ref(call, R::R3)});
+        PostInner(call, ChairmanOf(Ref(call, R::R3)), msgid::kChairmanSeesManagerOnLeague,
+                  {Ref(call, R::R3)});
     return 0;
 }
 

@@ -150,7 +150,7 @@ namespace {
 
 bool IsDesignatedPenaltyTaker(const Player& player) {
     const Club* club = refs::ToClub(player.GetClubRef());
-    return club && club->GetRoleHolder(QuickTeamSheet::kPenaltyTakerRole) == player.GetRef();
+    return club && club->GetRoleHolder(Club::kRolePenaltyTaker) == player.GetRef();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "base/object_ref.h"
 #include "base/packed_field.h"
+#include "people/player_attributes.h"
 
 namespace varnok {
 
@@ -88,9 +89,7 @@ public:
     static constexpr std::int32_t kMaxPlayersLost = 3;
     static constexpr std::int32_t kLogRecords = 5;
     // The attribute the shoot-out takers are ranked by.
-    static constexpr std::int32_t kShootOutAttribute = 21;
-    // The club role of the designated penalty taker.
-    static constexpr std::int32_t kPenaltyTakerRole = 7;
+    static constexpr std::int32_t kShootOutAttribute = kAttributeFinishing;
 
     // Clears header, entries, counts and log; stores the three values.
     void Init(std::uint8_t benchSize, std::uint8_t maxSubstitutions, std::uint8_t unlimited);

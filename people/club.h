@@ -268,7 +268,17 @@ public:
     std::array<ObjectRef, kLoanSlots> m_loan_list{};
 
     // Team roles 0..7 (club_squad.cpp). Roles are kept in five groups whose
-    // roles always name the same player: {0}, {1, 2}, {3, 4, 5}, {6}, {7}.
+    // roles always name the same player: {captain}, {the two corner takers},
+    // {the two wide and the direct free kicks}, {own-half free kicks},
+    // {penalty taker}.
+    static constexpr std::int32_t kRoleCaptain = 0;
+    static constexpr std::int32_t kRoleCornerTaker1 = 1;
+    static constexpr std::int32_t kRoleCornerTaker2 = 2;
+    static constexpr std::int32_t kRoleWideFreeKick1 = 3;
+    static constexpr std::int32_t kRoleDirectFreeKick = 4;
+    static constexpr std::int32_t kRoleWideFreeKick2 = 5;
+    static constexpr std::int32_t kRoleOwnHalfFreeKick = 6;
+    static constexpr std::int32_t kRolePenaltyTaker = 7;
     // The holder of a role; empty for a number outside 0..7.
     ObjectRef GetRoleHolder(std::int32_t role) const;
     // Empties the role's whole group; other numbers do nothing.

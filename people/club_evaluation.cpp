@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "base/club_chairman.h"
 #include "base/random.h"
 #include "base/stable_sort.h"
 #include "competitions/competition.h"
@@ -86,10 +87,6 @@ InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<Mes
     GameWorld* world = CurrentWorld();
     if (!world) return nullptr;
     return world->Informer().PostMessage(subject, id, std::span<const MessageArg>(args.begin(), args.size()));
-}
-
-ObjectRef ChairmanOf(const Club& club) {
-    return ObjectRef(club.m_ref.index, ObjectType::kChairman);
 }
 
 }  // namespace
@@ -264,7 +261,7 @@ std::int32_t Club::SeasonExpectation(bool post) const {
     if (post && expectation >= 1 && expectation <= 9) {
         const ObjectRef argument =
             (expectation == 7 || expectation == 8) ? league->MainCompetition() : league->GetRef();
-        Post(ChairmanOf(*this), msgid::kSeasonExpectations + 3 * (expectation - 1), {MessageArg(argument)});
+        Post(ChairmanOf(m_ref), msgid::kSeasonExpectations + 3 * (expectation - 1), {MessageArg(argument)});
     }
     return expectation;
 }
@@ -293,7 +290,7 @@ void Club::SpreadIllness() {
         ObjectRef sender(0, ObjectType::kGeneralNews);
         if (IsHumanManaged()) {
             const ObjectRef physio = GetPlayerServices().ClubPhysio(m_ref);
-            sender = physio.IsNull() ? ChairmanOf(*this) : physio;
+            sender = physio.IsNull() ? ChairmanOf(m_ref) : physio;
         }
         Post(sender, msgid::kInjuryRecurrence, {MessageArg(pick->GetRef())});
     }

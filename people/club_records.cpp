@@ -7,7 +7,6 @@
 #include "people/kit_colours.h"
 #include "people/manager.h"
 #include "people/player_services.h"
-#include "people/ref_record.h"
 #include "people/team_sheet.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -168,9 +167,9 @@ void Club::SaveRecord(ByteWriter& out) {
         ClubRoster empty(nullptr);
         empty.SaveBlock(out);
     }
-    WriteRefRecord(out, m_ref);
-    WriteRefRecord(out, m_league);
-    WriteRefRecord(out, m_league_origin);
+    m_ref.WriteSlot(out);
+    m_league.WriteSlot(out);
+    m_league_origin.WriteSlot(out);
     out.u8(static_cast<std::uint8_t>(SeasonStrength::Get(m_scheme_strength_word)));
     out.u8(static_cast<std::uint8_t>(Level::Get(m_level_word)));
     for (std::uint8_t b : m_reserved) out.u8(b);
@@ -180,7 +179,7 @@ void Club::SaveRecord(ByteWriter& out) {
         out.u8(entry.index);
         out.u8(entry.roundType);
     }
-    for (const ObjectRef& ref : m_watch_list) WriteRefRecord(out, ref);
+    for (const ObjectRef& ref : m_watch_list) ref.WriteSlot(out);
     out.u8(static_cast<std::uint8_t>(m_watch_cursor & 0xFFu));
     out.zeros(3);
     out.u32(m_next_review_time);
@@ -188,21 +187,21 @@ void Club::SaveRecord(ByteWriter& out) {
     out.u16(m_ticket_price);
     out.u16(m_level_figure);
     out.u32(m_crowd_capacity);
-    WriteRefRecord(out, m_tactic);
-    WriteRefRecord(out, m_pending_manager);
+    m_tactic.WriteSlot(out);
+    m_pending_manager.WriteSlot(out);
     out.u32(m_approach_block_until);
     out.u16(m_players_bought);
     out.u16(m_players_sold);
     out.u32(m_sales_fees);
     out.u32(m_purchase_fees);
     out.u32(BaseAttendance::Get(m_attendance_word));
-    WriteRefRecord(out, m_stadium);
+    m_stadium.WriteSlot(out);
     out.u32(m_supporters);
-    for (const ObjectRef& ref : m_role_holders) WriteRefRecord(out, ref);
+    for (const ObjectRef& ref : m_role_holders) ref.WriteSlot(out);
     out.u8(static_cast<std::uint8_t>(TwoBitA1::Get(m_attendance_word)));
     out.u8(static_cast<std::uint8_t>(TwoBitA2::Get(m_attendance_word)));
     out.u16(m_club_file_figures[0]);
-    for (const ObjectRef& ref : m_loan_list) WriteRefRecord(out, ref);
+    for (const ObjectRef& ref : m_loan_list) ref.WriteSlot(out);
     out.u32(ColourWord(*this, 0, 5) | (TacticChosen::Get(m_first_kit_word) << 30) |
             (SetUp::Get(m_first_kit_word) << 31));
     out.u32(ColourWord(*this, 5, 5) | (FlagE0::Get(m_scheme_strength_word) << 30) |
@@ -216,9 +215,9 @@ void Club::SaveRecord(ByteWriter& out) {
     out.u16(m_name);
     out.u16(m_club_file_figures[1]);
     out.u16(m_club_file_figures[2]);
-    WriteRefRecord(out, m_country);
-    WriteRefRecord(out, m_city);
-    for (const ObjectRef& ref : m_club_refs) WriteRefRecord(out, ref);
+    m_country.WriteSlot(out);
+    m_city.WriteSlot(out);
+    for (const ObjectRef& ref : m_club_refs) ref.WriteSlot(out);
     for (std::uint8_t count : m_group_counts) out.u8(count);
     out.u8(m_cup_entries[3].index);
     out.u8(m_cup_entries[3].roundType);
@@ -238,9 +237,9 @@ bool Club::LoadRecord(ByteReader& in) {
     m_scheme_strength_word = SchemeName::Set(m_scheme_strength_word, in.u16());
     in.skip(2);
     m_roster->LoadBlock(in);
-    m_ref = ReadRefRecord(in);
-    m_league = ReadRefRecord(in);
-    m_league_origin = ReadRefRecord(in);
+    m_ref = ObjectRef::ReadSlot(in);
+    m_league = ObjectRef::ReadSlot(in);
+    m_league_origin = ObjectRef::ReadSlot(in);
     m_scheme_strength_word = SeasonStrength::Set(m_scheme_strength_word, in.u8());
     m_level_word = Level::Set(m_level_word, in.u8());
     for (std::uint8_t& b : m_reserved) b = in.u8();
@@ -250,7 +249,7 @@ bool Club::LoadRecord(ByteReader& in) {
         entry.index = in.u8();
         entry.roundType = in.u8();
     }
-    for (ObjectRef& ref : m_watch_list) ref = ReadRefRecord(in);
+    for (ObjectRef& ref : m_watch_list) ref = ObjectRef::ReadSlot(in);
     m_watch_cursor = in.u8();
     in.skip(3);
     m_next_review_time = in.u32();
@@ -258,21 +257,21 @@ bool Club::LoadRecord(ByteReader& in) {
     m_ticket_price = in.u16();
     m_level_figure = in.u16();
     m_crowd_capacity = in.u32();
-    m_tactic = ReadRefRecord(in);
-    m_pending_manager = ReadRefRecord(in);
+    m_tactic = ObjectRef::ReadSlot(in);
+    m_pending_manager = ObjectRef::ReadSlot(in);
     m_approach_block_until = in.u32();
     m_players_bought = in.u16();
     m_players_sold = in.u16();
     m_sales_fees = in.u32();
     m_purchase_fees = in.u32();
     m_attendance_word = BaseAttendance::Set(m_attendance_word, in.u32());
-    m_stadium = ReadRefRecord(in);
+    m_stadium = ObjectRef::ReadSlot(in);
     m_supporters = in.u32();
-    for (ObjectRef& ref : m_role_holders) ref = ReadRefRecord(in);
+    for (ObjectRef& ref : m_role_holders) ref = ObjectRef::ReadSlot(in);
     m_attendance_word = TwoBitA1::Set(m_attendance_word, in.u8());
     m_attendance_word = TwoBitA2::Set(m_attendance_word, in.u8());
     m_club_file_figures[0] = in.u16();
-    for (ObjectRef& ref : m_loan_list) ref = ReadRefRecord(in);
+    for (ObjectRef& ref : m_loan_list) ref = ObjectRef::ReadSlot(in);
     const std::uint32_t w260 = in.u32();
     const std::uint32_t w264 = in.u32();
     const std::uint32_t w268 = in.u32();
@@ -295,9 +294,9 @@ bool Club::LoadRecord(ByteReader& in) {
     m_name = in.u16();
     m_club_file_figures[1] = in.u16();
     m_club_file_figures[2] = in.u16();
-    m_country = ReadRefRecord(in);
-    m_city = ReadRefRecord(in);
-    for (ObjectRef& ref : m_club_refs) ref = ReadRefRecord(in);
+    m_country = ObjectRef::ReadSlot(in);
+    m_city = ObjectRef::ReadSlot(in);
+    for (ObjectRef& ref : m_club_refs) ref = ObjectRef::ReadSlot(in);
     for (std::uint8_t& count : m_group_counts) count = in.u8();
     // The second copy of cup entry 3 is the one taken.
     m_cup_entries[3].index = in.u8();

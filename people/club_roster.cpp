@@ -15,7 +15,6 @@
 #include "people/player_club.h"
 #include "people/player_services.h"
 #include "people/playing_position.h"
-#include "people/ref_record.h"
 #include "people/staff.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -67,8 +66,8 @@ void ClubRoster::Clear() {
 void ClubRoster::SaveBlock(ByteWriter& out) const {
     out.u32(managerLeftAt);
     out.u32(managerArrivedAt);
-    for (const ObjectRef& ref : rememberedManagers) WriteRefRecord(out, ref);
-    for (const ObjectRef& ref : formerManagers) WriteRefRecord(out, ref);
+    for (const ObjectRef& ref : rememberedManagers) ref.WriteSlot(out);
+    for (const ObjectRef& ref : formerManagers) ref.WriteSlot(out);
     out.u32(kBlockMarker);
 }
 
@@ -76,8 +75,8 @@ bool ClubRoster::LoadBlock(ByteReader& in) {
     if (in.remaining() < kBlockSize) return false;
     managerLeftAt = in.u32();
     managerArrivedAt = in.u32();
-    for (ObjectRef& ref : rememberedManagers) ref = ReadRefRecord(in);
-    for (ObjectRef& ref : formerManagers) ref = ReadRefRecord(in);
+    for (ObjectRef& ref : rememberedManagers) ref = ObjectRef::ReadSlot(in);
+    for (ObjectRef& ref : formerManagers) ref = ObjectRef::ReadSlot(in);
     in.u32();  // marker
     return in.ok();
 }

@@ -76,16 +76,16 @@ std::int32_t Attribute(const Player& player, std::int32_t index) {
 std::int32_t RoleScore(std::int32_t role, const Player& player) {
     const std::int32_t group = PositionGroup(player.GetPosition().Code());
     switch (role) {
-        case 0:
+        case Club::kRoleCaptain:
             return player.CurrentRating() + Attribute(player, kAttributeAggression);
-        case 1:
-        case 2:
+        case Club::kRoleCornerTaker1:
+        case Club::kRoleCornerTaker2:
             return group == kGroupGoalkeeper ? -1 : Attribute(player, kAttributePassing);
-        case 3:
-        case 4:
-        case 5:
+        case Club::kRoleWideFreeKick1:
+        case Club::kRoleDirectFreeKick:
+        case Club::kRoleWideFreeKick2:
             return Attribute(player, kAttributeFinishing) + Attribute(player, kAttributePassing);
-        case 6:
+        case Club::kRoleOwnHalfFreeKick:
             return group == kGroupDefender ? Attribute(player, kAttributePassing) : -1;
         default:
             return Attribute(player, kAttributeFinishing) + Attribute(player, kAttributeShotPower);
@@ -148,7 +148,7 @@ void Club::PickRoleHolder(std::int32_t role) {
     ObjectRef holder;
     if (best) {
         holder = best->GetRef();
-    } else if (role == 0 && refs::ToPlayer(sheet->starters[1].player)) {
+    } else if (role == kRoleCaptain && refs::ToPlayer(sheet->starters[1].player)) {
         holder = sheet->starters[1].player;
     } else {
         return;
@@ -162,8 +162,10 @@ void Club::PickRoleHolders() {
 }
 
 void Club::OnPlayerLeft(ObjectRef player) {
-    if (player.type != ObjectType::kPlayer) return;
-    static constexpr std::array<std::int32_t, 7> kOrder{0, 6, 4, 3, 5, 1, 2};
+    if (player.type != ObjectRef::kTypePlayer) return;
+    static constexpr std::array<std::int32_t, 7> kOrder{
+        kRoleCaptain,       kRoleOwnHalfFreeKick, kRoleDirectFreeKick, kRoleWideFreeKick1,
+        kRoleWideFreeKick2, kRoleCornerTaker1,    kRoleCornerTaker2};
     for (std::int32_t role : kOrder) {
         if (SameRef(GetRoleHolder(role), player)) PickRoleHolder(role);
     }
@@ -172,8 +174,8 @@ void Club::OnPlayerLeft(ObjectRef player) {
     UserManager* user = CurrentUserManager();
     if (user && user->GetClubRef().IsClub() && user->GetClubRef().index == m_ref.index) {
         user->OnPlayerLeft(player);
-    } else if (SameRef(GetRoleHolder(7), player)) {
-        PickRoleHolder(7);
+    } else if (SameRef(GetRoleHolder(kRolePenaltyTaker), player)) {
+        PickRoleHolder(kRolePenaltyTaker);
     }
 }
 

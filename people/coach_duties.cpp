@@ -45,25 +45,11 @@ constexpr TextIds kDevelopPeak{{577, 597, 617}, {636, 645, 645}};
 constexpr TextIds kRoleInSquad{{576, 596, 616}, {635, 644, 644}};
 constexpr TextIds kRoleOutside{{574, 594, 614}, {633, 642, 642}};
 
-void WriteRef(ByteWriter& out, ObjectRef ref) {
-    out.u16(ref.index);
-    out.u8(ref.type);
-    out.u8(0);
-}
-
-ObjectRef ReadRef(ByteReader& in) {
-    ObjectRef ref;
-    ref.index = in.u16();
-    ref.type = in.u8();
-    in.skip(1);
-    return ref;
-}
-
 }  // namespace
 
 void CoachAssessment::Write(ByteWriter& out) const {
-    WriteRef(out, player);
-    WriteRef(out, coach);
+    player.WriteSlot(out);
+    coach.WriteSlot(out);
     out.u32(date);
     out.u8(coachAbility);
     out.u8(teamStrength);
@@ -76,8 +62,8 @@ bool CoachAssessment::Read(ByteReader& in) {
         in.fail();
         return false;
     }
-    player = ReadRef(in);
-    coach = ReadRef(in);
+    player = ObjectRef::ReadSlot(in);
+    coach = ObjectRef::ReadSlot(in);
     date = in.u32();
     coachAbility = in.u8();
     teamStrength = in.u8();

@@ -172,9 +172,7 @@ void Manager::WriteSaveRecord(ByteWriter& out) const {
     out.i32(wins);
     out.i32(losses);
     out.i32(draws);
-    out.u16(preferredTactic.index);
-    out.u8(preferredTactic.type);
-    out.u8(0);
+    preferredTactic.WriteSlot(out);
     out.u8(managerFlags & 1u);
     out.zeros(3);
 }
@@ -202,9 +200,7 @@ bool Manager::ReadSaveRecord(ByteReader& in) {
     wins = in.i32();
     losses = in.i32();
     draws = in.i32();
-    preferredTactic.index = in.u16();
-    preferredTactic.type = in.u8();
-    in.skip(1);
+    preferredTactic = ObjectRef::ReadSlot(in);
     managerFlags = static_cast<std::uint8_t>(in.u8() & 1u);
     in.skip(3);
     // A computer club plays its manager's tactic.

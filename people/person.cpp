@@ -92,36 +92,24 @@ bool PersonRecord::Read(ByteReader& in) {
 
 bool PersonRecord::Read(RecordReader<kSize> record) {
     RecordReader<kSize> in = record.Unread();
-    ref.index = in.u16();
-    ref.type = in.u8();
-    in.skip(1);
+    ref = ObjectRef::ReadSlot(in);
     firstNameId = in.u16();
     surnameId = in.u16();
     birthDate = in.u32();
-    country.index = in.u16();
-    country.type = in.u8();
-    in.skip(1);
-    club.index = in.u16();
-    club.type = in.u8();
-    in.skip(1);
+    country = ObjectRef::ReadSlot(in);
+    club = ObjectRef::ReadSlot(in);
     marker = in.u32();
     packed = in.u32();
     return in.ok();
 }
 
 void PersonRecord::Write(ByteWriter& out) const {
-    out.u16(ref.index);
-    out.u8(ref.type);
-    out.u8(0);
+    ref.WriteSlot(out);
     out.u16(firstNameId);
     out.u16(surnameId);
     out.u32(birthDate);
-    out.u16(country.index);
-    out.u8(country.type);
-    out.u8(0);
-    out.u16(club.index);
-    out.u8(club.type);
-    out.u8(0);
+    country.WriteSlot(out);
+    club.WriteSlot(out);
     out.u32(marker);
     out.u32(packed);
 }

@@ -196,11 +196,12 @@ public:
     // running staff contract with his club x whole years left / 2; 0 for a
     // person who is not staff or has no such contract.
     std::int32_t GetSeveranceCost() const;
-    // The two actions of the person's context menu: the approach (a member
-    // of staff is offered a post at the user's club) and the message about
-    // him (his contract, or a player's transfer news); none for the base class.
-    virtual void ApproachFromMenu() {}
-    virtual void MessageFromMenu() {}
+    // The context menu's actions on the person; none for the base class.
+    // Approach: the user's approach to another club's member of staff (the
+    // offer of a post). Talk: a member of staff's talk about his post and
+    // contract; a player's news of his transfer to the press.
+    virtual void Approach() {}
+    virtual void Talk() {}
     // The user's notice that he means to let a member of staff go: message
     // 2321 about him; nothing for anyone who is not staff.
     void PostDepartureNotice() const;

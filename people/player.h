@@ -187,9 +187,9 @@ public:
     // assignments. Then, with or without a club, every bid for him is
     // cancelled and the person leaves (player_club.cpp).
     void LeaveClub() override;
-    // The second context action on a player: the news of his transfer
+    // The context menu's talk about a player: the news of his transfer
     // (PostTransferNews, player_actions.cpp).
-    void MessageFromMenu() override;
+    void Talk() override;
     // The current rating.
     std::int32_t GetAbility() const override;
 

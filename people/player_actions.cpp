@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/club_chairman.h"
 #include "base/random.h"
 #include "base/stable_sort.h"
 #include "competitions/competition_services.h"
@@ -97,10 +98,6 @@ void PostFormNews(std::int32_t id, std::initializer_list<MessageArg> args, bool 
 float Opinion(ObjectRef person, std::int32_t question) {
     GameWorld* world = CurrentWorld();
     return world ? world->Standing().GetQuestionOpinion(person, question) : 0.0f;
-}
-
-ObjectRef ChairmanOf(ObjectRef club) {
-    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 std::int32_t FineFormNews(std::int32_t position) {
@@ -229,7 +226,7 @@ void PostTransferNews(const Player& player) {
     Post(player.GetRef(), kTransferNews, {player.GetRef()});
 }
 
-void Player::MessageFromMenu() {
+void Player::Talk() {
     PostTransferNews(*this);
 }
 
@@ -312,22 +309,22 @@ void PostScoutNote(const Player& player) {
 
 std::int32_t RunPlayerContextAction(Player& player, std::int32_t action) {
     switch (action) {
-        case kActionRequestLoan:
+        case context_action::kRequestLoan:
             return RequestLoan(player);
-        case kActionEndOfContractBid:
+        case context_action::kEndOfContractBid:
             return MakeEndOfContractBid(player);
-        case kActionBid:
+        case context_action::kBid:
             return MakeBid(player);
-        case kActionEnquiry:
+        case context_action::kEnquiry:
             PostEnquiry(player);
             return 1;
-        case kActionTransferNews:
-            player.MessageFromMenu();
+        case context_action::kTransferNews:
+            player.Talk();
             return 1;
-        case kActionOfferAround:
+        case context_action::kOfferAround:
             OfferAround(player);
             return 1;
-        case kActionScoutNote:
+        case context_action::kScoutNote:
             PostScoutNote(player);
             return 1;
         default:

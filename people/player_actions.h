@@ -9,18 +9,11 @@
 
 #include <cstdint>
 
+#include "people/context_action_codes.h"
+
 namespace varnok {
 
 class Player;
-
-// The context-menu actions on a player.
-inline constexpr std::int32_t kActionRequestLoan = 3;
-inline constexpr std::int32_t kActionEndOfContractBid = 4;
-inline constexpr std::int32_t kActionBid = 5;
-inline constexpr std::int32_t kActionEnquiry = 8;
-inline constexpr std::int32_t kActionTransferNews = 9;
-inline constexpr std::int32_t kActionOfferAround = 11;
-inline constexpr std::int32_t kActionScoutNote = 12;
 
 // After a match of his club, with at least 15 appearances this season, on a
 // draw of 90..99 (mod 100), for a player whose standing opinion (question 9
@@ -70,7 +63,8 @@ void OfferForLoan(Player& player);
 // without a club), 34}.
 void PostScoutNote(const Player& player);
 
-// Runs context action `action` on the player: the operation's answer, 1 for
+// Runs context action `action` (context_action::kRequestLoan, kEndOfContractBid,
+// kBid, kEnquiry, kTransferNews, kOfferAround or kScoutNote) on the player: the operation's answer, 1 for
 // those without one, 0 for an action players do not have.
 std::int32_t RunPlayerContextAction(Player& player, std::int32_t action);
 

@@ -11,6 +11,7 @@
 #include "people/team_sheet.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 #include "world/save_image.h"
 #include "world/staff_tables.h"
@@ -21,8 +22,8 @@ namespace varnok {
 namespace {
 
 // The home nation exception: players of these countries count as at home at
-// a club of country 29.
-constexpr std::uint16_t kSharedHomeCountry = 29;
+// a club of Albrenn.
+constexpr std::uint16_t kSharedHomeCountry = country::kAlbrenn;
 constexpr std::uint16_t kSharedHomeNations[] = {94, 76, 64, 71};
 
 // Added to the player's reference for the position seed.

@@ -10,6 +10,7 @@
 #include "people/player.h"
 #include "people/player_services.h"
 #include "people/player_value.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -64,12 +65,6 @@ std::int32_t TableRow(std::int32_t age) {
     if (age < kFirstTableAge) age = kFirstTableAge;
     if (age > kLastTableAge) age = kLastTableAge;
     return age - kFirstTableAge;
-}
-
-PackedDate Today() {
-    PackedDate date;
-    date.SetFromMinutes(CurrentGameMinutes());
-    return date;
 }
 
 // Minutes of 12:00 on a day of a month.
@@ -233,14 +228,14 @@ void SetNewContractEnd(Player& player) {
     std::uint32_t r1 = NextGlobalRandom();
     std::uint32_t r2 = NextGlobalRandom();
     auto years = static_cast<std::int32_t>(r1 % 4u) + 1;
-    player.SetContractEnd(NoonOn(Today().Year() + years, kJune, r2 % 30u + 1u));
+    player.SetContractEnd(NoonOn(WorldToday().Year() + years, kJune, r2 % 30u + 1u));
     RefreshCachedValue(player);
 }
 
 void RenewContract(Player& player, bool announce) {
     std::int32_t years = PreferredContractYears(Age(player));
     std::uint32_t day = NextGlobalRandom() % 30u + 1u;
-    player.SetContractEnd(NoonOn(Today().Year() + years, kJune, day));
+    player.SetContractEnd(NoonOn(WorldToday().Year() + years, kJune, day));
     RefreshCachedValue(player);
     if (!player.IsOnLoan()) player.StoreTransferStatus(kStatusNormal);
     if (announce && NextGlobalRandom() % kRenewalNewsOneIn == 0) {
@@ -265,7 +260,7 @@ void ConsiderRenewal(Player& player) {
         }
         return;
     }
-    PackedDate today = Today();
+    PackedDate today = WorldToday();
     if (today.Month() == kJune || today.Month() == kJuly) {
         player.SetContractTalkDate(NoonOn(today.Year(), kDecember, player.GetRef().index % 20u + 1u));
         return;

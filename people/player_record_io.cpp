@@ -158,9 +158,7 @@ bool PlayerSaveRecord::ReadFields(RecordReader<kSize> record) {
     knownAsNameId = in.u16();
     squadNumber = in.u8();
     loanSquadNumber = in.u8();
-    spareRef.index = in.u16();
-    spareRef.type = in.u8();
-    in.skip(1);
+    spareRef = ObjectRef::ReadSlot(in);
     in.Words(attributeWords);
     positionWord = in.u32();
     lastInjuryWord = in.u32();
@@ -198,9 +196,7 @@ void PlayerSaveRecord::Write(ByteWriter& out) const {
     out.u16(knownAsNameId);
     out.u8(squadNumber);
     out.u8(loanSquadNumber);
-    out.u16(spareRef.index);
-    out.u8(spareRef.type);
-    out.u8(0);
+    spareRef.WriteSlot(out);
     for (std::uint32_t w : attributeWords) out.u32(w);
     out.u32(positionWord);
     out.u32(lastInjuryWord);

@@ -17,6 +17,7 @@
 #include "people/playing_position.h"
 #include "people/user_manager.h"
 #include "world/country.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/staff_tables.h"
@@ -52,12 +53,6 @@ constexpr std::array<std::uint32_t, 4> kStaffConstants{12345u, 123456u, 1234567u
 void CopyText(char* buffer, std::size_t size, const char* text) {
     if (!buffer || size == 0) return;
     std::snprintf(buffer, size, "%s", text ? text : "");
-}
-
-const char* LanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
 }
 
 // Whether the person has a running contract with his club.
@@ -316,7 +311,7 @@ std::int32_t Coach::GetBaseWage() const {
     return 0;
 }
 
-void Coach::ApproachFromMenu() {
+void Coach::Approach() {
     constexpr std::int32_t kVacancy[] = {473, 10, 437, 449};
     if (role < kFirstTeam || role > kFitness) return;
     auto sameRole = [](const ClubRoster& roster, const Person& person) {
@@ -333,7 +328,7 @@ void Coach::ApproachFromMenu() {
     OfferPost(*this, sameRole, kVacancy[role], role >= kGoalkeeping);
 }
 
-void Coach::MessageFromMenu() {
+void Coach::Talk() {
     std::int32_t id = 470;
     if (role == kYouth) id = 7;
     if (role == kGoalkeeping) id = 434;
@@ -425,12 +420,8 @@ bool Coach::ReadSaveRecord(ByteReader& in) {
 // --- Scout -------------------------------------------------------------------
 
 void ScoutReport::Write(ByteWriter& out) const {
-    out.u16(player.index);
-    out.u8(player.type);
-    out.u8(0);
-    out.u16(scout.index);
-    out.u8(scout.type);
-    out.u8(0);
+    player.WriteSlot(out);
+    scout.WriteSlot(out);
     out.i32(price1);
     out.i32(price2);
     out.i32(rating);
@@ -445,12 +436,8 @@ bool ScoutReport::Read(ByteReader& in) {
         in.fail();
         return false;
     }
-    player.index = in.u16();
-    player.type = in.u8();
-    in.skip(1);
-    scout.index = in.u16();
-    scout.type = in.u8();
-    in.skip(1);
+    player = ObjectRef::ReadSlot(in);
+    scout = ObjectRef::ReadSlot(in);
     price1 = in.i32();
     price2 = in.i32();
     rating = in.i32();
@@ -539,14 +526,14 @@ std::int32_t Scout::GetAskingWage(ObjectRef offering) const {
     return static_cast<std::int32_t>((scaled / 1000 + r % 26) * 1000);
 }
 
-void Scout::ApproachFromMenu() {
+void Scout::Approach() {
     auto fiveScouts = [](const ClubRoster& roster, const Person&) {
         return roster.CountMembers(ObjectType::kScout) == 5;
     };
     OfferPost(*this, fiveScouts, msgid::kScoutAvailable, true);
 }
 
-void Scout::MessageFromMenu() {
+void Scout::Talk() {
     Post(GetRef(), msgid::kScoutContract);
 }
 
@@ -566,9 +553,7 @@ void Scout::WriteSaveRecord(ByteWriter& out) const {
     WritePersonPrefix(*this, out);
     out.i32(state);
     for (ObjectRef ref : {player, country, club}) {
-        out.u16(ref.index);
-        out.u8(ref.type);
-        out.u8(0);
+        ref.WriteSlot(out);
     }
     out.i32(minAge);
     out.i32(maxAge);
@@ -578,9 +563,7 @@ void Scout::WriteSaveRecord(ByteWriter& out) const {
     const std::size_t kept = found.size() < kFoundRecordSlots ? found.size() : kFoundRecordSlots;
     for (std::size_t i = 0; i < kFoundRecordSlots; ++i) {
         const ObjectRef ref = i < kept ? found[i] : ObjectRef();
-        out.u16(ref.index);
-        out.u8(ref.type);
-        out.u8(0);
+        ref.WriteSlot(out);
     }
     out.u32(static_cast<std::uint32_t>(kept));
     out.u32(kRecordConstant);
@@ -593,9 +576,7 @@ bool Scout::ReadSaveRecord(ByteReader& in) {
     if (!ReadPersonPrefix(*this, in, kSaveRecordSize)) return false;
     state = in.i32();
     for (ObjectRef* ref : {&player, &country, &club}) {
-        ref->index = in.u16();
-        ref->type = in.u8();
-        in.skip(1);
+        *ref = ObjectRef::ReadSlot(in);
     }
     minAge = in.i32();
     maxAge = in.i32();
@@ -604,9 +585,7 @@ bool Scout::ReadSaveRecord(ByteReader& in) {
     start = in.u32();
     std::array<ObjectRef, kFoundRecordSlots> slots{};
     for (ObjectRef& ref : slots) {
-        ref.index = in.u16();
-        ref.type = in.u8();
-        in.skip(1);
+        ref = ObjectRef::ReadSlot(in);
     }
     const std::uint32_t count = in.u32();
     in.skip(4);  // the record constant
@@ -627,14 +606,14 @@ void Physio::GetStatusText(char* buffer, std::size_t size) const {
     ContractStatusText(*this, kPhysioText, buffer, size);
 }
 
-void Physio::ApproachFromMenu() {
+void Physio::Approach() {
     OfferPost(
         *this,
         [](const ClubRoster& roster, const Person&) { return HasMemberOfType(roster, ObjectType::kPhysio); },
         398, false);
 }
 
-void Physio::MessageFromMenu() {
+void Physio::Talk() {
     Post(GetRef(), msgid::kPhysioContract);
 }
 
@@ -674,7 +653,7 @@ std::int32_t CommercialManager::GetBaseWage() const {
     return kCommercialBottomWage;
 }
 
-void CommercialManager::ApproachFromMenu() {
+void CommercialManager::Approach() {
     OfferPost(
         *this,
         [](const ClubRoster& roster, const Person&) {
@@ -683,7 +662,7 @@ void CommercialManager::ApproachFromMenu() {
         467, false);
 }
 
-void CommercialManager::MessageFromMenu() {
+void CommercialManager::Talk() {
     Post(GetRef(), msgid::kCoachContract);
 }
 

@@ -99,8 +99,8 @@ public:
     void GetStatusText(char* buffer, std::size_t size) const override;
     // By ability and role; 0 above 100.
     std::int32_t GetBaseWage() const override;
-    void ApproachFromMenu() override;
-    void MessageFromMenu() override;
+    void Approach() override;
+    void Talk() override;
 
     // Language string naming the role (259, 258, 257, 260); 0 for no role.
     std::int32_t RoleNameId() const;
@@ -216,8 +216,8 @@ public:
     // 20,000..120,000 by ability plus a fixed share of 20,000 or 30,000,
     // in whole thousands.
     std::int32_t GetBaseWage() const override;
-    void ApproachFromMenu() override;
-    void MessageFromMenu() override;
+    void Approach() override;
+    void Talk() override;
 
     // The wage he asks of the offering party: for a club, scaled by how far
     // its team strength lies above his ability, plus up to 25,000; else his
@@ -292,8 +292,8 @@ public:
     // Morale on question 3.
     std::int32_t GetConfidence() const override;
     void GetStatusText(char* buffer, std::size_t size) const override;
-    void ApproachFromMenu() override;
-    void MessageFromMenu() override;
+    void Approach() override;
+    void Talk() override;
     std::int32_t Attribute(std::int32_t n) const;
 
     void Randomize() { RandomizeStaffPerson(*this); }
@@ -316,8 +316,8 @@ public:
     void GetStatusText(char* buffer, std::size_t size) const override;
     // 30,000..260,000 by ability.
     std::int32_t GetBaseWage() const override;
-    void ApproachFromMenu() override;
-    void MessageFromMenu() override;
+    void Approach() override;
+    void Talk() override;
     std::int32_t Attribute(std::int32_t n) const;
 
     void Randomize() { RandomizeStaffPerson(*this); }

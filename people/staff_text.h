@@ -9,6 +9,7 @@
 
 #include "base/object_ref.h"
 #include "base/string_table.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -17,9 +18,7 @@ namespace varnok {
 // when the world has no such text. Nothing for a null or empty buffer.
 inline void CopyLanguageString(std::int32_t id, char* buffer, std::size_t size) {
     if (!buffer || size == 0) return;
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    std::snprintf(buffer, size, "%s", text ? text : "");
+    std::snprintf(buffer, size, "%s", LanguageText(id));
 }
 
 // The reference as type x 2^24 + index.

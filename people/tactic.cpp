@@ -8,6 +8,7 @@
 #include "people/player.h"
 #include "people/player_bookings.h"
 #include "people/team_sheet.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/save_chunks.h"
@@ -32,12 +33,6 @@ constexpr const char* kFormationNames[kTacticFormations + 1] = {"",      "4-4-2"
                                                                 "5-3-2", "5-4-1", "4-2-4", "4-5-1"};
 // Language strings of the style variants 0..5.
 constexpr std::int32_t kVariantStrings[] = {736, 731, 732, 735, 734, 733};
-
-const char* LanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
-}
 
 // Where one slot field sits in the file record.
 enum class SlotField : std::uint8_t { kPosition, kA, kB, kC };

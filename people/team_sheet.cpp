@@ -11,7 +11,6 @@
 #include "people/player_bookings.h"
 #include "people/player_database.h"
 #include "people/playing_position.h"
-#include "people/ref_record.h"
 #include "people/tactic.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -24,14 +23,14 @@ namespace {
 constexpr std::uint8_t kStaffTypes[TeamSheet::kStaff] = {7, 8, 4, 5};
 
 void WriteEntry(ByteWriter& out, const SheetEntry& entry) {
-    WriteRefRecord(out, entry.player);
+    entry.player.WriteSlot(out);
     out.u8(entry.position);
     out.u8(0);
 }
 
 SheetEntry ReadEntry(ByteReader& in) {
     SheetEntry entry;
-    entry.player = ReadRefRecord(in);
+    entry.player = ObjectRef::ReadSlot(in);
     entry.position = in.u8();
     in.u8();
     return entry;
@@ -275,10 +274,8 @@ void TeamSheet::SaveRecord(ByteWriter& out) const {
     const bool own =
         tactic && world && tactic != world->Tactics().GetTactic(static_cast<std::int32_t>(tactic->ref.index));
     out.u8(own ? 1 : 0);
-    out.u16(club.index);
-    out.u8(club.type);
-    out.u8(0);
-    for (const ObjectRef& ref : staff) WriteRefRecord(out, ref);
+    club.WriteSlot(out);
+    for (const ObjectRef& ref : staff) ref.WriteSlot(out);
     out.i32(static_cast<std::int8_t>(changed));
     for (const SheetEntry& entry : starters) WriteEntry(out, entry);
     for (const SheetEntry& entry : substitutes) WriteEntry(out, entry);
@@ -289,10 +286,8 @@ bool TeamSheet::LoadRecord(ByteReader& in) {
     const std::uint16_t number = in.u16();
     in.u8();
     ownTactic = in.u8() == 1;
-    club.index = in.u16();
-    club.type = in.u8();
-    in.u8();
-    for (ObjectRef& ref : staff) ref = ReadRefRecord(in);
+    club = ObjectRef::ReadSlot(in);
+    for (ObjectRef& ref : staff) ref = ObjectRef::ReadSlot(in);
     changed = static_cast<std::uint8_t>(in.u32() & 0xFFu);
     for (SheetEntry& entry : starters) entry = ReadEntry(in);
     for (SheetEntry& entry : substitutes) entry = ReadEntry(in);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "base/object_ref.h"
+#include "world/main_countries.h"
 
 namespace varnok {
 
@@ -83,7 +84,9 @@ public:
     static constexpr std::int32_t kElevenStart = 22;
     static constexpr std::int32_t kRestStart = 33;
     // The countries with national teams, in the order their squads are made.
-    static constexpr std::array<std::uint16_t, 6> kCountries{29, 34, 36, 45, 82, 76};
+    static constexpr std::array<std::uint16_t, 6> kCountries{country::kAlbrenn,    country::kVallonde,
+                                                             country::kHestria,    country::kTavoria,
+                                                             country::kCastelvera, country::kNorvale};
 
     NationalSquad() { Clear(); }
     void Clear();

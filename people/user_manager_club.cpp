@@ -43,7 +43,6 @@ constexpr std::int32_t kSquadListed = 50;
 constexpr std::int32_t kSubstitutesPicked = 5;
 constexpr float kSuitabilityNeeded = 0.75f;
 constexpr std::int32_t kSackingReputationLoss = 7;
-constexpr std::int32_t kPenaltyTakerRole = 7;
 // A week before the season start the expectation is no longer announced
 // in advance.
 constexpr std::uint32_t kExpectationLead = kMinutesPerWeek;
@@ -346,7 +345,7 @@ void UserManager::OnPlayerLeft(ObjectRef player) {
             penaltyOrder[static_cast<std::size_t>(entry)] = candidate;
             if (entry == 0) {
                 if (Club* club = refs::ToClub(GetClubRef()))
-                    club->m_role_holders[kPenaltyTakerRole] = candidate;
+                    club->m_role_holders[Club::kRolePenaltyTaker] = candidate;
             }
             break;
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/club_chairman.h"
 #include "base/core_flags.h"
 #include "base/dyn_array.h"
 #include "base/object_types.h"
@@ -75,10 +76,6 @@ constexpr std::uint32_t kManagerSettled = 388800;
 
 void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
     if (GameWorld* world = CurrentWorld()) world->Informer().PostMessage(subject, id, args);
-}
-
-ObjectRef ChairmanOf(ObjectRef club) {
-    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 Competition* RunningCompetition(std::int32_t definitionId) {

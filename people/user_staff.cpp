@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/club_chairman.h"
 #include "base/dyn_array.h"
 #include "base/list_row.h"
 #include "base/object_types.h"
@@ -81,10 +82,6 @@ MessageManager* Informer() {
 InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
     MessageManager* informer = Informer();
     return informer ? informer->PostMessage(subject, id, args) : nullptr;
-}
-
-ObjectRef ChairmanOf(ObjectRef club) {
-    return ObjectRef(club.index, ObjectType::kChairman);
 }
 
 const StaffMessages* MessagesOf(ObjectRef person) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend_hooks.h"
 #include "platform/sound_bank.h"
 #include "platform/sound_mixer.h"
 #include "platform/sound_output.h"
@@ -115,7 +116,8 @@ bool FSOUND_Init(std::int32_t mixRate, std::int32_t maxChannels, std::uint32_t /
     SoundLibrary& library = Library();
     library.mixer = std::make_unique<SoundMixer>(static_cast<std::uint32_t>(mixRate), maxChannels);
     if (g_backend != SoundBackend::kNull) {
-        library.output = platform::OpenSdlSoundOutput(*library.mixer);
+        const auto open = platform::InstalledSdlBackends().openSoundOutput;
+        library.output = open ? open(*library.mixer) : nullptr;
         if (!library.output && g_backend == SoundBackend::kSdl) {
             library.mixer.reset();
             return false;

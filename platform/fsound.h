@@ -89,7 +89,7 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample);
 namespace platform {
 
 enum class SoundBackend : std::uint32_t {
-    kAuto,  // SDL audio when it opens, else the null output
+    kAuto,  // SDL audio when installed and it opens, else the null output
     kSdl,
     kNull,
 };

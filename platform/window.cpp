@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/backend_hooks.h"
 #include "platform/window_null.h"
 
 namespace varnok::platform {
@@ -265,13 +266,15 @@ std::unique_ptr<Window> CreatePlatformWindow(WindowBackend backend, const char* 
     if (width < 1 || height < 1 || width > kMaxWindowSide || height > kMaxWindowSide) {
         return nullptr;
     }
+    // The SDL backend when the program installed it (platform/backend_hooks.h).
+    const auto sdl = InstalledSdlBackends().createWindow;
     switch (backend) {
         case WindowBackend::kSdl:
-            return CreateSdlWindow(title, width, height);
+            return sdl ? sdl(title, width, height) : nullptr;
         case WindowBackend::kNull:
             return CreateNullWindow(title, width, height);
         case WindowBackend::kAuto:
-            if (std::unique_ptr<Window> window = CreateSdlWindow(title, width, height)) {
+            if (std::unique_ptr<Window> window = sdl ? sdl(title, width, height) : nullptr) {
                 return window;
             }
             return CreateNullWindow(title, width, height);

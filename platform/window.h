@@ -273,7 +273,7 @@ private:
 Window* WindowFromHandle(NativeWindowHandle handle);
 
 enum class WindowBackend : std::uint32_t {
-    kAuto,  // SDL when it is built in and can open a window, else the memory window
+    kAuto,  // SDL when installed and it can open a window, else the memory window
     kSdl,
     kNull,
 };
@@ -283,11 +283,6 @@ enum class WindowBackend : std::uint32_t {
 inline constexpr std::int32_t kMaxWindowSide = 16384;
 std::unique_ptr<Window> CreatePlatformWindow(WindowBackend backend, const char* title, std::int32_t width,
                                              std::int32_t height);
-
-// The SDL backend: null without SDL in the build or when SDL's video cannot
-// start (for example no display and no SDL_VIDEODRIVER=dummy).
-std::unique_ptr<Window> CreateSdlWindow(const char* title, std::int32_t width, std::int32_t height);
-bool SdlWindowBackendBuilt();
 
 // Shared by the backends: copies an 0xAARRGGBB frame into a 32-bit target
 // (rows `targetPitchBytes` apart) by nearest-pixel stretching, alpha set to 0xFF.

@@ -1,11 +1,19 @@
 #pragma once
-// What the SDL backend tells about its windows beyond the Window interface.
+// The SDL window backend (platform/sdl/, linked only by the programs that open
+// a window) and what it tells about its windows beyond the Window interface.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/window.h"
 
 namespace varnok::platform {
+
+// A new SDL window: null without SDL in the build or when SDL's video cannot
+// start (for example no display and no SDL_VIDEODRIVER=dummy).
+std::unique_ptr<Window> CreateSdlWindow(const char* title, std::int32_t width, std::int32_t height);
+// True when this build has the SDL backend.
+bool SdlWindowBackendBuilt();
 
 // The SDL window id of an SDL-backed window (the id its events carry), or 0
 // for a window of another backend or a build without SDL.

@@ -19,6 +19,25 @@ writes each folder's batches of at most eight files (first fit, in name
 order) as the CMake list VARNOK_UNITY_TEST_GROUPS ("file=group"); a file
 that clashes with every batch is in none and compiles alone. -v tells on
 standard error why each two files are kept apart.
+
+    scripts/unity-clashes.py --check-skip [-v] [--root DIR]
+
+checks the game's folders (the varnok_subsystem folders of CMakeLists.txt)
+against cmake/unity_skip.cmake, the files compiled outside the batches: it
+makes the batches as CMake does (the other files in name order,
+VARNOK_UNITY_BATCH to a batch) and fails when two files of one batch clash
+through a name private to one of them (the batch might not compile, or
+quietly call the wrong function); it names the listed files that clash with
+no file of their folder. Here only the files' private names count (static,
+in an anonymous namespace, constants, aliases, the types they define,
+macros): where the other file names them unqualified, or a project header
+read after them declares them in an enclosing namespace.
+
+    scripts/unity-clashes.py --propose-skip [-v]
+
+prints the skip list shrunk: each listed file taken off, in name order,
+when no batch then holds two files that clash; -v tells what each file left
+on it clashes with.
 """
 import pathlib
 import re
@@ -97,19 +116,59 @@ def strip(text):
     return "".join(out), macros
 
 
-def declared_names(tokens):
+def declared_names(tokens, private=None, qualified=None, paths=None):
     """The names the tokens declare at namespace scope, and the using-directives
-    written there."""
-    names = set()
+    written there. When `private` is a set, it receives the names among them
+    that are the file's own: declared in an anonymous namespace; static,
+    const, constexpr or inline; an alias, a typedef, or a type or an
+    enumeration the file defines (a function or variable the file defines
+    with external linkage is the program's, and may be named anywhere)."""
+    current = []  # for each entry of the stack, the namespace names it opens
+
+    class Names(set):
+        # Each name's namespaces (in `paths`), as the name is added.
+        def add(self, name):
+            super().add(name)
+            if paths is not None:
+                paths.setdefault(name, set()).add(tuple(c for opened in current for c in opened))
+
+    names = Names()
     directives = set()
-    stack = []  # 'ns' or 'block'
+    stack = []  # 'ns', 'anon' (an anonymous namespace) or 'block'
     decl = []
     enum_body = None  # set of names while inside an unscoped enum at namespace scope
 
     def at_namespace_scope():
-        return all(s == "ns" for s in stack)
+        return all(s in ("ns", "anon") for s in stack)
 
-    def take(decl):
+    def take(decl, defines=False):
+        before = set(names)
+        take_names(decl, defines)
+        if private is not None:
+            head = [t for t in decl if t not in ("template",)]
+            alias = bool(head) and head[0] == "using" and "=" in head
+            for name in names - before:
+                # The declared name stands before the first '(', '=' or '{'
+                # (an alias's before its '=', a typedef's last).
+                end = next((k for k, t in enumerate(decl) if t in ("(", "=", "{")), len(decl))
+                at = [k for k, t in enumerate(decl[:end]) if t == name] or [
+                    k for k, t in enumerate(decl) if t == name]
+                declared_at = at[0] if alias else at[-1]
+                # A member or a name of another namespace defined here
+                # (Club::Name) is not the file's own.
+                if declared_at > 0 and decl[declared_at - 1] == "::":
+                    if qualified is not None:
+                        qualified.add(name)
+                    continue
+                function = declared_at + 1 < len(decl) and decl[declared_at + 1] == "("
+                own = "anon" in stack or any(t in ("static", "constexpr", "inline", "typedef") for t in decl)
+                own = own or (not function and "const" in decl) or alias
+                if defines and any(t in ("struct", "class", "union", "enum") for t in decl[:3]):
+                    own = True
+                if own:
+                    private.add(name)
+
+    def take_names(decl, defines):
         # Drop a template head.
         while decl and decl[0] == "template" and len(decl) > 1 and decl[1] == "<":
             depth, k = 0, 1
@@ -177,19 +236,23 @@ def declared_names(tokens):
         if t == "{":
             if at_namespace_scope():
                 if decl and decl[0] == "namespace":
-                    stack.append("ns")
+                    stack.append("anon" if len(decl) == 1 else "ns")
+                    current.append(tuple(t for t in decl[1:] if t not in ("::", "inline")))
                     decl = []
                     i += 1
                     continue
                 if decl and decl[0] == "extern":
                     stack.append("ns")
+                    current.append(())
                     decl = []
                     i += 1
                     continue
                 is_unscoped_enum = "enum" in decl and not ("class" in decl or "struct" in decl)
-                take(decl)
+                take(decl, defines=True)
+                own_enum = private is not None and ("anon" in stack or is_unscoped_enum)
                 decl = []
                 stack.append("block")
+                current.append(())
                 if is_unscoped_enum:
                     # Its enumerators are namespace-scope names.
                     depth = 1
@@ -206,14 +269,18 @@ def declared_names(tokens):
                             continue
                         if depth == 1 and expect and re.match(r"[A-Za-z_]\w*$", tokens[k]):
                             names.add(tokens[k])
+                            if own_enum:
+                                private.add(tokens[k])
                             expect = False
                         k += 1
                 i += 1
                 continue
             stack.append("block")
+            current.append(())
         elif t == "}":
             if stack:
                 stack.pop()
+                current.pop()
             if at_namespace_scope():
                 decl = []
         elif t == ";":
@@ -322,7 +389,213 @@ HEADER = """# The test files' unity batches (varnok_test): each group's files co
 """
 
 
+# ---- The game's folders: the skip list -------------------------------------
+
+SKIP_LIST = pathlib.Path("cmake") / "unity_skip.cmake"
+UNQUALIFIED = re.compile(r"(?<![\w.>:])(?<!::)(?<!->)([A-Za-z_]\w*)")
+
+
+def unqualified_names(text):
+    """The identifiers the text names with no scope or object before them
+    (not after ::, . or ->), outside comments and literals: the ones a
+    batch-mate's name could capture."""
+    return set(UNQUALIFIED.findall(strip(text)[0]))
+
+
+_unqualified_cache = {}
+
+
+def header_declared(h):
+    """The names a header declares at namespace scope (functions, variables,
+    types, enumerators) and its macros: those a batch-mate's private name of
+    the same spelling would meet when the header is read after it. (Its
+    members are looked up in their class first.)"""
+    if h not in _unqualified_cache:
+        text, macros = strip(h.read_text(errors="replace"))
+        qualified = set()
+        paths = {}
+        names, _ = declared_names(TOKEN.findall(text), set(), qualified, paths)
+        found = {name: paths.get(name, {()}) for name in names - qualified}
+        for macro in macros:
+            found[macro] = {()}
+        _unqualified_cache[h] = found
+    return _unqualified_cache[h]
+
+
+def meeting(own, own_paths, declared):
+    """The private names that a header's names of the same spelling meet: the
+    header's name is seen where the private one is declared, or the other
+    way round (one's namespaces enclose the other's); macros meet always."""
+    met = set()
+    for name in own & declared.keys():
+        for p in own_paths.get(name, {()}):
+            if any(p[:len(q)] == q or q[:len(p)] == p for q in declared[name]):
+                met.add(name)
+                break
+    return met
+
+
+def game_folders():
+    """The game's folders compiled in unity batches: the varnok_subsystem
+    calls of CMakeLists.txt."""
+    text = (ROOT / "CMakeLists.txt").read_text()
+    return re.findall(r"^\s*varnok_subsystem\(\w+\s+([\w/]+)", text, re.M)
+
+
+def read_skip_list():
+    text = (ROOT / SKIP_LIST).read_text()
+    body = re.search(r"set\(VARNOK_UNITY_SKIP(.*?)\)", text, re.S).group(1)
+    return [line.strip() for line in body.splitlines() if line.strip() and not line.strip().startswith("#")]
+
+
+def game_analyse(folder):
+    """The folder's files, and for each two (the first read before the second
+    in a batch) the reasons the second may not follow the first: a name
+    private to the first file (static, in an anonymous namespace, a constant,
+    an alias or a type of its own, a macro) that the second names unqualified
+    or that a project header only the second includes declares; a name
+    private to the second that the first, or a project header only the first
+    includes, declares too; a namespace-scope using-directive of the first
+    that the second does not write."""
+    files = sorted(list((ROOT / folder).glob("*.cpp")) + list((ROOT / folder).glob("*.c")))
+    info = {}
+    for f in files:
+        raw = f.read_text(errors="replace")
+        text, macros = strip(raw)
+        private = set()
+        qualified = set()
+        paths = {}
+        declared, directives = declared_names(TOKEN.findall(text), private, qualified, paths)
+        info[f] = {
+            "own": private | set(macros),
+            "paths": paths,
+            "declared": (declared - qualified) | private | set(macros),
+            "directives": directives,
+            "names": unqualified_names(raw),
+            "headers": project_headers(f),
+        }
+    clashes = {}
+    for f in files:
+        a = info[f]
+        for g in files:
+            if g == f:
+                continue
+            b = info[g]
+            reasons = []
+            common = a["own"] & b["names"]
+            if common:
+                reasons.append(f"{g.name} names {' '.join(sorted(common)[:5])} of {f.name}")
+            for h in sorted(b["headers"] - a["headers"]):
+                common = meeting(a["own"], a["paths"], header_declared(h))
+                if common:
+                    reasons.append(f"{h.relative_to(ROOT)} declares {' '.join(sorted(common)[:5])} of {f.name}")
+            common = b["own"] & a["declared"]
+            if common:
+                reasons.append(f"{f.name} declares {' '.join(sorted(common)[:5])} of {g.name}")
+            for h in sorted(a["headers"] - b["headers"]):
+                common = meeting(b["own"], b["paths"], header_declared(h))
+                if common:
+                    reasons.append(f"{h.relative_to(ROOT)} declares {' '.join(sorted(common)[:5])} of {g.name}")
+            if a["directives"] - b["directives"]:
+                reasons.append(f"{f.name}: using-directives {g.name} does not write")
+            if reasons:
+                clashes.setdefault(f, {})[g] = reasons
+    return files, clashes
+
+
+def clash(clashes, f, g):
+    return g in clashes.get(f, {})
+
+
+def unity_batch_size():
+    text = (ROOT / "CMakeLists.txt").read_text()
+    m = re.search(r'set\(VARNOK_UNITY_BATCH (\d+)', text)
+    return int(m.group(1)) if m else 8
+
+
+def batches_of(files, skipped, size):
+    """The unity batches CMake makes of a folder's files: those not skipped,
+    in name order, each language on its own, `size` to a batch."""
+    out = []
+    for suffix in (".c", ".cpp"):
+        batched = [f for f in files if f.suffix == suffix and f not in skipped]
+        out.extend(batched[k:k + size] for k in range(0, len(batched), size))
+    return out
+
+
+def batch_clashes(batches, clashes):
+    for batch in batches:
+        for i, f in enumerate(batch):
+            for g in batch[i + 1:]:
+                if clash(clashes, f, g):
+                    yield f, g
+
+
+def check_skip_list(verbose, propose):
+    """Fails (1) when two files of one unity batch clash (a file outside the
+    skip list whose private names clash with a batch-mate's): one of them must
+    go on the list, or the name be made unique in the folder. Names the
+    listed files that clash with no file of their folder: they may leave the
+    list. With `propose`, prints the list shrunk instead: each listed file
+    leaves it, in name order, when no batch then holds two files that clash
+    (-v tells what each file left on it clashes with)."""
+    listed = set(read_skip_list())
+    size = unity_batch_size()
+    problems = []
+    removable = []
+    stale = sorted(p for p in listed if not (ROOT / p).is_file())
+    proposal = []
+    for folder in game_folders():
+        files, clashes = game_analyse(folder)
+        rel = {f: f.relative_to(ROOT).as_posix() for f in files}
+        skipped = {f for f in files if rel[f] in listed}
+        for f, g in batch_clashes(batches_of(files, skipped, size), clashes):
+            problems.append(f"{rel[f]} / {rel[g]}: {'; '.join(clashes[f][g][:3])}")
+        for f in sorted(skipped):
+            if not any(clash(clashes, f, g) or clash(clashes, g, f) for g in files if g != f):
+                removable.append(rel[f])
+        if propose:
+            # The list shrunk: each listed file leaves it, in name order, when
+            # no batch then holds two files that clash.
+            kept = set(skipped)
+            for f in sorted(skipped):
+                trial = kept - {f}
+                if not any(True for _ in batch_clashes(batches_of(files, trial, size), clashes)):
+                    kept = trial
+            proposal.extend(rel[f] for f in kept)
+            if verbose:
+                for f in sorted(kept):
+                    reasons = [r[0] for g, r in sorted(clashes.get(f, {}).items())][:3]
+                    reasons += [r[0] for g, r in sorted((g, c[f]) for g, c in clashes.items() if f in c)][:3]
+                    print(f"  {rel[f]}: {'; '.join(reasons)}", file=sys.stderr)
+    if propose:
+        for p in sorted(proposal):
+            print(f"    {p}")
+        return 0
+    for p in stale:
+        print(f"unity skip list: {p} does not exist: take it off {SKIP_LIST}")
+    for p in removable:
+        print(f"unity skip list: {p} clashes with no file of its folder: it may leave the list")
+    for p in problems:
+        print(f"unity clash in a batch: {p}")
+    if problems or stale:
+        print(f"{len(problems)} clash(es) in the unity batches, {len(stale)} stale entr(y/ies): put one file of each "
+              f"pair on {SKIP_LIST} or make the private name unique in its folder")
+        return 1
+    print(f"unity skip list: {len(listed)} files; no unity batch holds two files that clash; {len(removable)} "
+          "listed file(s) clash with no file of their folder")
+    return 0
+
+
 def main():
+    global ROOT
+    if "--root" in sys.argv:
+        # Another source tree (the check's own test plants one).
+        at = sys.argv.index("--root")
+        ROOT = pathlib.Path(sys.argv[at + 1]).resolve()
+        del sys.argv[at:at + 2]
+    if "--check-skip" in sys.argv or "--propose-skip" in sys.argv:
+        sys.exit(check_skip_list("-v" in sys.argv, "--propose-skip" in sys.argv))
     verbose = "-v" in sys.argv
     size = 8
     folders = [a for a in sys.argv[1:] if not a.startswith("-")]

@@ -39,6 +39,7 @@
 #include "platform/fsound.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
+#include "platform/sdl/sdl_backends.h"
 #include "platform/window_sdl.h"
 #include "shell/archive_file_system.h"
 #include "shell/core_flags_dialog.h"
@@ -514,6 +515,8 @@ std::int32_t CGameApp::InitInstance() {
         return 0;
     }
     if (!CheckSingleInstance()) return 0;
+    // The game's window and sound are SDL's.
+    platform::UseSdlBackends();
     // A build without SDL has no window to open: it says so at once, and
     // runs only headless, on the null window.
     if (backend_ == platform::WindowBackend::kSdl && !platform::SdlWindowBackendBuilt()) {

@@ -91,6 +91,7 @@
 #include "ui/elements/sheet_hooks.h"
 #include "ui/elements/tree_menu_page.h"
 #include "ui/elements/widget_pages.h"
+#include "world/main_countries.h"
 
 namespace {
 
@@ -638,9 +639,10 @@ std::vector<std::uint32_t> WithPageTwoWidgets(std::vector<std::uint32_t> pixels)
         std::int32_t id;
         PixelRect at;
     };
-    const CountryPicture countries[6] = {{29, {1, 27, 64, 80}},    {34, {66, 27, 129, 80}},
-                                         {36, {131, 27, 194, 80}}, {45, {1, 82, 64, 135}},
-                                         {76, {66, 82, 129, 135}}, {82, {131, 82, 194, 135}}};
+    const CountryPicture countries[6] = {
+        {varnok::country::kAlbrenn, {1, 27, 64, 80}},    {varnok::country::kVallonde, {66, 27, 129, 80}},
+        {varnok::country::kHestria, {131, 27, 194, 80}}, {varnok::country::kTavoria, {1, 82, 64, 135}},
+        {varnok::country::kNorvale, {66, 82, 129, 135}}, {varnok::country::kCastelvera, {131, 82, 194, 135}}};
     for (const CountryPicture& c : countries) {
         const TreePageRect r = c.at.Rect();
         canvas.Fill(r, [&](std::int32_t x, std::int32_t y) {

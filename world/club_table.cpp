@@ -290,9 +290,7 @@ std::int32_t SaveRosterOrderChunk(SaveImage& image) {
         for (const ObjectRef& member : club->GetRoster()->Members()) {
             out.clear();
             out.u16(static_cast<std::uint16_t>(i));
-            out.u16(member.index);
-            out.u8(member.type);
-            out.u8(0);
+            member.WriteSlot(out);
             result = image.Write(out);
             if (result != SaveImage::kOk) return result;
         }

@@ -164,16 +164,16 @@ FlagTexCoords GetFlagTexCoords(std::int32_t index) {
 
 std::int32_t MainLeagueDefinition(std::int32_t index) {
     switch (index) {
-        case 29:
-        case 76:
+        case country::kAlbrenn:
+        case country::kNorvale:
             return 1;
-        case 34:
+        case country::kVallonde:
             return 13;
-        case 36:
+        case country::kHestria:
             return 10;
-        case 45:
+        case country::kTavoria:
             return 16;
-        case 82:
+        case country::kCastelvera:
             return 19;
         default:
             return 0;

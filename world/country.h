@@ -13,6 +13,7 @@
 #include "base/world_table.h"
 #include "people/team_sheet.h"
 #include "world/game_clock.h"
+#include "world/main_countries.h"
 #include "world/world_data_file.h"
 
 namespace varnok {
@@ -127,8 +128,6 @@ public:
     std::int32_t DailyUpdate(const GameClock& clock, std::int32_t mode);
 };
 
-// The six countries with the main leagues, in their fixed order.
-inline constexpr std::array<std::uint16_t, 6> kMainCountries{29, 34, 36, 45, 76, 82};
 // Fills the list with the six main countries (type 18); the count.
 std::int32_t ListMainCountries(RefList& list);
 bool IsMainCountry(std::int32_t index);
@@ -136,8 +135,9 @@ bool IsMainCountry(std::int32_t index);
 bool IsHomeNation(std::int32_t index);
 // The flag rectangle of a country index (index 0 counts as 1).
 FlagTexCoords GetFlagTexCoords(std::int32_t index);
-// The main league's competition definition of a main country (29 and 76: 1;
-// 34: 13; 36: 10; 45: 16; 82: 19); 0 for any other country.
+// The main league's competition definition of a main country (Albrenn and
+// Norvale: 1; Vallonde: 13; Hestria: 10; Tavoria: 16; Castelvera: 19); 0 for
+// any other country.
 std::int32_t MainLeagueDefinition(std::int32_t index);
 
 // Sort orders over country indices: a missing country first; by nationality

@@ -29,20 +29,6 @@ constexpr std::int32_t kFirstSalary = 100000;
 constexpr std::uint32_t kFirstContractLength = 1576800;
 constexpr std::int32_t kFirstBonuses[3] = {5000, 5000, 1000};
 
-void WriteRef(ByteWriter& out, const ObjectRef& ref) {
-    out.u16(ref.index);
-    out.u8(ref.type);
-    out.u8(0);
-}
-
-ObjectRef ReadRef(ByteReader& in) {
-    ObjectRef ref;
-    ref.index = in.u16();
-    ref.type = in.u8();
-    in.skip(1);
-    return ref;
-}
-
 void WriteNameField(ByteWriter& out, const UserNameField& field) {
     const std::size_t length = strnlen(field, kUserNameFieldSize - 1);
     out.bytes(field, length);
@@ -170,10 +156,10 @@ void LoggedUser::WriteRecord(std::uint8_t (&bytes)[kRecordSize]) const {
     ByteWriter out;
     out.u8(flag & 1u);
     out.u8(0);
-    WriteRef(out, userRef);
-    WriteRef(out, countryRef);
-    WriteRef(out, thirdRef);
-    WriteRef(out, clubRef);
+    userRef.WriteSlot(out);
+    countryRef.WriteSlot(out);
+    thirdRef.WriteSlot(out);
+    clubRef.WriteSlot(out);
     WriteNameField(out, firstName);
     WriteNameField(out, surname);
     std::memcpy(bytes, out.data().data(), kRecordSize);
@@ -183,10 +169,10 @@ void LoggedUser::ReadRecord(const std::uint8_t (&bytes)[kRecordSize]) {
     ByteReader in(bytes, kRecordSize);
     flag = in.u8() & 1u;
     in.skip(1);
-    userRef = ReadRef(in);
-    countryRef = ReadRef(in);
-    thirdRef = ReadRef(in);
-    clubRef = ReadRef(in);
+    userRef = ObjectRef::ReadSlot(in);
+    countryRef = ObjectRef::ReadSlot(in);
+    thirdRef = ObjectRef::ReadSlot(in);
+    clubRef = ObjectRef::ReadSlot(in);
     ReadNameField(in, firstName);
     ReadNameField(in, surname);
 }

@@ -46,7 +46,9 @@ namespace {
 constexpr std::uint32_t kSeasonRankingFrom = 108604800u + 366u * kMinutesPerDay;
 
 // The six main countries as menu codes 18..23.
-constexpr std::array<std::int32_t, 6> kMenuCountries{29, 36, 34, 45, 76, 82};
+constexpr std::array<std::int32_t, 6> kMenuCountries{country::kAlbrenn,  country::kHestria,
+                                                     country::kVallonde, country::kTavoria,
+                                                     country::kNorvale,  country::kCastelvera};
 
 // The award kind and period of codes 7-13.
 struct AwardList {

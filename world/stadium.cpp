@@ -94,9 +94,7 @@ std::uint32_t Stadium::Checksum() const {
 }
 
 void Stadium::WriteRecord(ByteWriter& out) const {
-    out.u16(ref.index);
-    out.u8(ref.type);
-    out.u8(0);
+    ref.WriteSlot(out);
     out.u8(static_cast<std::uint8_t>(valid));
     out.u8(0);
     out.u16(nameId);
@@ -120,20 +118,14 @@ bool Stadium::ReadRecord(ByteReader& in) {
         in.fail();
         return false;
     }
-    ref.index = in.u16();
-    ref.type = in.u8();
-    in.skip(1);
+    ref = ObjectRef::ReadSlot(in);
     valid = static_cast<std::int8_t>(in.u8());
     in.skip(1);
     nameId = in.u16();
-    city.index = in.u16();
-    city.type = in.u8();
-    in.skip(1);
+    city = ObjectRef::ReadSlot(in);
     spareValue = in.i32();
     capacity = in.i32();
-    club.index = in.u16();
-    club.type = in.u8();
-    in.skip(1);
+    club = ObjectRef::ReadSlot(in);
     spareSigned = static_cast<std::int8_t>(in.u8());
     spareByte = in.u8();
     loaded = static_cast<std::int8_t>(in.u8());

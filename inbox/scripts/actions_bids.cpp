@@ -89,7 +89,7 @@ std::int32_t Run9(ScriptPlayer&) {
         return 0;
     }
     if (InboxMessage* m =
-            script::Post(script::ChairmanOf(bid->GetSeller()), msgid::kDealLeaving, {bid->GetOwnRef()})) {
+            script::Post(ChairmanOf(bid->GetSeller()), msgid::kDealLeaving, {bid->GetOwnRef()})) {
         m->secondRef = bid->GetOwnRef();
     }
     script::Post(script::NoEntity(0), msgid::kDealDone, {bid->GetOwnRef()});

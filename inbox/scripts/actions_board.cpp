@@ -23,6 +23,7 @@
 #include "people/transfer_status.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
@@ -44,7 +45,7 @@ std::int32_t Band(float value, const std::array<float, N>& limits) {
 
 float ChairmanOpinion(const Club& club, std::int32_t question) {
     const GameWorld* world = script::World();
-    return world ? world->Standing().GetQuestionOpinion(script::ChairmanOf(club.m_ref), question) : 0.0f;
+    return world ? world->Standing().GetQuestionOpinion(ChairmanOf(club.m_ref), question) : 0.0f;
 }
 
 std::int32_t Run6(ScriptPlayer& p) {
@@ -151,19 +152,9 @@ bool DefinitionHasClub(std::int32_t id, ObjectRef club) {
 
 // The domestic cups of a country.
 bool InDomesticCup(const Club& club) {
-    struct Cups {
-        std::uint16_t country;
-        std::int16_t first;
-        std::int16_t second;
-    };
-    static constexpr std::array<Cups, 6> kCups{
-        {{29, 29, 30}, {34, 63, 64}, {36, 62, 0}, {45, 67, 0}, {76, 65, 66}, {82, 61, 0}}};
-    for (const Cups& c : kCups) {
-        if (club.m_country.index != c.country) continue;
-        return DefinitionHasClub(c.first, club.m_ref) ||
-               (c.second != 0 && DefinitionHasClub(c.second, club.m_ref));
-    }
-    return false;
+    const DomesticCups* cups = DomesticCupsOf(club.m_country.index);
+    return cups && (DefinitionHasClub(cups->first, club.m_ref) ||
+                    (cups->second != 0 && DefinitionHasClub(cups->second, club.m_ref)));
 }
 
 // The club's European and cup situation: which of the two European
@@ -212,7 +203,7 @@ std::int32_t Run120(ScriptPlayer& p) {
     const auto paid = static_cast<std::int32_t>(amount);
     PostClubTransaction(club->m_ref, ObjectRef(), paid, kChairmanPays);
     user->chairmanFunds = user->chairmanFunds - paid < 0 ? 0 : user->chairmanFunds - paid;
-    script::Post(script::ChairmanOf(club->m_ref), msgid::kChairmanFunds, {paid});
+    script::Post(ChairmanOf(club->m_ref), msgid::kChairmanFunds, {paid});
     return 1;
 }
 

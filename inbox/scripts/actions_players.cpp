@@ -151,7 +151,7 @@ std::int32_t Run99(ScriptPlayer& p) {
     UserManager* user = script::User(p);
     GameWorld* world = script::World();
     if (!player || !club || !user || !world) return 0;
-    const ObjectRef chairman = script::ChairmanOf(club->m_ref);
+    const ObjectRef chairman = ChairmanOf(club->m_ref);
     const std::int64_t owed = ContractPayOff(*player);
     if (user->ledger.balance - owed < 0) {
         script::Post(chairman, msgid::kCannotAffordRelease, {player->GetRef()});

@@ -278,7 +278,7 @@ std::int32_t AcceptJobAtStart(ScriptPlayer& p) {
     p.SetUser(user->GetRef());
     ManagerContract hired = Demand(form, user->GetRef());
     logged.TakeClubJob(club->m_ref, &hired);
-    const ObjectRef chairman = script::ChairmanOf(club->m_ref);
+    const ObjectRef chairman = ChairmanOf(club->m_ref);
     script::Post(chairman, msgid::kClubPlans, {club->m_ref});
     // The club's press: one of the club's own fixed press voices.
     script::Post(ObjectRef(club->RandomClubSeedValue(), ObjectType::kPublic), msgid::kBigClub, {club->m_ref});

@@ -95,10 +95,6 @@ Person* PartnerPerson(const ScriptPlayer& player) {
     return refs::ToPerson(player.Partner());
 }
 
-ObjectRef ChairmanOf(ObjectRef club) {
-    return varnok::ChairmanOf(club);
-}
-
 std::uint32_t Packed(ObjectRef ref) {
     return (static_cast<std::uint32_t>(ref.type) << 24) + ref.index;
 }

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/club_chairman.h"
 #include "base/object_ref.h"
 #include "inbox/message_args.h"
 
@@ -51,8 +52,6 @@ Player* PartnerPlayer(const ScriptPlayer& player);
 Club* PartnerClub(const ScriptPlayer& player);
 Person* PartnerPerson(const ScriptPlayer& player);
 
-// The chairman of a club: {club index, 13}.
-ObjectRef ChairmanOf(ObjectRef club);
 // Packed reference: type x 2^24 + index.
 std::uint32_t Packed(ObjectRef ref);
 // One minimal-standard step of a seed kept to 31 bits (0 taken as 1).

@@ -47,21 +47,10 @@ std::int32_t FormRow::Clamped(std::int32_t lowest, std::int32_t highest) const {
     return std::clamp(value, low, high);
 }
 
-void WriteFormRef(ByteWriter& out, ObjectRef ref) {
-    out.u16(ref.index);
-    out.u8(ref.type);
-}
-
-ObjectRef ReadFormRef(ByteReader& in) {
-    const std::uint16_t index = in.u16();
-    const std::uint8_t type = in.u8();
-    return ObjectRef(index, type);
-}
-
 void BidForm::Write(ByteWriter& out) const {
-    WriteFormRef(out, buyer);
-    WriteFormRef(out, player);
-    WriteFormRef(out, record);
+    buyer.Write(out);
+    player.Write(out);
+    record.Write(out);
     for (const FormRow* row : {&fee, &appearanceTarget, &appearancePercent, &goalTarget, &goalPercent,
                                &sellOnPercent, &upfrontPercent, &instalmentMonths, &instalmentPercent}) {
         WriteRow(out, *row);
@@ -69,9 +58,9 @@ void BidForm::Write(ByteWriter& out) const {
 }
 
 bool BidForm::Read(ByteReader& in) {
-    buyer = ReadFormRef(in);
-    player = ReadFormRef(in);
-    record = ReadFormRef(in);
+    buyer = ObjectRef::Read(in);
+    player = ObjectRef::Read(in);
+    record = ObjectRef::Read(in);
     for (FormRow* row : {&fee, &appearanceTarget, &appearancePercent, &goalTarget, &goalPercent,
                          &sellOnPercent, &upfrontPercent, &instalmentMonths, &instalmentPercent}) {
         *row = ReadRow(in);
@@ -80,16 +69,16 @@ bool BidForm::Read(ByteReader& in) {
 }
 
 void LoanForm::Write(ByteWriter& out) const {
-    WriteFormRef(out, player);
-    WriteFormRef(out, club);
+    player.Write(out);
+    club.Write(out);
     WriteLimitsFirst(out, duration);
     WriteLimitsFirst(out, wageShare);
     for (std::uint8_t b : bytes) out.u8(b);
 }
 
 bool LoanForm::Read(ByteReader& in) {
-    player = ReadFormRef(in);
-    club = ReadFormRef(in);
+    player = ObjectRef::Read(in);
+    club = ObjectRef::Read(in);
     duration = ReadLimitsFirst(in);
     wageShare = ReadLimitsFirst(in);
     for (std::uint8_t& b : bytes) b = in.u8();
@@ -97,8 +86,8 @@ bool LoanForm::Read(ByteReader& in) {
 }
 
 void TermsForm::Write(ByteWriter& out) const {
-    WriteFormRef(out, buyer);
-    WriteFormRef(out, player);
+    buyer.Write(out);
+    player.Write(out);
     for (const FormRow* row :
          {&wage, &years, &goalBonus, &signingFee, &cleanSheetBonus, &optionB, &optionC, &optionA}) {
         WriteRow(out, *row);
@@ -106,8 +95,8 @@ void TermsForm::Write(ByteWriter& out) const {
 }
 
 bool TermsForm::Read(ByteReader& in) {
-    buyer = ReadFormRef(in);
-    player = ReadFormRef(in);
+    buyer = ObjectRef::Read(in);
+    player = ObjectRef::Read(in);
     for (FormRow* row :
          {&wage, &years, &goalBonus, &signingFee, &cleanSheetBonus, &optionB, &optionC, &optionA}) {
         *row = ReadRow(in);
@@ -116,18 +105,18 @@ bool TermsForm::Read(ByteReader& in) {
 }
 
 void ManagerTermsForm::Write(ByteWriter& out) const {
-    WriteFormRef(out, club);
+    club.Write(out);
     for (const FormRow* row : {&salary, &years, &bonus1, &bonus2, &bonus3}) WriteRow(out, *row);
 }
 
 bool ManagerTermsForm::Read(ByteReader& in) {
-    club = ReadFormRef(in);
+    club = ObjectRef::Read(in);
     for (FormRow* row : {&salary, &years, &bonus1, &bonus2, &bonus3}) *row = ReadRow(in);
     return in.ok();
 }
 
 void StaffTermsForm::Write(ByteWriter& out) const {
-    WriteFormRef(out, person);
+    person.Write(out);
     for (const FormRow* row : {&salary, &years}) {
         out.i32(row->minimum);
         out.i32(row->maximum);
@@ -137,7 +126,7 @@ void StaffTermsForm::Write(ByteWriter& out) const {
 }
 
 bool StaffTermsForm::Read(ByteReader& in) {
-    person = ReadFormRef(in);
+    person = ObjectRef::Read(in);
     for (FormRow* row : {&salary, &years}) {
         row->minimum = in.i32();
         row->maximum = in.i32();
@@ -148,24 +137,24 @@ bool StaffTermsForm::Read(ByteReader& in) {
 }
 
 void PositionForm::Write(ByteWriter& out) const {
-    WriteFormRef(out, player);
+    player.Write(out);
     WriteLimitsFirst(out, position);
 }
 
 bool PositionForm::Read(ByteReader& in) {
-    player = ReadFormRef(in);
+    player = ObjectRef::Read(in);
     position = ReadLimitsFirst(in);
     return in.ok();
 }
 
 void FriendlyDateForm::Write(ByteWriter& out) const {
-    WriteFormRef(out, ref);
+    ref.Write(out);
     out.u32(date);
     out.i32(home);
 }
 
 bool FriendlyDateForm::Read(ByteReader& in) {
-    ref = ReadFormRef(in);
+    ref = ObjectRef::Read(in);
     date = in.u32();
     home = in.i32();
     return in.ok();

@@ -131,7 +131,4 @@ std::vector<std::uint8_t> EncodeForm(const Form& form);
 template <typename Form>
 bool DecodeForm(std::span<const std::uint8_t> bytes, Form& form);
 
-void WriteFormRef(ByteWriter& out, ObjectRef ref);
-ObjectRef ReadFormRef(ByteReader& in);
-
 }  // namespace varnok

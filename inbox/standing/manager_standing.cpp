@@ -457,9 +457,7 @@ std::int32_t ManagerStanding::DailyUpdate(const GameClock& clock) {
 void ManagerStanding::SaveChunk(ByteWriter& out) const {
     out.u32(static_cast<std::uint32_t>(dayCounter_));
     for (const Fired& f : fired_) {
-        out.u16(f.subject.index);
-        out.u8(f.subject.type);
-        out.u8(0);
+        f.subject.WriteSlot(out);
         out.u32(static_cast<std::uint32_t>(f.question) | (static_cast<std::uint32_t>(f.reaction) << 8) |
                 ((f.days & kSevenBits) << 16) | ((f.block & kSevenBits) << 23));
     }
@@ -472,9 +470,7 @@ bool ManagerStanding::LoadChunk(ByteReader& in, std::int32_t count) {
     dayCounter_ = static_cast<std::int32_t>(days);
     for (std::int32_t i = 0; i < count; ++i) {
         Fired f;
-        f.subject.index = in.u16();
-        f.subject.type = in.u8();
-        in.u8();
+        f.subject = ObjectRef::ReadSlot(in);
         const std::uint32_t word = in.u32();
         if (!in.ok()) {
             fired_.clear();

@@ -34,13 +34,13 @@ std::int32_t Trunc(float v) {
 
 std::int32_t BaseSkill(const Player& p, std::int32_t type) {
     switch (type) {
-        case 1:
+        case MatchPlayer::kSkillTackle:
             return (A(p, kAttributeStrength) + A(p, kAttributeTackling) + A(p, kAttributePositioning)) / 3;
-        case 2:
+        case MatchPlayer::kSkillShot:
             return (A(p, kAttributeFinishing) + A(p, kAttributeShotPower)) / 2;
-        case 3:
+        case MatchPlayer::kSkillPass:
             return A(p, kAttributePassing);
-        case 4: {
+        case MatchPlayer::kSkillDefending: {
             // The running sum is a float after every term.
             float sum = 0.3f * F(p, kAttributeHeading);
             sum = sum + 0.3f * F(p, kAttributeTackling);
@@ -48,22 +48,22 @@ std::int32_t BaseSkill(const Player& p, std::int32_t type) {
             sum = sum + 0.3f * F(p, kAttributePositioning);
             return 60 + Trunc(sum) * 40 / 100;
         }
-        case 5: {
+        case MatchPlayer::kSkillDelivery: {
             const float shooting = 0.15f * F(p, kAttributeFinishing);
             return Trunc(0.6f * F(p, kAttributePassing) + shooting + 0.25f * F(p, kAttributeTechnique));
         }
-        case 6:
+        case MatchPlayer::kSkillBallControl:
             return (A(p, kAttributeTechnique) + A(p, kAttributeStrength) + A(p, kAttributeDribbling)) / 3;
-        case 7:
+        case MatchPlayer::kSkillCross:
             return Trunc(0.5f * F(p, kAttributePassing) + 0.25f * F(p, kAttributeCrossing) +
                          0.25f * F(p, kAttributeTechnique));
-        case 9:
+        case MatchPlayer::kSkillGoalkeeping:
             return (A(p, kAttributeShotStopping) + A(p, kAttributeHandling) + A(p, kAttributeCommandOfArea) +
                     A(p, kAttributeReflexes)) /
                    4;
-        case 10:
+        case MatchPlayer::kSkillFoul:
             return (A(p, kAttributeAggression) + 100 - A(p, kAttributeTackling)) / 2;
-        case 11:
+        case MatchPlayer::kSkillInjuryChance:
             return (200 + A(p, kAttributeWorkRate) - 2 * A(p, kAttributeStrength)) / 12;
         default:
             return 0;
@@ -90,7 +90,7 @@ std::int32_t MatchPlayer::SkillFor(std::int32_t type) const {
     if (!p) return 0;
     if (FullSkill::Get(countersB) != 0) return 100;
     std::int32_t b = BaseSkill(*p, type);
-    if (type != 10 && type != 11) b = Trunc(static_cast<float>(b) * PositionFactor());
+    if (type != kSkillFoul && type != kSkillInjuryChance) b = Trunc(static_cast<float>(b) * PositionFactor());
     b = Trunc(static_cast<float>(b) * ConditionFactor());
     const Club* club = side ? side->GetClub() : nullptr;
     if (!club) return b;

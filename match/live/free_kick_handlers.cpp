@@ -413,7 +413,7 @@ std::int32_t DirectFreeKickShot(MatchPlayer* player) {
         return 1;
     }
     SetPlacedMark(p);
-    const std::int32_t a = p.SkillFor(2);
+    const std::int32_t a = p.SkillFor(MatchPlayer::kSkillShot);
     const std::int32_t r = static_cast<std::int32_t>(NextGlobalRandom() % 100u);
     const std::int32_t c = a / 4 + (v < 3666.67f ? 25 : v < 4666.67f ? 15 : v < 5666.67f ? 5 : 0);
     const bool farGoal = post1.z == pitch::kLength;
@@ -427,7 +427,8 @@ std::int32_t DirectFreeKickShot(MatchPlayer* player) {
     }
     ball.Live().flightEnd = aim;
     if (onTarget) {
-        const std::int32_t index = std::clamp(a - keeper.SkillFor(9) + 100, 0, 199);
+        const std::int32_t index =
+            std::clamp(a - keeper.SkillFor(MatchPlayer::kSkillGoalkeeping) + 100, 0, 199);
         const float t = static_cast<float>(ChallengeTable(index)) / 200.0f;
         const bool beaten = RandomUnit() > t;
         if (beaten || p.side->CountGoals(-1, -1) > 7) {
@@ -513,12 +514,12 @@ std::int32_t PenaltyKick(MatchPlayer* player) {
                     goal.z == 0.0f ? -pitch::kAimBeyondLine : pitch::kLength + pitch::kAimBeyondLine);
     const MatchVector from = p.GetDestination();
     const float w = aim.Subtract(from).GroundLength();
-    const std::int32_t a = p.SkillFor(2);
+    const std::int32_t a = p.SkillFor(MatchPlayer::kSkillShot);
     MatchPlayer& keeper = p.GetOpponentSide()->Player(0);
     MatchPlayer* involved = nullptr;
     bool over = false;
     if (static_cast<std::int32_t>(NextGlobalRandom() % 100u) < a * 20 / 100 + 80) {
-        const std::int32_t i = std::clamp(a - keeper.SkillFor(9) + 100, 0, 200);
+        const std::int32_t i = std::clamp(a - keeper.SkillFor(MatchPlayer::kSkillGoalkeeping) + 100, 0, 200);
         involved = &keeper;
         const bool scores = static_cast<std::int32_t>(NextGlobalRandom() % 100u) < i / 4 + 50;
         if (scores && p.side->CountGoals(-1, -1) < 8) {

@@ -218,7 +218,7 @@ std::int32_t CrossIntoBox(MatchPlayer* player) {
         return HandOver(*m, 45, BallHolderDecision, player);
     }
     const auto d = static_cast<std::int32_t>(Draw() % 100u);
-    const std::int32_t s = h.SkillFor(7);
+    const std::int32_t s = h.SkillFor(MatchPlayer::kSkillCross);
     const float scale = d < s ? 1.0f : (d < s + 25 ? 2.0f : 3.0f);
     MatchPlayer& receiver = h.side->Player(box[d % c]);
 

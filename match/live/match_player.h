@@ -155,10 +155,21 @@ public:
     std::int32_t TeamMatesAhead(std::int32_t* slots, float* distances, float margin) const;
     std::int32_t NearestOpponents(std::int32_t* slots, float* distances, std::int32_t count) const;
 
-    // Skill 0..100 for an action type (1..7, 9..11): the type's mix of
-    // attributes, scaled by position (not types 10 and 11) and condition,
-    // then averaged with the club's strength. 0 without a player, 100 with
-    // the full-skill mark.
+    // The action types SkillFor answers for.
+    static constexpr std::int32_t kSkillTackle = 1;
+    static constexpr std::int32_t kSkillShot = 2;
+    static constexpr std::int32_t kSkillPass = 3;
+    static constexpr std::int32_t kSkillDefending = 4;  // heading, tackling, positioning
+    static constexpr std::int32_t kSkillDelivery = 5;   // a corner's or a free kick's delivery
+    static constexpr std::int32_t kSkillBallControl = 6;
+    static constexpr std::int32_t kSkillCross = 7;
+    static constexpr std::int32_t kSkillGoalkeeping = 9;
+    static constexpr std::int32_t kSkillFoul = 10;          // the fouler's card chance
+    static constexpr std::int32_t kSkillInjuryChance = 11;  // the fouled player's injury chance
+    // Skill 0..100 for an action type: the type's mix of attributes, scaled
+    // by position (not kSkillFoul and kSkillInjuryChance) and condition, then
+    // averaged with the club's strength. 0 without a player, 100 with the
+    // full-skill mark.
     std::int32_t SkillFor(std::int32_t type) const;
     // How well the position he plays suits him, at most 1.0; 0 without a
     // player.

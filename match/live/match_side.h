@@ -182,8 +182,8 @@ public:
     // The role slots from the club's role holders, the user's penalty list
     // and the default choices; nothing without the side's club.
     void AssignSetPieceRoles();
-    // The default choice of one role (1, 2 corner takers; 3, 5 wide, 4
-    // direct, 6 own-half free kicks; 0 and 7 the penalty taker), stored
+    // The default choice of one club role (Club::kRoleCornerTaker1 ..
+    // kRolePenaltyTaker; kRoleCaptain chooses a penalty taker too), stored
     // when found: the shirt slot, or -1 (also for a role above 7).
     std::int32_t ChooseSetPieceTaker(std::int32_t role);
     // Every role slot holding the shirt slot (the captain's excepted) takes

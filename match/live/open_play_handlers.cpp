@@ -209,7 +209,7 @@ std::int32_t PressuredClearance(MatchPlayer* player) {
     SetPlacedMark(p);
 
     const std::int32_t roll = static_cast<std::int32_t>(Draw() % 100u);
-    const std::int32_t skill = p.SkillFor(4);
+    const std::int32_t skill = p.SkillFor(MatchPlayer::kSkillDefending);
     std::int32_t slot = -1;
     float d = 1.0e10f;
     p.NearestOpponents(&slot, &d, 1);
@@ -314,7 +314,8 @@ std::int32_t BallHolderDecision(MatchPlayer* player) {
     MatchPlayer& receiver = h.side->Player(receiverSlot);
 
     const std::uint32_t roll = Draw() % 100u;
-    const bool accurate = static_cast<std::int32_t>(roll) < 55 + (40 * h.SkillFor(3)) / 100;
+    const bool accurate =
+        static_cast<std::int32_t>(roll) < 55 + (40 * h.SkillFor(MatchPlayer::kSkillPass)) / 100;
 
     MatchVector run = receiver.GetDestination();
     m->Pitch().ScatterPoint(&run, 0.5f, 0);

@@ -414,7 +414,8 @@ std::int32_t CornerDelivery(MatchPlayer* player) {
     }
     ball.Live().flightStart = restart;
     ball.Live().flightEnd = aim;
-    const std::int32_t s = p.SkillFor(5) - static_cast<std::int32_t>(NextGlobalRandom() % 100u);
+    const std::int32_t s =
+        p.SkillFor(MatchPlayer::kSkillDelivery) - static_cast<std::int32_t>(NextGlobalRandom() % 100u);
     m->Pitch().ScatterPoint(&ball.Live().flightEnd, CornerAccuracyFactor(s), 0);
     MatchVector& end = ball.Live().flightEnd;
     if (nearEnd) {

@@ -357,7 +357,7 @@ std::int32_t ShootoutKick(MatchPlayer* player) {
     const bool plus = (Draw() & 1u) != 0u;
     const float step = kAimStep * static_cast<float>(Draw() % 8u);
     const MatchVector aim(plus ? pitch::kGoalCentreX + step : pitch::kGoalCentreX - step, 0.0f, kAimZ);
-    const std::int32_t s = p.SkillFor(2);
+    const std::int32_t s = p.SkillFor(MatchPlayer::kSkillShot);
     const float reach = aim.Subtract(p.GetDestination()).GroundLength();
     bool onTarget = static_cast<std::int32_t>(Draw() % 100u) < 80 + (20 * s) / 100;
 
@@ -390,7 +390,7 @@ std::int32_t ShootoutKick(MatchPlayer* player) {
         ball.SetArcPace(1.2f);
     } else {
         keeper = &opponents->Player(0);
-        const std::int32_t w = std::clamp(s - keeper->SkillFor(9) + 100, 0, 200);
+        const std::int32_t w = std::clamp(s - keeper->SkillFor(MatchPlayer::kSkillGoalkeeping) + 100, 0, 200);
         const auto r = static_cast<std::int32_t>(Draw() % 100u);
         const bool saved = (r >= w / 4 + 50 && !forcedIn) || forcedOut;
         if (saved) {

@@ -64,7 +64,7 @@ std::int32_t ShootAtGoal(MatchPlayer* player) {
     const MatchVector from = s.GetDestination();
     const float b = aim.Subtract(from).GroundLength();
     const std::int32_t band = b > kBand3 ? 3 : (b > kBand2 ? 2 : 1);
-    const std::int32_t skill = s.SkillFor(2);
+    const std::int32_t skill = s.SkillFor(MatchPlayer::kSkillShot);
     const std::int32_t chance = (40 + (30 * static_cast<std::int32_t>(Draw() % 31u)) / 100) / band;
     const bool onTarget = static_cast<std::int32_t>(Draw() % 100u) < chance;
 
@@ -74,7 +74,7 @@ std::int32_t ShootAtGoal(MatchPlayer* player) {
     if (onTarget) {
         MatchSide* other = s.GetOpponentSide();
         keeper = other ? &other->Player(0) : nullptr;
-        const std::int32_t keeperSkill = keeper ? keeper->SkillFor(9) : 0;
+        const std::int32_t keeperSkill = keeper ? keeper->SkillFor(MatchPlayer::kSkillGoalkeeping) : 0;
         const std::int32_t i = std::clamp(skill - keeperSkill + 100, 0, kChallengeTableSize - 1);
         const float t = static_cast<float>(ChallengeTable(i)) / 100.0f;
         std::int32_t goals = s.side->CountGoals(-1, -1);

@@ -9,6 +9,7 @@
 #include "match/live/match_side.h"
 #include "people/club.h"
 #include "people/player.h"
+#include "people/player_attributes.h"
 #include "people/player_ratings.h"
 #include "people/playing_position.h"
 #include "people/user_manager.h"
@@ -18,13 +19,6 @@
 namespace varnok {
 
 namespace {
-
-// Attributes the choices weigh.
-constexpr std::int32_t kCrossing = 12;
-constexpr std::int32_t kFinishing = 14;
-constexpr std::int32_t kHeading = 16;
-constexpr std::int32_t kPassing = 18;
-constexpr std::int32_t kShooting = 21;
 
 std::int32_t A(const Player& p, std::int32_t k) {
     return EffectiveAttribute(p, k);
@@ -40,8 +34,9 @@ const std::array<ObjectRef, UserManager::kPenaltyTakers>* UserPenaltyList() {
 }  // namespace
 
 std::int32_t MatchSide::ChooseSetPieceTaker(std::int32_t role) {
-    if (role < 0 || role > 7) return -1;
-    const bool penalty = role == 0 || role == 7;
+    if (role < Club::kRoleCaptain || role > Club::kRolePenaltyTaker) return -1;
+    // The captain's number chooses a penalty taker too.
+    const bool penalty = role == Club::kRoleCaptain || role == Club::kRolePenaltyTaker;
     const std::int32_t first = penalty ? 0 : 1;
     std::int32_t best = -1;
     std::int32_t bestScore = 0;
@@ -51,21 +46,21 @@ std::int32_t MatchSide::ChooseSetPieceTaker(std::int32_t role) {
         if (!p) continue;
         std::int32_t score = 0;
         switch (role) {
-            case 1:
-            case 2:
-                score = A(*p, kCrossing) + A(*p, kPassing);
+            case Club::kRoleCornerTaker1:
+            case Club::kRoleCornerTaker2:
+                score = A(*p, kAttributeCrossing) + A(*p, kAttributePassing);
                 break;
-            case 3:
-            case 4:
-            case 5:
-                score = A(*p, kShooting) + A(*p, kPassing);
+            case Club::kRoleWideFreeKick1:
+            case Club::kRoleDirectFreeKick:
+            case Club::kRoleWideFreeKick2:
+                score = A(*p, kAttributeFinishing) + A(*p, kAttributePassing);
                 break;
-            case 6:
+            case Club::kRoleOwnHalfFreeKick:
                 if (!mp.IsDefender()) continue;
-                score = A(*p, kPassing);
+                score = A(*p, kAttributePassing);
                 break;
             default:
-                score = A(*p, kShooting) + A(*p, kFinishing);
+                score = A(*p, kAttributeFinishing) + A(*p, kAttributeShotPower);
                 break;
         }
         // A later player must score strictly more: ties keep the lower slot.
@@ -77,22 +72,22 @@ std::int32_t MatchSide::ChooseSetPieceTaker(std::int32_t role) {
     if (best == -1) return -1;
     const auto chosen = static_cast<std::int8_t>(best);
     switch (role) {
-        case 1:
+        case Club::kRoleCornerTaker1:
             cornerTakers_[0] = chosen;
             break;
-        case 2:
+        case Club::kRoleCornerTaker2:
             cornerTakers_[1] = chosen;
             break;
-        case 3:
+        case Club::kRoleWideFreeKick1:
             roles_[kWideFreeKick1] = chosen;
             break;
-        case 4:
+        case Club::kRoleDirectFreeKick:
             roles_[kDirectFreeKick] = chosen;
             break;
-        case 5:
+        case Club::kRoleWideFreeKick2:
             roles_[kWideFreeKick2] = chosen;
             break;
-        case 6:
+        case Club::kRoleOwnHalfFreeKick:
             roles_[kOwnHalfFreeKick] = chosen;
             break;
         default:
@@ -110,13 +105,13 @@ void MatchSide::AssignSetPieceRoles() {
         std::int32_t clubRole;
         std::int8_t* slot;
     };
-    const std::array<Holder, 7> holders{{{1, &cornerTakers_[0]},
-                                         {2, &cornerTakers_[1]},
-                                         {6, &roles_[kOwnHalfFreeKick]},
-                                         {3, &roles_[kWideFreeKick1]},
-                                         {5, &roles_[kWideFreeKick2]},
-                                         {4, &roles_[kDirectFreeKick]},
-                                         {0, &roles_[kCaptain]}}};
+    const std::array<Holder, 7> holders{{{Club::kRoleCornerTaker1, &cornerTakers_[0]},
+                                         {Club::kRoleCornerTaker2, &cornerTakers_[1]},
+                                         {Club::kRoleOwnHalfFreeKick, &roles_[kOwnHalfFreeKick]},
+                                         {Club::kRoleWideFreeKick1, &roles_[kWideFreeKick1]},
+                                         {Club::kRoleWideFreeKick2, &roles_[kWideFreeKick2]},
+                                         {Club::kRoleDirectFreeKick, &roles_[kDirectFreeKick]},
+                                         {Club::kRoleCaptain, &roles_[kCaptain]}}};
     std::array<ObjectRef, 7> holderRefs{};
     for (std::size_t h = 0; h < holders.size(); ++h) holderRefs[h] = club->GetRoleHolder(holders[h].clubRole);
     // The corner takers keep what they had until a holder or a default
@@ -145,13 +140,13 @@ void MatchSide::AssignSetPieceRoles() {
             }
         }
     }
-    if (roles_[kPenaltyTaker] == -1) ChooseSetPieceTaker(7);
-    if (cornerTakers_[0] == -1) ChooseSetPieceTaker(1);
-    if (cornerTakers_[1] == -1) ChooseSetPieceTaker(2);
-    if (roles_[kDirectFreeKick] == -1) ChooseSetPieceTaker(4);
-    if (roles_[kOwnHalfFreeKick] == -1) ChooseSetPieceTaker(6);
-    if (roles_[kWideFreeKick1] == -1) ChooseSetPieceTaker(3);
-    if (roles_[kWideFreeKick2] == -1) ChooseSetPieceTaker(5);
+    if (roles_[kPenaltyTaker] == -1) ChooseSetPieceTaker(Club::kRolePenaltyTaker);
+    if (cornerTakers_[0] == -1) ChooseSetPieceTaker(Club::kRoleCornerTaker1);
+    if (cornerTakers_[1] == -1) ChooseSetPieceTaker(Club::kRoleCornerTaker2);
+    if (roles_[kDirectFreeKick] == -1) ChooseSetPieceTaker(Club::kRoleDirectFreeKick);
+    if (roles_[kOwnHalfFreeKick] == -1) ChooseSetPieceTaker(Club::kRoleOwnHalfFreeKick);
+    if (roles_[kWideFreeKick1] == -1) ChooseSetPieceTaker(Club::kRoleWideFreeKick1);
+    if (roles_[kWideFreeKick2] == -1) ChooseSetPieceTaker(Club::kRoleWideFreeKick2);
     // Without a captain among the starters the captain slot stays empty
     // (nothing in the match reads it); the penalty taker chosen above,
     // possibly from the user's own list, is kept.
@@ -197,7 +192,8 @@ void MatchSide::BuildKickOrder(std::int32_t mode) {
             const MatchPlayer& mp = Player(slot);
             const varnok::Player* p = mp.IsActive() ? mp.GetWorldPlayer() : nullptr;
             if (!p) continue;
-            InsertByScore(kickOrder_, scores, used, slot, A(*p, kHeading) + (mp.IsForward() ? 50 : 0));
+            InsertByScore(kickOrder_, scores, used, slot,
+                          A(*p, kAttributeHeading) + (mp.IsForward() ? 50 : 0));
         }
         return;
     }
@@ -225,7 +221,7 @@ void MatchSide::BuildKickOrder(std::int32_t mode) {
     for (std::int32_t slot = 1; slot < kStarters; ++slot) {
         MatchPlayer& mp = Player(slot);
         if (!mp.IsActive()) continue;
-        InsertByScore(kickOrder_, scores, used, slot, mp.SkillFor(2));
+        InsertByScore(kickOrder_, scores, used, slot, mp.SkillFor(MatchPlayer::kSkillShot));
     }
     // A computer side's goalkeeper always takes the eleventh kick.
     kickOrder_[kStarters - 1] = 0;

@@ -187,7 +187,8 @@ bool LiveMatch::DecideCardAfterFoul() {
     std::uint32_t k = Draw(100);
     // A side with ten bookings can take no more.
     if (fouler->side->CountCards(2) >= 10) k = 100;
-    if (k < static_cast<std::uint32_t>(std::max(fouler->SkillFor(10), 0)) && Draw(5) == 0) {
+    if (k < static_cast<std::uint32_t>(std::max(fouler->SkillFor(MatchPlayer::kSkillFoul), 0)) &&
+        Draw(5) == 0) {
         if (Draw(15) == 0) {
             live_.situation = kSituationSentOffPlayerLeaves;
         } else if (!(fouler->CountYellowCards() >= 1 && fouler->side->CountCards(2) >= 9)) {
@@ -196,8 +197,8 @@ bool LiveMatch::DecideCardAfterFoul() {
         }
     }
     if (live_.situation != kSituationBookingPause && live_.situation != kSituationSentOffPlayerLeaves &&
-        k < static_cast<std::uint32_t>(std::max(fouled->SkillFor(11), 0)) && Draw(50) == 0 &&
-        fouled->side->CountSubstitutions() < 3) {
+        k < static_cast<std::uint32_t>(std::max(fouled->SkillFor(MatchPlayer::kSkillInjuryChance), 0)) &&
+        Draw(50) == 0 && fouled->side->CountSubstitutions() < 3) {
         live_.situation = kSituationInjuredPlayerLeaves;
     }
     return live_.situation == kSituationFoulTackle;
@@ -207,8 +208,8 @@ bool LiveMatch::DecideInjuryAfterCard() {
     MatchPlayer* fouled = ball_.Live().fouled;
     if (!fouled || !fouled->side) return false;
     const std::uint32_t k = Draw(100);
-    if (k < static_cast<std::uint32_t>(std::max(fouled->SkillFor(11), 0)) && Draw(50) == 0 &&
-        fouled->side->CountSubstitutions() < 3) {
+    if (k < static_cast<std::uint32_t>(std::max(fouled->SkillFor(MatchPlayer::kSkillInjuryChance), 0)) &&
+        Draw(50) == 0 && fouled->side->CountSubstitutions() < 3) {
         live_.situation = kSituationInjuredPlayerLeaves;
         return true;
     }
@@ -262,9 +263,10 @@ void LiveMatch::DecideHolderAction() {
 
     if (nearest && d < pitch::kCellWidth / 4.0f) {
         // A close challenge.
-        const float t =
-            static_cast<float>(ChallengeTable(ChallengeIndex(nearest->SkillFor(6), nearest->SkillFor(1)))) /
-            25.0f;
+        const float t = static_cast<float>(
+                            ChallengeTable(ChallengeIndex(nearest->SkillFor(MatchPlayer::kSkillBallControl),
+                                                          nearest->SkillFor(MatchPlayer::kSkillTackle)))) /
+                        25.0f;
         const float u = RandomUnit();
         const std::int32_t phase = live_.phase;
         const bool foulAllowed = !(phase == kPhaseFirstHalfAddedTime || phase == kPhaseSecondHalfAddedTime ||
@@ -376,7 +378,7 @@ bool LiveMatch::ChooseActionOpening(float nearestDistance, std::uint32_t* k) {
     MatchPlayer* holder = ball_.Live().holder;
     *k = Draw(100);
     if (ball_.IsInAttackingThird(holder) && ball_.IsWide() &&
-        static_cast<std::int32_t>(*k) < holder->SkillFor(7) / 2) {
+        static_cast<std::int32_t>(*k) < holder->SkillFor(MatchPlayer::kSkillCross) / 2) {
         live_.situation = kSituationCrossIntoBox;
         return true;
     }

@@ -289,7 +289,7 @@ TEST_F(QuickSheetPlayers, ShootOutTakersDesignatedFirstThenBestByAttribute21) {
         p.SetStoredAttribute(QuickTeamSheet::kShootOutAttribute, kicking[i]);
         sheet.Starter(i).player = index;
     }
-    club_->m_role_holders[QuickTeamSheet::kPenaltyTakerRole] = ObjectRef(6, 3);
+    club_->m_role_holders[Club::kRolePenaltyTaker] = ObjectRef(6, 3);
     ObjectRef takers[5];
     ASSERT_EQ(sheet.PickShootOutTakers(5, takers), 5);
     EXPECT_EQ(takers[0], ObjectRef(6, 3));

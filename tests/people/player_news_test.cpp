@@ -224,7 +224,7 @@ TEST_F(PlayerNewsTest, APoorSeasonNamesHisRivals) {
 // The transfer news: 1797 with the buyer of a free move waiting for July
 // (state 15), else 344 about him; the second context action is the same.
 TEST_F(PlayerNewsTest, TransferNewsNamesTheBuyerOfAWaitingFreeMove) {
-    ASSERT_EQ(RunPlayerContextAction(P(12), kActionTransferNews), 1);
+    ASSERT_EQ(RunPlayerContextAction(P(12), context_action::kTransferNews), 1);
     ASSERT_EQ(posts.Count(344), 1);
     EXPECT_EQ(posts.Last(344)->subject, Ref(12));
     EXPECT_EQ(posts.Last(344)->args.at(0).AsRef(), Ref(12));
@@ -237,7 +237,7 @@ TEST_F(PlayerNewsTest, TransferNewsNamesTheBuyerOfAWaitingFreeMove) {
     freeMove.InitBid(Ref(12), ObjectRef(7, 15));
     freeMove.SetState(15);
     ASSERT_EQ(W().Transfers().Add(freeMove), 1);
-    P(12).MessageFromMenu();
+    P(12).Talk();
     EXPECT_EQ(posts.Count(344), 1);
     ASSERT_EQ(posts.Count(1797), 1);
     EXPECT_EQ(posts.Last(1797)->args.at(0).AsRef(), ObjectRef(7, 15));
@@ -248,12 +248,12 @@ TEST_F(PlayerNewsTest, TransferNewsNamesTheBuyerOfAWaitingFreeMove) {
 // reference the player, once), 12 a scout's note from {n, 34} (7 without a
 // club); an action players lack answers 0 and posts nothing.
 TEST_F(PlayerNewsTest, ContextActionsPostTheirMessages) {
-    ASSERT_EQ(RunPlayerContextAction(P(13), kActionEnquiry), 1);
+    ASSERT_EQ(RunPlayerContextAction(P(13), context_action::kEnquiry), 1);
     ASSERT_EQ(posts.Count(361), 1);
     EXPECT_EQ(posts.Last(361)->args.at(0).AsRef(), Ref(13));
 
     P(13).StoreTransferStatus(kStatusListedByClub);
-    ASSERT_EQ(RunPlayerContextAction(P(13), kActionOfferAround), 1);
+    ASSERT_EQ(RunPlayerContextAction(P(13), context_action::kOfferAround), 1);
     ASSERT_EQ(posts.Count(292), 1);
     EXPECT_EQ(posts.Last(292)->subject, ObjectRef(2, 13));
     ASSERT_EQ(posts.Count(295), 1);
@@ -263,15 +263,15 @@ TEST_F(PlayerNewsTest, ContextActionsPostTheirMessages) {
     EXPECT_EQ(W().Informer().GetMessage(slot)->secondRef, Ref(13));
     // A listed player makes no news 364.
     EXPECT_EQ(posts.Count(364), 0);
-    RunPlayerContextAction(P(13), kActionOfferAround);
+    RunPlayerContextAction(P(13), context_action::kOfferAround);
     EXPECT_EQ(posts.Count(292), 2);
     EXPECT_EQ(posts.Count(295), 1);
 
-    ASSERT_EQ(RunPlayerContextAction(P(20), kActionScoutNote), 1);
+    ASSERT_EQ(RunPlayerContextAction(P(20), context_action::kScoutNote), 1);
     ASSERT_EQ(posts.Count(428), 1);
     EXPECT_EQ(posts.Last(428)->subject, ObjectRef(7, 34));
     EXPECT_EQ(posts.Last(428)->args.at(0).AsRef(), Ref(20));
-    RunPlayerContextAction(P(14), kActionScoutNote);
+    RunPlayerContextAction(P(14), context_action::kScoutNote);
     EXPECT_EQ(posts.Last(428)->subject.type, 34);
     EXPECT_NE(posts.Last(428)->subject.index, 0);
 
@@ -293,7 +293,7 @@ TEST_F(PlayerNewsTest, AContentPlayerOfferedForLoanMakesNewsHalfTheTime) {
 // A loan request goes to the loan table and the shortlist unless either
 // club's transfer window is closed; without a user club there is none.
 TEST_F(PlayerNewsTest, ALoanRequestWaitsForOpenWindows) {
-    ASSERT_EQ(RunPlayerContextAction(P(15), kActionRequestLoan), 1);
+    ASSERT_EQ(RunPlayerContextAction(P(15), context_action::kRequestLoan), 1);
     EXPECT_NE(W().Loans().FindByPlayerAndClub(Ref(15), kUserClub), nullptr);
     EXPECT_GE(User().FindInShortlist(Ref(15)), 0);
     // In October a league club's summer window is closed.
@@ -306,16 +306,16 @@ TEST_F(PlayerNewsTest, ALoanRequestWaitsForOpenWindows) {
 // A bid is filed for the user's club and shortlists him; an end-of-contract
 // bid only for a player whose contract is running out, as a free move.
 TEST_F(PlayerNewsTest, BidsFromTheContextMenu) {
-    ASSERT_EQ(RunPlayerContextAction(P(16), kActionBid), 1);
+    ASSERT_EQ(RunPlayerContextAction(P(16), context_action::kBid), 1);
     const TransferRecord* bid = W().Transfers().FindByPlayerAndBuyer(Ref(16), kUserClub);
     ASSERT_NE(bid, nullptr);
     EXPECT_EQ(bid->GetRecordFlags() & TransferRecord::kFlagFreeMove, 0);
     EXPECT_GE(User().FindInShortlist(Ref(16)), 0);
 
-    EXPECT_EQ(RunPlayerContextAction(P(17), kActionEndOfContractBid), 0);
+    EXPECT_EQ(RunPlayerContextAction(P(17), context_action::kEndOfContractBid), 0);
     EXPECT_EQ(W().Transfers().FindByPlayerAndBuyer(Ref(17), kUserClub), nullptr);
     P(17).StoreTransferStatus(kStatusContractEnding);
-    ASSERT_EQ(RunPlayerContextAction(P(17), kActionEndOfContractBid), 1);
+    ASSERT_EQ(RunPlayerContextAction(P(17), context_action::kEndOfContractBid), 1);
     const TransferRecord* freeMove = W().Transfers().FindByPlayerAndBuyer(Ref(17), kUserClub);
     ASSERT_NE(freeMove, nullptr);
     EXPECT_NE(freeMove->GetRecordFlags() & TransferRecord::kFlagFreeMove, 0);

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/sdl_backends.h"
 #include "platform/sound_bank.h"
 #include "tests/support/temp_dir.h"
 
@@ -182,6 +183,7 @@ TEST(SoundLibrary, RefusesBadArgumentsAndWorksUnstarted) {
 
 #if defined(VARNOK_HAVE_SDL2)
 TEST(SoundLibrary, SdlOutputOpensOnTheDummyDriver) {
+    platform::UseSdlBackends();
     platform::SetSoundBackend(platform::SoundBackend::kSdl);
     ASSERT_TRUE(FSOUND_Init(48000, 20, 0));
     EXPECT_STREQ(platform::SoundBackendName(), "sdl");

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend_hooks.h"
+#include "platform/sdl/sdl_backends.h"
 #include "platform/window_null.h"
 #include "platform/window_present_sink.h"
 #include "platform/window_sdl.h"
@@ -277,6 +279,7 @@ class SdlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
+        UseSdlBackends();
         window_ = CreatePlatformWindow(WindowBackend::kSdl, "sdl test", 64, 48);
         if (!window_) {
             GTEST_SKIP() << "SDL video is not available";
@@ -494,6 +497,7 @@ TEST_F(SdlWindowTest, ResizeAndPresentReachTheWindowSurface) {
 
 TEST(SdlWindowBackend, AutoFallsBackToAWorkingWindow) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    UseSdlBackends();
     auto window = CreatePlatformWindow(WindowBackend::kAuto, "auto", 16, 16);
     ASSERT_NE(window, nullptr);
     if (!SdlWindowBackendBuilt()) {
@@ -501,6 +505,19 @@ TEST(SdlWindowBackend, AutoFallsBackToAWorkingWindow) {
         EXPECT_EQ(CreateSdlWindow("x", 16, 16), nullptr);
     }
     EXPECT_EQ(SdlWindowId(window.get()) != 0, std::string(window->BackendName()) == "sdl");
+}
+
+// A program that has not installed the SDL backends (every tool) opens no SDL
+// window: kSdl answers null and kAuto the memory window.
+TEST(SdlWindowBackend, WithoutTheInstalledBackendsNoSdlWindowOpens) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const SdlBackendHooks installed = InstalledSdlBackends();
+    InstallSdlBackendHooks(SdlBackendHooks{});
+    EXPECT_EQ(CreatePlatformWindow(WindowBackend::kSdl, "sdl", 16, 16), nullptr);
+    const auto window = CreatePlatformWindow(WindowBackend::kAuto, "auto", 16, 16);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->BackendName(), "null");
+    InstallSdlBackendHooks(installed);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/world/small_world.h"
 #include "world/city.h"
 #include "world/country.h"
+#include "world/current_world.h"
 #include "world/stadium.h"
 
 using namespace varnok;
@@ -88,6 +89,21 @@ TEST_F(GameWorldTest, NewGameKeepsItsHooksAndArchive) {
     CalendarTexts texts = CurrentCalendarTexts();
     EXPECT_EQ(texts.strings, world.GetLanguageStrings());
     EXPECT_EQ(texts.language, 1);
+}
+
+// Today and a text by id, as every layer reads them: the clock's date (and
+// the same day at 00:00), and "" rather than null for a text that is missing,
+// with or without a world.
+TEST_F(GameWorldTest, TodayAndLanguageTextsReadTheCurrentWorld) {
+    EXPECT_EQ(WorldToday().Value(), 0u);
+    ASSERT_NE(LanguageText(1), nullptr);
+    EXPECT_STREQ(LanguageText(1), "");
+    GameWorld world;
+    ASSERT_EQ(world.NewGame(kStart, 1, &Hook, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(WorldToday().Value(), kStart.Value());
+    EXPECT_EQ(WorldDay().Value(), PackedDate::Make(2006, 7, 1).Value());
+    ASSERT_NE(LanguageText(0x7FFFFFFF), nullptr);
+    EXPECT_STREQ(LanguageText(0x7FFFFFFF), "");
 }
 
 // Each round is a whole new game: the normal run plays a few, the sanitizer

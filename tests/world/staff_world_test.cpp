@@ -475,13 +475,13 @@ TEST_F(StaffWorldTest, ContextActionsOfferThePostOrSayItIsTaken) {
     ClubRoster& roster = *world.Clubs().GetItem(1)->GetRoster();
 
     Physio& physio = *world.Physios().GetItem(3);
-    physio.ApproachFromMenu();
+    physio.Approach();
     ASSERT_NE(recorder.Last(398), nullptr);
     EXPECT_EQ(recorder.Last(398)->subject, physio.GetRef());
     // With a physio at the club the chairman says so, once while his message is in.
     roster.AddMember(world.Physios().GetItem(4)->GetRef());
-    physio.ApproachFromMenu();
-    physio.ApproachFromMenu();
+    physio.Approach();
+    physio.Approach();
     EXPECT_EQ(recorder.Count(398), 1);
     ASSERT_NE(recorder.Last(2380), nullptr);
     EXPECT_EQ(recorder.Last(2380)->subject, ObjectRef(1, 13));
@@ -495,8 +495,8 @@ TEST_F(StaffWorldTest, ContextActionsOfferThePostOrSayItIsTaken) {
     for (const Case& c : cases) {
         Coach& coach = *world.Coaches().GetItem(10 + c.role);
         coach.role = c.role;
-        coach.ApproachFromMenu();
-        coach.MessageFromMenu();
+        coach.Approach();
+        coach.Talk();
         ASSERT_NE(recorder.Last(c.first), nullptr) << c.role;
         EXPECT_EQ(recorder.Last(c.first)->subject, coach.GetRef());
         EXPECT_EQ(recorder.Last(c.first)->args.size(), c.clubArgument ? 1u : 0u);
@@ -505,10 +505,10 @@ TEST_F(StaffWorldTest, ContextActionsOfferThePostOrSayItIsTaken) {
     }
     // A club of five scouts has no room for a sixth.
     Scout& scout = *world.Scouts().GetItem(20);
-    scout.ApproachFromMenu();
+    scout.Approach();
     EXPECT_EQ(recorder.Count(386), 1);
     for (std::uint16_t i = 1; i <= 5; ++i) roster.AddMember(ObjectRef(i, 6));
-    scout.ApproachFromMenu();
+    scout.Approach();
     EXPECT_EQ(recorder.Count(386), 1);
 }
 

@@ -1,0 +1,26 @@
+#include "world/current_world.h"
+
+#include "base/string_table.h"
+#include "world/game_world.h"
+
+namespace varnok {
+
+PackedDate WorldToday() {
+    PackedDate today;
+    if (const GameWorld* world = CurrentWorld()) today.SetFromMinutes(world->Clock().GetMinutes());
+    return today;
+}
+
+PackedDate WorldDay() {
+    PackedDate today = WorldToday();
+    today.ClearTime();
+    return today;
+}
+
+const char* LanguageText(std::int32_t id) {
+    const StringTable* strings = LanguageStrings();
+    const char* text = strings ? strings->GetString(id) : nullptr;
+    return text ? text : "";
+}
+
+}  // namespace varnok

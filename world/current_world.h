@@ -1,0 +1,20 @@
+#pragma once
+// What the rules and the screens of every layer above the world read of the
+// current world in one call: today's date and a language text by its id.
+
+#include <cstdint>
+
+#include "base/packed_date.h"
+
+namespace varnok {
+
+// Today's date and time: the date of the current world's clock count (which
+// the clock's own date follows on every step); the zero date without a world.
+PackedDate WorldToday();
+// Today on the current world's clock with the time of day cleared (00:00).
+PackedDate WorldDay();
+// The current world's language text of an id; "" (never null) without a
+// world, without a language table or when the table has no such text.
+const char* LanguageText(std::int32_t id);
+
+}  // namespace varnok
