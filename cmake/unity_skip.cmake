@@ -47,7 +47,10 @@ set(VARNOK_UNITY_SKIP
     frontend/match_view.cpp
     frontend/menu_callbacks.cpp
     frontend/player_fields.cpp
+    frontend/save_slots.cpp
+    frontend/tactics_page.cpp
     frontend/team_tactics_fields.cpp
+    frontend/training_page.cpp
     frontend/tree_kinds.cpp
     inbox/derived_selectors.cpp
     inbox/message_handler_pairs.cpp
@@ -86,5 +89,4 @@ set(VARNOK_UNITY_SKIP
     ui/elements/text_field.cpp
     ui/elements/tree_menu_draw.cpp
     ui/runtime/event.cpp
-    ui/runtime/field_request_cases.cpp
-)
+    ui/runtime/field_request_cases.cpp)

@@ -394,14 +394,14 @@ void CompetitionDefinition::DisciplineMessages() {
     DynArray<ListRow> players;
     if (players.ResizeRows(kDisciplineRows) != 0 && table->ListPlayerDiscipline(ids, 1, &players) > 0) {
         const ObjectRef ref = players.At(0)->ref;
-        const Player* player = ref.type == ObjectRef::kTypePlayer ? refs::ToPlayer(ref) : nullptr;
+        const Player* player = ref.type == ObjectType::kPlayer ? refs::ToPlayer(ref) : nullptr;
         if (player && IsAtHumanClub(*player))
             Post(ChairmanOf(player->GetClubRef()), kPlayerDiscipline, {ref});
     }
     DynArray<ListRow> clubs;
     if (clubs.ResizeRows(kDisciplineRows) != 0 && table->ListClubDiscipline(ids, 1, &clubs) > 0) {
         const ObjectRef ref = clubs.At(0)->ref;
-        const Club* club = ref.type == kClubRefType ? refs::ToClub(ref) : nullptr;
+        const Club* club = ref.type == ObjectType::kClub ? refs::ToClub(ref) : nullptr;
         if (club && club->IsHumanManaged()) Post(ChairmanOf(ref), kClubDiscipline, {ref_});
     }
 }

@@ -123,7 +123,7 @@ std::int32_t Loan::WindowClosed() {
     if (userTakesPart && (flags_ & kFlagUser)) {
         if ((flags_ & kFlagNoticeSent) == 0) {
             Post(ChairmanOf(borrower_), msgid::kDealLeaving, {ownRef_}, true);
-            SetDeadline(kTwoWeeks);
+            SetDeadline(kMinutesPerFortnight);
             flags_ |= kFlagNoticeSent;
             state_ = kWaitingForUser;
         }
@@ -277,188 +277,88 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
         return kNothingDone;
     }
 
-    switch (state_) {
-        case kRequest: {
-            const TransferSwitches& sw = GetTransferSwitches();
-            if (sw.backgroundTransfers != 0) return kFinished;
-            if (sw.userTransferOffers != 0 && (userBorrower || userOwner)) return kFinished;
-            if (userBorrower) flags_ |= kFlagUser;
-            if (closed) {
-                // Only the borrower can be told: the owner is not asked yet.
-                const ObjectRef owner = owner_;
-                owner_ = ObjectRef();
-                const std::int32_t code = WindowClosed();
-                owner_ = owner;
-                return code;
-            }
-            if (!owner_.IsClub()) {
-                state_ = kEnded;
-                SetDeadline(0);
-                return kNothingDone;
-            }
-            if (owner_ == borrower_ || (!userBorrower && world.CanTakeLoanPlayer(borrower_, player_) != 1)) {
-                state_ = kEnded;
-                return kNothingDone;
-            }
-            if (p.transferStatus & kOnLoanStatus) {
-                if (userBorrower) Post(owner_, msgid::kPlayerAlreadyOnLoan, {player_, p.club}, false);
-                state_ = kEnded;
-                return kNothingDone;
-            }
-            if (userOwner && MarketClub(owner_).players <= kOwnerSquadFloor) {
-                state_ = kEnded;
-                SetDeadline(0);
-                return kNothingDone;
-            }
-            if (p.transferStatus & 2048u) {
-                state_ = kEnded;
-                SetDeadline(0);
-                return kNothingDone;
-            }
-            state_ = kOwnerAnswer;
-            return Process(kDaily);
-        }
-        case kEnded:
-            return kFinished;
-        case kOwnerAnswer:
-            if (closed) return WindowClosed();
-            if (userOwner) {
-                Post(borrower_, msgid::kLoanOffer, {player_, borrower_}, true);
-                state_ = kWaitingForUser;
-                SetDeadline(kTwoWeeks);
-            } else if (userBorrower) {
-                if (OwnerAnswer(true) != 0) {
-                    Post(owner_, msgid::kLoanAgreed, {player_, owner_}, true);
-                    state_ = kWaitingForUser;
-                    SetDeadline(kTwoWeeks);
-                } else {
-                    Post(owner_, msgid::kLoanRefused, {player_}, true);
-                    state_ = kEnded;
-                    SetDeadline(kOneDay);
-                }
-            } else if (OwnerAccepts()) {
-                state_ = kBorrowerMeans;
-                SetDeadline(kOneDay);
-            } else {
-                state_ = kEnded;
-                SetDeadline(0);
-            }
-            return kNothingDone;
-        case kBorrowerMeans: {
-            if (closed) return WindowClosed();
-            std::int32_t money = 0;
-            if (userBorrower) {
-                if (!world.UserTransferBudget(&money)) money = 0;
-            } else {
-                money = MarketClub(borrower_).transferBudget;
-            }
-            if (money <= 0) {
-                if (userBorrower) Post(ChairmanOf(borrower_), msgid::kNoLoanFunds, {player_, owner_}, false);
-                state_ = kEnded;
-                return kNothingDone;
-            }
-            const std::int32_t room = world.CanTakeLoanPlayer(borrower_, player_);
-            if (room == 1) {
-                state_ = kPlayerAnswer;
-                SetDeadline(0);
-                return kNothingDone;
-            }
-            if (userBorrower && room == -2)
-                Post(ChairmanOf(borrower_), msgid::kTooManyLoans, {player_}, false);
-            if (userBorrower && room == -3)
-                Post(ChairmanOf(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
-            state_ = kEnded;
-            return kNothingDone;
-        }
-        case kPlayerAnswer: {
-            if (closed) return WindowClosed();
-            LoanTable* table = world.Loans();
-            if (PlayerAnswer(false) == 1) {
-                if (userOwner || !userBorrower) {
-                    if (userOwner)
-                        Post(player_, msgid::kClubAskedAboutOwnPlayer, {player_, borrower_}, false);
-                    state_ = kMedical;
-                    SetDeadline(0);
-                    if (table) table->EndOtherLoansOfPlayer(this);
-                } else {
-                    Post(player_, msgid::kLoanDeal, {owner_}, true);
-                    state_ = kWaitingForUser;
-                    SetDeadline(kTwoWeeks);
-                }
-            } else if (userOwner) {
-                Post(player_, msgid::kClubAskedAboutPlayer, {player_, borrower_}, false);
-                if (table) table->EndOtherLoansOfPlayer(this);
-                state_ = kEnded;
-                SetDeadline(0);
-            } else {
-                if (userBorrower) Post(player_, msgid::kNotForSale, {player_, owner_}, true);
-                state_ = kEnded;
-                SetDeadline(0);
-            }
-            return kNothingDone;
-        }
-        case kMedical: {
-            if (closed) return WindowClosed();
-            if (LoanTable* table = world.Loans()) table->EndOtherLoansOfPlayer(this);
-            const TransferClubFacts borrower = MarketClub(borrower_);
-            if (userBorrower && borrower.physio.IsNull()) {
-                Post(player_, msgid::kNoPhysioForMedical, {player_, owner_}, false);
-                state_ = kEnded;
-                SetDeadline(0);
-                return kNothingDone;
-            }
-            const ObjectRef physioOrChairman =
-                borrower.physio.IsNull() ? ChairmanOf(borrower_) : borrower.physio;
-            if (p.injured) {
-                if (userOwner) {
-                    Post(physioOrChairman, msgid::kLoanPlayerInjured, {player_, borrower_}, false);
-                    state_ = kEnded;
-                    SetDeadline(0);
-                } else if (userBorrower) {
-                    Post(physioOrChairman, msgid::kInjuredLoanPlayer, {player_}, false);
-                    state_ = kWaitingForUser;
-                    SetDeadline(kTwoWeeks);
-                } else {
-                    state_ = kEnded;
-                    SetDeadline(0);
-                }
-                return kNothingDone;
-            }
-            if (userBorrower) {
-                Post(borrower.physio, msgid::kFitForLoan, {player_}, false);
-                state_ = kUserConfirms;
-            } else {
-                state_ = kMove;
-            }
-            SetDeadline(0);
-            return Process(mode);
-        }
-        case kKeptFinished:
-            state_ = kEnded;
-            SetDeadline(0);
-            return kNothingDone;
-        case kWaitingForUser:
-            if (closed) return WindowClosed();
-            if (world.Now() > deadline_) state_ = kEnded;
-            return kNothingDone;
-        case kUserConfirms:
-            if (closed) return WindowClosed();
-            if (!userBorrower) {
-                state_ = kMove;
-                SetDeadline(0);
-                return Process(mode);
-            }
-            Post(player_, msgid::kCompleteLoan, {owner_}, true);
+    const StepFunction stepOf = StepOf(state_);
+    if (!stepOf) {
+        // A state no step leads to: the loan ends.
+        state_ = kEnded;
+        SetDeadline(0);
+        return kNothingDone;
+    }
+    return (this->*stepOf)(Step{world, p, mode, closed, userBorrower, userOwner});
+}
+
+std::int32_t Loan::StepRequest(const Step& step) {
+    TransferWorld& world = step.world;
+    const TransferPlayerFacts& p = step.p;
+    const bool closed = step.closed;
+    const bool userBorrower = step.userBorrower;
+    const bool userOwner = step.userOwner;
+    const TransferSwitches& sw = GetTransferSwitches();
+    if (sw.backgroundTransfers != 0) return kFinished;
+    if (sw.userTransferOffers != 0 && (userBorrower || userOwner)) return kFinished;
+    if (userBorrower) flags_ |= kFlagUser;
+    if (closed) {
+        // Only the borrower can be told: the owner is not asked yet.
+        const ObjectRef owner = owner_;
+        owner_ = ObjectRef();
+        const std::int32_t code = WindowClosed();
+        owner_ = owner;
+        return code;
+    }
+    if (!owner_.IsClub()) {
+        state_ = kEnded;
+        SetDeadline(0);
+        return kNothingDone;
+    }
+    if (owner_ == borrower_ || (!userBorrower && world.CanTakeLoanPlayer(borrower_, player_) != 1)) {
+        state_ = kEnded;
+        return kNothingDone;
+    }
+    if (p.transferStatus & kOnLoanStatus) {
+        if (userBorrower) Post(owner_, msgid::kPlayerAlreadyOnLoan, {player_, p.club}, false);
+        state_ = kEnded;
+        return kNothingDone;
+    }
+    if (userOwner && MarketClub(owner_).players <= kOwnerSquadFloor) {
+        state_ = kEnded;
+        SetDeadline(0);
+        return kNothingDone;
+    }
+    if (p.transferStatus & kStatusContractEnding) {
+        state_ = kEnded;
+        SetDeadline(0);
+        return kNothingDone;
+    }
+    state_ = kOwnerAnswer;
+    return Process(kDaily);
+}
+
+std::int32_t Loan::StepEnded(const Step&) {
+    return kFinished;
+}
+
+std::int32_t Loan::StepOwnerAnswer(const Step& step) {
+    const bool closed = step.closed;
+    const bool userBorrower = step.userBorrower;
+    const bool userOwner = step.userOwner;
+    if (closed) return WindowClosed();
+    if (userOwner) {
+        Post(borrower_, msgid::kLoanOffer, {player_, borrower_}, true);
+        state_ = kWaitingForUser;
+        SetDeadline(kMinutesPerFortnight);
+    } else if (userBorrower) {
+        if (OwnerAnswer(true) != 0) {
+            Post(owner_, msgid::kLoanAgreed, {player_, owner_}, true);
             state_ = kWaitingForUser;
-            SetDeadline(kTwoWeeks);
+            SetDeadline(kMinutesPerFortnight);
         } else {
             Post(owner_, msgid::kLoanRefused, {player_}, true);
             state_ = kEnded;
-            SetDeadline(kOneDay);
+            SetDeadline(kMinutesPerDay);
         }
     } else if (OwnerAccepts()) {
         state_ = kBorrowerMeans;
-        SetDeadline(kOneDay);
+        SetDeadline(kMinutesPerDay);
     } else {
         state_ = kEnded;
         SetDeadline(0);
@@ -478,7 +378,7 @@ std::int32_t Loan::StepBorrowerMeans(const Step& step) {
         money = MarketClub(borrower_).transferBudget;
     }
     if (money <= 0) {
-        if (userBorrower) Post(Chairman(borrower_), msgid::kNoLoanFunds, {player_, owner_}, false);
+        if (userBorrower) Post(ChairmanOf(borrower_), msgid::kNoLoanFunds, {player_, owner_}, false);
         state_ = kEnded;
         return kNothingDone;
     }
@@ -488,9 +388,9 @@ std::int32_t Loan::StepBorrowerMeans(const Step& step) {
         SetDeadline(0);
         return kNothingDone;
     }
-    if (userBorrower && room == -2) Post(Chairman(borrower_), msgid::kTooManyLoans, {player_}, false);
+    if (userBorrower && room == -2) Post(ChairmanOf(borrower_), msgid::kTooManyLoans, {player_}, false);
     if (userBorrower && room == -3)
-        Post(Chairman(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
+        Post(ChairmanOf(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
     state_ = kEnded;
     return kNothingDone;
 }
@@ -511,7 +411,7 @@ std::int32_t Loan::StepPlayerAnswer(const Step& step) {
         } else {
             Post(player_, msgid::kLoanDeal, {owner_}, true);
             state_ = kWaitingForUser;
-            SetDeadline(kTwoWeeks);
+            SetDeadline(kMinutesPerFortnight);
         }
     } else if (userOwner) {
         Post(player_, msgid::kClubAskedAboutPlayer, {player_, borrower_}, false);
@@ -542,7 +442,7 @@ std::int32_t Loan::StepMedical(const Step& step) {
         SetDeadline(0);
         return kNothingDone;
     }
-    const ObjectRef physioOrChairman = borrower.physio.IsNull() ? Chairman(borrower_) : borrower.physio;
+    const ObjectRef physioOrChairman = borrower.physio.IsNull() ? ChairmanOf(borrower_) : borrower.physio;
     if (p.injured) {
         if (userOwner) {
             Post(physioOrChairman, msgid::kLoanPlayerInjured, {player_, borrower_}, false);
@@ -551,7 +451,7 @@ std::int32_t Loan::StepMedical(const Step& step) {
         } else if (userBorrower) {
             Post(physioOrChairman, msgid::kInjuredLoanPlayer, {player_}, false);
             state_ = kWaitingForUser;
-            SetDeadline(kTwoWeeks);
+            SetDeadline(kMinutesPerFortnight);
         } else {
             state_ = kEnded;
             SetDeadline(0);
@@ -594,7 +494,7 @@ std::int32_t Loan::StepUserConfirms(const Step& step) {
     }
     Post(player_, msgid::kCompleteLoan, {owner_}, true);
     state_ = kWaitingForUser;
-    SetDeadline(kTwoWeeks);
+    SetDeadline(kMinutesPerFortnight);
     return kNothingDone;
 }
 

@@ -20,7 +20,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kTwoWeeks = 20160;
 constexpr std::int32_t kExpiryMessage = msgid::kTransferListingExpired;
 
 void CloseNow(TransferRecord& record) {
@@ -287,7 +286,7 @@ void TransferList::ExpireBidsForPlayer(ObjectRef player) {
         message.argCount = 2;
         message.secondRef = r->GetOwnRef();
         world.PostMessage(message);
-        r->SetDeadline(kTwoWeeks);
+        r->SetDeadline(kMinutesPerFortnight);
         r->SetState(TransferRecord::kWaiting);
     }
 }

@@ -42,21 +42,6 @@ constexpr std::int32_t kShopWordTexts = 3;
 // signing.
 constexpr std::int32_t kStarRating = 87;
 
-enum State : std::uint32_t {
-    kNew = 1,
-    kWaiting = 2,
-    kClosed = 3,
-    kUserSellerHolds = 4,
-    kUserSellerChooses = 5,
-    kSubmitted = 6,
-    kSellerAnswers = 7,
-    kPersonalTerms = 8,
-    kMedical = 12,
-    kAgreed = 13,
-    kFreeMoveWaits = 15,
-    kCompletion = 16,
-};
-
 TransferClubFacts MarketClub(ObjectRef club) {
     TransferClubFacts facts;
     GetTransferWorld().GetClub(club, &facts);
@@ -125,7 +110,7 @@ TransferRecord::StepFunction TransferRecord::StepOf(std::uint32_t state) {
 
 void TransferRecord::WaitForUser() {
     SetState(kWaiting);
-    SetDeadline(kTwoWeeks);
+    SetDeadline(kMinutesPerFortnight);
 }
 
 std::int32_t TransferRecord::Process(bool force) {
@@ -180,11 +165,11 @@ std::int32_t TransferRecord::StepNew(const Step& step) {
     if (!watcher.IsNull() && watcher != buyer_) {
         SetDeadline(kThreeDays);
         if (!list->FindByPlayerAndBuyer(player_, watcher)) {
-            Post(*this, Chairman(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, true);
+            Post(*this, ChairmanOf(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, true);
         }
     }
     if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
-        if (userBuyer) Post(*this, Chairman(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
+        if (userBuyer) Post(*this, ChairmanOf(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
         SetState(kClosed);
         return kProcessNothing;
     }
@@ -199,7 +184,7 @@ std::int32_t TransferRecord::StepNew(const Step& step) {
 
 std::int32_t TransferRecord::StepWaiting(const Step& step) {
     TransferWorld& world = step.world;
-    if (world.Now() >= deadline_ + kTwoWeeks) SetState(kClosed);
+    if (world.Now() >= deadline_ + kMinutesPerFortnight) SetState(kClosed);
     return kProcessWaiting;
 }
 
@@ -281,7 +266,7 @@ std::int32_t TransferRecord::StepSubmitted(const Step& step) {
     const bool userBuyer = step.userBuyer;
     const bool userSeller = step.userSeller;
     if (!seller_.IsClub()) {
-        SetDeadline(kOneDay);
+        SetDeadline(kMinutesPerDay);
         SetState(kPersonalTerms);
     } else if (userSeller) {
         if (!world.UserManagesClub(seller_) || !world.StartTransferTalk(seller_, player_, 3)) {
@@ -291,7 +276,7 @@ std::int32_t TransferRecord::StepSubmitted(const Step& step) {
             list->SetUserTalkFlag(1);
         }
     } else if (!userBuyer) {
-        SetDeadline(kOneDay);
+        SetDeadline(kMinutesPerDay);
         SetState(kPersonalTerms);
     } else {
         if (fee_ == 0) PrepareBid(0, false);
@@ -324,7 +309,7 @@ std::int32_t TransferRecord::StepSellerAnswers(const Step& step) {
     const std::int16_t score = ScoreOffer();
     if (score >= kRequiredScore) {
         SetState(kPersonalTerms);
-        SetDeadline(kOneDay);
+        SetDeadline(kMinutesPerDay);
     } else if (score < 75 || turnsLeft_ == 0 || score < previousOfferScore_) {
         SetState(kClosed);
     } else {
@@ -348,7 +333,7 @@ std::int32_t TransferRecord::StepPersonalTerms(const Step& step) {
             SetDeadline(0);
         } else if (userBuyer) {
             Post(*this, player_, msgid::kPlayerNotInterested, {seller_, ownRef_}, true);
-            SetDeadline(kTwoWeeks);
+            SetDeadline(kMinutesPerFortnight);
             SetState(kWaiting);
         } else {
             SetState(kClosed);
@@ -372,7 +357,7 @@ std::int32_t TransferRecord::StepPersonalTerms(const Step& step) {
         headFlags_ |= kHeadTermsAgreed;
     } else {
         SetState(kMedical);
-        SetDeadline(kOneDay);
+        SetDeadline(kMinutesPerDay);
     }
     return kProcessNothing;
 }
@@ -420,7 +405,7 @@ std::int32_t TransferRecord::StepAgreed(const Step& step) {
         if (userBuyer) {
             Post(*this, player_, msgid::kOurBidAccepted, {}, true);
             SetState(kWaiting);
-            SetDeadline(kTwoWeeks);
+            SetDeadline(kMinutesPerFortnight);
         } else {
             Post(*this, News(1), msgid::kTransferAgreed, {ownRef_}, false);
         }
@@ -429,295 +414,8 @@ std::int32_t TransferRecord::StepAgreed(const Step& step) {
     if (userBuyer) {
         Post(*this, player_, msgid::kBidMade, {ownRef_}, true);
         SetState(kWaiting);
-        SetDeadline(kTwoWeeks);
-    };
-
-    switch (state_) {
-        case kNew: {
-            if (p.setPrice != -1) recordFlags_ |= kFlagSetPrice;
-            if (p.generated || !p.pendingClub.IsNull() ||
-                (p.transferStatus & (kOnLoanStatus | kFrozenStatus))) {
-                moveTo(kClosed);
-                dueNow();
-                return kProcessNothing;
-            }
-            if (const TransferRecord* agreed = list->FindAgreedByPlayer(player_); agreed && agreed != this) {
-                if (userBuyer)
-                    Post(*this, player_, msgid::kPlayerOnFormerClub, {ownRef_, agreed->GetBuyer()}, false);
-                moveTo(kClosed);
-                dueNow();
-                return kProcessNothing;
-            }
-            std::int32_t others = 0;
-            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
-                others += r != this ? 1 : 0;
-            }
-            if (others >= kRivalBids - 1 && !userBuyer) {
-                moveTo(kClosed);
-                dueNow();
-                return kProcessFinished;
-            }
-            const ObjectRef watcher = world.ShortlistingUserClub(player_);
-            if (!watcher.IsNull() && watcher != buyer_) {
-                SetDeadline(kThreeDays);
-                if (!list->FindByPlayerAndBuyer(player_, watcher)) {
-                    Post(*this, ChairmanOf(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, true);
-                }
-            }
-            if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
-                if (userBuyer) Post(*this, ChairmanOf(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
-                moveTo(kClosed);
-                return kProcessNothing;
-            }
-            if (userSeller && MarketClub(seller_).players <= kSellerSquadFloor) {
-                moveTo(kClosed);
-                dueNow();
-                return kProcessNothing;
-            }
-            moveTo((p.freeAgent || (recordFlags_ & kFlagFreeMove)) ? kPersonalTerms : kSubmitted);
-            return Process(false);
-        }
-
-        case kWaiting:
-            if (world.Now() >= deadline_ + kTwoWeeks) moveTo(kClosed);
-            return kProcessWaiting;
-
-        case kClosed:
-            if (seller_.IsClub()) {
-                world.DropFromTeam(seller_, player_);
-                if (world.UserManagesClub(seller_)) world.EndTransferTalk(seller_, player_);
-            }
-            return kProcessFinished;
-
-        case kUserSellerHolds: {
-            list->SetUserTalkFlag(1);
-            if (!world.UserManagesClub(p.club)) {
-                moveTo(kClosed);
-                return kProcessNothing;
-            }
-            TransferWorld::TransferTalk talk;
-            if (!world.FindTransferTalk(p.club, player_, &talk)) {
-                world.DeleteMessagesWithSecondRef(ownRef_);
-                moveTo(kClosed);
-                return kProcessNothing;
-            }
-            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
-                if (r->GetStateAt(0) > kSubmitted || r->GetStateAt(1) > kSubmitted) {
-                    moveTo(kClosed);
-                    dueNow();
-                    return kProcessNothing;
-                }
-            }
-            if (*talk.days == 0) {
-                list->ExpireBidsForPlayer(player_);
-                *talk.days = -1;
-                *talk.countedToday = 1;
-            } else if (*talk.days > 0 && *talk.countedToday == 0) {
-                --*talk.days;
-                *talk.countedToday = 1;
-            }
-            return kProcessNothing;
-        }
-
-        case kUserSellerChooses: {
-            if (list->SettleStaleBids(player_) != 0) return kProcessNothing;
-            TransferRecord* best = nullptr;
-            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
-                if ((r->GetHeadFlags() & kHeadTermsAgreed) == 0) continue;
-                if (!best) {
-                    best = r;
-                    continue;
-                }
-                const std::int32_t gap =
-                    MarketClub(r->GetBuyer()).teamStrength - MarketClub(best->GetBuyer()).teamStrength;
-                if (gap > 6 || r->GetWage() > best->GetWage()) best = r;
-            }
-            if (!best && userSeller) Post(*this, player_, msgid::kClubInterest, {buyer_, ownRef_}, false);
-            for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
-                if (r->GetState() == kUserSellerChooses) {
-                    r->SetState(kClosed);
-                    r->SetDeadline(0);
-                }
-            }
-            if (best) {
-                best->SetState(kMedical);
-                best->SetDeadline(0);
-            }
-            return kProcessNothing;
-        }
-
-        case kSubmitted:
-            if (!seller_.IsClub()) {
-                SetDeadline(kOneDay);
-                moveTo(kPersonalTerms);
-            } else if (userSeller) {
-                if (!world.UserManagesClub(seller_) || !world.StartTransferTalk(seller_, player_, 3)) {
-                    moveTo(kClosed);
-                } else {
-                    moveTo(kUserSellerHolds);
-                    list->SetUserTalkFlag(1);
-                }
-            } else if (!userBuyer) {
-                SetDeadline(kOneDay);
-                moveTo(kPersonalTerms);
-            } else {
-                if (fee_ == 0) PrepareBid(0, false);
-                if (p.coolDown != 0) {
-                    Post(*this, seller_, msgid::kNotForSaleMovedRecently, {ownRef_}, false);
-                    moveTo(kClosed);
-                    dueNow();
-                } else {
-                    Post(*this, seller_, msgid::kNoBidsForPlayer, {ownRef_}, true);
-                    tail();
-                }
-            }
-            return kProcessNothing;
-
-        case kSellerAnswers:
-            if (userSeller) {
-                if (ScoreOffer() > kRequiredScore || (recordFlags_ & kFlagSellerAccepted)) {
-                    moveTo(kPersonalTerms);
-                } else {
-                    moveTo(kSubmitted);
-                    TransferWorld::TransferTalk talk;
-                    if (world.FindTransferTalk(seller_, player_, &talk)) *talk.days = 0;
-                    SetDeadline(kThreeDays);
-                }
-                return kProcessNothing;
-            }
-            {
-                const std::int16_t score = ScoreOffer();
-                if (score >= kRequiredScore) {
-                    moveTo(kPersonalTerms);
-                    SetDeadline(kOneDay);
-                } else if (score < 75 || turnsLeft_ == 0 || score < previousOfferScore_) {
-                    moveTo(kClosed);
-                } else {
-                    previousOfferScore_ = score;
-                    --turnsLeft_;
-                    MakeCounterOffer();
-                    moveTo(kSubmitted);
-                }
-            }
-            return kProcessNothing;
-
-        case kPersonalTerms: {
-            if (wage_ == 0) MakeAskingTerms();
-            const bool talks = PlayerWillTalk(player_, buyer_) || p.interest != 0;
-            if (!talks) {
-                if (userSeller) {
-                    moveTo(kUserSellerChooses);
-                    dueNow();
-                } else if (userBuyer) {
-                    Post(*this, player_, msgid::kPlayerNotInterested, {seller_, ownRef_}, true);
-                    SetDeadline(kTwoWeeks);
-                    moveTo(kWaiting);
-                } else {
-                    moveTo(kClosed);
-                    dueNow();
-                    if (NextGlobalRandom() % 10u == 0)
-                        Post(*this, News(0), msgid::kNewsSigningCompleted, {ownRef_}, false);
-                }
-                return kProcessNothing;
-            }
-            if (userBuyer) {
-                Post(*this, player_, msgid::kNegotiations, {ownRef_, seller_, buyer_}, true);
-                tail();
-                return kProcessNothing;
-            }
-            const std::int16_t satisfaction = ScorePersonalTerms(nullptr);
-            if (satisfaction < ComputeRequiredSatisfaction(false)) {
-                moveTo(kClosed);
-            } else if (userSeller) {
-                moveTo(kUserSellerChooses);
-                dueNow();
-                headFlags_ |= kHeadTermsAgreed;
-            } else {
-                moveTo(kMedical);
-                SetDeadline(kOneDay);
-            }
-            return kProcessNothing;
-        }
-
-        case kMedical: {
-            if (userBuyer) {
-                const ObjectRef physio = MarketClub(buyer_).physio;
-                if (physio.IsNull()) {
-                    Post(*this, player_, msgid::kNoPhysioForMedical, {ownRef_, seller_}, false);
-                    moveTo(kClosed);
-                    dueNow();
-                } else if (p.injured) {
-                    Post(*this, physio, msgid::kMedicalFailed, {ownRef_, seller_}, true);
-                    tail();
-                } else {
-                    Post(*this, physio, msgid::kMedicalPassed, {ownRef_}, true);
-                    moveTo(kAgreed);
-                    return Process(true);
-                }
-                return kProcessNothing;
-            }
-            if (p.injured) {
-                if (userSeller) Post(*this, player_, msgid::kDealOffInjured, {buyer_, ownRef_}, true);
-                moveTo(kClosed);
-                dueNow();
-                return kProcessNothing;
-            }
-            moveTo(kAgreed);
-            return Process(true);
-        }
-
-        case kAgreed:
-            if (recordFlags_ & kFlagFreeMove) {
-                moveTo(kFreeMoveWaits);
-                world.SetPendingClub(player_, buyer_);
-                list->CancelOtherBids(player_, this);
-                if (userSeller) Post(*this, player_, msgid::kOfferAccepted, {buyer_}, false);
-                if (userBuyer) {
-                    Post(*this, player_, msgid::kOurBidAccepted, {}, true);
-                    moveTo(kWaiting);
-                    SetDeadline(kTwoWeeks);
-                } else {
-                    Post(*this, News(1), msgid::kTransferAgreed, {ownRef_}, false);
-                }
-                return kProcessNothing;
-            }
-            if (userBuyer) {
-                Post(*this, player_, msgid::kBidMade, {ownRef_}, true);
-                moveTo(kWaiting);
-                SetDeadline(kTwoWeeks);
-                return kProcessNothing;
-            }
-            moveTo(kCompletion);
-            if (const std::uint32_t opens = WindowOpenTime(); opens != 0) {
-                deadline_ = opens;
-                if (userSeller) Post(*this, player_, msgid::kOfferMade, {ownRef_}, false);
-                list->CloseOtherRecordsForPlayer(this);
-                Post(*this, News(0), msgid::kDealDone, {ownRef_}, false);
-                return kProcessNothing;
-            }
-            dueNow();
-            return Process(true);
-
-        case kFreeMoveWaits: {
-            if (world.Today().Month() != 7) return kProcessFreeMove;
-            dueNow();
-            bool complete = userBuyer;
-            if (userBuyer) {
-                Post(*this, player_, msgid::kTransferTalks, {ownRef_}, false);
-            } else {
-                complete = NextGlobalRandom() % 8u == 0 || world.Today().Day() > 10;
-            }
-            if (!complete) return kProcessFreeMove;
-            moveTo(kCompletion);
-            const std::int32_t code = Process(false);
-            return code == kProcessFinished ? code : kProcessFreeMove;
-        }
-
-        case kCompletion:
-            return Complete();
-
-        default:
-            return kProcessNothing;
+        SetDeadline(kMinutesPerFortnight);
+        return kProcessNothing;
     }
     SetState(kCompletion);
     if (const std::uint32_t opens = WindowOpenTime(); opens != 0) {

@@ -224,8 +224,8 @@ std::int32_t FastForwardRefusalReason(GameWorld& world, const UserManager& user)
     const Fixture* next =
         league && fixtures ? fixtures->FindNextFixture(club->m_ref, league->GetRef(), 0, 0) : nullptr;
     if (next) {
-        const std::uint32_t today = world.Clock().GetMinutes() / kDayMinutes;
-        const std::uint32_t matchDay = next->KickOffMinutes() / kDayMinutes;
+        const std::uint32_t today = world.Clock().GetMinutes() / kMinutesPerDay;
+        const std::uint32_t matchDay = next->KickOffMinutes() / kMinutesPerDay;
         if (matchDay == today + 1) return kFastForwardMatchTomorrow;
         if (matchDay == today) return kFastForwardMatchToday;
     }

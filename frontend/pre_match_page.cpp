@@ -8,6 +8,7 @@
 
 #include "base/object_types.h"
 #include "base/output_hooks.h"
+#include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "frontend/field_text.h"
@@ -445,7 +446,7 @@ std::int32_t BindPage(ui::cUI_Element* element) {
         PlayRestOfMatchDayNow(*CurrentWorld());
         node->context = today->GetRef();
     }
-    if (node->context.type != kFixtureType) return 0;
+    if (node->context.type != ObjectType::kFixture) return 0;
     PreMatch.fixture = node->context;
     const Fixture* fixture = PageFixture();
     if (!fixture) return 0;

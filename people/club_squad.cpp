@@ -162,7 +162,7 @@ void Club::PickRoleHolders() {
 }
 
 void Club::OnPlayerLeft(ObjectRef player) {
-    if (player.type != ObjectRef::kTypePlayer) return;
+    if (player.type != ObjectType::kPlayer) return;
     static constexpr std::array<std::int32_t, 7> kOrder{
         kRoleCaptain,       kRoleOwnHalfFreeKick, kRoleDirectFreeKick, kRoleWideFreeKick1,
         kRoleWideFreeKick2, kRoleCornerTaker1,    kRoleCornerTaker2};

@@ -88,16 +88,16 @@ void Dlg_OptionsMenu::OnCommand(std::int32_t id) {
     }
     switch (id) {
         case kOptionsFullMatch:
-            world->GetLiveMatch().SetDisplayMode(LiveMatch::kDisplayFull);
+            world->GetLiveMatch().SetDisplayMode(LiveMatch::kDisplayFullMatch);
             break;
         case kOptionsExtended:
             world->GetLiveMatch().SetDisplayMode(LiveMatch::kDisplayExtended);
             break;
         case kOptionsKeyEvents:
-            world->GetLiveMatch().SetDisplayMode(LiveMatch::kDisplayHighlights);
+            world->GetLiveMatch().SetDisplayMode(LiveMatch::kDisplayKeyEvents);
             break;
         case kOptionsStatsOnly:
-            world->GetLiveMatch().SetDisplayMode(LiveMatch::kDisplayStatistics);
+            world->GetLiveMatch().SetDisplayMode(LiveMatch::kDisplayStatsOnly);
             break;
         case 1053:
         case 1054:

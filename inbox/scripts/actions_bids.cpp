@@ -101,7 +101,7 @@ std::int32_t Run15(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     GameWorld* world = script::World();
     if (!bid || !world) return 0;
-    bid->SetDeadline(kMonth);
+    bid->SetDeadline(kMinutesPerMonth);
     bid->SetState(TransferRecord::kWaiting);
     TransferRecord* better = world->Transfers().FindBetterBid(bid);
     InboxMessage* posted = nullptr;

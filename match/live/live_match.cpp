@@ -63,7 +63,7 @@ void LiveMatch::Reset() {
     addedTime_.fill(0.0f);
     savedStep_ = -1.0f;
     step_ = 256.0f;
-    displayMode_ = kDisplayFull;
+    displayMode_ = kDisplayFullMatch;
     userTacticNumber_ = 0;
     userTacticByte_ = 0;
     userTactic_.Reset();
@@ -116,7 +116,7 @@ bool LiveMatch::SetupFixture(Fixture* fixture) {
     live_.stepStart = 0.0f;
     live_.stepDuration = 0.0f;
     step_ = 256.0f;
-    displayMode_ = kDisplayFull;
+    displayMode_ = kDisplayFullMatch;
     return true;
 }
 
@@ -174,7 +174,7 @@ bool LiveMatch::IsPausableMoment() const {
 void LiveMatch::SetDisplayMode(std::int32_t mode) {
     if (mode == displayMode_) return;
     displayMode_ = mode;
-    if (mode != kDisplayFull) {
+    if (mode != kDisplayFullMatch) {
         status_ = static_cast<std::uint16_t>(status_ & ~kHighlightSlowdown);
         highlightEnd_ = 0.0f;
     }
@@ -187,7 +187,7 @@ bool LiveMatch::IsHighlight(std::int32_t s) const {
     const bool stoppage = s == kSituationGoalScoredPause || s == kSituationSentOffPlayerLeaves ||
                           s == kSituationInjuredPlayerLeaves || s == kSituationExtraTimeBreak;
     switch (displayMode_) {
-        case kDisplayHighlights:
+        case kDisplayKeyEvents:
             if (stoppage || penaltyOrShootout) return true;
             return shotOutcome && NextGlobalRandom() % 5 == 0;
         case kDisplayExtended:
@@ -195,7 +195,7 @@ bool LiveMatch::IsHighlight(std::int32_t s) const {
                 penaltyOrShootout)
                 return true;
             return shotOutcome && NextGlobalRandom() % 4 != 0;
-        case kDisplayFull:
+        case kDisplayFullMatch:
             return true;
         default:
             return false;

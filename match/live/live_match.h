@@ -99,13 +99,6 @@ public:
         kDisplayFullMatch = 4,
     };
 
-    // Display modes: which situations the watched match shows at normal
-    // speed (IsHighlight); the others pass at the display's speed.
-    static constexpr std::int32_t kDisplayStatistics = 1;  // none
-    static constexpr std::int32_t kDisplayHighlights = 2;
-    static constexpr std::int32_t kDisplayExtended = 3;
-    static constexpr std::int32_t kDisplayFull = 4;  // every situation
-
     // Status bits.
     static constexpr std::uint16_t kStatisticsChanged = 1u << 0;
     static constexpr std::uint16_t kExtraTimePlayed = 1u << 1;
@@ -326,7 +319,7 @@ private:
     float step_ = 256.0f;
     float savedStep_ = -1.0f;
     std::array<SituationHandler, kSituations> handlers_{};
-    std::int32_t displayMode_ = kDisplayFull;
+    std::int32_t displayMode_ = kDisplayFullMatch;
     std::uint16_t status_ = kStatisticsChanged;
     PhaseRing history_;
     PhaseRecord live_;

@@ -97,7 +97,7 @@ void LiveMatch::HighlightLookAhead(float& f) {
         highlightEnd_ = end + 75.0f;
         f = 1.0f;
         status_ = static_cast<std::uint16_t>(status_ | kHighlightSlowdown);
-    } else if (displayMode_ == kDisplayFull) {
+    } else if (displayMode_ == kDisplayFullMatch) {
         status_ = static_cast<std::uint16_t>(status_ & ~kHighlightSlowdown);
     } else if (clock_ < highlightEnd_) {
         if (!(savedStep_ > 0.0f)) savedStep_ = f;
