@@ -291,7 +291,8 @@ TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTh
     ASSERT_EQ(Click("inboxmenu.mnu", "Answer"), "inboxmenu.mnu");
     ASSERT_EQ(Click("inboxmenu.mnu", "Answer"), "negotiationmenu.mnu");
     const std::string offer = NextTrace("text", "negotiationmenu.mnu", "Choice");
-    EXPECT_EQ(offer.rfind("I offer a fee of ", 0), 0u) << offer;
+    // The spinner shows its text in capitals.
+    EXPECT_EQ(offer.rfind("I OFFER A FEE OF ", 0), 0u) << offer;
     Keep("negotiation_offer");
     ASSERT_EQ(Click("negotiationmenu.mnu", "Answer"), "inboxmenu.mnu");
     const std::string verdict = NextTrace("text", "inboxmenu.mnu", "Prompt");
