@@ -606,7 +606,8 @@ std::int32_t RoundLabel(ui::cUI_FieldRequest* request) {
 // The competition of a row of the cup's rounds (420), or null for a row
 // whose round has none.
 const Competition* CupRoundOfRow(const ui::cUI_FieldRequest& request) {
-    return request.inputRef.type == ObjectType::kCompetitionNode ? RunningCompetition(request.inputRef) : nullptr;
+    return request.inputRef.type == ObjectType::kCompetitionNode ? RunningCompetition(request.inputRef)
+                                                                 : nullptr;
 }
 
 // A row of the cup's rounds named for a reader, drawn or not: a group of the

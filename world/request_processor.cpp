@@ -68,7 +68,8 @@ constexpr std::array<AwardList, 7> kAwardLists{{
 }};
 
 // The fixed lists: two European definitions, and sets of menu codes.
-constexpr ObjectRef kEuropeanDefinitions[] = {{31, ObjectType::kCupDefinition}, {32, ObjectType::kCupDefinition}};
+constexpr ObjectRef kEuropeanDefinitions[] = {{31, ObjectType::kCupDefinition},
+                                              {32, ObjectType::kCupDefinition}};
 constexpr ObjectRef kMenuCodes1To7[] = {{1, kRowMenuCode}, {3, kRowMenuCode}, {4, kRowMenuCode},
                                         {5, kRowMenuCode}, {6, kRowMenuCode}, {7, kRowMenuCode}};
 constexpr ObjectRef kMenuCodes39And42[] = {{39, kRowMenuCode}, {42, kRowMenuCode}};

@@ -221,7 +221,9 @@ TEST_F(CurrentScreensTest, ACupsScreenNamesItsRoundsBeforeTheDrawAndShowsTheDraw
         std::unique_ptr<ui::cUI_TreeMenu> menu(ui::CreateTreeMenu(kCountryCompetitionsKind, nullptr, &item));
         ASSERT_NE(menu, nullptr);
         std::int32_t row = 0;
-        while (row < menu->ItemCount() && !(menu->Item(row)->object == ObjectRef(id, ObjectType::kCupDefinition))) ++row;
+        while (row < menu->ItemCount() &&
+               !(menu->Item(row)->object == ObjectRef(id, ObjectType::kCupDefinition)))
+            ++row;
         ASSERT_LT(row, menu->ItemCount()) << id;
         for (std::int32_t i = 0; i < row; ++i) menu->OnDown(true, 1.0f);
         menu->OnAccept(false, 0.0f);
