@@ -458,6 +458,7 @@ constexpr UnboundFields kUnboundFields[] = {
     {4, 680, 683, "the club's goals and cards: no discipline page"},
     {5, 87, 87, "a country's leagues: the browser lists them through field 603"},
     {5, 268, 272, "the best-rated, discipline, attendance and form tables: no competition statistics page"},
+    {5, 323, 323, "a round's competition name: the cup page names each round through field 16/421"},
     {5, 412, 413, "the match days and fixtures of a day: no competition calendar page"},
     {5, 581, 581, "the competition's rounds: no cup page"},
     {6, 275, 277, "the goals and kick-off time: the results screens show the score line, the match screen the score so far (455)"},
