@@ -32,8 +32,8 @@ protected:
 };
 
 // Indices that never have a callback.
-const std::set<std::int32_t> kUnbound = {0,   69,  74,  75,  221, 222, 298, 299, 308, 309, 310, 343,
-                                         366, 409, 435, 437, 467, 477, 506, 507, 508, 513,
+const std::set<std::int32_t> kUnbound = {0,   69,  74,  75,  221, 222, 298, 299, 308, 309, 310,
+                                         343, 366, 409, 435, 437, 467, 477, 506, 507, 508, 513,
                                          533, 631, 644, 684, 685, 686, 687, 688, 691, 703};
 
 TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsContext) {
