@@ -6,6 +6,7 @@
 #include "base/byte_io.h"
 #include "base/club_chairman.h"
 #include "base/random.h"
+#include "base/state_steps.h"
 #include "base/string_table.h"
 #include "base/time_units.h"
 #include "economy/contract_list.h"
@@ -233,11 +234,7 @@ struct Loan::Step {
 };
 
 Loan::StepFunction Loan::StepOf(std::uint32_t state) {
-    struct StateStep {
-        std::uint32_t state;
-        StepFunction step;
-    };
-    static constexpr std::array<StateStep, kStateCount> kSteps{{
+    static constexpr std::array<StateStep<StepFunction>, kStateCount> kSteps{{
         {kRequest, &Loan::StepRequest},
         {kEnded, &Loan::StepEnded},
         {kOwnerAnswer, &Loan::StepOwnerAnswer},
@@ -251,16 +248,8 @@ Loan::StepFunction Loan::StepOf(std::uint32_t state) {
         {kRunning, &Loan::StepRunning},
     }};
     // Every state has one step: the table lists each state once, in order.
-    static_assert([] {
-        for (std::size_t i = 0; i < kSteps.size(); ++i) {
-            if (!kSteps[i].step || (i > 0 && kSteps[i - 1].state >= kSteps[i].state)) return false;
-        }
-        return true;
-    }());
-    for (const StateStep& entry : kSteps) {
-        if (entry.state == state) return entry.step;
-    }
-    return nullptr;
+    static_assert(EachStateListedOnceInOrder(kSteps));
+    return FindStateStep(kSteps, state);
 }
 
 std::int32_t Loan::ProcessState(std::int32_t mode) {

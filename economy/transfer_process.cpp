@@ -9,6 +9,7 @@
 
 #include "base/club_chairman.h"
 #include "base/random.h"
+#include "base/state_steps.h"
 #include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
@@ -77,11 +78,7 @@ struct TransferRecord::Step {
 };
 
 TransferRecord::StepFunction TransferRecord::StepOf(std::uint32_t state) {
-    struct StateStep {
-        std::uint32_t state;
-        StepFunction step;
-    };
-    static constexpr std::array<StateStep, kStateCount> kSteps{{
+    static constexpr std::array<StateStep<StepFunction>, kStateCount> kSteps{{
         {kNew, &TransferRecord::StepNew},
         {kWaiting, &TransferRecord::StepWaiting},
         {kClosed, &TransferRecord::StepClosed},
@@ -96,16 +93,8 @@ TransferRecord::StepFunction TransferRecord::StepOf(std::uint32_t state) {
         {kCompletion, &TransferRecord::StepCompletion},
     }};
     // Every state has one step: the table lists each state once, in order.
-    static_assert([] {
-        for (std::size_t i = 0; i < kSteps.size(); ++i) {
-            if (!kSteps[i].step || (i > 0 && kSteps[i - 1].state >= kSteps[i].state)) return false;
-        }
-        return true;
-    }());
-    for (const StateStep& entry : kSteps) {
-        if (entry.state == state) return entry.step;
-    }
-    return nullptr;
+    static_assert(EachStateListedOnceInOrder(kSteps));
+    return FindStateStep(kSteps, state);
 }
 
 void TransferRecord::WaitForUser() {
