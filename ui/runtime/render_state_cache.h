@@ -45,7 +45,6 @@ private:
     std::int32_t filter_ = 0;
     std::int32_t srcBlend_ = 0;
     std::int32_t destBlend_ = 0;
-    std::int32_t unused_ = 0;
     std::int32_t borderColour_ = 0;
     std::int32_t cullMode_ = 0;
     std::int32_t initialised_ = 0;
