@@ -14,12 +14,13 @@ struct StateStep {
     StepFunction step;
 };
 
-// True when every entry has a step and the states rise strictly, so each
-// state is listed once (checked at compile time by the table's owner).
+// True when the states rise strictly, so each state is listed once (checked
+// at compile time by the table's owner; an entry without a step is a state
+// with no step, which FindStateStep answers as such).
 template <typename StepFunction, std::size_t N>
 constexpr bool EachStateListedOnceInOrder(const std::array<StateStep<StepFunction>, N>& steps) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (!steps[i].step || (i > 0 && steps[i - 1].state >= steps[i].state)) return false;
+    for (std::size_t i = 1; i < N; ++i) {
+        if (steps[i - 1].state >= steps[i].state) return false;
     }
     return true;
 }

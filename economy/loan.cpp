@@ -247,7 +247,7 @@ Loan::StepFunction Loan::StepOf(std::uint32_t state) {
         {kMove, &Loan::StepMove},
         {kRunning, &Loan::StepRunning},
     }};
-    // Every state has one step: the table lists each state once, in order.
+    // The table lists each of the kStateCount states once, in order.
     static_assert(EachStateListedOnceInOrder(kSteps));
     return FindStateStep(kSteps, state);
 }

@@ -92,7 +92,7 @@ TransferRecord::StepFunction TransferRecord::StepOf(std::uint32_t state) {
         {kFreeMoveWaits, &TransferRecord::StepFreeMoveWaits},
         {kCompletion, &TransferRecord::StepCompletion},
     }};
-    // Every state has one step: the table lists each state once, in order.
+    // The table lists each of the kStateCount states once, in order.
     static_assert(EachStateListedOnceInOrder(kSteps));
     return FindStateStep(kSteps, state);
 }
