@@ -119,6 +119,11 @@ void Loan::Post(ObjectRef subject, std::int32_t id, std::initializer_list<Object
     GetTransferWorld().PostMessage(message);
 }
 
+void Loan::End() {
+    state_ = kEnded;
+    SetDeadline(0);
+}
+
 std::int32_t Loan::WindowClosed() {
     const bool userTakesPart = IsUserManagedClub(owner_) || IsUserManagedClub(borrower_);
     if (userTakesPart && (flags_ & kFlagUser)) {
@@ -130,8 +135,7 @@ std::int32_t Loan::WindowClosed() {
         }
         return kNoticeGiven;
     }
-    state_ = kEnded;
-    SetDeadline(0);
+    End();
     return kFinished;
 }
 
@@ -261,16 +265,14 @@ std::int32_t Loan::ProcessState(std::int32_t mode) {
     const bool havePlayer = world.GetPlayer(player_, &p);
     // A loan whose player has gone ends (the daily pass frees it).
     if (!havePlayer && state_ != kEnded) {
-        state_ = kEnded;
-        SetDeadline(0);
+        End();
         return kNothingDone;
     }
 
     const StepFunction stepOf = StepOf(state_);
     if (!stepOf) {
         // A state no step leads to: the loan ends.
-        state_ = kEnded;
-        SetDeadline(0);
+        End();
         return kNothingDone;
     }
     return (this->*stepOf)(Step{world, p, mode, closed, userBorrower, userOwner});
@@ -295,8 +297,7 @@ std::int32_t Loan::StepRequest(const Step& step) {
         return code;
     }
     if (!owner_.IsClub()) {
-        state_ = kEnded;
-        SetDeadline(0);
+        End();
         return kNothingDone;
     }
     if (owner_ == borrower_ || (!userBorrower && world.CanTakeLoanPlayer(borrower_, player_) != 1)) {
@@ -309,13 +310,11 @@ std::int32_t Loan::StepRequest(const Step& step) {
         return kNothingDone;
     }
     if (userOwner && MarketClub(owner_).players <= kOwnerSquadFloor) {
-        state_ = kEnded;
-        SetDeadline(0);
+        End();
         return kNothingDone;
     }
     if (p.transferStatus & kStatusContractEnding) {
-        state_ = kEnded;
-        SetDeadline(0);
+        End();
         return kNothingDone;
     }
     state_ = kOwnerAnswer;
@@ -349,8 +348,7 @@ std::int32_t Loan::StepOwnerAnswer(const Step& step) {
         state_ = kBorrowerMeans;
         SetDeadline(kMinutesPerDay);
     } else {
-        state_ = kEnded;
-        SetDeadline(0);
+        End();
     }
     return kNothingDone;
 }
@@ -405,12 +403,10 @@ std::int32_t Loan::StepPlayerAnswer(const Step& step) {
     } else if (userOwner) {
         Post(player_, msgid::kClubAskedAboutPlayer, {player_, borrower_}, false);
         if (table) table->EndOtherLoansOfPlayer(this);
-        state_ = kEnded;
-        SetDeadline(0);
+        End();
     } else {
         if (userBorrower) Post(player_, msgid::kNotForSale, {player_, owner_}, true);
-        state_ = kEnded;
-        SetDeadline(0);
+        End();
     }
     return kNothingDone;
 }
@@ -427,23 +423,20 @@ std::int32_t Loan::StepMedical(const Step& step) {
     const TransferClubFacts borrower = MarketClub(borrower_);
     if (userBorrower && borrower.physio.IsNull()) {
         Post(player_, msgid::kNoPhysioForMedical, {player_, owner_}, false);
-        state_ = kEnded;
-        SetDeadline(0);
+        End();
         return kNothingDone;
     }
     const ObjectRef physioOrChairman = borrower.physio.IsNull() ? ChairmanOf(borrower_) : borrower.physio;
     if (p.injured) {
         if (userOwner) {
             Post(physioOrChairman, msgid::kLoanPlayerInjured, {player_, borrower_}, false);
-            state_ = kEnded;
-            SetDeadline(0);
+            End();
         } else if (userBorrower) {
             Post(physioOrChairman, msgid::kInjuredLoanPlayer, {player_}, false);
             state_ = kWaitingForUser;
             SetDeadline(kMinutesPerFortnight);
         } else {
-            state_ = kEnded;
-            SetDeadline(0);
+            End();
         }
         return kNothingDone;
     }
@@ -458,8 +451,7 @@ std::int32_t Loan::StepMedical(const Step& step) {
 }
 
 std::int32_t Loan::StepKeptFinished(const Step&) {
-    state_ = kEnded;
-    SetDeadline(0);
+    End();
     return kNothingDone;
 }
 

@@ -92,6 +92,8 @@ public:
     std::int32_t Process(std::int32_t mode);
     // The answer of a closed transfer window: a user taking part is told
     // once (message 775) and the loan waits; any other loan ends.
+    // The loan ends: its state is kEnded, with no deadline.
+    void End();
     std::int32_t WindowClosed();
     // Whether a computer owner lets a computer borrower have the player.
     bool OwnerAccepts();
