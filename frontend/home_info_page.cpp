@@ -164,7 +164,7 @@ void ShowNextMatch(const Club& club) {
     if (!g_page.nextMatch) return;
     GameWorld* world = CurrentWorld();
     const FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
-    const Fixture* fixture = fixtures ? fixtures->FindNextFixture(club.m_ref, ObjectRef(), 0, 0) : nullptr;
+    const Fixture* fixture = fixtures ? fixtures->FindClubNextMatch(club.m_ref) : nullptr;
     const Club* opponent = fixture ? refs::ToClub(fixture->GetOpponent(club.m_ref)) : nullptr;
     if (!opponent) {
         g_page.nextMatch->SetDataText("-");

@@ -291,11 +291,10 @@ bool UserManager::GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) con
     if (world->Clock().GetTarget() == now) return false;
     const CompetitionDefinition* league = FindDefinition(club->m_league);
     const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
-    // The club's league names a definition; its fixtures name the running
-    // competition of that definition, so the search is by the competition.
-    const Competition* running = club->RunningLeague(nullptr);
-    const Fixture* next =
-        fixtures && running ? fixtures->FindNextFixture(club->m_ref, running->GetRef(), 0, 0) : nullptr;
+    // The holiday ends on the eve of the club's next match in any
+    // competition (a cup or European match as much as a league one), so
+    // that no match of his is played without him.
+    const Fixture* next = fixtures ? fixtures->FindClubNextMatch(club->m_ref) : nullptr;
     PackedDate today;
     world->Clock().GetDate(today);
     if (next) {
