@@ -485,6 +485,10 @@ Fixture* FixtureSystem::FindNextFixture(ObjectRef club, ObjectRef competition, s
     return nullptr;
 }
 
+Fixture* FixtureSystem::FindClubNextMatch(ObjectRef club) const {
+    return FindNextFixture(club, ObjectRef(), 0, 0);
+}
+
 Fixture* FixtureSystem::FindPreviousFixture(ObjectRef club, ObjectRef competition,
                                             std::int32_t european) const {
     if (european == 1) {

@@ -151,6 +151,10 @@ public:
     Fixture* FindTomorrowsFixture(ObjectRef club, ObjectRef definition) const;
     Fixture* FindNextFixture(ObjectRef club, ObjectRef competition, std::int32_t european,
                              std::int32_t homeAway) const;
+    // The club's next match, in any competition or a friendly, from today
+    // on: the match home names as NEXT MATCH and on whose eve fast-forward
+    // stops. Null when it has none.
+    Fixture* FindClubNextMatch(ObjectRef club) const;
     Fixture* FindPreviousFixture(ObjectRef club, ObjectRef competition, std::int32_t european) const;
     // Fills filter.out (emptied first) with {id, 14} in id order: the count.
     std::int32_t ListFixtures(const FixtureFilter& filter) const;

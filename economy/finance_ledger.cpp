@@ -6,6 +6,7 @@
 #include "economy/contract_list.h"
 #include "economy/finance_world.h"
 #include "economy/money.h"
+#include "people/user_flags.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 
@@ -231,7 +232,7 @@ std::int32_t FinanceLedger::EndSeason(ObjectRef league) {
     lastSeasonBalance = seasonBalance;
     seasonStartCash = seasonBalance;
     flags &= ~kFlagSeason;
-    GetFinanceWorld().ChangeCurrentUserFlags(kSeasonEndUserFlagsSet, kSeasonEndUserFlagsCleared);
+    GetFinanceWorld().ChangeCurrentUserFlags(kUserFlagsSeasonEndSet, kUserFlagsSeasonEndCleared);
     return seasonBalance;
 }
 

@@ -55,10 +55,6 @@ public:
     static constexpr std::uint32_t kFlagSeason = 1u << 15;
     static constexpr std::uint32_t kLowHalf = 0xFFFFu;
 
-    // The current user's flag bits a season end sets and clears.
-    static constexpr std::uint32_t kSeasonEndUserFlagsSet = 0x4400000u;
-    static constexpr std::uint32_t kSeasonEndUserFlagsCleared = 0x2100000u;
-
     // Categories with a rule of their own.
     static constexpr std::int32_t kFeeReceived = 4;
     static constexpr std::int32_t kFeePaid = 5;

@@ -113,7 +113,7 @@ void FinanceWorld::RecordDepartedStaff(ObjectRef person) {
 
 bool FinanceWorld::UserClubFlag() const {
     const UserManager* user = CurrentUserManager();
-    return user && (user->userFlags & UserManager::kFlagClubEvents) != 0;
+    return user && (user->userFlags & kUserFlagClubEvents) != 0;
 }
 
 bool FinanceWorld::IsUserStadiumNearlyFull(std::int32_t capacity) const {

@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::int32_t kNotACoach = 10;
 constexpr std::int32_t kNotAPlayer = 3;
-constexpr std::uint32_t kUserFlagTrainingSetUp = 1u << 0;
 
 std::int32_t DismissCoach(InboxMessage* m, std::int32_t notice) {
     return NoticeAndDismiss(m, ObjectType::kCoach, notice);
@@ -59,8 +58,10 @@ std::int32_t CoachReport(InboxMessage* m) {
 std::int32_t TrainingSetUp(InboxMessage* m) {
     UserManager* user = CurrentUserManager();
     if (!m || !user) return 1;
-    user->userFlags |= kUserFlagTrainingSetUp;
-    user->schedule.AutoFill();
+    // The coach takes the training over: his planning switch on (the
+    // schedule's own flag, which the coach's context entry shows) and the
+    // week filled.
+    user->schedule.HandOverToCoach();
     return 0;
 }
 

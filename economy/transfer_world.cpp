@@ -216,7 +216,7 @@ ObjectRef TransferWorld::CurrentUserClub() const {
 
 bool TransferWorld::UserReputationFlag() const {
     const UserManager* user = CurrentUserManager();
-    return user && (user->userFlags & UserManager::kFlagEuropeanClub) != 0;
+    return user && (user->userFlags & kUserFlagEuropeanClub) != 0;
 }
 
 // The user's money for transfers is his club's balance in his books: what a

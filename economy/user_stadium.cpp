@@ -7,6 +7,7 @@
 #include "economy/finance_world.h"
 #include "economy/record_chunks.h"
 #include "inbox/inbox_message.h"
+#include "people/user_flags.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -268,7 +269,7 @@ void UserStadium::Step(std::uint32_t now) {
         case kBuilding:
             valuationDue = true;
             PostFromChairman(club, kCompleted, {static_cast<std::int32_t>(targetLevel)});
-            users.ChangeCurrentUserFlags(kCompletionUserFlags, 0);
+            users.ChangeCurrentUserFlags(kUserFlagsStadiumCompleted, 0);
             state = kAwaitingOpening;
             nextDate = OpeningDate(now, !club.IsNull());
             break;

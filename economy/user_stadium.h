@@ -64,8 +64,6 @@ public:
     static constexpr std::int32_t kOpeningNews = msgid::kNewsNewStadiumOpens;
     // The string naming a delay's reason.
     static constexpr std::uint16_t kDelayReason = 306;
-    // The user's flag bits set when the building is complete.
-    static constexpr std::uint32_t kCompletionUserFlags = 0x1008u;
 
     UserStadium() = default;
 

@@ -211,18 +211,16 @@ std::int32_t QuestHomeWhere(std::int32_t*, cFR_If*) {
 }
 
 // Why the user's holiday window is shut today (GetHolidayWindow's tests,
-// in its order): a waiting message; the club's next league match tomorrow
-// (the day fast-forward stops on) or today; else the season's matches.
+// in its order): a waiting message; the club's next match tomorrow (the day
+// fast-forward stops on) or today; else the season's matches.
 std::int32_t FastForwardRefusalReason(GameWorld& world, const UserManager& user) {
     const MessageManager& informer = world.Informer();
     if (informer.FindById(kGroundNewsMessage) > 0) return kFastForwardMessageWaits;
     if (!user.GetClubRef().IsClub() && informer.FindById(kJobOfferMessage) > 0)
         return kFastForwardJobOfferWaits;
     const Club* club = refs::ToClub(user.GetClubRef());
-    const Competition* league = club ? club->RunningLeague(nullptr) : nullptr;
     const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
-    const Fixture* next =
-        league && fixtures ? fixtures->FindNextFixture(club->m_ref, league->GetRef(), 0, 0) : nullptr;
+    const Fixture* next = club && fixtures ? fixtures->FindClubNextMatch(club->m_ref) : nullptr;
     if (next) {
         const std::uint32_t today = world.Clock().GetMinutes() / kMinutesPerDay;
         const std::uint32_t matchDay = next->KickOffMinutes() / kMinutesPerDay;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "base/dyn_array.h"
 #include "base/packed_date.h"
@@ -158,16 +159,24 @@ Club* UserClub() {
     return world ? world->Users().GetCurrentClub() : nullptr;
 }
 
+// Sets a text the page writes itself; with the flow trace on, a text that
+// comes to show another text says so, as the data fields' texts do.
+void ShowHomeText(ui::cUI_Element& element, const char* text) {
+    const char* shown = element.GetText();
+    if (!shown || std::strcmp(shown, text) != 0) ui::TraceShown(element, "text", text);
+    element.SetDataText(text);
+}
+
 // "Sat 5th Aug: Northbridge (H), Premier Division" for the club's next
 // fixture; "-" when it has none.
 void ShowNextMatch(const Club& club) {
     if (!g_page.nextMatch) return;
     GameWorld* world = CurrentWorld();
     const FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
-    const Fixture* fixture = fixtures ? fixtures->FindNextFixture(club.m_ref, ObjectRef(), 0, 0) : nullptr;
+    const Fixture* fixture = fixtures ? fixtures->FindClubNextMatch(club.m_ref) : nullptr;
     const Club* opponent = fixture ? refs::ToClub(fixture->GetOpponent(club.m_ref)) : nullptr;
     if (!opponent) {
-        g_page.nextMatch->SetDataText("-");
+        ShowHomeText(*g_page.nextMatch, "-");
         return;
     }
     char date[64] = {};
@@ -183,7 +192,7 @@ void ShowNextMatch(const Club& club) {
     } else {
         std::snprintf(text, sizeof(text), "%s: %s (%c)", date, opponent->GetName(), side);
     }
-    g_page.nextMatch->SetDataText(text);
+    ShowHomeText(*g_page.nextMatch, text);
 }
 
 // The notice says why FAST FWD did not start, or that a save was written
@@ -192,15 +201,15 @@ void ShowNotice(bool dayPassed) {
     if (!g_page.notice) return;
     const std::int32_t refusal = FastForwardRefused;
     if (refusal >= kFastForwardInSeason && refusal <= kFastForwardMatchToday) {
-        g_page.notice->SetDataText(LanguageText(kRefusalWords[refusal - 1]));
+        ShowHomeText(*g_page.notice, LanguageText(kRefusalWords[refusal - 1]));
         FastForwardRefused = kFastForwardStarted;
     } else if (SavedSlotNotice > 0) {
         char text[128];
         std::snprintf(text, sizeof(text), "%s %d.", LanguageText(kSavedWords), SavedSlotNotice);
-        g_page.notice->SetDataText(text);
+        ShowHomeText(*g_page.notice, text);
         SavedSlotNotice = 0;
     } else if (dayPassed) {
-        g_page.notice->SetDataText(" ");
+        ShowHomeText(*g_page.notice, " ");
     }
 }
 

@@ -104,7 +104,7 @@ void UserManager::SetMediaState(std::int32_t value) {
         }
         bits = 0;
     }
-    userFlags2 = (userFlags2 & ~(7u << 3)) | (bits << 3);
+    userFlags2 = WithFlagField(userFlags2, kUserFlags2Media, bits);
 }
 
 std::int32_t UserManager::RecordLeaguePosition(std::int32_t position) {

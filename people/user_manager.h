@@ -26,6 +26,7 @@
 #include "people/staff.h"
 #include "people/tactic.h"
 #include "people/training_schedule.h"
+#include "people/user_flags.h"
 
 namespace varnok {
 
@@ -95,17 +96,6 @@ public:
     // Youth candidate i is player {kYouthCandidateBase + i, 3}.
     static constexpr std::int32_t kYouthCandidateBase = 50000;
 
-    // userFlags after construction: bits 2, 3, 12-14, 16-19, 21-24, 26, 29, 30.
-    static constexpr std::uint32_t kInitialUserFlags = 0x65EF700Cu;
-    // userFlags2 after construction: match alerts on.
-    static constexpr std::uint32_t kInitialUserFlags2 = 0x40u;
-    // userFlags bit 21: the club's summer bookings and medical requests are
-    // offered (set from construction).
-    static constexpr std::uint32_t kFlagClubEvents = 1u << 21;
-    // userFlags bit 11: his club plays in a European competition (set on
-    // joining a club): the reputation that makes players readier to talk.
-    static constexpr std::uint32_t kFlagEuropeanClub = 1u << 11;
-
     // A new user: every member at its default, the human flag and person
     // flag bit 1 set, preferred tactic {1, 22}, the world's 28 tactics
     // copied, jobOfferDay drawn (one global draw; 13 without a world).
@@ -132,10 +122,12 @@ public:
     virtual void SetNames(const char* first, const char* last);
 
     // Small operations.
-    // The media counter (userFlags2 bits 3-5) takes the low three bits; 5
+    // The media counter (kUserFlags2Media) takes the low three bits; 5
     // posts message 413 from the public and stores 0.
     void SetMediaState(std::int32_t value);
-    std::int32_t MediaState() const { return static_cast<std::int32_t>((userFlags2 >> 3) & 7u); }
+    std::int32_t MediaState() const {
+        return static_cast<std::int32_t>(FlagField(userFlags2, kUserFlags2Media));
+    }
     // Writes the position into the first free history byte; the byte's
     // index, or 50 when all are used (nothing written).
     std::int32_t RecordLeaguePosition(std::int32_t position);
@@ -293,7 +285,7 @@ public:
     // 1 when the club's average home crowd (its scaled fan base when it has
     // none) is at least 90 % of the stadium capacity figure; 0 without a club.
     std::int32_t IsStadiumNearlyFull(std::int32_t capacity) const;
-    // Pre-season friendlies: the coach arranges 2-4 (userFlags bit 15) or
+    // Pre-season friendlies: the coach arranges 2-4 (kUserFlagCoachArrangesFriendlies) or
     // asks the user with message 479.
     void ArrangeFriendlies();
     void ChairmanRequestA();
@@ -351,8 +343,9 @@ public:
     std::uint8_t chairmanSeed = 0;
     std::int32_t chairmanFunds = 0;
     std::int8_t expectationCountdown = -1;
-    std::uint32_t userFlags = kInitialUserFlags;
-    std::uint32_t userFlags2 = kInitialUserFlags2;
+    // The two flag words; their bits are named in user_flags.h.
+    std::uint32_t userFlags = kUserFlagsInitial;
+    std::uint32_t userFlags2 = kUserFlags2Initial;
     ObjectRef dormantRef;
     std::int32_t dormantValue = 0;
     std::uint8_t dormantByte = 255;

@@ -49,10 +49,6 @@ constexpr std::uint32_t kExpectationLead = kMinutesPerWeek;
 constexpr std::int32_t kExpectationMatchDays = 15;
 constexpr std::int8_t kExpectationDelay = 2;
 // The job messages a new job makes obsolete.
-// userFlags bits.
-constexpr std::uint32_t kJoinCleared = (1u << 0) | (1u << 1) | (1u << 6) | (1u << 7);
-constexpr std::uint32_t kFlagHumanLeague = UserManager::kFlagEuropeanClub;
-constexpr std::uint32_t kFlagJoined = 1u << 12;
 
 bool SaveOrLoadRunning() {
     GameWorld* world = CurrentWorld();
@@ -171,7 +167,7 @@ void UserManager::JoinClub(ObjectRef ref) {
         }
     }
     // 13.-14. Fresh flags and reputation figures.
-    userFlags &= ~kJoinCleared;
+    userFlags &= ~kUserFlagsJoinCleared;
     seasonChange = 0;
     lastSeasonReputation = 0;
     monthChange = 0;
@@ -188,9 +184,9 @@ void UserManager::JoinClub(ObjectRef ref) {
         }
     }
     // 17.-18. Bit 11: the club plays in a European competition.
-    userFlags &= ~kFlagHumanLeague;
-    if (world->Definitions().IsClubInEuropeanCompetition(ref)) userFlags |= kFlagHumanLeague;
-    userFlags |= kFlagJoined;
+    userFlags &= ~kUserFlagEuropeanClub;
+    if (world->Definitions().IsClubInEuropeanCompetition(ref)) userFlags |= kUserFlagEuropeanClub;
+    userFlags |= kUserFlagClubJoined;
     chairmanFunds = club->ChairmanFunds();
     // 19.-20.
     // Every other club's offer or approach is turned down (so that club
@@ -230,7 +226,7 @@ void UserManager::LeaveClubSteps(ObjectRef ref) {
     world->Offers().RemoveByType(ObjectType::kMedicalCentre);
     world->Offers().RemoveByType(ObjectType::kTrainingCentre);
     // 7.-9.
-    userFlags &= ~((1u << 0) | kFlagHumanLeague);
+    userFlags &= ~kUserFlagsLeaveCleared;
     expectationCountdown = -1;
     for (ScoutReportSlot& slot : scoutReports) slot = ScoutReportSlot{};
     coachAssessments.fill(CoachAssessment{});

@@ -50,8 +50,6 @@ constexpr std::int32_t kWindowClosed = 908;
 constexpr std::int32_t kJobOffer = msgid::kJobOffer;
 // The board has run out of patience with the manager.
 constexpr std::int32_t kBoardOutOfPatience = msgid::kBoardOutOfPatience;
-// Cleared while the board's patience timer stands below 100.
-constexpr std::uint32_t kFlagBoardImpatient = 1u << 9;
 // A holiday is not offered while this message waits.
 constexpr std::int32_t kHolidayBlocked = 22;
 // Without a club the holiday lasts 364 days.
@@ -61,11 +59,8 @@ constexpr std::uint32_t kShortlistInterestOdds = 183;
 constexpr std::int32_t kInterestRatingMargin = 10;
 constexpr std::int32_t kInterestCountdown = 2;
 constexpr std::int32_t kYouthSquadLimit = 32;
-constexpr std::uint32_t kDismissalBits = 3u << 4;
-constexpr std::uint32_t kMonthlyCleared = (3u << 4) | (1u << 8) | (1u << 28);
-constexpr std::uint32_t kFlagReviewed = 1u << 2;
-constexpr std::uint32_t kFlagReviewCleared = 1u << 10;
-constexpr std::uint32_t kFlags2Grant = 1u << 2;
+// The chairman complains once this many dismissals are counted.
+constexpr std::uint32_t kDismissalsComplained = 2;
 
 // The leagues a job offer may come from, in draw order.
 constexpr std::array<std::int32_t, 8> kOfferLeagues{3, 4, 14, 11, 17, 8, 9, 20};
@@ -108,9 +103,9 @@ std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode)
             --expectationCountdown;
         }
     }
-    if (((userFlags & kDismissalBits) >> 4) >= 2) {
+    if (FlagField(userFlags, kUserFlagsDismissals) >= kDismissalsComplained) {
         Post(ChairmanOf(clubRef), msgid::kDismissalComplaint, {GetRef()});
-        userFlags &= ~kDismissalBits;
+        userFlags &= ~kUserFlagsDismissals;
     }
     if (clock.IsNewDay()) {
         PackedDate today;
@@ -134,10 +129,10 @@ std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode)
     }
     if (clock.IsNewWeek() && club) schedule.WeeklyReview();
     if (clock.IsNewMonth()) {
-        userFlags &= ~kMonthlyCleared;
+        userFlags &= ~kUserFlagsMonthlyCleared;
         // One youth candidate is renewed each month.
         RenewYouthCandidate(static_cast<std::int32_t>(NextGlobalRandom() % kYouthCandidates));
-        userFlags2 &= ~kFlags2Grant;
+        userFlags2 &= ~kUserFlags2MonthlyCleared;
     }
     return Manager::DailyUpdate(clock, mode);
 }
@@ -153,7 +148,7 @@ void UserManager::BoardPatience(ObjectRef clubRef) {
     if (world->Timers().GetEntryUnchecked(at).value >= TimerTable::kRefusalValue) {
         Post(chairman, kBoardOutOfPatience, {});
     } else {
-        userFlags &= ~kFlagBoardImpatient;
+        userFlags &= ~kUserFlagBoardImpatient;
     }
 }
 
@@ -256,10 +251,10 @@ void UserManager::JobOffer(const GameClock& clock) {
 
 void UserManager::SeasonReview() {
     Manager::SeasonReview();
-    userFlags |= kFlagReviewed;
+    userFlags |= kUserFlagSeasonReviewed;
     // A new season brings five new youth candidates.
     RegenerateAllYouthCandidates();
-    userFlags &= ~kFlagReviewCleared;
+    userFlags &= ~kUserFlagSpare10;
     positionHistory.fill(0);
     if (const Club* club = refs::ToClub(GetClubRef())) chairmanFunds = club->ChairmanFunds();
 }
@@ -296,11 +291,10 @@ bool UserManager::GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) con
     if (world->Clock().GetTarget() == now) return false;
     const CompetitionDefinition* league = FindDefinition(club->m_league);
     const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
-    // The club's league names a definition; its fixtures name the running
-    // competition of that definition, so the search is by the competition.
-    const Competition* running = club->RunningLeague(nullptr);
-    const Fixture* next =
-        fixtures && running ? fixtures->FindNextFixture(club->m_ref, running->GetRef(), 0, 0) : nullptr;
+    // The holiday ends on the eve of the club's next match in any
+    // competition (a cup or European match as much as a league one), so
+    // that no match of his is played without him.
+    const Fixture* next = fixtures ? fixtures->FindClubNextMatch(club->m_ref) : nullptr;
     PackedDate today;
     world->Clock().GetDate(today);
     if (next) {

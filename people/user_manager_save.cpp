@@ -2,6 +2,7 @@
 // written and read one by one, little-endian, at fixed offsets; the flag
 // bits that have no field of their own travel in three packed words.
 
+#include <bit>
 #include <cstring>
 
 #include "base/byte_io.h"
@@ -22,16 +23,95 @@ constexpr std::uint32_t Place(std::uint32_t value, unsigned at, unsigned width) 
     return (value & ((1u << width) - 1u)) << at;
 }
 
-// Word 1: dormant codes 1, 2, 7, 3, 4, 5, 6; medical request; userFlags bits
-// 2, 3, 26, 12; club-shop request.
+// Where a flag bit or field travels in a packed word: the word it belongs
+// to (userFlags or userFlags2), its mask there and its first bit in the
+// packed word.
+struct PackedFlag {
+    std::uint32_t UserManager::*word;
+    std::uint32_t mask;
+    unsigned at;
+};
+
+constexpr PackedFlag kWord1Flags[] = {
+    {&UserManager::userFlags, kUserFlagSeasonReviewed, 24},
+    {&UserManager::userFlags, kUserFlagStadiumCompleted, 25},
+    {&UserManager::userFlags, kUserFlagSpare26, 26},
+    {&UserManager::userFlags, kUserFlagClubJoined, 27},
+};
+
+constexpr PackedFlag kWord2Flags[] = {
+    {&UserManager::userFlags, kUserFlagsDismissals, 3},
+    {&UserManager::userFlags, kUserFlagSpare6, 5},
+    {&UserManager::userFlags, kUserFlagSpare8, 6},
+    {&UserManager::userFlags, kUserFlagBoardImpatient, 7},
+    {&UserManager::userFlags, kUserFlagSpare10, 8},
+    {&UserManager::userFlags, kUserFlagEuropeanClub, 9},
+    {&UserManager::userFlags, kUserFlagSpare13, 10},
+    {&UserManager::userFlags, kUserFlagSpare14, 11},
+    {&UserManager::userFlags, kUserFlagCoachArrangesFriendlies, 12},
+    {&UserManager::userFlags, kUserFlagSpare16, 13},
+    {&UserManager::userFlags, kUserFlagSpare17, 14},
+    {&UserManager::userFlags, kUserFlagSpare18, 15},
+    {&UserManager::userFlags, kUserFlagSpare19, 16},
+    {&UserManager::userFlags, kUserFlagClubEvents, 17},
+    {&UserManager::userFlags, kUserFlagSpare22, 18},
+    {&UserManager::userFlags, kUserFlagSpare20, 19},
+    {&UserManager::userFlags, kUserFlagSpare23, 20},
+    {&UserManager::userFlags, kUserFlagSpare24, 21},
+    {&UserManager::userFlags, kUserFlagSpare25, 22},
+    {&UserManager::userFlags, kUserFlagBoardAppealed, 23},
+    {&UserManager::userFlags, kUserFlagsMatchDisplay, 24},
+    {&UserManager::userFlags2, kUserFlags2GameSpeed, 26},
+    {&UserManager::userFlags2, kUserFlag2ChairmanGrant, 28},
+    {&UserManager::userFlags2, kUserFlags2Media, 29},
+};
+
+// Packed word 3: the two options-dialog switches.
+constexpr PackedFlag kWord3Flags[] = {
+    {&UserManager::userFlags2, kUserFlag2MatchAlerts, 0},
+    {&UserManager::userFlags2, kUserFlag2BallCamera, 1},
+};
+
+// The bits of `word` that the packed words carry.
+template <std::size_t N>
+constexpr std::uint32_t PackedBits(const PackedFlag (&flags)[N], std::uint32_t UserManager::*word) {
+    std::uint32_t bits = 0;
+    for (const PackedFlag& f : flags)
+        if (f.word == word) bits |= f.mask;
+    return bits;
+}
+
+// Every bit of the first word is saved (bits 0 and 1 in bytes of their own)
+// but the three that are not; the second word's byte is saved whole.
+static_assert((PackedBits(kWord1Flags, &UserManager::userFlags) |
+               PackedBits(kWord2Flags, &UserManager::userFlags) | kUserFlagSpare0 | kUserFlagSpare1) ==
+              ~kUserFlagsNotSaved);
+static_assert((PackedBits(kWord2Flags, &UserManager::userFlags2) |
+               PackedBits(kWord3Flags, &UserManager::userFlags2)) == 0xFFu);
+
+template <std::size_t N>
+std::uint32_t PackFlags(const UserManager& u, const PackedFlag (&flags)[N]) {
+    std::uint32_t packed = 0;
+    for (const PackedFlag& f : flags) packed |= FlagField(u.*f.word, f.mask) << f.at;
+    return packed;
+}
+
+template <std::size_t N>
+void UnpackFlags(UserManager& u, const PackedFlag (&flags)[N], std::uint32_t packed) {
+    for (const PackedFlag& f : flags) {
+        const unsigned width = static_cast<unsigned>(std::popcount(f.mask));
+        u.*f.word = WithFlagField(u.*f.word, f.mask, Bits(packed, f.at, width));
+    }
+}
+
+// Word 1: dormant codes 1, 2, 7, 3, 4, 5, 6; medical request; four flag
+// bits; club-shop request.
 std::uint32_t PackWord1(const UserManager& u) {
     const auto& c = u.dormantCodes;
     const auto code = [&](std::size_t i) { return static_cast<std::uint32_t>(c[i]); };
     return Place(code(0), 0, 3) | Place(code(1), 3, 3) | Place(code(6), 6, 3) | Place(code(2), 9, 3) |
            Place(code(3), 12, 3) | Place(code(4), 15, 3) | Place(code(5), 18, 3) |
-           Place(static_cast<std::uint32_t>(u.facilityRequests[0]), 21, 3) |
-           Place(Bits(u.userFlags, 2, 1), 24, 1) | Place(Bits(u.userFlags, 3, 1), 25, 1) |
-           Place(Bits(u.userFlags, 26, 1), 26, 1) | Place(Bits(u.userFlags, 12, 1), 27, 1) |
+           Place(static_cast<std::uint32_t>(u.facilityRequests[0]), 21, 3) | PackFlags(u, kWord1Flags) |
            Place(static_cast<std::uint32_t>(u.facilityRequests[1]), 28, 3);
 }
 
@@ -46,36 +126,28 @@ void UnpackWord1(UserManager& u, std::uint32_t w) {
     c[5] = static_cast<std::int32_t>(Bits(w, 18, 3));
     u.facilityRequests[0] = static_cast<std::int32_t>(Bits(w, 21, 3));
     u.facilityRequests[1] = static_cast<std::int32_t>(Bits(w, 28, 3));
-    u.userFlags = (u.userFlags & ~((1u << 2) | (1u << 3) | (1u << 26) | (1u << 12))) |
-                  Place(Bits(w, 24, 1), 2, 1) | Place(Bits(w, 25, 1), 3, 1) | Place(Bits(w, 26, 1), 26, 1) |
-                  Place(Bits(w, 27, 1), 12, 1);
+    UnpackFlags(u, kWord1Flags, w);
 }
 
-// Word 2: training-centre request; userFlags bits 4-5, 6, 8-11, 13-19, 21-22,
-// 20, 23-25, 28, 29-30; userFlags2 bits 0-1, 2, 3-5.
+// Word 2: training-centre request; the other saved flag bits and fields.
 std::uint32_t PackWord2(const UserManager& u) {
-    const std::uint32_t f = u.userFlags;
-    const std::uint32_t g = u.userFlags2;
-    return Place(static_cast<std::uint32_t>(u.facilityRequests[2]), 0, 3) | Place(Bits(f, 4, 2), 3, 2) |
-           Place(Bits(f, 6, 1), 5, 1) | Place(Bits(f, 8, 4), 6, 4) | Place(Bits(f, 13, 7), 10, 7) |
-           Place(Bits(f, 21, 2), 17, 2) | Place(Bits(f, 20, 1), 19, 1) | Place(Bits(f, 23, 3), 20, 3) |
-           Place(Bits(f, 28, 1), 23, 1) | Place(Bits(f, 29, 2), 24, 2) | Place(Bits(g, 0, 2), 26, 2) |
-           Place(Bits(g, 2, 1), 28, 1) | Place(Bits(g, 3, 3), 29, 3);
+    return Place(static_cast<std::uint32_t>(u.facilityRequests[2]), 0, 3) | PackFlags(u, kWord2Flags);
 }
-
-// The userFlags bits word 2 carries.
-constexpr std::uint32_t kWord2UserFlags = (3u << 4) | (1u << 6) | (0xFu << 8) | (0x7Fu << 13) | (3u << 21) |
-                                          (1u << 20) | (7u << 23) | (1u << 28) | (3u << 29);
 
 void UnpackWord2(UserManager& u, std::uint32_t w) {
     u.facilityRequests[2] = static_cast<std::int32_t>(Bits(w, 0, 3));
-    u.userFlags = (u.userFlags & ~kWord2UserFlags) | Place(Bits(w, 3, 2), 4, 2) | Place(Bits(w, 5, 1), 6, 1) |
-                  Place(Bits(w, 6, 4), 8, 4) | Place(Bits(w, 10, 7), 13, 7) | Place(Bits(w, 17, 2), 21, 2) |
-                  Place(Bits(w, 19, 1), 20, 1) | Place(Bits(w, 20, 3), 23, 3) | Place(Bits(w, 23, 1), 28, 1) |
-                  Place(Bits(w, 24, 2), 29, 2);
-    u.userFlags2 = (u.userFlags2 & ~0x3Fu) | Place(Bits(w, 26, 2), 0, 2) | Place(Bits(w, 28, 1), 2, 1) |
-                   Place(Bits(w, 29, 3), 3, 3);
+    UnpackFlags(u, kWord2Flags, w);
 }
+
+// The flag bits the checksum counts one by one (each 0 or 1); it adds the
+// fields as numbers.
+constexpr std::uint32_t kChecksumUserFlagBits =
+    kUserFlagBoardAppealed | kUserFlagSpare26 | kUserFlagSpare25 | kUserFlagSpare24 | kUserFlagSpare23 |
+    kUserFlagSpare22 | kUserFlagClubEvents | kUserFlagSpare20 | kUserFlagSpare19 | kUserFlagSpare18 |
+    kUserFlagSpare17 | kUserFlagSpare16 | kUserFlagCoachArrangesFriendlies | kUserFlagSpare14 |
+    kUserFlagSpare13 | kUserFlagClubJoined | kUserFlagSpare10 | kUserFlagStadiumCompleted |
+    kUserFlagSeasonReviewed | kUserFlagSpare1 | kUserFlagSpare0;
+constexpr std::uint32_t kChecksumUserFlag2Bits = kUserFlag2MatchAlerts | kUserFlag2BallCamera;
 
 void WriteName(ByteWriter& out, const char (&name)[UserManager::kNameSize]) {
     std::size_t length = strnlen(name, UserManager::kNameSize - 1);
@@ -144,13 +216,13 @@ void UserManager::WriteSaveRecord(ByteWriter& out) const {
     out.zeros(8);
     out.i32(careerEarnings);
     out.i8(expectationCountdown);
-    out.u8(static_cast<std::uint8_t>(userFlags & 1u));
-    out.u8(static_cast<std::uint8_t>((userFlags >> 1) & 1u));
+    out.u8(static_cast<std::uint8_t>(FlagField(userFlags, kUserFlagSpare0)));
+    out.u8(static_cast<std::uint8_t>(FlagField(userFlags, kUserFlagSpare1)));
     out.u8(chairmanSeed);
     out.i32(chairmanFunds);
     out.u32(PackWord1(*this));
     out.u32(PackWord2(*this));
-    out.u32(Bits(userFlags2, 6, 1) | (Bits(userFlags2, 7, 1) << 1));
+    out.u32(PackFlags(*this, kWord3Flags));
     dormantRef.WriteSlot(out);
     out.i32(dormantValue);
     out.u8(dormantByte);
@@ -223,14 +295,15 @@ bool UserManager::ReadSaveRecord(ByteReader& in) {
     expectationCountdown = in.i8();
     const std::uint8_t bit0 = in.u8();
     const std::uint8_t bit1 = in.u8();
-    userFlags = (userFlags & ~3u) | (bit0 & 1u) | ((bit1 & 1u) << 1);
+    userFlags = WithFlagField(WithFlagField(userFlags, kUserFlagSpare0, bit0), kUserFlagSpare1, bit1);
     chairmanSeed = in.u8();
     chairmanFunds = in.i32();
     UnpackWord1(*this, in.u32());
     UnpackWord2(*this, in.u32());
-    const std::uint32_t word3 = in.u32();
-    userFlags2 = (userFlags2 & ~0xC0u) | Place(Bits(word3, 0, 1), 6, 1) | Place(Bits(word3, 1, 1), 7, 1);
-    userFlags &= ~(1u << 7);
+    UnpackFlags(*this, kWord3Flags, in.u32());
+    // Of the bits the record does not carry, the one the join clears is
+    // cleared by every load too; the others keep their value.
+    userFlags &= ~kUserFlagSpare7;
     dormantRef = ObjectRef::ReadSlot(in);
     dormantValue = in.i32();
     dormantByte = in.u8();
@@ -299,12 +372,8 @@ std::uint32_t UserManager::Checksum() const {
     for (std::uint8_t position : positionHistory) {
         sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(position)));
     }
-    for (unsigned bit :
-         {28u, 26u, 25u, 24u, 23u, 22u, 21u, 20u, 19u, 18u, 17u, 16u, 15u, 14u, 13u, 12u, 10u}) {
-        sum += Bits(userFlags, bit, 1);
-    }
-    sum += Bits(userFlags, 4, 2);
-    for (unsigned bit : {3u, 2u, 1u, 0u}) sum += Bits(userFlags, bit, 1);
+    sum += static_cast<std::uint32_t>(std::popcount(userFlags & kChecksumUserFlagBits));
+    sum += FlagField(userFlags, kUserFlagsDismissals);
     sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(expectationCountdown));
     for (std::int32_t code : dormantCodes) sum += static_cast<std::uint32_t>(code);
     sum += static_cast<std::uint32_t>(chairmanFunds);
@@ -320,7 +389,8 @@ std::uint32_t UserManager::Checksum() const {
     for (const ObjectRef& ref : penaltyOrder) sum += RefWord(ref);
     sum += recordPurchase.Checksum();
     sum += recordSale.Checksum();
-    sum += Bits(userFlags2, 6, 1) + Bits(userFlags2, 7, 1) + Bits(userFlags, 29, 2) + Bits(userFlags2, 0, 2);
+    sum += static_cast<std::uint32_t>(std::popcount(userFlags2 & kChecksumUserFlag2Bits)) +
+           FlagField(userFlags, kUserFlagsMatchDisplay) + FlagField(userFlags2, kUserFlags2GameSpeed);
     return sum;
 }
 

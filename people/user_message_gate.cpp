@@ -16,6 +16,7 @@
 #include "people/club_roster.h"
 #include "people/player.h"
 #include "people/staff.h"
+#include "people/transfer_status.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -24,9 +25,7 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint16_t kContractRunningOut = 2048;
 constexpr std::uint32_t kWindowClosed = 1;
-constexpr std::uint32_t kFlagBoardAppealed = 1u << 28;
 
 // The answers of a rule: blocked, allowed, or on to the generic check.
 enum class Rule { kBlocked, kAllowed, kGeneric };
@@ -75,7 +74,7 @@ Rule LoanEnquiry(const GameWorld& world, const Club& club, ObjectRef subject) {
     if (!player) return Rule::kAllowed;
     const ObjectRef owner = player->StoredClubRef();
     if (!owner.IsClub() || ClubWindowClosed(owner) ||
-        (player->GetTransferStatus() & kContractRunningOut) != 0) {
+        (player->GetTransferStatus() & kStatusContractEnding) != 0) {
         return Rule::kBlocked;
     }
     return Rule::kAllowed;
@@ -97,7 +96,7 @@ Rule TransferEnquiry(const GameWorld& world, const Club& club, ObjectRef subject
     if (!freeTransfer) return Rule::kAllowed;
     const Player* player = refs::ToPlayer(subject);
     if (!player) return Rule::kAllowed;
-    if ((player->GetTransferStatus() & kContractRunningOut) == 0) return Rule::kBlocked;
+    if ((player->GetTransferStatus() & kStatusContractEnding) == 0) return Rule::kBlocked;
     if (player->GetLoanMarker() != 0) return Rule::kBlocked;
     return Rule::kAllowed;
 }
@@ -191,7 +190,7 @@ std::int32_t UserManager::IsMessageBlocked(ObjectRef subject, std::int32_t id,
             relate(kRelated1012);
             break;
         case 2268:
-            rule = Blocked((userFlags & kFlagBoardAppealed) != 0);
+            rule = Blocked((userFlags & kUserFlagBoardAppealed) != 0);
             relate(kRelated2268);
             break;
         default:

@@ -35,10 +35,6 @@ namespace {
 constexpr std::int32_t kSeveranceCategory = 27;
 // A dismissal counts against the user only after this long at the club.
 constexpr std::uint32_t kSettledAtClub = kMinutesPerMonth;
-constexpr std::uint32_t kDismissalShift = 4;
-constexpr std::uint32_t kDismissalMask = 3u << kDismissalShift;
-constexpr std::uint32_t kFlagCoachArrangesFriendlies = 1u << 15;
-constexpr std::uint32_t kFlagBoardAppealed = 1u << 28;
 
 // Messages.
 constexpr std::int32_t kScoutBusyIds[] = {372, 380, 377};
@@ -207,8 +203,9 @@ std::int32_t UserManager::DismissStaff(ObjectRef person) {
         const std::uint32_t arrived = roster->managerArrivedAt;
         roster->RemoveMember(person);
         if (severance != 0 && Now() - arrived > kSettledAtClub) {
-            const std::uint32_t count = ((userFlags & kDismissalMask) >> kDismissalShift) + 1u;
-            userFlags = (userFlags & ~kDismissalMask) | ((count << kDismissalShift) & kDismissalMask);
+            // The count wraps within its field.
+            const std::uint32_t count = FlagField(userFlags, kUserFlagsDismissals) + 1u;
+            userFlags = WithFlagField(userFlags, kUserFlagsDismissals, count);
         }
     }
     return 1;
@@ -363,7 +360,7 @@ void UserManager::ArrangeFriendlies() {
     const Coach* coach = roster->GetFirstTeamCoach();
     if (!coach) coach = roster->GetBestCoach();
     if (!coach) return;
-    if ((userFlags & kFlagCoachArrangesFriendlies) != 0) {
+    if ((userFlags & kUserFlagCoachArrangesFriendlies) != 0) {
         coach->ArrangeFriendlyMatches(static_cast<std::int32_t>(NextGlobalRandom() % kFriendlySpread) +
                                       kFewestFriendlies);
         return;
@@ -404,7 +401,7 @@ void UserManager::AppealToBoard() {
         Post(chairman, msgid::kAppealBacked, {});
         reputation += kAppealReputation;
     }
-    userFlags |= kFlagBoardAppealed;
+    userFlags |= kUserFlagBoardAppealed;
 }
 
 }  // namespace varnok

@@ -65,14 +65,16 @@ void Dlg_OptionsMenu::Refresh() {
     for (std::int32_t id : kCheckIds) model_.Enable(id, user != nullptr);
     if (!user) return;
 
-    const std::uint32_t type = (user->userFlags & kUserMatchTypeMask) >> kUserMatchTypeShift;
+    const std::uint32_t type = FlagField(user->userFlags, kUserFlagsMatchDisplay);
     model_.SetCheck(kTypeBoxes[type], true);
     if (type == 3) {
         for (std::int32_t id = 1053; id <= 1056; ++id) model_.Enable(id, false);
     }
-    model_.SetCheck(1053 + static_cast<std::int32_t>(user->userFlags2 & kUserSpeedMask), true);
-    model_.SetCheck((user->userFlags2 & kUserAlertsOn) ? kOptionsAlertsOn : kOptionsAlertsOff, true);
-    model_.SetCheck((user->userFlags2 & kUserBallCamera) ? kOptionsCameraBall : kOptionsCameraPitch, true);
+    model_.SetCheck(1053 + static_cast<std::int32_t>(FlagField(user->userFlags2, kUserFlags2GameSpeed)),
+                    true);
+    model_.SetCheck((user->userFlags2 & kUserFlag2MatchAlerts) ? kOptionsAlertsOn : kOptionsAlertsOff, true);
+    model_.SetCheck((user->userFlags2 & kUserFlag2BallCamera) ? kOptionsCameraBall : kOptionsCameraPitch,
+                    true);
 }
 
 void Dlg_OptionsMenu::OnCommand(std::int32_t id) {
@@ -103,19 +105,20 @@ void Dlg_OptionsMenu::OnCommand(std::int32_t id) {
         case 1054:
         case 1055:
         case 1056:
-            user->userFlags2 = (user->userFlags2 & ~kUserSpeedMask) | static_cast<std::uint32_t>(id - 1053);
+            user->userFlags2 =
+                WithFlagField(user->userFlags2, kUserFlags2GameSpeed, static_cast<std::uint32_t>(id - 1053));
             break;
         case kOptionsAlertsOn:
-            user->userFlags2 |= kUserAlertsOn;
+            user->userFlags2 |= kUserFlag2MatchAlerts;
             break;
         case kOptionsAlertsOff:
-            user->userFlags2 &= ~kUserAlertsOn;
+            user->userFlags2 &= ~kUserFlag2MatchAlerts;
             break;
         case kOptionsCameraPitch:
-            user->userFlags2 &= ~kUserBallCamera;
+            user->userFlags2 &= ~kUserFlag2BallCamera;
             break;
         case kOptionsCameraBall:
-            user->userFlags2 |= kUserBallCamera;
+            user->userFlags2 |= kUserFlag2BallCamera;
             break;
         default:
             break;

@@ -28,12 +28,6 @@ inline constexpr std::int32_t kOptionsAlertsOff = 1058;
 inline constexpr std::int32_t kOptionsCameraPitch = 1059;
 inline constexpr std::int32_t kOptionsCameraBall = 1060;
 
-inline constexpr std::uint32_t kUserMatchTypeShift = 29;
-inline constexpr std::uint32_t kUserMatchTypeMask = 3u << kUserMatchTypeShift;
-inline constexpr std::uint32_t kUserSpeedMask = 3u;
-inline constexpr std::uint32_t kUserAlertsOn = 0x40u;
-inline constexpr std::uint32_t kUserBallCamera = 0x80u;
-
 class Dlg_OptionsMenu : public platform::CDialog {
 public:
     // `sound` is the UI's sound manager (null: the volume shows 0 and

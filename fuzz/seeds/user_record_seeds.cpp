@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     UserManager employed;
     std::snprintf(employed.firstName, sizeof(employed.firstName), "Ann");
     std::snprintf(employed.surname, sizeof(employed.surname), "Lee");
-    employed.userFlags |= 1u << 11 | 1u << 15 | 1u << 21;
-    employed.userFlags2 |= 1u << 6;
+    employed.userFlags |= kUserFlagEuropeanClub | kUserFlagCoachArrangesFriendlies | kUserFlagClubEvents;
+    employed.userFlags2 |= kUserFlag2MatchAlerts;
     employed.jobsTaken = 3;
     employed.careerEarnings = 1250000;
     employed.chairmanSeed = 247;

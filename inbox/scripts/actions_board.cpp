@@ -31,7 +31,6 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kChairmanPays = 49;
-constexpr std::uint32_t kUserFlags2ChairmanAsked = 1u << 2;
 
 // 1 + the number of band limits the value exceeds.
 template <std::size_t N>
@@ -186,7 +185,7 @@ std::int32_t Run120(ScriptPlayer& p) {
         case 62:
             amount = static_cast<std::int64_t>(funds / 100) *
                      (20 + static_cast<std::int32_t>(NextGlobalRandom() % 6u));
-            user->userFlags2 |= kUserFlags2ChairmanAsked;
+            user->userFlags2 |= kUserFlag2ChairmanGrant;
             break;
         case 59:
             amount = funds / 20;

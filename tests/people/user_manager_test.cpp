@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -215,6 +216,99 @@ TEST(UserSaveRecord, FlagBitsLandInTheirPackedWordBits) {
     ByteReader in(bytes.data(), bytes.size());
     ASSERT_TRUE(back.ReadSaveRecord(in));
     EXPECT_EQ(back.userFlags & (0x3u | 1u << 7), 0x3u);
+}
+
+// Every name of user_flags.h: a bit or a field of the first word or of the
+// second.
+struct NamedFlag {
+    const char* name;
+    bool second;
+    std::uint32_t mask;
+};
+const NamedFlag kNamedFlags[] = {
+    {"kUserFlagSpare0", false, kUserFlagSpare0},
+    {"kUserFlagSpare1", false, kUserFlagSpare1},
+    {"kUserFlagSeasonReviewed", false, kUserFlagSeasonReviewed},
+    {"kUserFlagStadiumCompleted", false, kUserFlagStadiumCompleted},
+    {"kUserFlagsDismissals", false, kUserFlagsDismissals},
+    {"kUserFlagSpare6", false, kUserFlagSpare6},
+    {"kUserFlagSpare7", false, kUserFlagSpare7},
+    {"kUserFlagSpare8", false, kUserFlagSpare8},
+    {"kUserFlagBoardImpatient", false, kUserFlagBoardImpatient},
+    {"kUserFlagSpare10", false, kUserFlagSpare10},
+    {"kUserFlagEuropeanClub", false, kUserFlagEuropeanClub},
+    {"kUserFlagClubJoined", false, kUserFlagClubJoined},
+    {"kUserFlagSpare13", false, kUserFlagSpare13},
+    {"kUserFlagSpare14", false, kUserFlagSpare14},
+    {"kUserFlagCoachArrangesFriendlies", false, kUserFlagCoachArrangesFriendlies},
+    {"kUserFlagSpare16", false, kUserFlagSpare16},
+    {"kUserFlagSpare17", false, kUserFlagSpare17},
+    {"kUserFlagSpare18", false, kUserFlagSpare18},
+    {"kUserFlagSpare19", false, kUserFlagSpare19},
+    {"kUserFlagSpare20", false, kUserFlagSpare20},
+    {"kUserFlagClubEvents", false, kUserFlagClubEvents},
+    {"kUserFlagSpare22", false, kUserFlagSpare22},
+    {"kUserFlagSpare23", false, kUserFlagSpare23},
+    {"kUserFlagSpare24", false, kUserFlagSpare24},
+    {"kUserFlagSpare25", false, kUserFlagSpare25},
+    {"kUserFlagSpare26", false, kUserFlagSpare26},
+    {"kUserFlagSpare27", false, kUserFlagSpare27},
+    {"kUserFlagBoardAppealed", false, kUserFlagBoardAppealed},
+    {"kUserFlagsMatchDisplay", false, kUserFlagsMatchDisplay},
+    {"kUserFlagSpare31", false, kUserFlagSpare31},
+    {"kUserFlags2GameSpeed", true, kUserFlags2GameSpeed},
+    {"kUserFlag2ChairmanGrant", true, kUserFlag2ChairmanGrant},
+    {"kUserFlags2Media", true, kUserFlags2Media},
+    {"kUserFlag2MatchAlerts", true, kUserFlag2MatchAlerts},
+    {"kUserFlag2BallCamera", true, kUserFlag2BallCamera},
+};
+
+// One name per bit: the names of a word never share a bit, each is one run
+// of adjacent bits, and together they cover the whole first word and the
+// second word's low byte (the only part it uses); the groups the rules act
+// on are made of named bits of their word only.
+TEST(UserFlags, EachBitOfBothWordsHasExactlyOneName) {
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    for (const NamedFlag& flag : kNamedFlags) {
+        SCOPED_TRACE(flag.name);
+        ASSERT_NE(flag.mask, 0u);
+        const std::uint32_t run = flag.mask >> std::countr_zero(flag.mask);
+        EXPECT_EQ(run & (run + 1u), 0u) << "not one run of bits";
+        std::uint32_t& word = flag.second ? second : first;
+        EXPECT_EQ(word & flag.mask, 0u) << "a bit named twice";
+        word |= flag.mask;
+    }
+    EXPECT_EQ(first, 0xFFFFFFFFu);
+    EXPECT_EQ(second, 0xFFu);
+    for (std::uint32_t group :
+         {kUserFlagsJoinCleared, kUserFlagsLeaveCleared, kUserFlagsMonthlyCleared, kUserFlagsSeasonEndSet,
+          kUserFlagsSeasonEndCleared, kUserFlagsStadiumCompleted, kUserFlagsNotSaved, kUserFlagsInitial}) {
+        EXPECT_NE(group, 0u);
+    }
+    EXPECT_EQ(kUserFlags2MonthlyCleared & ~0xFFu, 0u);
+    EXPECT_EQ(kUserFlags2Initial & ~0xFFu, 0u);
+}
+
+// Each named bit or field, all its bits set and every other bit of both
+// words clear, comes back from the save record alone; the three the record
+// does not carry come back clear (a fresh user holds none of them).
+TEST(UserSaveRecord, EveryNamedFlagButTheUnsavedComesBack) {
+    for (const NamedFlag& flag : kNamedFlags) {
+        SCOPED_TRACE(flag.name);
+        UserManager user;
+        user.userFlags = flag.second ? 0u : flag.mask;
+        user.userFlags2 = flag.second ? flag.mask : 0u;
+        const std::vector<std::uint8_t> bytes = Record(user);
+        UserManager back;
+        back.userFlags = 0;
+        back.userFlags2 = 0;
+        ByteReader in(bytes.data(), bytes.size());
+        ASSERT_TRUE(back.ReadSaveRecord(in));
+        const bool saved = flag.second || (flag.mask & kUserFlagsNotSaved) == 0;
+        EXPECT_EQ(back.userFlags, saved ? user.userFlags : 0u);
+        EXPECT_EQ(back.userFlags2, user.userFlags2);
+    }
 }
 
 TEST(UserSaveRecord, DormantCodesAndRequestsArePackedThreeBitsEach) {

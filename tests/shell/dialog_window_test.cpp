@@ -143,7 +143,7 @@ TEST_F(DialogWindowTest, OptionsRunInTheirOwnWindowAndFollowClicksAndTheDraggedS
     EXPECT_EQ(platform::DoModal(dialog), 1);
     EXPECT_EQ(g_backendSeen, "null");
     EXPECT_EQ(sound.GetSfxVolume(), 255);
-    EXPECT_EQ(user->userFlags2 & shell::kUserBallCamera, shell::kUserBallCamera);
+    EXPECT_EQ(user->userFlags2 & kUserFlag2BallCamera, kUserFlag2BallCamera);
     EXPECT_TRUE(dialog.Model().Checked(shell::kOptionsCameraBall));
     EXPECT_FALSE(dialog.Model().Checked(shell::kOptionsCameraPitch));
 }

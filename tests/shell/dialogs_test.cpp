@@ -78,8 +78,7 @@ protected:
         ASSERT_NE(user_, nullptr);
     }
     void StoreMatchType(std::uint32_t type) {
-        user_->userFlags =
-            (user_->userFlags & ~shell::kUserMatchTypeMask) | (type << shell::kUserMatchTypeShift);
+        user_->userFlags = WithFlagField(user_->userFlags, kUserFlagsMatchDisplay, type);
     }
     UserManager* user_ = nullptr;
 };

@@ -1007,5 +1007,24 @@ TEST_F(UserStaffTest, AssignCopiesTheWholePlayer) {
     EXPECT_EQ(&to.Assign(to), &to);
 }
 
+// The yes-answer to the coach's offer to set up the training (message 994)
+// hands the training to him: the schedule's own planning switch goes on
+// again after the user had taken the planning himself, which the coach's
+// context entry shows; the user's flag words are not touched.
+TEST_F(UserStaffTest, TheTrainingOfferAnsweredYesHandsThePlanningToTheCoach) {
+    user_->schedule.ToggleCoachPlanning();
+    ASSERT_FALSE(user_->schedule.CoachPlans());
+    const std::uint32_t flags = user_->userFlags;
+    const std::uint32_t flags2 = user_->userFlags2;
+    InboxMessage* offer = Plant(994, kChairman);
+    ASSERT_NE(offer, nullptr);
+    const MessageDefinition* definition = Informer().GetDefinition(994);
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->CallFirstHandler(offer), 0);
+    EXPECT_TRUE(user_->schedule.CoachPlans());
+    EXPECT_EQ(user_->userFlags, flags);
+    EXPECT_EQ(user_->userFlags2, flags2);
+}
+
 }  // namespace
 }  // namespace varnok::test
