@@ -51,15 +51,6 @@ Loan* LoanOf(const InboxMessage* m) {
     return m ? script::LiveLoan(m->secondRef) : nullptr;
 }
 
-void DueNow(TransferRecord& bid, std::uint32_t state) {
-    bid.SetState(state);
-    bid.SetDeadline(0);
-}
-void DueNow(Loan& loan, std::uint32_t state) {
-    loan.SetState(state);
-    loan.SetDeadline(0);
-}
-
 Player* SubjectPlayer(const InboxMessage* m) {
     return m && m->subject.type == ObjectType::kPlayer ? refs::ToPlayer(m->subject) : nullptr;
 }
@@ -193,7 +184,7 @@ namespace responses {
 std::int32_t BidOff(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     return 0;
 }
 
@@ -201,7 +192,7 @@ std::int32_t BidOff(InboxMessage* m) {
 std::int32_t BidOffWithTalkFlags(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     Player* player = refs::ToPlayer(bid->GetPlayer());
     if (!player) return 3;
     player->MarkTalksTurnedDown();
@@ -212,7 +203,7 @@ std::int32_t CompleteBid(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     GameWorld* world = CurrentWorld();
     if (!bid || !world) return 1;
-    DueNow(*bid, TransferRecord::kCompletion);
+    script::DueNow(*bid, TransferRecord::kCompletion);
     if (bid->Process(true) == TransferRecord::kProcessFinished) world->Transfers().CloseRecord(bid);
     return 0;
 }
@@ -220,7 +211,7 @@ std::int32_t CompleteBid(InboxMessage* m) {
 std::int32_t RefuseBidWithNotice(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     if (InboxMessage* notice = Post(NoEntity(1), msgid::kNewsBid, {bid->GetOwnRef()}))
         notice->secondRef = bid->GetOwnRef();
     return 0;
@@ -229,7 +220,7 @@ std::int32_t RefuseBidWithNotice(InboxMessage* m) {
 std::int32_t First2297(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, TransferRecord::kFreeMoveWaits);
+    script::DueNow(*bid, TransferRecord::kFreeMoveWaits);
     if (InboxMessage* notice = Post(NoEntity(1), msgid::kTransferAgreed, {bid->GetOwnRef()}))
         notice->secondRef = bid->GetOwnRef();
     return 0;
@@ -238,7 +229,7 @@ std::int32_t First2297(InboxMessage* m) {
 std::int32_t First521(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, TransferRecord::kMedical);
+    script::DueNow(*bid, TransferRecord::kMedical);
     return 0;
 }
 
@@ -246,7 +237,7 @@ std::int32_t Second532(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     if (UserManager* user = CurrentUserManager()) user->SetMediaState(user->MediaState() + 1);
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     return 0;
 }
 
@@ -257,17 +248,17 @@ std::int32_t Second314(InboxMessage* m) {
             Post(ChairmanOf(bid->GetBuyer()), msgid::kDealCollapsed, {bid->GetPlayer(), bid->GetSeller()})) {
         notice->secondRef = bid->GetOwnRef();
     }
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     return 0;
 }
 
 std::int32_t Second775(InboxMessage* m) {
     if (TransferRecord* bid = BidOf(m)) {
-        DueNow(*bid, TransferRecord::kClosed);
+        script::DueNow(*bid, TransferRecord::kClosed);
         return 0;
     }
     if (Loan* loan = LoanOf(m)) {
-        DueNow(*loan, Loan::kEnded);
+        script::DueNow(*loan, Loan::kEnded);
         return 0;
     }
     return 1;
@@ -276,7 +267,7 @@ std::int32_t Second775(InboxMessage* m) {
 std::int32_t Second486(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    DueNow(*loan, Loan::kEnded);
+    script::DueNow(*loan, Loan::kEnded);
     Player* player = refs::ToPlayer(loan->GetPlayer());
     if (!player) return 3;
     player->MarkTalksTurnedDown();
@@ -286,7 +277,7 @@ std::int32_t Second486(InboxMessage* m) {
 std::int32_t First555(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    DueNow(*loan, Loan::kMove);
+    script::DueNow(*loan, Loan::kMove);
     loan->Process(Loan::kWhenDue);
     return 0;
 }
@@ -294,7 +285,7 @@ std::int32_t First555(InboxMessage* m) {
 std::int32_t Second555(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    DueNow(*loan, Loan::kEnded);
+    script::DueNow(*loan, Loan::kEnded);
     Post(NoEntity(1), msgid::kNewsLoanAgreed, {loan->GetOwnRef()});
     return 0;
 }
@@ -302,14 +293,14 @@ std::int32_t Second555(InboxMessage* m) {
 std::int32_t First537(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    DueNow(*loan, Loan::kMedical);
+    script::DueNow(*loan, Loan::kMedical);
     return 0;
 }
 
 std::int32_t LoanEnded(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    DueNow(*loan, Loan::kEnded);
+    script::DueNow(*loan, Loan::kEnded);
     return 0;
 }
 
@@ -320,7 +311,7 @@ std::int32_t Second552(InboxMessage* m) {
                                     {loan->GetPlayer(), loan->GetOwner()})) {
         notice->secondRef = loan->GetOwnRef();
     }
-    DueNow(*loan, Loan::kEnded);
+    script::DueNow(*loan, Loan::kEnded);
     return 0;
 }
 

@@ -283,7 +283,7 @@ std::int32_t Coach::GetConfidence() const {
 }
 
 void Coach::GetStatusText(char* buffer, std::size_t size) const {
-    std::int32_t id = Person::kNoTextString;
+    std::int32_t id = kNoTextId;
     switch (role) {
         case kFirstTeam:
             id = 311;
@@ -485,7 +485,7 @@ void Scout::GetStatusText(char* buffer, std::size_t size) const {
     if (!HasActiveContract(*this)) return CopyText(buffer, size, LanguageText(kNoContractText));
     if (state == kIdle) return CopyText(buffer, size, LanguageText(kScoutIdleText));
     if (state != kSearchCountry && state != kWatchPlayer && state != kWatchClub) {
-        return CopyText(buffer, size, LanguageText(Person::kNoTextString));
+        return CopyText(buffer, size, LanguageText(kNoTextId));
     }
     char target[128] = {};
     if (state == kWatchPlayer) {

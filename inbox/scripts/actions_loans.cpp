@@ -26,11 +26,6 @@ constexpr std::int32_t kLongestKind = 2;
 constexpr std::int32_t kShareBase = 50;
 constexpr std::int32_t kHighestShare = 50;  // above the base: 100 % in all
 
-void DueNow(Loan& loan, std::uint32_t state) {
-    loan.SetState(state);
-    loan.SetDeadline(0);
-}
-
 bool RandomBit(const Loan& loan) {
     return (loan.GetFlags() & Loan::kFlagRandom) != 0;
 }
@@ -83,7 +78,7 @@ std::int32_t Run25(ScriptPlayer&) {
     Loan* loan = CurrentLoan();
     GameWorld* world = script::World();
     if (!loan || !world) return 0;
-    DueNow(*loan, Loan::kEnded);
+    script::DueNow(*loan, Loan::kEnded);
     world->Informer().DeleteAllWithSecondRef(loan->GetOwnRef());
     return 0;
 }
@@ -91,7 +86,7 @@ std::int32_t Run25(ScriptPlayer&) {
 std::int32_t RunMeans(ScriptPlayer&) {
     Loan* loan = CurrentLoan();
     if (!loan) return 0;
-    DueNow(*loan, Loan::kBorrowerMeans);
+    script::DueNow(*loan, Loan::kBorrowerMeans);
     loan->Process(Loan::kWhenDue);
     return 0;
 }

@@ -32,8 +32,6 @@ namespace varnok {
 
 namespace {
 
-ObjectRef g_pendingJobClub;
-
 bool LoggedUserHasClub() {
     const ObjectRef club = GetLoggedUser().clubRef;
     return club.type == ObjectType::kClub && club.index != 0;
@@ -205,7 +203,6 @@ std::int32_t Finish124(ScriptPlayer& p) {
     const std::int32_t verdict = club->EvaluateManagerDemand(offer, demand);
     if (verdict == 1) {
         club->m_pending_manager = user->GetRef();
-        g_pendingJobClub = club->m_ref;
     }
     return verdict;
 }
@@ -228,13 +225,6 @@ constexpr std::array kEntries{
 
 std::span<const ScriptActionEntry> UserActionEntries() {
     return kEntries;
-}
-
-ObjectRef PendingJobClub() {
-    return g_pendingJobClub;
-}
-void SetPendingJobClub(ObjectRef club) {
-    g_pendingJobClub = club;
 }
 
 // --- The opening job offer ---------------------------------------------------------

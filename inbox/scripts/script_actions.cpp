@@ -58,10 +58,6 @@ void ScriptActionTable::Store(const ScriptActionEntry& entry) {
     if (entry.action.finish) record->finish = entry.action.finish;
 }
 
-void ScriptActionTable::ClearAll() {
-    records_.fill(ScriptAction{});
-}
-
 std::int32_t ScriptActionTable::Run(std::int32_t index, ScriptPlayer& player) const {
     const ScriptAction* record = Get(index);
     return record && record->run ? record->run(player) : 0;

@@ -45,8 +45,6 @@ public:
     ScriptAction* Get(std::int32_t index);
     // Stores each non-null function of the entry into its record.
     void Store(const ScriptActionEntry& entry);
-    // Every record empty again.
-    void ClearAll();
 
     // The calls the player makes. A missing record or Run answers 0; a
     // missing Begin or Finish does nothing and answers 0.
