@@ -16,5 +16,9 @@ class InboxMessage;
 // manager: the new message, or null without a world or when it is refused.
 InboxMessage* PostWorldMessage(ObjectRef subject, std::int32_t id,
                                std::initializer_list<MessageArg> args = {});
+// The same, the new message's second reference set to `secondRef` when that
+// is not null.
+InboxMessage* PostWorldMessage(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args,
+                               ObjectRef secondRef);
 
 }  // namespace varnok

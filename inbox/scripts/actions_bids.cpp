@@ -447,8 +447,6 @@ std::int32_t Finish21(ScriptPlayer& player) {
     return PlayerVerdictOnRecord(*bid, 0) == kOfferAccepted ? 1 : 2;
 }
 
-constexpr ScriptActionFn kZero = &ScriptActionReturnsZero;
-
 constexpr std::array kEntries{
     ScriptActionEntry{9, {&Run9, nullptr, nullptr}},
     ScriptActionEntry{11, {&Run11, nullptr, nullptr}},
@@ -461,15 +459,15 @@ constexpr std::array kEntries{
     ScriptActionEntry{19, {&Run19, nullptr, nullptr}},
     ScriptActionEntry{20, {nullptr, &BeginAskingTerms, &Finish20}},
     ScriptActionEntry{21, {nullptr, &BeginCurrentTerms, &Finish21}},
-    ScriptActionEntry{23, {nullptr, &BeginPlainBid, kZero}},
+    ScriptActionEntry{23, {nullptr, &BeginPlainBid, kAnswersZero}},
     ScriptActionEntry{28, {nullptr, &BeginPlainBid, &Finish28}},
     ScriptActionEntry{29, {&Run29, nullptr, nullptr}},
     ScriptActionEntry{30, {nullptr, &BeginCounterBid, &Finish30}},
-    ScriptActionEntry{36, {nullptr, &BeginPlainBid, kZero}},
+    ScriptActionEntry{36, {nullptr, &BeginPlainBid, kAnswersZero}},
     ScriptActionEntry{37, {&Run37, nullptr, nullptr}},
     ScriptActionEntry{38, {nullptr, &BeginRaiseBid, &Finish38}},
     ScriptActionEntry{39, {&Run39, nullptr, nullptr}},
-    ScriptActionEntry{40, {nullptr, &BeginFreshBid, kZero}},
+    ScriptActionEntry{40, {nullptr, &BeginFreshBid, kAnswersZero}},
     ScriptActionEntry{41, {&Run41, nullptr, nullptr}},
     ScriptActionEntry{42, {&Run42, nullptr, nullptr}},
     ScriptActionEntry{43, {&Run43, nullptr, nullptr}},

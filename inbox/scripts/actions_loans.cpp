@@ -136,14 +136,12 @@ std::int32_t ShortenLoan(ScriptPlayer&) {
     return 2;
 }
 
-constexpr ScriptActionFn kZero = &ScriptActionReturnsZero;
-
 constexpr std::array kEntries{
     ScriptActionEntry{24, {nullptr, &BeginLoanTermsForm, &OwnerAnswersLoanTerms}},
     ScriptActionEntry{25, {&EndLoan, nullptr, nullptr}},
     ScriptActionEntry{26, {&RunMeans, nullptr, nullptr}},
     ScriptActionEntry{27, {&KeepFinishedLoan, nullptr, nullptr}},
-    ScriptActionEntry{31, {nullptr, &BeginLoanTermsShown, kZero}},
+    ScriptActionEntry{31, {nullptr, &BeginLoanTermsShown, kAnswersZero}},
     ScriptActionEntry{32, {&ClearRandomFlag, nullptr, nullptr}},
     ScriptActionEntry{33, {&RaiseWageShare, nullptr, nullptr}},
     ScriptActionEntry{34, {&RunMeans, nullptr, nullptr}},

@@ -65,6 +65,7 @@ std::int32_t RegisterActionHandlers();
 
 // The shared function of the records that do nothing: answers 0.
 std::int32_t ScriptActionReturnsZero(ScriptPlayer& player);
+inline constexpr ScriptActionFn kAnswersZero = &ScriptActionReturnsZero;
 
 // The screen the front end shows while a deferred action is pending (the
 // conversation question's answer); 0 for an index without a form.
