@@ -11,7 +11,6 @@
 # with no file of its folder; --propose-skip prints the list shrunk.
 set(VARNOK_UNITY_SKIP
     competitions/competition_rankings.cpp
-    competitions/competition_season.cpp
     economy/finance_ledger.cpp
     economy/player_price.cpp
     engine3d/core/d3d9_camera.cpp
