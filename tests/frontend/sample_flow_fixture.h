@@ -254,6 +254,28 @@ protected:
         ASSERT_NE(out.club, nullptr);
     }
 
+    // A squad player of the club after `club` (by index) into `out`: a
+    // player of another club in the user's line-up.
+    static void StrangerOfTheNextClub(const Club& club, ObjectRef& out) {
+        const Club* other = refs::ToClub(ObjectRef(club.m_ref.index + 1, ObjectType::kClub));
+        ASSERT_NE(other, nullptr);
+        RefList strangers;
+        ASSERT_GT(other->GetRoster()->ListSquadPlayers(&strangers), 0);
+        out = *strangers.At(0);
+    }
+
+    // SAVE on the slot list's kept game asks first; YES saves over it and
+    // comes home, the slot's date no longer `keptDate`.
+    void SaveOverAKeptGame(const std::filesystem::path& slot, const std::string& keptDate) {
+        Click("Save");
+        ASSERT_EQ(Screen(), "saveovermenu.mnu");
+        Click("Yes");
+        EXPECT_EQ(Screen(), "homemenu.mnu");
+        SlotInfo replaced;
+        ASSERT_TRUE(ReadSlotInfo(slot.string(), replaced));
+        EXPECT_NE(replaced.date, keptDate);
+    }
+
     // A scout hired by the user searches his country until he reports the
     // players he found (message 1141, within forty days); the inbox shows
     // it highlighted. The scout, or null (with a failure).

@@ -366,11 +366,7 @@ TEST_F(SampleFlowMatchDayTest, TheMatchDayFixtureIsPlayedFromThePreMatchToFullTi
     const ObjectRef picked = tactic->slots[5].player;
     Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
     ASSERT_NE(club, nullptr);
-    const Club* other = refs::ToClub(ObjectRef(club->m_ref.index + 1, ObjectType::kClub));
-    ASSERT_NE(other, nullptr);
-    RefList strangers;
-    ASSERT_GT(other->GetRoster()->ListSquadPlayers(&strangers), 0);
-    tactic->slots[5].player = *strangers.At(0);
+    ASSERT_NO_FATAL_FAILURE(StrangerOfTheNextClub(*club, tactic->slots[5].player));
     Click("NavPlay");
     EXPECT_EQ(Screen(), "tacticsmenu.mnu");
     EXPECT_EQ(CurrentLiveMatch(), nullptr);
@@ -474,11 +470,7 @@ TEST_F(SampleFlowMatchDayTest, ARefusedLineUpNamesItsUnfitRowsInTheFlowTrace) {
     ASSERT_NE(tactic, nullptr);
     Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
     ASSERT_NE(club, nullptr);
-    const Club* other = refs::ToClub(ObjectRef(club->m_ref.index + 1, ObjectType::kClub));
-    ASSERT_NE(other, nullptr);
-    RefList strangers;
-    ASSERT_GT(other->GetRoster()->ListSquadPlayers(&strangers), 0);
-    tactic->slots[5].player = *strangers.At(0);
+    ASSERT_NO_FATAL_FAILURE(StrangerOfTheNextClub(*club, tactic->slots[5].player));
     std::map<int, int> expected = {{5, 3}};
     for (int row = 0; row < 16; ++row) {
         const ObjectRef player = row < 11 ? tactic->slots[static_cast<std::size_t>(row)].player

@@ -281,13 +281,7 @@ TEST_F(SampleFlowSavesTest, SavingOverAKeptGameAsksFirst) {
     SlotInfo kept;
     ASSERT_TRUE(ReadSlotInfo(slot.string(), kept));
     EXPECT_EQ(kept.date, first.date);
-    Click("Save");
-    ASSERT_EQ(Screen(), "saveovermenu.mnu");
-    Click("Yes");
-    EXPECT_EQ(Screen(), "homemenu.mnu");
-    SlotInfo replaced;
-    ASSERT_TRUE(ReadSlotInfo(slot.string(), replaced));
-    EXPECT_NE(replaced.date, first.date);
+    ASSERT_NO_FATAL_FAILURE(SaveOverAKeptGame(slot, first.date));
 }
 
 // The hub's save asks about a kept game on its own: NO comes back to the
@@ -332,13 +326,7 @@ TEST_F(SampleFlowSavesTest, NoOnTheHubsSaveOverComesBackToTheSlotChosenThere) {
     EXPECT_EQ(Text("SlotList"), "3");
     EXPECT_EQ(Text("SlotClub"), kept.club);
     EXPECT_EQ(Text("SlotDate"), kept.date);
-    Click("Save");
-    ASSERT_EQ(Screen(), "saveovermenu.mnu");
-    Click("Yes");
-    EXPECT_EQ(Screen(), "homemenu.mnu");
-    SlotInfo replaced;
-    ASSERT_TRUE(ReadSlotInfo(slot.string(), replaced));
-    EXPECT_NE(replaced.date, kept.date);
+    ASSERT_NO_FATAL_FAILURE(SaveOverAKeptGame(slot, kept.date));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
 }
 
