@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/string_table.h"
+
 namespace varnok {
 
 class StringTable;
@@ -110,7 +112,7 @@ struct ObjectTypeInfo {
 
 inline constexpr std::int32_t kObjectTypeCount = 65;
 // The text of every code without a name of its own.
-inline constexpr std::uint32_t kUnnamedTypeTextId = 306;
+inline constexpr std::uint32_t kUnnamedTypeTextId = kNoTextId;
 
 // The descriptor of a type code. Codes beyond the table (65 and up, which only
 // damaged data carries) get the descriptor of an unnamed, non-person type.

@@ -19,6 +19,10 @@
 
 namespace varnok {
 
+// The language text every "nothing to show" answer gives, and the name of
+// every object type code without one of its own.
+inline constexpr std::int32_t kNoTextId = 306;
+
 class WadArchive;
 
 class StringTable {

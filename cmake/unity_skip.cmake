@@ -7,15 +7,12 @@
 # (its registration table, its record layout, its module block). CI keeps the
 # list current:
 #     python3 scripts/unity-clashes.py --check-skip
-# fails when two files of one batch clash, and names the listed files that
-# clash with no file of their folder; --propose-skip prints the list shrunk.
+# fails when two files of one batch clash, and when a listed file clashes
+# with no file of its folder; --propose-skip prints the list shrunk.
 set(VARNOK_UNITY_SKIP
     competitions/competition_rankings.cpp
-    competitions/competition_season.cpp
-    competitions/fixture_system.cpp
     economy/finance_ledger.cpp
     economy/player_price.cpp
-    economy/transfer_process.cpp
     engine3d/core/d3d9_camera.cpp
     engine3d/core/d3d9_im2d.cpp
     engine3d/core/d3d9_raster.cpp
@@ -40,7 +37,6 @@ set(VARNOK_UNITY_SKIP
     engine3d/world/polygon_strips.cpp
     frontend/club_fields.cpp
     frontend/club_money_fields.cpp
-    frontend/fields_competitions.cpp
     frontend/front_end.cpp
     frontend/inbox_fields.cpp
     frontend/match_list_fields.cpp
@@ -51,17 +47,14 @@ set(VARNOK_UNITY_SKIP
     frontend/tactics_page.cpp
     frontend/team_tactics_fields.cpp
     frontend/training_page.cpp
-    frontend/tree_kinds.cpp
     inbox/derived_selectors.cpp
     inbox/message_handler_pairs.cpp
-    inbox/message_tokens.cpp
     inbox/scripts/actions_bids.cpp
     inbox/scripts/actions_loans.cpp
     inbox/scripts/actions_players.cpp
     inbox/scripts/actions_situation.cpp
     inbox/scripts/actions_staff.cpp
     inbox/scripts/actions_user.cpp
-    inbox/standing/standing_measures.cpp
     inbox/standing/standing_reactions.cpp
     match/live/shoot_out_handlers.cpp
     match/live/shot_at_goal.cpp
@@ -73,16 +66,11 @@ set(VARNOK_UNITY_SKIP
     match/quick_side_entries.cpp
     match/quick_team_sheet.cpp
     people/manager_life.cpp
-    people/player_bookings.cpp
-    people/player_contract.cpp
-    people/player_daily.cpp
     people/staff.cpp
-    people/user_message_gate.cpp
     people/user_staff.cpp
     platform/d3d9/d3dx9_shader.cpp
     platform/d3d9/pixel_program.cpp
     platform/d3d9/soft_raster.cpp
-    platform/d3d9/soft_raster_combine.cpp
     platform/d3d9/soft_raster_vertex.cpp
     platform/d3d9/vertex_program.cpp
     ui/elements/particle_group.cpp

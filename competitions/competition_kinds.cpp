@@ -12,6 +12,7 @@
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
 #include "inbox/message_manager.h"
+#include "inbox/world_post.h"
 #include "world/current_world.h"
 #include "world/game_world.h"
 
@@ -23,10 +24,6 @@ constexpr std::int32_t kPrizeMoneyCategory = 28;
 // The days a cup's last match day is searched among: match, replay and
 // extra days.
 constexpr std::uint32_t kCupPlayingDays = 0x16;
-
-void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    if (GameWorld* world = CurrentWorld()) world->Informer().PostMessage(subject, id, args);
-}
 
 // The user's club {index, 15} when it has a row in the competition's
 // this-year table; empty otherwise.
@@ -40,8 +37,8 @@ ObjectRef UserClubIn(const Competition& competition) {
 
 void PostFinalDrawn(const Competition& competition) {
     if (competition.RoundType() == Competition::kRoundFinal) {
-        Post(ObjectRef(0, ObjectType::kGeneralNews), CupCompetition::kFinalDrawnMessage,
-             {competition.GetRef()});
+        PostWorldMessage(ObjectRef(0, ObjectType::kGeneralNews), CupCompetition::kFinalDrawnMessage,
+                         {competition.GetRef()});
     }
 }
 
@@ -85,8 +82,8 @@ std::int32_t CupCompetition::Draw(const DayEntry& entry) {
         filter.competition = GetRef();
         if (fixtures->ListFixtures(filter) > 0) {
             if (const Fixture* first = fixtures->GetFixture(*list.At(0))) {
-                Post(ObjectRef(user.index, ObjectType::kChairman), kDrawnMessage,
-                     {first->GetOpponent(user), GetRef()});
+                PostWorldMessage(ObjectRef(user.index, ObjectType::kChairman), kDrawnMessage,
+                                 {first->GetOpponent(user), GetRef()});
             }
         }
     }
@@ -125,10 +122,10 @@ void LeagueCompetition::PostTitleRace(PackedDate today, float progress) {
     }
     if (!meet) return;
     if (middle) {
-        Post(ObjectRef(0, ObjectType::kGeneralNews), kTitleMeetingMessage, {leader, chaser});
+        PostWorldMessage(ObjectRef(0, ObjectType::kGeneralNews), kTitleMeetingMessage, {leader, chaser});
     } else if (static_cast<std::int32_t>(first->Points()) - static_cast<std::int32_t>(second->Points()) <=
                3) {
-        Post(ObjectRef(0, ObjectType::kGeneralNews), kTitleDeciderMessage, {leader, chaser});
+        PostWorldMessage(ObjectRef(0, ObjectType::kGeneralNews), kTitleDeciderMessage, {leader, chaser});
     }
 }
 
@@ -155,7 +152,8 @@ std::int32_t LeagueCompetition::Draw(const DayEntry& entry) {
     if (!user.IsNull() && definition &&
         (definition->Id() == CompetitionDefinition::kEuropeanFirst ||
          definition->Id() == CompetitionDefinition::kEuropeanSecond)) {
-        Post(ObjectRef(user.index, ObjectType::kChairman), CupCompetition::kDrawnMessage, {user, GetRef()});
+        PostWorldMessage(ObjectRef(user.index, ObjectType::kChairman), CupCompetition::kDrawnMessage,
+                         {user, GetRef()});
     }
     PostFinalDrawn(*this);
     return 1;

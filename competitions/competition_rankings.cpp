@@ -43,11 +43,6 @@ const StatsKeyLibrary* Library() {
     return world ? &world->StatsKeys() : nullptr;
 }
 
-bool IsManagerRef(ObjectRef ref) {
-    return ref.index != 0 &&
-           (ref.type == ObjectType::kComputerManager || ref.type == ObjectType::kUserManager);
-}
-
 std::int32_t Average(const RankingNode& node) {
     return node.count != 0 ? node.sum / node.count : 0;
 }
@@ -226,7 +221,7 @@ void AccumulateManagerScores(const Fixture& fixture, RankingNodeIndex& list) {
         const Club* club = refs::ToClub(clubRef);
         if (!club || !club->GetRoster()) continue;
         const ObjectRef manager = club->GetRoster()->GetManager();
-        if (!IsManagerRef(manager)) continue;
+        if (!manager.IsManagerOrUser()) continue;
         const Person* person = refs::ResolvePerson(manager);
         if (!person) continue;
         const ObjectRef managerClub = person->GetClubRef();

@@ -14,12 +14,8 @@ namespace varnok {
 
 namespace {
 
-bool IsClubRef(ObjectRef ref) {
-    return ref.index != 0 && ref.type == ObjectType::kClub;
-}
-
 bool Plays(const Fixture& fixture, ObjectRef club) {
-    if (!IsClubRef(club)) return false;
+    if (!club.IsClub()) return false;
     return fixture.HomeId() == club.index || fixture.AwayId() == club.index;
 }
 
@@ -68,7 +64,7 @@ FixtureList::Node* FixtureList::AddAtEnd(std::uint32_t id, PackedDate dateTime, 
 
 Fixture* FixtureList::Make(std::uint32_t id, PackedDate dateTime, Competition* competition, ObjectRef home,
                            ObjectRef away, std::uint32_t leg) {
-    if (dateTime.Value() == 0 || !competition || !IsClubRef(home) || !IsClubRef(away)) return nullptr;
+    if (dateTime.Value() == 0 || !competition || !home.IsClub() || !away.IsClub()) return nullptr;
     auto* fixture = new Fixture();
     fixture->SetCompetitionIndex(competition->GetRef().index);
     fixture->SetId(id);
@@ -142,7 +138,7 @@ Fixture* FixtureList::RemoveFixture(Fixture* fixture) {
 
 std::int32_t FixtureList::RemoveCompetitionFixtures(const Competition& competition) {
     const ObjectRef user = CurrentUserClub();
-    const Club* userClub = IsClubRef(user) ? refs::ToClub(user) : nullptr;
+    const Club* userClub = user.IsClub() ? refs::ToClub(user) : nullptr;
     const ObjectRef target = competition.GetRef();
     Node* node = fixtures_.First();
     while (node) {
@@ -164,7 +160,7 @@ std::int32_t FixtureList::RemoveCompetitionFixtures(const Competition& competiti
 std::int32_t FixtureList::PlayDay(PackedDate /*date*/) {
     const ObjectRef user = CurrentUserClub();
     Fixture* userFixture = nullptr;
-    for (Node* node = fixtures_.First(); node && IsClubRef(user); node = node->next) {
+    for (Node* node = fixtures_.First(); node && user.IsClub(); node = node->next) {
         if (!node->item->IsPlayed() && Plays(*node->item, user)) {
             userFixture = node->item;
             break;

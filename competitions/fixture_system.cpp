@@ -30,10 +30,6 @@ namespace {
 // Competition index of the one competition the developer report covers.
 constexpr std::uint16_t kReportedCompetition = 8847;
 
-bool IsClubRef(ObjectRef ref) {
-    return ref.index != 0 && ref.type == ObjectType::kClub;
-}
-
 bool IsDefinitionRef(ObjectRef ref) {
     return ref.index != 0 &&
            (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition);
@@ -189,7 +185,7 @@ void FixtureSystem::UnindexFixture(const Fixture& fixture) {
 // fixture (an entry replaced without its release): `HasClub` keeps those out.
 template <typename Visit>
 void FixtureSystem::ForEachFixture(ObjectRef club, Visit visit) const {
-    if (!IsClubRef(club)) {
+    if (!club.IsClub()) {
         for (const Fixture* fixture : table_) {
             if (fixture) visit(*fixture);
         }
@@ -406,7 +402,7 @@ std::int32_t FixtureSystem::DailyUpdate(PackedDate today) {
     PackedDate tomorrow = today;
     tomorrow.NextDay();
     const FixtureList* next = GetDayList(tomorrow);
-    Fixture* eve = next && IsClubRef(user) ? next->FindClubFixture(user, ObjectRef(), false) : nullptr;
+    Fixture* eve = next && user.IsClub() ? next->FindClubFixture(user, ObjectRef(), false) : nullptr;
     GameWorld* world = CurrentWorld();
     if (eve && world) {
         const ObjectRef opponent = eve->HomeId() == user.index ? eve->AwayRef() : eve->HomeRef();
@@ -434,7 +430,7 @@ std::int32_t FixtureSystem::PlayRestOfUserMatchDay() {
     FixtureList* day = GetDayList(Today());
     if (!day) return 1;
     const ObjectRef user = CurrentUserClub();
-    if (!IsClubRef(user) || !refs::ToClub(user)) return 1;
+    if (!user.IsClub() || !refs::ToClub(user)) return 1;
     const Fixture* mine = day->FindClubFixture(user, ObjectRef(), false);
     if (!mine) return 1;
     std::vector<Fixture*> fixtures;
@@ -513,7 +509,7 @@ std::int32_t FixtureSystem::ListFixtures(const FixtureFilter& filter) const {
     filter.out->Release();
     const auto matches = [&](const Fixture& fixture) {
         const ObjectRef club = filter.club;
-        if (IsClubRef(club) && !fixture.HasClub(club)) return false;
+        if (club.IsClub() && !fixture.HasClub(club)) return false;
         if (IsDefinitionRef(filter.competition) && !fixture.GetDefinitionRef().Equals(filter.competition)) {
             return false;
         }
@@ -620,7 +616,7 @@ std::int32_t FixtureSystem::ListFreeDays(ObjectRef definition, std::vector<const
 
 std::int32_t FixtureSystem::ClubGoalTotals(ObjectRef club, std::int32_t* goalsFor,
                                            std::int32_t* goalsAgainst) const {
-    if (!goalsFor || !goalsAgainst || !IsClubRef(club)) return 0;
+    if (!goalsFor || !goalsAgainst || !club.IsClub()) return 0;
     *goalsFor = 0;
     *goalsAgainst = 0;
     ForEachFixture(club, [&](const Fixture& fixture) {

@@ -19,6 +19,7 @@
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/standing/manager_standing.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
@@ -59,17 +60,8 @@ constexpr std::int32_t kClubDiscipline = 761;
 // Definitions whose final ends their season events (no league awards).
 constexpr std::int32_t kFinalOnlyIds[] = {29, 30, 32, 61, 64, 65, 66, 67};
 
-void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    if (GameWorld* world = CurrentWorld()) world->Informer().PostMessage(subject, id, args);
-}
-
 ObjectRef News() {
     return ObjectRef(0, ObjectType::kGeneralNews);
-}
-
-bool IsManagerRef(ObjectRef ref) {
-    return ref.index != 0 &&
-           (ref.type == ObjectType::kComputerManager || ref.type == ObjectType::kUserManager);
 }
 
 // The first row of a ranking over this definition alone, or an empty row.
@@ -146,7 +138,7 @@ void CompetitionDefinition::CheckTitleDecided() {
                 fixtures ? fixtures->FindNextFixture(first->Club(), c->GetRef(), 0, 0) : nullptr)
             opponent = next->GetOpponent(first->Club());
     }
-    Post(News(), kTitleDecided, {first->Club(), second->Club(), left, lead, ref_, opponent});
+    PostWorldMessage(News(), kTitleDecided, {first->Club(), second->Club(), left, lead, ref_, opponent});
 }
 
 std::int32_t CompetitionDefinition::MonthlyAwards() {
@@ -156,7 +148,7 @@ std::int32_t CompetitionDefinition::MonthlyAwards() {
             return t.ListPlayerRatings(ids, 1, &out, kPeriodMonth);
         });
     if (player.found && player.ref.type == ObjectType::kPlayer) {
-        Post(News(), kPlayerOfMonth, {player.ref});
+        PostWorldMessage(News(), kPlayerOfMonth, {player.ref});
         RecordAward(kAwardPlayer, kPeriodMonthly, player.ref, player.Value());
     }
     const TopRow young =
@@ -164,15 +156,15 @@ std::int32_t CompetitionDefinition::MonthlyAwards() {
             return t.ListYoungPlayerRatings(ids, 1, &out, kPeriodMonth);
         });
     if (young.found && young.ref.type == ObjectType::kPlayer) {
-        Post(News(), kYoungPlayerOfMonth, {young.ref});
+        PostWorldMessage(News(), kYoungPlayerOfMonth, {young.ref});
         RecordAward(kAwardYoungPlayer, kPeriodMonthly, young.ref, young.Value());
     }
     const TopRow manager =
         RankFirst(Id(), [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
             return t.ListManagerScores(ids, 1, &out, kPeriodMonth);
         });
-    if (manager.found && IsManagerRef(manager.ref)) {
-        Post(News(), kManagerOfMonth, {manager.ref});
+    if (manager.found && manager.ref.IsManagerOrUser()) {
+        PostWorldMessage(News(), kManagerOfMonth, {manager.ref});
         RecordAward(kAwardManager, kPeriodMonthly, manager.ref, manager.Value());
     }
     return 1;
@@ -260,30 +252,30 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
     const std::int32_t id = Id();
 
     if (round == kRoundFinal) {
-        Post(News(), kFinalWon, {winner, ref_, runnerUp});
+        PostWorldMessage(News(), kFinalWon, {winner, ref_, runnerUp});
         if (userWon) {
             const ObjectRef inbox = ChairmanOf(winner);
             switch (id) {
                 case kEuropeanSecond:
-                    Post(inbox, msgid::kCupWinners, {});
-                    Post(inbox, msgid::kSponsorBonusCup, {});
-                    Post(DrawTopPlayer(winnerClub), msgid::kPlayerThanksCup, {});
+                    PostWorldMessage(inbox, msgid::kCupWinners, {});
+                    PostWorldMessage(inbox, msgid::kSponsorBonusCup, {});
+                    PostWorldMessage(DrawTopPlayer(winnerClub), msgid::kPlayerThanksCup, {});
                     break;
                 case kEuropeanFirst:
-                    Post(inbox, msgid::kChampionsOfEurope, {});
-                    Post(inbox, msgid::kSponsorBonusEurope, {});
-                    Post(DrawTopPlayer(winnerClub), msgid::kPlayerThanksEurope, {});
+                    PostWorldMessage(inbox, msgid::kChampionsOfEurope, {});
+                    PostWorldMessage(inbox, msgid::kSponsorBonusEurope, {});
+                    PostWorldMessage(DrawTopPlayer(winnerClub), msgid::kPlayerThanksEurope, {});
                     break;
                 case 29:
-                    Post(inbox, msgid::kCompetitionWon, {ref_});
-                    Post(DrawTopPlayer(winnerClub), kCupWonPlayer, {ref_});
+                    PostWorldMessage(inbox, msgid::kCompetitionWon, {ref_});
+                    PostWorldMessage(DrawTopPlayer(winnerClub), kCupWonPlayer, {ref_});
                     break;
                 case 30:
-                    Post(inbox, msgid::kCompetitionOurs, {ref_});
-                    Post(DrawTopPlayer(winnerClub), kCupWonPlayer, {ref_});
+                    PostWorldMessage(inbox, msgid::kCompetitionOurs, {ref_});
+                    PostWorldMessage(DrawTopPlayer(winnerClub), kCupWonPlayer, {ref_});
                     break;
                 default:
-                    Post(DrawTopPlayer(winnerClub), kCupWonPlayer, {ref_});
+                    PostWorldMessage(DrawTopPlayer(winnerClub), kCupWonPlayer, {ref_});
                     break;
             }
             RecordTrophy(id);
@@ -295,21 +287,22 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
     if (id == kEuropeanFirst && round != kRoundFinal) return;
 
     if (round == kRoundLeague && userWon) {
-        Post(ChairmanOf(winner), kLeagueWonByUser, {ref_});
-        Post(DrawTopPlayer(winnerClub), kLeagueWonPlayer, {ref_});
+        PostWorldMessage(ChairmanOf(winner), kLeagueWonByUser, {ref_});
+        PostWorldMessage(DrawTopPlayer(winnerClub), kLeagueWonPlayer, {ref_});
         RecordTrophy(id);
     }
 
     if (id != kEuropeanFirst) {
         const ObjectRef currentClub = CurrentUserClub();
-        if (!winner.IsNull() && winner.Equals(currentClub)) Post(ChairmanOf(winner), kUserClubTop, {});
+        if (!winner.IsNull() && winner.Equals(currentClub))
+            PostWorldMessage(ChairmanOf(winner), kUserClubTop, {});
 
         const TopRow player =
             RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
                 return t.ListPlayerRatings(ids, 1, &out, kPeriodSeason);
             });
         if (player.found && player.ref.type == ObjectType::kPlayer) {
-            Post(News(), kSeasonPlayer, {player.ref});
+            PostWorldMessage(News(), kSeasonPlayer, {player.ref});
             RecordAward(kAwardPlayer, kPeriodHistory, player.ref, player.Value());
         }
         const TopRow young =
@@ -317,16 +310,16 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
                 return t.ListYoungPlayerRatings(ids, 1, &out, kPeriodSeason);
             });
         if (young.found && young.ref.type == ObjectType::kPlayer) {
-            Post(News(), kSeasonYoungPlayer, {young.ref});
+            PostWorldMessage(News(), kSeasonYoungPlayer, {young.ref});
             RecordAward(kAwardYoungPlayer, kPeriodHistory, young.ref, young.Value());
         }
         const TopRow best =
             RankFirst(id, [](CompetitionDefinitionTable& t, const std::int32_t* ids, DynArray<ListRow>& out) {
                 return t.ListManagerScores(ids, 1, &out, kPeriodSeason);
             });
-        if (best.found && IsManagerRef(best.ref)) {
+        if (best.found && best.ref.IsManagerOrUser()) {
             if (auto* m = dynamic_cast<Manager*>(refs::ResolvePerson(best.ref))) ++m->awards;
-            Post(News(), kSeasonManager, {best.ref});
+            PostWorldMessage(News(), kSeasonManager, {best.ref});
             RecordAward(kAwardManager, kPeriodHistory, best.ref, best.Value());
         }
         const TopRow scorer =
@@ -334,7 +327,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
                 return t.ListTopScorers(ids, 1, &out, kPeriodSeason);
             });
         if (scorer.found && scorer.ref.type == ObjectType::kPlayer) {
-            Post(News(), kSeasonTopScorer, {scorer.ref, scorer.sum});
+            PostWorldMessage(News(), kSeasonTopScorer, {scorer.ref, scorer.sum});
             RecordAward(kAwardTopScorer, kPeriodHistory, scorer.ref, scorer.Value());
         }
     }
@@ -373,15 +366,19 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
     const Club* user = refs::ToClub(CurrentUserClub());
     if (user && human == 0) {
         if (user->m_league.Equals(ref_))
-            Post(News(), european ? msgid::kNoEuropeanTeamOfSeason : msgid::kNoTeamOfSeason, {ref_});
+            PostWorldMessage(News(), european ? msgid::kNoEuropeanTeamOfSeason : msgid::kNoTeamOfSeason,
+                             {ref_});
         if (pair)
-            Post(News(), european ? msgid::kSeveralInEuropeanTeamOfSeason : msgid::kSeveralInTeamOfSeason,
-                 {pairPlayer});
+            PostWorldMessage(News(),
+                             european ? msgid::kSeveralInEuropeanTeamOfSeason : msgid::kSeveralInTeamOfSeason,
+                             {pairPlayer});
     } else if (human == 1) {
-        Post(News(), european ? msgid::kInEuropeanTeamOfSeason : msgid::kInTeamOfSeason, {lastHuman});
+        PostWorldMessage(News(), european ? msgid::kInEuropeanTeamOfSeason : msgid::kInTeamOfSeason,
+                         {lastHuman});
     } else if (pair) {
-        Post(News(), european ? msgid::kSeveralInEuropeanTeamOfSeason : msgid::kSeveralInTeamOfSeason,
-             {pairPlayer});
+        PostWorldMessage(News(),
+                         european ? msgid::kSeveralInEuropeanTeamOfSeason : msgid::kSeveralInTeamOfSeason,
+                         {pairPlayer});
     }
 }
 
@@ -396,13 +393,13 @@ void CompetitionDefinition::DisciplineMessages() {
         const ObjectRef ref = players.At(0)->ref;
         const Player* player = ref.type == ObjectType::kPlayer ? refs::ToPlayer(ref) : nullptr;
         if (player && IsAtHumanClub(*player))
-            Post(ChairmanOf(player->GetClubRef()), kPlayerDiscipline, {ref});
+            PostWorldMessage(ChairmanOf(player->GetClubRef()), kPlayerDiscipline, {ref});
     }
     DynArray<ListRow> clubs;
     if (clubs.ResizeRows(kDisciplineRows) != 0 && table->ListClubDiscipline(ids, 1, &clubs) > 0) {
         const ObjectRef ref = clubs.At(0)->ref;
         const Club* club = ref.type == ObjectType::kClub ? refs::ToClub(ref) : nullptr;
-        if (club && club->IsHumanManaged()) Post(ChairmanOf(ref), kClubDiscipline, {ref_});
+        if (club && club->IsHumanManaged()) PostWorldMessage(ChairmanOf(ref), kClubDiscipline, {ref_});
     }
 }
 

@@ -48,6 +48,10 @@ bool ReadRefHalves(ByteReader& in, ObjectRef& ref, std::size_t typeWidth) {
 
 }  // namespace
 
+bool Contract::IsSalaryDay(const GameClock& clock) {
+    return clock.IsNewDay() && clock.Date().Day() == kSalaryDay;
+}
+
 std::int32_t Contract::Update(const GameClock& clock) {
     const std::uint32_t now = clock.GetMinutes();
     bool due = false;

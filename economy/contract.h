@@ -46,6 +46,11 @@ public:
     static constexpr std::int32_t kActionDue = 3;
     static constexpr std::int32_t kEndedAfterAction = 4;
 
+    // Salaries are paid on this day of every month.
+    static constexpr std::int32_t kSalaryDay = 2;
+    // True on the first tick of a salary day.
+    static bool IsSalaryDay(const GameClock& clock);
+
     // The shared head of every save record, and the largest record.
     static constexpr std::size_t kHeadSize = 40;
     static constexpr std::size_t kMaxRecordSize = 256;

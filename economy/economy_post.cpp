@@ -1,16 +1,11 @@
 #include "economy/economy_post.h"
 
-#include <span>
-
-#include "inbox/message_manager.h"
-#include "world/game_world.h"
+#include "inbox/world_post.h"
 
 namespace varnok {
 
 InboxMessage* PostEconomyMessage(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    GameWorld* world = CurrentWorld();
-    if (!world) return nullptr;
-    return world->Informer().PostMessage(subject, id, std::span<const MessageArg>(args.begin(), args.size()));
+    return PostWorldMessage(subject, id, args);
 }
 
 }  // namespace varnok

@@ -14,7 +14,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::int32_t kSalaryDay = 2;
 constexpr std::uint32_t kBonusRounding = 1000;
 
 // Up to the next multiple of 1,000 unless already one.
@@ -67,7 +66,7 @@ std::int32_t ManagerContract::Update(const GameClock& clock) {
     if (IsEnded()) return kRemove;
     const std::uint32_t now = clock.GetMinutes();
     if (now >= end) return kRemove;
-    if (clock.IsNewDay() && clock.Date().Day() == kSalaryDay) {
+    if (IsSalaryDay(clock)) {
         const std::int32_t monthly = salary_ / 12;
         PostClubTransaction(holder, club, monthly, kSalaryCategory);
         GetFinanceWorld().AddUserEarnings(monthly);

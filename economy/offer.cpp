@@ -50,11 +50,6 @@ constexpr std::array<QuoteRow, 3> kQuotes{{{200000, 51, 5, 6}, {400000, 101, 6, 
 constexpr std::array<QuoteRow, 3> kMedicalQuotes{
     {{150000, 51, 5, 4}, {300000, 101, 5, 6}, {500000, 101, 5, 8}}};
 
-std::uint32_t Now() {
-    const GameWorld* world = CurrentWorld();
-    return world ? world->Clock().GetMinutes() : 0;
-}
-
 // The ability band of the club's first member of the type; 0 without one.
 std::int32_t MemberBand(const Club* club, std::uint8_t type, ObjectRef* who = nullptr) {
     if (!club || !club->GetRoster()) return 0;
@@ -67,7 +62,7 @@ std::int32_t MemberBand(const Club* club, std::uint8_t type, ObjectRef* who = nu
 std::uint32_t Quote(const QuoteRow& row, std::uint32_t x1, std::uint32_t x2, UpgradeTerms& terms) {
     terms.cost = row.base + static_cast<std::int32_t>(x1 % row.spread) * 1000;
     terms.weeks = static_cast<std::uint8_t>(x2 % row.weekSpread + row.weekBase);
-    terms.completion = Now() + terms.weeks * kMinutesPerWeek;
+    terms.completion = CurrentGameMinutes() + terms.weeks * kMinutesPerWeek;
     return terms.completion;
 }
 
@@ -148,7 +143,7 @@ std::int32_t Offer::Accept(const UpgradeTerms& terms) {
     GameWorld* world = CurrentWorld();
     if (!world) return 0;
     auto contract = std::make_unique<ShopContract>();
-    contract->Init(club, ownRef, terms, ObjectRef(), Now());
+    contract->Init(club, ownRef, terms, ObjectRef(), CurrentGameMinutes());
     flags |= kUpgradeInProgress;
     return world->Contracts().Add(std::move(contract));
 }
@@ -335,7 +330,7 @@ void FacMedOffer::MakeRequest() {
 }
 
 std::int32_t FacMedOffer::DoWeekly(std::int32_t) {
-    const std::uint32_t now = Now();
+    const std::uint32_t now = CurrentGameMinutes();
     if (eventDate == 0 || eventDate >= now) return 1;
     if (NextGlobalRandom() % 2 == 0) return 1;
     FinanceWorld& users = GetFinanceWorld();

@@ -51,15 +51,6 @@ Loan* LoanOf(const InboxMessage* m) {
     return m ? script::LiveLoan(m->secondRef) : nullptr;
 }
 
-void DueNow(TransferRecord& bid, std::uint32_t state) {
-    bid.SetState(state);
-    bid.SetDeadline(0);
-}
-void DueNow(Loan& loan, std::uint32_t state) {
-    loan.SetState(state);
-    loan.SetDeadline(0);
-}
-
 Player* SubjectPlayer(const InboxMessage* m) {
     return m && m->subject.type == ObjectType::kPlayer ? refs::ToPlayer(m->subject) : nullptr;
 }
@@ -193,7 +184,7 @@ namespace responses {
 std::int32_t BidOff(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     return 0;
 }
 
@@ -201,7 +192,7 @@ std::int32_t BidOff(InboxMessage* m) {
 std::int32_t BidOffWithTalkFlags(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     Player* player = refs::ToPlayer(bid->GetPlayer());
     if (!player) return 3;
     player->MarkTalksTurnedDown();
@@ -212,7 +203,7 @@ std::int32_t CompleteBid(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     GameWorld* world = CurrentWorld();
     if (!bid || !world) return 1;
-    DueNow(*bid, TransferRecord::kCompletion);
+    script::DueNow(*bid, TransferRecord::kCompletion);
     if (bid->Process(true) == TransferRecord::kProcessFinished) world->Transfers().CloseRecord(bid);
     return 0;
 }
@@ -220,107 +211,107 @@ std::int32_t CompleteBid(InboxMessage* m) {
 std::int32_t RefuseBidWithNotice(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     if (InboxMessage* notice = Post(NoEntity(1), msgid::kNewsBid, {bid->GetOwnRef()}))
         notice->secondRef = bid->GetOwnRef();
     return 0;
 }
 
-std::int32_t First2297(InboxMessage* m) {
+std::int32_t FreeMoveAgreed(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, TransferRecord::kFreeMoveWaits);
+    script::DueNow(*bid, TransferRecord::kFreeMoveWaits);
     if (InboxMessage* notice = Post(NoEntity(1), msgid::kTransferAgreed, {bid->GetOwnRef()}))
         notice->secondRef = bid->GetOwnRef();
     return 0;
 }
 
-std::int32_t First521(InboxMessage* m) {
+std::int32_t BidToMedical(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    DueNow(*bid, TransferRecord::kMedical);
+    script::DueNow(*bid, TransferRecord::kMedical);
     return 0;
 }
 
-std::int32_t Second532(InboxMessage* m) {
+std::int32_t CloseBidRaisingMediaState(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     if (UserManager* user = CurrentUserManager()) user->SetMediaState(user->MediaState() + 1);
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     return 0;
 }
 
-std::int32_t Second314(InboxMessage* m) {
+std::int32_t BidCollapsed(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     if (InboxMessage* notice =
             Post(ChairmanOf(bid->GetBuyer()), msgid::kDealCollapsed, {bid->GetPlayer(), bid->GetSeller()})) {
         notice->secondRef = bid->GetOwnRef();
     }
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     return 0;
 }
 
-std::int32_t Second775(InboxMessage* m) {
+std::int32_t CloseBidOrLoan(InboxMessage* m) {
     if (TransferRecord* bid = BidOf(m)) {
-        DueNow(*bid, TransferRecord::kClosed);
+        script::DueNow(*bid, TransferRecord::kClosed);
         return 0;
     }
     if (Loan* loan = LoanOf(m)) {
-        DueNow(*loan, Loan::kEnded);
+        script::DueNow(*loan, Loan::kEnded);
         return 0;
     }
     return 1;
 }
 
-std::int32_t Second486(InboxMessage* m) {
+std::int32_t LoanTurnedDown(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    DueNow(*loan, Loan::kEnded);
+    script::DueNow(*loan, Loan::kEnded);
     Player* player = refs::ToPlayer(loan->GetPlayer());
     if (!player) return 3;
     player->MarkTalksTurnedDown();
     return 0;
 }
 
-std::int32_t First555(InboxMessage* m) {
+std::int32_t LoanMoves(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    DueNow(*loan, Loan::kMove);
+    script::DueNow(*loan, Loan::kMove);
     loan->Process(Loan::kWhenDue);
     return 0;
 }
 
-std::int32_t Second555(InboxMessage* m) {
+std::int32_t EndLoanWithNews(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    DueNow(*loan, Loan::kEnded);
+    script::DueNow(*loan, Loan::kEnded);
     Post(NoEntity(1), msgid::kNewsLoanAgreed, {loan->GetOwnRef()});
     return 0;
 }
 
-std::int32_t First537(InboxMessage* m) {
+std::int32_t LoanToMedical(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    DueNow(*loan, Loan::kMedical);
+    script::DueNow(*loan, Loan::kMedical);
     return 0;
 }
 
 std::int32_t LoanEnded(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    DueNow(*loan, Loan::kEnded);
+    script::DueNow(*loan, Loan::kEnded);
     return 0;
 }
 
-std::int32_t Second552(InboxMessage* m) {
+std::int32_t LoanCollapsed(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
     if (InboxMessage* notice = Post(ChairmanOf(loan->GetBorrower()), msgid::kDealCollapsed,
                                     {loan->GetPlayer(), loan->GetOwner()})) {
         notice->secondRef = loan->GetOwnRef();
     }
-    DueNow(*loan, Loan::kEnded);
+    script::DueNow(*loan, Loan::kEnded);
     return 0;
 }
 
@@ -335,28 +326,28 @@ std::int32_t SetSubjectStatus(InboxMessage* m, std::uint16_t status, std::int32_
 }
 }  // namespace
 
-std::int32_t First347(InboxMessage* m) {
+std::int32_t StatusLoanListedPlayingTime(InboxMessage* m) {
     return SetSubjectStatus(m, kStatusLoanListedPlayingTime, 1);
 }
-std::int32_t First289(InboxMessage* m) {
+std::int32_t StatusListedPlayingTime(InboxMessage* m) {
     return SetSubjectStatus(m, kStatusListedPlayingTime, 1);
 }
 std::int32_t StatusNone(InboxMessage* m) {
     return SetSubjectStatus(m, kStatusNormal, 3);
 }
 
-std::int32_t First324(InboxMessage* m) {
+std::int32_t StatusTransferRequest(InboxMessage* m) {
     if (SetSubjectStatus(m, kStatusTransferRequest, 1) != 0) return 1;
     Post(NoEntity(0), msgid::kNewsTransferRequest, {m->subject});
     return 0;
 }
 
-std::int32_t Second4(InboxMessage* m) {
+std::int32_t StatusReleased(InboxMessage* m) {
     return SetSubjectStatus(m, kStatusReleased, 1);
 }
 
 // His set asking price becomes 90 % of his value, in fee steps.
-std::int32_t First295(InboxMessage* m) {
+std::int32_t AskingPriceNinetyPercent(InboxMessage* m) {
     Player* player = m && m->secondRef.type == ObjectType::kPlayer ? refs::ToPlayer(m->secondRef) : nullptr;
     if (!player) return 1;
     std::uint32_t price = PlayerValue(player->GetRef(), player->GetClubRef(), true, false) / 100u * 90u;
@@ -374,14 +365,14 @@ std::int32_t ClearScout(InboxMessage* m) {
     return 0;
 }
 
-std::int32_t First1129(InboxMessage* m) {
+std::int32_t RestartScout(InboxMessage* m) {
     Scout* scout = SubjectScout(m);
     if (!scout) return 1;
     scout->start = Now();
     return 0;
 }
 
-std::int32_t First377(InboxMessage* m) {
+std::int32_t ScoutSearchCountry(InboxMessage* m) {
     Scout* scout = SubjectScout(m);
     if (!scout) return 1;
     scout->start = Now();
@@ -389,7 +380,7 @@ std::int32_t First377(InboxMessage* m) {
     return 0;
 }
 
-std::int32_t First380(InboxMessage* m) {
+std::int32_t ScoutWatchClub(InboxMessage* m) {
     Scout* scout = SubjectScout(m);
     if (!scout) return 1;
     scout->start = Now();
@@ -397,7 +388,7 @@ std::int32_t First380(InboxMessage* m) {
     return 0;
 }
 
-std::int32_t First372(InboxMessage* m) {
+std::int32_t ScoutWatchPlayer(InboxMessage* m) {
     Scout* scout = SubjectScout(m);
     if (!scout) return 1;
     g_scoutTarget = ObjectRef();
@@ -408,7 +399,7 @@ std::int32_t First372(InboxMessage* m) {
     return 0;
 }
 
-std::int32_t First1149(InboxMessage* m) {
+std::int32_t ScoutTargetPlayer(InboxMessage* m) {
     if (!SubjectScout(m)) return 1;
     g_scoutTarget = m->secondRef;
     return 0;
@@ -421,7 +412,7 @@ ScriptPlayer* UserPlayer() {
 }
 }  // namespace
 
-std::int32_t First1141(InboxMessage* m) {
+std::int32_t ShowScoutList(InboxMessage* m) {
     const Scout* scout = SubjectScout(m);
     ScriptPlayer* player = UserPlayer();
     if (!scout || !player) return 1;
@@ -450,7 +441,7 @@ std::int32_t GroupStrength(const Club& club, std::int32_t group, std::int32_t n)
 }
 }  // namespace
 
-std::int32_t First1144(InboxMessage* m) {
+std::int32_t ShowScoutComparison(InboxMessage* m) {
     const Scout* scout = SubjectScout(m);
     ScriptPlayer* player = UserPlayer();
     const UserManager* user = CurrentUserManager();
@@ -477,7 +468,7 @@ std::int32_t First1144(InboxMessage* m) {
     return 0;
 }
 
-std::int32_t Second392(InboxMessage* m) {
+std::int32_t DismissScoutWithTalk(InboxMessage* m) {
     UserManager* user = CurrentUserManager();
     if (!SubjectScout(m) || !user) return 1;
     Post(NoEntity(1), msgid::kScoutTalk, {m->subject});
@@ -487,7 +478,7 @@ std::int32_t Second392(InboxMessage* m) {
 
 // --- Staff and jobs -----------------------------------------------------------------
 
-std::int32_t First2321(InboxMessage* m) {
+std::int32_t DismissSubject(InboxMessage* m) {
     UserManager* user = CurrentUserManager();
     if (!m || !user) return 1;
     user->DismissStaff(m->subject);
@@ -503,10 +494,10 @@ std::int32_t NoticeAndDismiss(InboxMessage* m, std::uint8_t type, std::int32_t n
     return 0;
 }
 
-std::int32_t Second458(InboxMessage* m) {
+std::int32_t DismissCommercialManagerWithTalk(InboxMessage* m) {
     return NoticeAndDismiss(m, ObjectType::kCommercialManager, msgid::kCommercialManagerTalk);
 }
-std::int32_t Second404(InboxMessage* m) {
+std::int32_t DismissPhysioWithTalk(InboxMessage* m) {
     return NoticeAndDismiss(m, ObjectType::kPhysio, msgid::kPhysioTalk);
 }
 
@@ -544,20 +535,20 @@ std::int32_t LeaveJob(InboxMessage* m) {
     return 0;
 }
 
-std::int32_t First2230(InboxMessage* m) {
+std::int32_t DaysToDecide(InboxMessage* m) {
     if (!m) return 1;
     if (InboxMessage* posted = Post(NoEntity(0), msgid::kDaysToDecide, {m->secondRef})) posted->delay = 1;
     return 0;
 }
 
-std::int32_t Second2230(InboxMessage* m) {
+std::int32_t DaysToDecideLater(InboxMessage* m) {
     if (!m) return 1;
     if (InboxMessage* posted = Post(NoEntity(0), msgid::kDaysToDecideLater, {m->secondRef}))
         posted->delay = 1;
     return 0;
 }
 
-std::int32_t First1135(InboxMessage* m) {
+std::int32_t ShowExpiringContracts(InboxMessage* m) {
     ScriptPlayer* player = UserPlayer();
     const UserManager* user = CurrentUserManager();
     const Club* club = user && user->GetClubRef().IsClub() ? refs::ToClub(user->GetClubRef()) : nullptr;

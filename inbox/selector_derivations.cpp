@@ -16,8 +16,7 @@
 namespace varnok::derive {
 
 bool IsManagerRef(ObjectRef ref) {
-    return !ref.IsNull() &&
-           (ref.type == ObjectType::kComputerManager || ref.type == ObjectType::kUserManager);
+    return ref.IsManagerOrUser();
 }
 
 ObjectRef ClubOf(ObjectRef person) {

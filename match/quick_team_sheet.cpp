@@ -190,13 +190,6 @@ std::int32_t QuickTeamSheet::PickShootOutTakers(std::int32_t n, ObjectRef* out) 
 
 namespace {
 
-template <typename Field>
-void AddShare(std::uint32_t& word, std::uint32_t otherWord, float x, bool rounded) {
-    const float share = x * static_cast<float>(Field::Get(otherWord));
-    const float total = rounded ? share + 0.5f : share;
-    word = Field::Add(word, static_cast<std::int32_t>(total));
-}
-
 void SpreadFigures(QuickSheetEntry& to, const QuickSheetEntry& from, float x) {
     using E = QuickSheetEntry;
     AddWindowShare<E::W1Spare>(to.w1, from.w1, x, true);

@@ -40,7 +40,6 @@ constexpr std::int32_t kNewChairmanMessage = msgid::kNewChairman;
 constexpr std::int32_t kNewChairmanReputation = 10;
 // Language texts of the wealth classes 0..4, and of "unknown".
 constexpr std::array<std::int32_t, 5> kWealthClassTexts{783, 782, 781, 780, 779};
-constexpr std::int32_t kUnknownText = 306;
 
 std::string WorldNameText(std::uint16_t id) {
     const StringTable* strings = WorldStrings();
@@ -123,7 +122,7 @@ std::string WealthClassText(std::int32_t wealthClass) {
     const std::int32_t id =
         wealthClass >= 0 && wealthClass < static_cast<std::int32_t>(kWealthClassTexts.size())
             ? kWealthClassTexts[static_cast<std::size_t>(wealthClass)]
-            : kUnknownText;
+            : kNoTextId;
     const char* text = strings ? strings->GetString(id) : nullptr;
     return text ? std::string(text) : std::string();
 }

@@ -22,6 +22,7 @@
 #include "economy/transfer_list.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/club_squad_list.h"
@@ -81,12 +82,6 @@ std::vector<Player*> SquadByRating(const Club& club) {
     StableSort(players.data(), players.size(),
                [](const Player* a, const Player* b) { return a->CurrentRating() > b->CurrentRating(); });
     return players;
-}
-
-InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    GameWorld* world = CurrentWorld();
-    if (!world) return nullptr;
-    return world->Informer().PostMessage(subject, id, std::span<const MessageArg>(args.begin(), args.size()));
 }
 
 }  // namespace
@@ -261,7 +256,8 @@ std::int32_t Club::SeasonExpectation(bool post) const {
     if (post && expectation >= 1 && expectation <= 9) {
         const ObjectRef argument =
             (expectation == 7 || expectation == 8) ? league->MainCompetition() : league->GetRef();
-        Post(ChairmanOf(m_ref), msgid::kSeasonExpectations + 3 * (expectation - 1), {MessageArg(argument)});
+        PostWorldMessage(ChairmanOf(m_ref), msgid::kSeasonExpectations + 3 * (expectation - 1),
+                         {MessageArg(argument)});
     }
     return expectation;
 }
@@ -292,7 +288,7 @@ void Club::SpreadIllness() {
             const ObjectRef physio = GetPlayerServices().ClubPhysio(m_ref);
             sender = physio.IsNull() ? ChairmanOf(m_ref) : physio;
         }
-        Post(sender, msgid::kInjuryRecurrence, {MessageArg(pick->GetRef())});
+        PostWorldMessage(sender, msgid::kInjuryRecurrence, {MessageArg(pick->GetRef())});
     }
 }
 
@@ -352,11 +348,11 @@ void Club::PostLeagueStreakNews() {
     const std::uint32_t first = runs->keys[home ? 0 : 1];
     const std::uint32_t second = runs->keys[home ? 2 : 3];
     if (first >= kStreakMinutes) {
-        Post(m_ref, home ? msgid::kPreviewManagerReady : msgid::kPreviewNextOpponent,
-             {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(first))});
+        PostWorldMessage(m_ref, home ? msgid::kPreviewManagerReady : msgid::kPreviewNextOpponent,
+                         {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(first))});
     } else if (second >= kStreakMinutes) {
-        Post(m_ref, home ? msgid::kPreviewHardGame : msgid::kPreviewWantsPoints,
-             {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(second))});
+        PostWorldMessage(m_ref, home ? msgid::kPreviewHardGame : msgid::kPreviewWantsPoints,
+                         {MessageArg(m_ref), MessageArg(static_cast<std::int32_t>(second))});
     }
 }
 
@@ -380,11 +376,11 @@ void Club::DailyTasks() {
         const ObjectRef subject = m_ref;
         if (GetPlayerServices().FirstTeamCoach(m_ref).IsNull() &&
             informer.FindByIdAndSubject(783, subject) <= 0) {
-            Post(subject, msgid::kNoFirstTeamCoach, {});
+            PostWorldMessage(subject, msgid::kNoFirstTeamCoach, {});
         }
         if (m_roster->FirstOfType(ObjectType::kCommercialManager).IsNull() &&
             informer.FindByIdAndSubject(866, subject) <= 0) {
-            Post(subject, msgid::kNoCommercialManager, {});
+            PostWorldMessage(subject, msgid::kNoCommercialManager, {});
         }
     }
 }

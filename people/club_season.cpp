@@ -8,6 +8,7 @@
 #include "competitions/competition_table.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
@@ -35,10 +36,6 @@ bool OutsideMainLeagues(ObjectRef target) {
     return !definition || !definition->IsMainLeague();
 }
 
-void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    if (GameWorld* world = CurrentWorld()) world->Informer().PostMessage(subject, id, args);
-}
-
 }  // namespace
 
 std::int32_t Club::Relegate(const Competition& ending, ObjectRef target) {
@@ -47,16 +44,16 @@ std::int32_t Club::Relegate(const Competition& ending, ObjectRef target) {
     const CompetitionDefinition* definition = target.index != 0 ? FindDefinition(target) : nullptr;
     const ObjectRef user = CurrentUserClub();
     if (!user.IsNull() && user.index == m_ref.index && definition && !definition->IsMainLeague()) {
-        Post(ObjectRef(m_ref.index, ObjectType::kChairman), kDroppedOutOfMainLeagues, {});
+        PostWorldMessage(ObjectRef(m_ref.index, ObjectType::kChairman), kDroppedOutOfMainLeagues, {});
     }
     m_kit_season_word = SeasonState::Set(m_kit_season_word, kSeasonStateRelegated);
     if (dynamic_cast<const LeagueCompetition*>(&ending))
-        Post(ObjectRef(0, ObjectType::kGeneralNews), kRelegationNews, {m_ref});
+        PostWorldMessage(ObjectRef(0, ObjectType::kGeneralNews), kRelegationNews, {m_ref});
     // A relegated club turns the user's application for its job down (45,
     // unless he was told already) and forgets it.
     if (UserManager* manager = CurrentUserManager()) {
         if (const JobApplication* application = manager->FindJobApplication(m_ref)) {
-            if ((application->flag & 1) == 0) Post(m_ref, kApplicationRefused, {});
+            if ((application->flag & 1) == 0) PostWorldMessage(m_ref, kApplicationRefused, {});
             manager->RemoveJobApplication(m_ref);
         }
     }
@@ -80,15 +77,15 @@ std::int32_t Club::OnSeasonEnd(const Competition* competition, ObjectRef competi
             // itself (its definition), not the season's competition.
             const ObjectRef league = definition ? definition->GetRef() : competitionRef;
             const ObjectRef chairman(m_ref.index, ObjectType::kChairman);
-            Post(chairman, kChairmanSeasonReview, {league});
-            Post(chairman, kChairmanNextSeason, {});
+            PostWorldMessage(chairman, kChairmanSeasonReview, {league});
+            PostWorldMessage(chairman, kChairmanNextSeason, {});
             const TopThree best = ListTopThreePlayers();
             const ObjectRef player = best[NextGlobalRandom() % best.size()];
-            if (!player.IsNull()) Post(player, kPlayerSeasonWord, {league});
+            if (!player.IsNull()) PostWorldMessage(player, kPlayerSeasonWord, {league});
         }
-        Post(news, kSeasonOverNews, {m_ref});
+        PostWorldMessage(news, kSeasonOverNews, {m_ref});
     } else if (competition->PlayAmount() != 0) {
-        Post(news, LevelValue() == 1 ? kChampionsNews : kLowerChampionsNews, {m_ref});
+        PostWorldMessage(news, LevelValue() == 1 ? kChampionsNews : kLowerChampionsNews, {m_ref});
     }
     return 1;
 }

@@ -47,10 +47,6 @@ constexpr std::uint32_t kLongestInitialInjury = 21u * kMinutesPerDay;
 constexpr std::int32_t kKindRedraws = 50;
 constexpr std::int32_t kDurationRedraws = 50;
 
-std::uint32_t Now() {
-    return CurrentGameMinutes();
-}
-
 bool SameRef(ObjectRef a, ObjectRef b) {
     return a.index == b.index && a.type == b.type;
 }
@@ -296,7 +292,8 @@ void Club::GetWindowDates(std::uint32_t* firstStart, std::uint32_t* firstEnd, st
 }
 
 void Club::ScheduleReview(std::int32_t days) {
-    const std::uint32_t day = (Now() + kMinutesPerDay * static_cast<std::uint32_t>(days)) / kMinutesPerDay;
+    const std::uint32_t day =
+        (CurrentGameMinutes() + kMinutesPerDay * static_cast<std::uint32_t>(days)) / kMinutesPerDay;
     m_next_review_time = (day * 24u + (m_ref.index % 22u) + 1u) * 60u;
 }
 

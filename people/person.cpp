@@ -278,7 +278,7 @@ std::int32_t Person::GetAbilityBand() const {
 }
 
 void Person::GetStatusText(char* buffer, std::size_t size) const {
-    CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextString));
+    CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextId));
 }
 
 const Contract* Person::GetContract() const {
@@ -304,13 +304,13 @@ void Person::GetWageText(char* buffer, std::size_t size) const {
             }
         }
     }
-    CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextString));
+    CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextId));
 }
 
 void Person::GetContractEndText(char* buffer, std::size_t size) const {
     const Contract* contract = GetContract();
     if (!contract) {
-        CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextString));
+        CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextId));
         return;
     }
     if (IsStaff() == 0 && GetRef().type != ObjectType::kUserManager) return;

@@ -94,9 +94,6 @@ public:
     using CounterBits = PackedField<9, 3>;
     static constexpr std::uint32_t kPersonFlagBits = 0xFFFu;
 
-    // The text every "nothing to show" answer gives.
-    static constexpr std::int32_t kNoTextString = 306;
-
     // Every member zero.
     Person() = default;
     // Clears what Reset clears.

@@ -43,10 +43,6 @@ struct OfferFigures {
     std::int32_t bonus = 0;
 };
 
-bool IsClubRef(ObjectRef club) {
-    return club.type == ObjectType::kClub && club.index != 0;
-}
-
 // The figures of an offer to a staff member from a club (wage above 0).
 OfferFigures Figures(const Person& person, std::int32_t wage, std::int32_t years, ObjectRef clubRef,
                      bool strict) {
@@ -54,7 +50,7 @@ OfferFigures Figures(const Person& person, std::int32_t wage, std::int32_t years
     std::int32_t base = person.GetBaseWage();
     const GameWorld* world = CurrentWorld();
     const UserManager* user = CurrentUserManager();
-    if (world && user && IsClubRef(user->GetClubRef())) {
+    if (world && user && user->GetClubRef().IsClub()) {
         const Contract* running =
             world->Contracts().FindActiveByClubAndHolder(user->GetClubRef(), person.GetRef());
         if (running && running->GetKind() == kStaffContractKind) {
@@ -86,7 +82,7 @@ std::int32_t Person::ConsiderOffer(std::int32_t wage, std::int32_t years, Object
         SetBits9to11((GetBits9to11() + 1) & 7);
         return GetBits9to11();
     };
-    if (!IsClubRef(club) || wage <= 0) {
+    if (!club.IsClub() || wage <= 0) {
         refuse();
         return 2;
     }
@@ -100,7 +96,7 @@ std::int32_t Person::ConsiderOffer(std::int32_t wage, std::int32_t years, Object
 
 std::int32_t Person::GetAskingWage(ObjectRef club) const {
     std::int32_t wage = GetBaseWage();
-    if (!IsClubRef(club)) return wage;
+    if (!club.IsClub()) return wage;
     for (std::int32_t raises = 0; raises <= kMaxAskingRaises; ++raises) {
         if (IsStaff() == 0 || (wage > 0 && Accepts(Figures(*this, wage, 2, club, false)))) break;
         if (raises == kMaxAskingRaises) break;

@@ -16,6 +16,7 @@
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/standing/manager_standing.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -77,20 +78,13 @@ constexpr std::int32_t kWindowClosed = 1;
 constexpr std::int32_t kUserBidAdd = 1;
 constexpr std::int32_t kUserBidFreeMove = 3;
 
-InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    GameWorld* world = CurrentWorld();
-    if (!world) return nullptr;
-    const std::vector<MessageArg> list(args);
-    return world->Informer().PostMessage(subject, id, std::span<const MessageArg>(list.data(), list.size()));
-}
-
 ObjectRef News() {
     return ObjectRef(0, ObjectType::kGeneralNews);
 }
 
 // News of a player outside a human club waits two days.
 void PostFormNews(std::int32_t id, std::initializer_list<MessageArg> args, bool human, bool* posted) {
-    InboxMessage* message = Post(News(), id, args);
+    InboxMessage* message = PostWorldMessage(News(), id, args);
     if (posted) *posted = message != nullptr;
     if (message && !human) message->delay = kComputerClubNewsDelay;
 }
@@ -206,10 +200,10 @@ void StrikerNews(Player& player) {
     const std::int32_t games = player.Stats().GetAppearances(StatsKind::kLeague);
     // At least 0.75 goals a game, in whole numbers.
     if (goals > 0 && games > kScoringGames && goals * 4 >= games * 3 && NextGlobalRandom() % 10 == 0) {
-        Post(News(), kScoringRateNews, {player.GetRef(), goals, games});
+        PostWorldMessage(News(), kScoringRateNews, {player.GetRef(), goals, games});
     }
     if (IsAtHumanClub(player) && drought > kDroughtMatches && NextGlobalRandom() % 5 == 0) {
-        Post(ObjectRef(0, ObjectType::kPublic), kDroughtMessage, {player.GetRef(), c});
+        PostWorldMessage(ObjectRef(0, ObjectType::kPublic), kDroughtMessage, {player.GetRef(), c});
     }
 }
 
@@ -220,10 +214,10 @@ void PostTransferNews(const Player& player) {
     for (TransferRecord* r = transfers.FindByPlayer(player.GetRef()); r;
          r = transfers.FindNextByPlayer(r, player.GetRef())) {
         if (r->GetState() != TransferRecord::kFreeMoveWaits) continue;
-        Post(player.GetRef(), kFreeMoveNews, {r->GetBuyer()});
+        PostWorldMessage(player.GetRef(), kFreeMoveNews, {r->GetBuyer()});
         return;
     }
-    Post(player.GetRef(), kTransferNews, {player.GetRef()});
+    PostWorldMessage(player.GetRef(), kTransferNews, {player.GetRef()});
 }
 
 void Player::Talk() {
@@ -268,11 +262,11 @@ std::int32_t MakeBid(Player& player) {
 }
 
 void PostEnquiry(const Player& player) {
-    Post(player.GetRef(), kEnquiryMessage, {player.GetRef()});
+    PostWorldMessage(player.GetRef(), kEnquiryMessage, {player.GetRef()});
 }
 
 void OfferAround(Player& player) {
-    Post(ChairmanOf(player.GetClubRef()), kOfferedAroundMessage, {player.GetRef()});
+    PostWorldMessage(ChairmanOf(player.GetClubRef()), kOfferedAroundMessage, {player.GetRef()});
     OfferForLoan(player);
 }
 
@@ -291,20 +285,21 @@ void OfferForLoan(Player& player) {
         if (++loanBids > kLoanBidsKept) r->Close();
     }
     if (loanBids == 0 && world->Informer().FindById(kNoLoanOfferMessage) <= 0) {
-        if (InboxMessage* message = Post(ChairmanOf(player.GetClubRef()), kNoLoanOfferMessage, {self})) {
+        if (InboxMessage* message =
+                PostWorldMessage(ChairmanOf(player.GetClubRef()), kNoLoanOfferMessage, {self})) {
             message->delay = kNoLoanOfferDelay;
             message->secondRef = self;
         }
     }
     if (player.GetTransferStatus() == kStatusNormal && NextGlobalRandom() % 2 == 0) {
-        Post(News(), kContentPlayerNews, {self});
+        PostWorldMessage(News(), kContentPlayerNews, {self});
     }
 }
 
 void PostScoutNote(const Player& player) {
     const Club* club = refs::ToClub(player.GetClubRef());
     const std::uint16_t sender = club ? club->RandomClubSeedValue() : kScoutSenderWithoutClub;
-    Post(ObjectRef(sender, ObjectType::kPublic), kScoutNoteMessage, {player.GetRef()});
+    PostWorldMessage(ObjectRef(sender, ObjectType::kPublic), kScoutNoteMessage, {player.GetRef()});
 }
 
 std::int32_t RunPlayerContextAction(Player& player, std::int32_t action) {

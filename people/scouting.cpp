@@ -13,6 +13,7 @@
 #include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
 #include "inbox/message_tokens.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_squad_list.h"
 #include "people/player.h"
@@ -38,15 +39,6 @@ constexpr std::int32_t kPlayerReport = msgid::kScoutPlayerReport;
 constexpr std::int32_t kClubWatchDone = 1144;
 constexpr std::int32_t kCandidateRoom = 1000;
 constexpr std::int32_t kAnyPosition = 5;
-
-InboxMessage* Post(ObjectRef subject, std::int32_t id, ObjectRef argument,
-                   ObjectRef reference = ObjectRef()) {
-    GameWorld* world = CurrentWorld();
-    if (!world) return nullptr;
-    InboxMessage* message = world->Informer().PostMessage(subject, id, {argument});
-    if (message && !reference.IsNull()) message->secondRef = reference;
-    return message;
-}
 
 // The average current rating of the club's squad; 0 without players.
 std::int32_t SquadAverage(const Club* club) {
@@ -207,15 +199,15 @@ void Scout::StartStandingAssignment() {
 }
 
 void Scout::RequestPlayerReport(ObjectRef target) const {
-    Post(GetRef(), kReportRequest, target, target);
+    PostWorldMessage(GetRef(), kReportRequest, {target}, target);
 }
 
 void Scout::PostMessage380() const {
-    Post(GetRef(), kClubWatchRequest, club);
+    PostWorldMessage(GetRef(), kClubWatchRequest, {club});
 }
 
 void Scout::PostMessage377() const {
-    Post(GetRef(), kSearchRequest, country);
+    PostWorldMessage(GetRef(), kSearchRequest, {country});
 }
 
 ObjectRef Scout::FoundPlayer(std::int32_t n) const {
@@ -286,14 +278,14 @@ void Scout::WatchPlayer(std::uint32_t now) {
     made.Init(GetRef(), player);
     report = made;
     services.AddScoutReport(made);
-    Post(GetRef(), kPlayerReport, player, player);
+    PostWorldMessage(GetRef(), kPlayerReport, {player}, player);
     ClearAssignment();
 }
 
 void Scout::WatchClub(std::uint32_t now) {
     if (start == 0 || now - start < kMinutesPerWeek) return;
     start = 0;
-    Post(GetRef(), kClubWatchDone, club);
+    PostWorldMessage(GetRef(), kClubWatchDone, {club});
 }
 
 void Scout::SearchCountry(std::uint32_t now) {
@@ -330,7 +322,7 @@ void Scout::SearchCountry(std::uint32_t now) {
         ++k;
     }
     while (found.size() > kFoundKept) found.erase(found.begin());
-    Post(GetRef(), found.empty() ? kNobodyFound : kPlayersFound, country);
+    PostWorldMessage(GetRef(), found.empty() ? kNobodyFound : kPlayersFound, {country});
 }
 
 }  // namespace varnok

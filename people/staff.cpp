@@ -9,6 +9,7 @@
 #include "economy/contract_list.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/name_pools.h"
@@ -67,14 +68,6 @@ void ContractStatusText(const Person& person, std::int32_t withContract, char* b
     CopyText(buffer, size, LanguageText(HasActiveContract(person) ? withContract : kNoContractText));
 }
 
-void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args = {},
-          ObjectRef secondRef = ObjectRef()) {
-    GameWorld* world = CurrentWorld();
-    if (!world) return;
-    InboxMessage* message = world->Informer().PostMessage(subject, id, args);
-    if (message && !secondRef.IsNull()) message->secondRef = secondRef;
-}
-
 // The first context action: the user's club either already has this kind
 // of staff (the chairman says so, once) or the person is offered the post.
 void OfferPost(const Person& person, bool (*clubHasSuch)(const ClubRoster&, const Person&),
@@ -87,14 +80,14 @@ void OfferPost(const Person& person, bool (*clubHasSuch)(const ClubRoster&, cons
     if (!roster || !world) return;
     if (clubHasSuch(*roster, person)) {
         if (world->Informer().FindById(kStaffPostFull) < 0) {
-            Post(ObjectRef(clubRef.index, ObjectType::kChairman), kStaffPostFull);
+            PostWorldMessage(ObjectRef(clubRef.index, ObjectType::kChairman), kStaffPostFull);
         }
         return;
     }
     if (clubArgument) {
-        Post(person.GetRef(), vacancyId, {clubRef});
+        PostWorldMessage(person.GetRef(), vacancyId, {clubRef});
     } else {
-        Post(person.GetRef(), vacancyId);
+        PostWorldMessage(person.GetRef(), vacancyId);
     }
 }
 
@@ -283,7 +276,7 @@ std::int32_t Coach::GetConfidence() const {
 }
 
 void Coach::GetStatusText(char* buffer, std::size_t size) const {
-    std::int32_t id = Person::kNoTextString;
+    std::int32_t id = kNoTextId;
     switch (role) {
         case kFirstTeam:
             id = 311;
@@ -333,7 +326,7 @@ void Coach::Talk() {
     if (role == kYouth) id = 7;
     if (role == kGoalkeeping) id = 434;
     if (role == kFitness) id = 446;
-    Post(GetRef(), id);
+    PostWorldMessage(GetRef(), id);
 }
 
 std::int32_t Coach::RoleNameId() const {
@@ -359,7 +352,7 @@ const char* Coach::RoleName() const {
 void Coach::ReportOnPlayer(ObjectRef player) const {
     const Player* found = refs::ToPlayer(player);
     const bool goalkeeper = found && found->GetPosition().Group() == kGroupGoalkeeper;
-    Post(GetRef(), goalkeeper ? kCoachReportGoalkeeper : kCoachReportPlayer, {player}, player);
+    PostWorldMessage(GetRef(), goalkeeper ? kCoachReportGoalkeeper : kCoachReportPlayer, {player}, player);
 }
 
 std::int32_t Coach::Attribute(std::int32_t n) const {
@@ -485,7 +478,7 @@ void Scout::GetStatusText(char* buffer, std::size_t size) const {
     if (!HasActiveContract(*this)) return CopyText(buffer, size, LanguageText(kNoContractText));
     if (state == kIdle) return CopyText(buffer, size, LanguageText(kScoutIdleText));
     if (state != kSearchCountry && state != kWatchPlayer && state != kWatchClub) {
-        return CopyText(buffer, size, LanguageText(Person::kNoTextString));
+        return CopyText(buffer, size, LanguageText(kNoTextId));
     }
     char target[128] = {};
     if (state == kWatchPlayer) {
@@ -534,7 +527,7 @@ void Scout::Approach() {
 }
 
 void Scout::Talk() {
-    Post(GetRef(), msgid::kScoutContract);
+    PostWorldMessage(GetRef(), msgid::kScoutContract);
 }
 
 std::int32_t Scout::Attribute(std::int32_t n) const {
@@ -614,7 +607,7 @@ void Physio::Approach() {
 }
 
 void Physio::Talk() {
-    Post(GetRef(), msgid::kPhysioContract);
+    PostWorldMessage(GetRef(), msgid::kPhysioContract);
 }
 
 std::int32_t Physio::Attribute(std::int32_t n) const {
@@ -663,7 +656,7 @@ void CommercialManager::Approach() {
 }
 
 void CommercialManager::Talk() {
-    Post(GetRef(), msgid::kCoachContract);
+    PostWorldMessage(GetRef(), msgid::kCoachContract);
 }
 
 std::int32_t CommercialManager::Attribute(std::int32_t n) const {

@@ -18,8 +18,6 @@ namespace varnok {
 
 namespace {
 
-constexpr std::int32_t kNoText = 306;
-
 struct TacticRow {
     std::int32_t formation;
     std::int32_t variant;
@@ -100,12 +98,12 @@ std::int32_t ListTacticVariants(std::int32_t formation, std::int32_t* variants) 
 }
 
 const char* TacticVariantName(std::int32_t variant) {
-    if (variant < 0 || variant > 5) return LanguageText(kNoText);
+    if (variant < 0 || variant > 5) return LanguageText(kNoTextId);
     return LanguageText(kVariantStrings[variant]);
 }
 
 const char* FormationName(std::int32_t tactic) {
-    if (tactic < 1 || tactic > kTacticCount) return LanguageText(kNoText);
+    if (tactic < 1 || tactic > kTacticCount) return LanguageText(kNoTextId);
     return kFormationNames[kTacticRows[tactic].formation];
 }
 
@@ -161,7 +159,7 @@ std::int32_t Tactic::StyleVariant() const {
 
 const char* Tactic::StyleName() const {
     const std::int32_t n = ref.index;
-    if (n < 1 || n > kTacticCount) return LanguageText(kNoText);
+    if (n < 1 || n > kTacticCount) return LanguageText(kNoTextId);
     return TacticVariantName(StyleVariant());
 }
 

@@ -27,11 +27,13 @@ against cmake/unity_skip.cmake, the files compiled outside the batches: it
 makes the batches as CMake does (the other files in name order,
 VARNOK_UNITY_BATCH to a batch) and fails when two files of one batch clash
 through a name private to one of them (the batch might not compile, or
-quietly call the wrong function); it names the listed files that clash with
-no file of their folder. Here only the files' private names count (static,
-in an anonymous namespace, constants, aliases, the types they define,
-macros): where the other file names them unqualified, or a project header
-read after them declares them in an enclosing namespace.
+quietly call the wrong function), and when a listed file clashes with no
+file of its folder (it no longer needs to be on the list). Here only the
+files' private names count (static, in an anonymous namespace, constants,
+aliases, the types they define, macros): where the other file names them
+unqualified, or a project header read after them declares them in an
+enclosing namespace. A name defined qualified (Club::Name, struct
+Club::Step) is a member of its class or namespace, not the file's own.
 
     scripts/unity-clashes.py --propose-skip [-v]
 
@@ -155,7 +157,8 @@ def declared_names(tokens, private=None, qualified=None, paths=None):
                     k for k, t in enumerate(decl) if t == name]
                 declared_at = at[0] if alias else at[-1]
                 # A member or a name of another namespace defined here
-                # (Club::Name) is not the file's own.
+                # (Club::Name, struct Club::Step) is not the file's own, and
+                # neither is the class it belongs to.
                 if declared_at > 0 and decl[declared_at - 1] == "::":
                     if qualified is not None:
                         qualified.add(name)
@@ -204,6 +207,10 @@ def declared_names(tokens, private=None, qualified=None, paths=None):
                     j += 1
                 while j < len(decl) and decl[j] in ("alignas",):
                     j += 1
+                # struct X::Y { ... } defines Y, a member of X: the name
+                # declared is the last of the qualified name.
+                while j + 2 < len(decl) and decl[j + 1] == "::" and re.match(r"[A-Za-z_]\w*$", decl[j + 2]):
+                    j += 2
                 if j < len(decl) and re.match(r"[A-Za-z_]\w*$", decl[j]) and decl[j] not in KEYWORDS:
                     names.add(decl[j])
                 # struct X x; / struct X {..} declares a type; a following
@@ -534,9 +541,8 @@ def batch_clashes(batches, clashes):
 def check_skip_list(verbose, propose):
     """Fails (1) when two files of one unity batch clash (a file outside the
     skip list whose private names clash with a batch-mate's): one of them must
-    go on the list, or the name be made unique in the folder. Names the
-    listed files that clash with no file of their folder: they may leave the
-    list. With `propose`, prints the list shrunk instead: each listed file
+    go on the list, or the name be made unique in the folder; and when a
+    listed file clashes with no file of its folder: it must leave the list. With `propose`, prints the list shrunk instead: each listed file
     leaves it, in name order, when no batch then holds two files that clash
     (-v tells what each file left on it clashes with)."""
     listed = set(read_skip_list())
@@ -575,15 +581,16 @@ def check_skip_list(verbose, propose):
     for p in stale:
         print(f"unity skip list: {p} does not exist: take it off {SKIP_LIST}")
     for p in removable:
-        print(f"unity skip list: {p} clashes with no file of its folder: it may leave the list")
+        print(f"unity skip list: {p} clashes with no file of its folder: take it off {SKIP_LIST}")
     for p in problems:
         print(f"unity clash in a batch: {p}")
-    if problems or stale:
-        print(f"{len(problems)} clash(es) in the unity batches, {len(stale)} stale entr(y/ies): put one file of each "
-              f"pair on {SKIP_LIST} or make the private name unique in its folder")
+    if problems or stale or removable:
+        print(f"{len(problems)} clash(es) in the unity batches, {len(stale) + len(removable)} stale entr(y/ies): put "
+              f"one file of each pair on {SKIP_LIST} or make the private name unique in its folder; take each stale "
+              "entry off the list")
         return 1
-    print(f"unity skip list: {len(listed)} files; no unity batch holds two files that clash; {len(removable)} "
-          "listed file(s) clash with no file of their folder")
+    print(f"unity skip list: {len(listed)} files; no unity batch holds two files that clash; every listed file "
+          "clashes with a file of its folder")
     return 0
 
 

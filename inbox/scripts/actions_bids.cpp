@@ -41,18 +41,13 @@ constexpr std::int32_t kChairmanPays = 49;
 constexpr std::int32_t kMaxCounterRaises = 101;
 constexpr std::int32_t kMaxWageRaises = 500;
 
-void DueNow(TransferRecord& bid, std::uint32_t state) {
-    bid.SetState(state);
-    bid.SetDeadline(0);
-}
-
 std::int32_t CloseTalk(ScriptPlayer& player, std::int32_t result) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     if (player.ScriptNumber() == 6) {
         if (UserManager* user = script::User(player)) user->SetMediaState(user->MediaState() + 1);
     }
-    DueNow(*bid, TransferRecord::kClosed);
+    script::DueNow(*bid, TransferRecord::kClosed);
     if (GameWorld* world = script::World()) world->Informer().DeleteAllWithSecondRef(bid->GetOwnRef());
     return result;
 }
@@ -66,7 +61,7 @@ std::int32_t Run19(ScriptPlayer& p) {
 std::int32_t Run39(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
-    DueNow(*bid, TransferRecord::kSellerAnswers);
+    script::DueNow(*bid, TransferRecord::kSellerAnswers);
     bid->SetRecordFlags(bid->GetRecordFlags() | TransferRecord::kFlagSellerAccepted);
     return 1;
 }
@@ -74,7 +69,7 @@ std::int32_t Run39(ScriptPlayer&) {
 std::int32_t Run29(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
-    DueNow(*bid, TransferRecord::kPersonalTerms);
+    script::DueNow(*bid, TransferRecord::kPersonalTerms);
     bid->Process(true);
     return 0;
 }
@@ -172,7 +167,7 @@ std::int32_t Run128(ScriptPlayer&) {
     if (!world) return 0;
     ObjectRef playerRef;
     if (TransferRecord* bid = CurrentBid()) {
-        DueNow(*bid, TransferRecord::kClosed);
+        script::DueNow(*bid, TransferRecord::kClosed);
         playerRef = bid->GetPlayer();
     } else if (Loan* loan = script::CurrentLoan()) {
         loan->SetState(Loan::kEnded);
@@ -200,7 +195,7 @@ std::int32_t Run129(ScriptPlayer& player) {
         PostClubTransaction(bid->GetBuyer(), ObjectRef(), amount, kChairmanPays);
         user->chairmanFunds = std::max(0, user->chairmanFunds - amount);
     }
-    DueNow(*bid, TransferRecord::kCompletion);
+    script::DueNow(*bid, TransferRecord::kCompletion);
     if (bid->Process(true) == TransferRecord::kProcessFinished) world->Transfers().CloseRecord(bid);
     return 0;
 }
@@ -452,8 +447,6 @@ std::int32_t Finish21(ScriptPlayer& player) {
     return PlayerVerdictOnRecord(*bid, 0) == kOfferAccepted ? 1 : 2;
 }
 
-constexpr ScriptActionFn kZero = &ScriptActionReturnsZero;
-
 constexpr std::array kEntries{
     ScriptActionEntry{9, {&Run9, nullptr, nullptr}},
     ScriptActionEntry{11, {&Run11, nullptr, nullptr}},
@@ -466,15 +459,15 @@ constexpr std::array kEntries{
     ScriptActionEntry{19, {&Run19, nullptr, nullptr}},
     ScriptActionEntry{20, {nullptr, &BeginAskingTerms, &Finish20}},
     ScriptActionEntry{21, {nullptr, &BeginCurrentTerms, &Finish21}},
-    ScriptActionEntry{23, {nullptr, &BeginPlainBid, kZero}},
+    ScriptActionEntry{23, {nullptr, &BeginPlainBid, kAnswersZero}},
     ScriptActionEntry{28, {nullptr, &BeginPlainBid, &Finish28}},
     ScriptActionEntry{29, {&Run29, nullptr, nullptr}},
     ScriptActionEntry{30, {nullptr, &BeginCounterBid, &Finish30}},
-    ScriptActionEntry{36, {nullptr, &BeginPlainBid, kZero}},
+    ScriptActionEntry{36, {nullptr, &BeginPlainBid, kAnswersZero}},
     ScriptActionEntry{37, {&Run37, nullptr, nullptr}},
     ScriptActionEntry{38, {nullptr, &BeginRaiseBid, &Finish38}},
     ScriptActionEntry{39, {&Run39, nullptr, nullptr}},
-    ScriptActionEntry{40, {nullptr, &BeginFreshBid, kZero}},
+    ScriptActionEntry{40, {nullptr, &BeginFreshBid, kAnswersZero}},
     ScriptActionEntry{41, {&Run41, nullptr, nullptr}},
     ScriptActionEntry{42, {&Run42, nullptr, nullptr}},
     ScriptActionEntry{43, {&Run43, nullptr, nullptr}},

@@ -26,11 +26,6 @@ constexpr std::int32_t kLongestKind = 2;
 constexpr std::int32_t kShareBase = 50;
 constexpr std::int32_t kHighestShare = 50;  // above the base: 100 % in all
 
-void DueNow(Loan& loan, std::uint32_t state) {
-    loan.SetState(state);
-    loan.SetDeadline(0);
-}
-
 bool RandomBit(const Loan& loan) {
     return (loan.GetFlags() & Loan::kFlagRandom) != 0;
 }
@@ -52,14 +47,14 @@ LoanForm MakeLoanForm(const Loan& loan, bool withLimits) {
     return form;
 }
 
-std::int32_t Begin24(ScriptPlayer& player) {
+std::int32_t BeginLoanTermsForm(ScriptPlayer& player) {
     const Loan* loan = CurrentLoan();
     if (!loan) return 0;
     player.SetBuffer(EncodeForm(MakeLoanForm(*loan, true)));
     return 0;
 }
 
-std::int32_t Begin31(ScriptPlayer& player) {
+std::int32_t BeginLoanTermsShown(ScriptPlayer& player) {
     const Loan* loan = CurrentLoan();
     if (!loan) return 0;
     player.SetBuffer(EncodeForm(MakeLoanForm(*loan, false)));
@@ -68,7 +63,7 @@ std::int32_t Begin31(ScriptPlayer& player) {
 
 // The changed loan goes to its owner: his answer 1..5. Values outside the
 // rows' limits are brought inside them first.
-std::int32_t Finish24(ScriptPlayer& player) {
+std::int32_t OwnerAnswersLoanTerms(ScriptPlayer& player) {
     Loan* loan = CurrentLoan();
     LoanForm form;
     if (!loan || !DecodeForm(player.Buffer(), form) || form.player != loan->GetPlayer()) return 0;
@@ -79,11 +74,11 @@ std::int32_t Finish24(ScriptPlayer& player) {
     return loan->OwnerAnswer(false);
 }
 
-std::int32_t Run25(ScriptPlayer&) {
+std::int32_t EndLoan(ScriptPlayer&) {
     Loan* loan = CurrentLoan();
     GameWorld* world = script::World();
     if (!loan || !world) return 0;
-    DueNow(*loan, Loan::kEnded);
+    script::DueNow(*loan, Loan::kEnded);
     world->Informer().DeleteAllWithSecondRef(loan->GetOwnRef());
     return 0;
 }
@@ -91,12 +86,12 @@ std::int32_t Run25(ScriptPlayer&) {
 std::int32_t RunMeans(ScriptPlayer&) {
     Loan* loan = CurrentLoan();
     if (!loan) return 0;
-    DueNow(*loan, Loan::kBorrowerMeans);
+    script::DueNow(*loan, Loan::kBorrowerMeans);
     loan->Process(Loan::kWhenDue);
     return 0;
 }
 
-std::int32_t Run27(ScriptPlayer&) {
+std::int32_t KeepFinishedLoan(ScriptPlayer&) {
     Loan* loan = CurrentLoan();
     GameWorld* world = script::World();
     if (!loan || !world) return 0;
@@ -111,7 +106,7 @@ bool UseTurn(Loan& loan) {
     return true;
 }
 
-std::int32_t Run32(ScriptPlayer&) {
+std::int32_t ClearRandomFlag(ScriptPlayer&) {
     Loan* loan = CurrentLoan();
     if (!loan) return 0;
     if (!UseTurn(*loan)) return 1;
@@ -120,7 +115,7 @@ std::int32_t Run32(ScriptPlayer&) {
     return 2;
 }
 
-std::int32_t Run33(ScriptPlayer&) {
+std::int32_t RaiseWageShare(ScriptPlayer&) {
     Loan* loan = CurrentLoan();
     if (!loan) return 0;
     if (!UseTurn(*loan)) return 1;
@@ -130,7 +125,7 @@ std::int32_t Run33(ScriptPlayer&) {
     return 2;
 }
 
-std::int32_t Run35(ScriptPlayer&) {
+std::int32_t ShortenLoan(ScriptPlayer&) {
     Loan* loan = CurrentLoan();
     if (!loan) return 0;
     if (!UseTurn(*loan)) return 1;
@@ -141,18 +136,16 @@ std::int32_t Run35(ScriptPlayer&) {
     return 2;
 }
 
-constexpr ScriptActionFn kZero = &ScriptActionReturnsZero;
-
 constexpr std::array kEntries{
-    ScriptActionEntry{24, {nullptr, &Begin24, &Finish24}},
-    ScriptActionEntry{25, {&Run25, nullptr, nullptr}},
+    ScriptActionEntry{24, {nullptr, &BeginLoanTermsForm, &OwnerAnswersLoanTerms}},
+    ScriptActionEntry{25, {&EndLoan, nullptr, nullptr}},
     ScriptActionEntry{26, {&RunMeans, nullptr, nullptr}},
-    ScriptActionEntry{27, {&Run27, nullptr, nullptr}},
-    ScriptActionEntry{31, {nullptr, &Begin31, kZero}},
-    ScriptActionEntry{32, {&Run32, nullptr, nullptr}},
-    ScriptActionEntry{33, {&Run33, nullptr, nullptr}},
+    ScriptActionEntry{27, {&KeepFinishedLoan, nullptr, nullptr}},
+    ScriptActionEntry{31, {nullptr, &BeginLoanTermsShown, kAnswersZero}},
+    ScriptActionEntry{32, {&ClearRandomFlag, nullptr, nullptr}},
+    ScriptActionEntry{33, {&RaiseWageShare, nullptr, nullptr}},
     ScriptActionEntry{34, {&RunMeans, nullptr, nullptr}},
-    ScriptActionEntry{35, {&Run35, nullptr, nullptr}},
+    ScriptActionEntry{35, {&ShortenLoan, nullptr, nullptr}},
 };
 
 }  // namespace

@@ -32,19 +32,17 @@ namespace varnok {
 
 namespace {
 
-ObjectRef g_pendingJobClub;
-
 bool LoggedUserHasClub() {
     const ObjectRef club = GetLoggedUser().clubRef;
     return club.type == ObjectType::kClub && club.index != 0;
 }
 
-std::int32_t Run5(ScriptPlayer&) {
+std::int32_t SackUser(ScriptPlayer&) {
     GetLoggedUser().Sack();
     return 0;
 }
 
-std::int32_t Run115(ScriptPlayer& p) {
+std::int32_t ResignUser(ScriptPlayer& p) {
     UserManager* user = script::User(p);
     const ObjectRef former = user ? user->GetClubRef() : ObjectRef();
     if (LoggedUserHasClub()) GetLoggedUser().Resign();
@@ -56,18 +54,18 @@ std::int32_t Run115(ScriptPlayer& p) {
     return 0;
 }
 
-std::int32_t Run121(ScriptPlayer&) {
+std::int32_t PostInterview(ScriptPlayer&) {
     const ObjectRef ref = script::CurrentSecondRef();
     if (!ref.IsNull()) script::Post(ref, msgid::kInterview, {ref});
     return 0;
 }
 
-std::int32_t Run123(ScriptPlayer& p) {
-    Run121(p);
-    return Run115(p);
+std::int32_t InterviewThenResign(ScriptPlayer& p) {
+    PostInterview(p);
+    return ResignUser(p);
 }
 
-std::int32_t Run125(ScriptPlayer& p) {
+std::int32_t WithdrawApplication(ScriptPlayer& p) {
     UserManager* user = script::User(p);
     Club* club = script::PartnerClub(p);
     if (!user || !club) return 0;
@@ -79,7 +77,7 @@ std::int32_t Run125(ScriptPlayer& p) {
     return 0;
 }
 
-std::int32_t Run126(ScriptPlayer& p) {
+std::int32_t TakeTheJob(ScriptPlayer& p) {
     UserManager* user = script::User(p);
     Club* club = script::PartnerClub(p);
     if (!user || !club || !club->GetRoster()) return 0;
@@ -88,7 +86,7 @@ std::int32_t Run126(ScriptPlayer& p) {
     return 0;
 }
 
-std::int32_t Run22(ScriptPlayer& p) {
+std::int32_t BranchByAbilityBand(ScriptPlayer& p) {
     const UserManager* user = script::User(p);
     if (!user) return 0;
     switch (user->GetAbilityBand()) {
@@ -105,10 +103,10 @@ std::int32_t Run22(ScriptPlayer& p) {
     }
 }
 
-std::int32_t Run18(ScriptPlayer&) {
+std::int32_t CoinToss(ScriptPlayer&) {
     return (NextGlobalRandom() & 1u) == 0 ? 1 : 2;
 }
-std::int32_t Run111(ScriptPlayer&) {
+std::int32_t BranchFour(ScriptPlayer&) {
     return 4;
 }
 
@@ -149,7 +147,7 @@ std::uint32_t SeededByWorld(ObjectRef ref) {
     return script::SeededStep(script::Packed(ref) * (world ? world->WorldSeed() : 1u));
 }
 
-std::int32_t Begin117(ScriptPlayer& p) {
+std::int32_t BeginRenewalForm(ScriptPlayer& p) {
     const UserManager* user = script::User(p);
     const Club* club = script::UserClub(p);
     if (!user || !club) return 0;
@@ -162,7 +160,7 @@ std::int32_t Begin117(ScriptPlayer& p) {
     return 0;
 }
 
-std::int32_t Finish117(ScriptPlayer& p) {
+std::int32_t FinishRenewal(ScriptPlayer& p) {
     ManagerTermsForm form;
     const UserManager* user = script::User(p);
     GameWorld* world = script::World();
@@ -181,7 +179,7 @@ std::int32_t Finish117(ScriptPlayer& p) {
     return verdict;
 }
 
-std::int32_t Begin124(ScriptPlayer& p) {
+std::int32_t BeginJobOfferForm(ScriptPlayer& p) {
     const UserManager* user = script::User(p);
     const Club* club = script::PartnerClub(p);
     if (!user || !club) return 0;
@@ -193,7 +191,7 @@ std::int32_t Begin124(ScriptPlayer& p) {
 
 // A club's job offer weighed against his demand: accepted, the club takes
 // him (his appointment waits on the front end's job question).
-std::int32_t Finish124(ScriptPlayer& p) {
+std::int32_t FinishJobOffer(ScriptPlayer& p) {
     ManagerTermsForm form;
     const UserManager* user = script::User(p);
     if (!user || !DecodeForm(p.Buffer(), form)) return 0;
@@ -205,36 +203,28 @@ std::int32_t Finish124(ScriptPlayer& p) {
     const std::int32_t verdict = club->EvaluateManagerDemand(offer, demand);
     if (verdict == 1) {
         club->m_pending_manager = user->GetRef();
-        g_pendingJobClub = club->m_ref;
     }
     return verdict;
 }
 
 constexpr std::array kEntries{
-    ScriptActionEntry{5, {&Run5, nullptr, nullptr}},
-    ScriptActionEntry{18, {&Run18, nullptr, nullptr}},
-    ScriptActionEntry{22, {&Run22, nullptr, nullptr}},
-    ScriptActionEntry{111, {&Run111, nullptr, nullptr}},
-    ScriptActionEntry{115, {&Run115, nullptr, nullptr}},
-    ScriptActionEntry{117, {nullptr, &Begin117, &Finish117}},
-    ScriptActionEntry{121, {&Run121, nullptr, nullptr}},
-    ScriptActionEntry{123, {&Run123, nullptr, nullptr}},
-    ScriptActionEntry{124, {nullptr, &Begin124, &Finish124}},
-    ScriptActionEntry{125, {&Run125, nullptr, nullptr}},
-    ScriptActionEntry{126, {&Run126, nullptr, nullptr}},
+    ScriptActionEntry{5, {&SackUser, nullptr, nullptr}},
+    ScriptActionEntry{18, {&CoinToss, nullptr, nullptr}},
+    ScriptActionEntry{22, {&BranchByAbilityBand, nullptr, nullptr}},
+    ScriptActionEntry{111, {&BranchFour, nullptr, nullptr}},
+    ScriptActionEntry{115, {&ResignUser, nullptr, nullptr}},
+    ScriptActionEntry{117, {nullptr, &BeginRenewalForm, &FinishRenewal}},
+    ScriptActionEntry{121, {&PostInterview, nullptr, nullptr}},
+    ScriptActionEntry{123, {&InterviewThenResign, nullptr, nullptr}},
+    ScriptActionEntry{124, {nullptr, &BeginJobOfferForm, &FinishJobOffer}},
+    ScriptActionEntry{125, {&WithdrawApplication, nullptr, nullptr}},
+    ScriptActionEntry{126, {&TakeTheJob, nullptr, nullptr}},
 };
 
 }  // namespace
 
 std::span<const ScriptActionEntry> UserActionEntries() {
     return kEntries;
-}
-
-ObjectRef PendingJobClub() {
-    return g_pendingJobClub;
-}
-void SetPendingJobClub(ObjectRef club) {
-    g_pendingJobClub = club;
 }
 
 // --- The opening job offer ---------------------------------------------------------

@@ -8,21 +8,29 @@ namespace varnok {
 
 namespace {
 
-constexpr ScriptActionFn kZero = &ScriptActionReturnsZero;
-
 // The records that do nothing on purpose: the answers a script offers after
 // which the talk simply goes on with the action node's first child.
 constexpr std::array kRegistered{
-    ScriptActionEntry{47, {kZero, nullptr, nullptr}},  ScriptActionEntry{54, {kZero, nullptr, nullptr}},
-    ScriptActionEntry{56, {kZero, nullptr, nullptr}},  ScriptActionEntry{60, {kZero, nullptr, nullptr}},
-    ScriptActionEntry{62, {kZero, nullptr, nullptr}},  ScriptActionEntry{65, {kZero, nullptr, nullptr}},
-    ScriptActionEntry{67, {kZero, nullptr, nullptr}},  ScriptActionEntry{83, {kZero, nullptr, nullptr}},
-    ScriptActionEntry{84, {kZero, nullptr, nullptr}},  ScriptActionEntry{88, {kZero, nullptr, nullptr}},
-    ScriptActionEntry{90, {kZero, nullptr, nullptr}},  ScriptActionEntry{93, {kZero, nullptr, nullptr}},
-    ScriptActionEntry{95, {kZero, nullptr, nullptr}},  ScriptActionEntry{104, {kZero, nullptr, nullptr}},
-    ScriptActionEntry{107, {kZero, nullptr, nullptr}}, ScriptActionEntry{118, {kZero, nullptr, nullptr}},
-    ScriptActionEntry{122, {kZero, nullptr, nullptr}}, ScriptActionEntry{137, {kZero, nullptr, nullptr}},
-    ScriptActionEntry{139, {kZero, nullptr, nullptr}}, ScriptActionEntry{143, {kZero, nullptr, nullptr}},
+    ScriptActionEntry{47, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{54, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{56, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{60, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{62, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{65, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{67, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{83, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{84, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{88, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{90, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{93, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{95, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{104, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{107, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{118, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{122, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{137, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{139, {kAnswersZero, nullptr, nullptr}},
+    ScriptActionEntry{143, {kAnswersZero, nullptr, nullptr}},
 };
 
 // Index -> the form screen the front end opens for it.
@@ -56,10 +64,6 @@ void ScriptActionTable::Store(const ScriptActionEntry& entry) {
     if (entry.action.run) record->run = entry.action.run;
     if (entry.action.begin) record->begin = entry.action.begin;
     if (entry.action.finish) record->finish = entry.action.finish;
-}
-
-void ScriptActionTable::ClearAll() {
-    records_.fill(ScriptAction{});
 }
 
 std::int32_t ScriptActionTable::Run(std::int32_t index, ScriptPlayer& player) const {

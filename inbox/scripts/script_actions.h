@@ -45,8 +45,6 @@ public:
     ScriptAction* Get(std::int32_t index);
     // Stores each non-null function of the entry into its record.
     void Store(const ScriptActionEntry& entry);
-    // Every record empty again.
-    void ClearAll();
 
     // The calls the player makes. A missing record or Run answers 0; a
     // missing Begin or Finish does nothing and answers 0.
@@ -67,6 +65,7 @@ std::int32_t RegisterActionHandlers();
 
 // The shared function of the records that do nothing: answers 0.
 std::int32_t ScriptActionReturnsZero(ScriptPlayer& player);
+inline constexpr ScriptActionFn kAnswersZero = &ScriptActionReturnsZero;
 
 // The screen the front end shows while a deferred action is pending (the
 // conversation question's answer); 0 for an index without a form.

@@ -10,6 +10,7 @@
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "inbox/scripts/script_player.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/person.h"
 #include "people/player.h"
@@ -24,8 +25,7 @@ GameWorld* World() {
 }
 
 std::uint32_t Now() {
-    const GameWorld* world = World();
-    return world ? world->Clock().GetMinutes() : 0;
+    return CurrentGameMinutes();
 }
 
 InboxMessage* CurrentMessage() {
@@ -58,6 +58,16 @@ TransferRecord* CurrentBid() {
 }
 Loan* CurrentLoan() {
     return LiveLoan(CurrentSecondRef());
+}
+
+void DueNow(TransferRecord& bid, std::uint32_t state) {
+    bid.SetState(state);
+    bid.SetDeadline(0);
+}
+
+void DueNow(Loan& loan, std::uint32_t state) {
+    loan.SetState(state);
+    loan.SetDeadline(0);
 }
 
 UserManager* User(const ScriptPlayer& player) {
@@ -106,9 +116,7 @@ std::uint32_t SeededStep(std::uint32_t seed) {
 }
 
 InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    GameWorld* world = World();
-    if (!world) return nullptr;
-    return world->Informer().PostMessage(subject, id, args);
+    return PostWorldMessage(subject, id, args);
 }
 
 ObjectRef NoEntity(std::uint16_t index) {

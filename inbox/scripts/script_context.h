@@ -41,6 +41,9 @@ Loan* LiveLoan(ObjectRef ref);
 // The transfer record / loan the current message's second reference names.
 TransferRecord* CurrentBid();
 Loan* CurrentLoan();
+// Moves the bid / loan to `state`, due at once (its deadline 0).
+void DueNow(TransferRecord& bid, std::uint32_t state);
+void DueNow(Loan& loan, std::uint32_t state);
 
 UserManager* User(const ScriptPlayer& player);
 // The user's club reference when it names a club; empty otherwise.

@@ -1,19 +1,11 @@
 #pragma once
-// The job offers a conversation makes the user, read by the front end's
-// job question.
+// The job offers a conversation makes the user.
 
 #include <cstdint>
-
-#include "base/object_ref.h"
 
 namespace varnok {
 
 class ScriptPlayer;
-
-// The club whose job offer the user accepted last (the one the job
-// question offers next); empty when none.
-ObjectRef PendingJobClub();
-void SetPendingJobClub(ObjectRef club);
 
 // The new game's opening offer, made with a player whose partner is the
 // job club (type 13, its index the club's): the manager-terms form with

@@ -68,10 +68,6 @@ public:
 
     // The value of the first entry (key, subject), 0 when none.
     std::int32_t ValueOf(std::int32_t key, const ObjectRef& subject) const;
-    // True when (key, subject) holds 100 or more.
-    bool Refuses(std::int32_t key, const ObjectRef& subject) const {
-        return ValueOf(key, subject) >= kRefusalValue;
-    }
     std::int32_t ActiveCount() const;
 
 private:

@@ -15,6 +15,7 @@
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/standing/manager_standing.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -32,11 +33,6 @@ namespace {
 constexpr ObjectRef kNoEntity{0, ObjectType::kGeneralNews};
 constexpr ObjectRef kPress{0, ObjectType::kPublic};
 constexpr std::int32_t kMidTablePercent = 14;
-
-InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args = {}) {
-    GameWorld* world = CurrentWorld();
-    return world ? world->Informer().PostMessage(subject, id, args) : nullptr;
-}
 
 // The new message waits 1..3 days before delivery.
 void RandomDelay(InboxMessage* message) {
@@ -97,7 +93,7 @@ bool FacilityIdle(ObjectRef subject, Offer* (Club::*facility)() const) {
 
 template <std::int32_t Id>
 std::int32_t PostAbout(ObjectRef subject, std::int32_t) {
-    Post(subject, Id);
+    PostWorldMessage(subject, Id);
     return 1;
 }
 
@@ -105,34 +101,34 @@ template <std::int32_t Id>
 std::int32_t PostAtHome(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || !AtHome(*player)) return 0;
-    Post(subject, Id);
+    PostWorldMessage(subject, Id);
     return 1;
 }
 
 template <std::int32_t Id>
 std::int32_t PostOneIn100(ObjectRef subject, std::int32_t) {
     if (NextGlobalRandom() % 100 != 0) return 0;
-    Post(subject, Id);
+    PostWorldMessage(subject, Id);
     return 1;
 }
 
 template <std::int32_t Id>
 std::int32_t PostFromNoEntityOneIn100(ObjectRef subject, std::int32_t) {
     if (NextGlobalRandom() % 100 != 0) return 0;
-    Post(kNoEntity, Id, {subject});
+    PostWorldMessage(kNoEntity, Id, {subject});
     return 1;
 }
 
 template <std::int32_t Id, Offer* (Club::*Facility)() const>
 std::int32_t PostWhenIdle(ObjectRef subject, std::int32_t) {
     if (!FacilityIdle(subject, Facility)) return 0;
-    Post(subject, Id);
+    PostWorldMessage(subject, Id);
     return 1;
 }
 
 template <std::int32_t N>
 std::int32_t PostLeagueChanges(ObjectRef subject, std::int32_t) {
-    Post(subject, msgid::kLeagueChanges, {N, subject});
+    PostWorldMessage(subject, msgid::kLeagueChanges, {N, subject});
     return 1;
 }
 
@@ -141,9 +137,9 @@ std::int32_t PostLeagueChanges(ObjectRef subject, std::int32_t) {
 template <std::int32_t N>
 std::int32_t PostSupportersUnrest(ObjectRef subject, std::int32_t) {
     Club* club = ClubOfSubject(subject);
-    Post(kNoEntity, msgid::kSupportersUnrest, {N, club ? club->m_ref : ObjectRef()});
+    PostWorldMessage(kNoEntity, msgid::kSupportersUnrest, {N, club ? club->m_ref : ObjectRef()});
     if (N == 4 && club) {
-        Post(ObjectRef(club->m_ref.index, ObjectType::kChairman), msgid::kFormerPlayersVisit);
+        PostWorldMessage(ObjectRef(club->m_ref.index, ObjectType::kChairman), msgid::kFormerPlayersVisit);
         club->ReplaceChairman();
     }
     return 1;
@@ -160,7 +156,7 @@ std::int32_t CoachPlan(ObjectRef subject, std::int32_t) {
     const Coach* coach =
         roster ? (Goalkeeper ? roster->GetGoalkeepingCoach() : roster->GetFirstTeamCoach()) : nullptr;
     if (!coach) return 0;
-    Post(subject, msgid::kCoachTrainingPlan, {coach->GetRef()});
+    PostWorldMessage(subject, msgid::kCoachTrainingPlan, {coach->GetRef()});
     return 1;
 }
 
@@ -171,7 +167,7 @@ std::int32_t PhysioReport(ObjectRef subject, std::int32_t) {
     ClubRoster* roster = club ? club->GetRoster() : nullptr;
     const Physio* physio = roster ? roster->GetPhysio() : nullptr;
     if (!physio || !player->GetInjury().IsHalfOver()) return 0;
-    Post(subject, msgid::kPhysioTreatment, {physio->GetRef(), subject});
+    PostWorldMessage(subject, msgid::kPhysioTreatment, {physio->GetRef(), subject});
     return 1;
 }
 
@@ -182,8 +178,8 @@ std::int32_t AsksToLeave(ObjectRef subject, std::int32_t) {
     if (!player || player->IsTransferListed() || !AtHome(*player)) return 0;
     constexpr std::int32_t kLowerSquadStatus = 2;
     const bool reserve = (player->GetSquadStatus() & kLowerSquadStatus) != 0;
-    Post(subject,
-         player->GetAge() <= 20 && reserve ? msgid::kPlayerLoanRequest : msgid::kPlayerTransferRequest);
+    PostWorldMessage(subject, player->GetAge() <= 20 && reserve ? msgid::kPlayerLoanRequest
+                                                                : msgid::kPlayerTransferRequest);
     return 1;
 }
 
@@ -201,7 +197,7 @@ std::int32_t BoardCalls(ObjectRef subject, std::int32_t) {
     const std::uint32_t now = CurrentGameMinutes();
     if (next && next->KickOffMinutes() < now + kMatchSoon) return 0;
     if (world->Informer().FindBySubjectType(ObjectType::kFixture) > 0) return 0;
-    Post(subject, Id);
+    PostWorldMessage(subject, Id);
     return 1;
 }
 
@@ -216,8 +212,8 @@ std::int32_t Nothing(ObjectRef, std::int32_t) {
 
 std::int32_t PressStory(ObjectRef subject, std::int32_t) {
     if (NextGlobalRandom() % 100 <= 95) return 0;
-    Post(kPress, msgid::kPressPlayerWantsSupporters, {subject});
-    RandomDelay(Post(subject, msgid::kClubNewsAfterPressStory));
+    PostWorldMessage(kPress, msgid::kPressPlayerWantsSupporters, {subject});
+    RandomDelay(PostWorldMessage(subject, msgid::kClubNewsAfterPressStory));
     return 1;
 }
 
@@ -228,9 +224,9 @@ std::int32_t AsksForTransfer(ObjectRef subject, std::int32_t) {
         !MidTableOrLower(*player)) {
         return 0;
     }
-    Post(subject, msgid::kPlayerAsksToBeListed);
+    PostWorldMessage(subject, msgid::kPlayerAsksToBeListed);
     SetTransferStatus(*player, kStatusUnsettledAboveClub);
-    InboxMessage* news = Post(kNoEntity, msgid::kNewsPlayerUnhappy, {subject});
+    InboxMessage* news = PostWorldMessage(kNoEntity, msgid::kNewsPlayerUnhappy, {subject});
     const std::uint32_t draw = NextGlobalRandom();
     if (news) news->delay = static_cast<std::uint8_t>(draw % 2 + 1);
     return 1;
@@ -245,7 +241,7 @@ std::int32_t DemandsMove(ObjectRef subject, std::int32_t) {
         SetTransferStatus(*player, kStatusTransferRequest);
     if (!player->IsTransferListed() && Available(*player)) {
         SetTransferStatus(*player, kStatusUnsettledAboveClub);
-        Post(subject, msgid::kPlayerTimeToMoveOn);
+        PostWorldMessage(subject, msgid::kPlayerTimeToMoveOn);
     }
     return 1;
 }
@@ -256,8 +252,8 @@ std::int32_t LeagueStory(ObjectRef subject, std::int32_t) {
         player->GetTransferStatus() == kStatusTransferRequest || !Available(*player)) {
         return 0;
     }
-    Post(kNoEntity, msgid::kNewsPlayerHappyAtClub, {subject});
-    RandomDelay(Post(subject, msgid::kClubNewsAfterLeagueStory));
+    PostWorldMessage(kNoEntity, msgid::kNewsPlayerHappyAtClub, {subject});
+    RandomDelay(PostWorldMessage(subject, msgid::kClubNewsAfterLeagueStory));
     return 1;
 }
 
@@ -267,7 +263,7 @@ std::int32_t ClubStoryOneIn100(ObjectRef subject, std::int32_t) {
     if (!player || !MidTableOrLower(*player)) return 0;
     if (NextGlobalRandom() % 100 != 0) return 0;
     const Club* club = ClubOf(*player);
-    Post(subject, Id, {club->m_ref});
+    PostWorldMessage(subject, Id, {club->m_ref});
     return 1;
 }
 
@@ -275,22 +271,23 @@ std::int32_t FansStory(ObjectRef subject, std::int32_t) {
     if (NextGlobalRandom() % 100 <= 50) return 0;
     Player* player = SubjectPlayer(subject);
     if (!player || !MidTableOrLower(*player)) return 0;
-    Post(kPress, msgid::kPressPlayerAsksToSeeManager, {subject});
-    RandomDelay(Post(subject, msgid::kClubNewsKit));
+    PostWorldMessage(kPress, msgid::kPressPlayerAsksToSeeManager, {subject});
+    RandomDelay(PostWorldMessage(subject, msgid::kClubNewsKit));
     return 1;
 }
 
 std::int32_t HappyToPlay(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || !AtHome(*player) || !Available(*player)) return 0;
-    Post(subject, msgid::kPlayerHappyToPlay);
+    PostWorldMessage(subject, msgid::kPlayerHappyToPlay);
     return 1;
 }
 
 std::int32_t WantsToPlay(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || !AtHome(*player) || !Available(*player)) return 0;
-    Post(subject, NextGlobalRandom() % 2 == 0 ? msgid::kPlayerAgentCalls : msgid::kPlayerWantsToTalk);
+    PostWorldMessage(subject,
+                     NextGlobalRandom() % 2 == 0 ? msgid::kPlayerAgentCalls : msgid::kPlayerWantsToTalk);
     return 1;
 }
 
@@ -298,7 +295,7 @@ std::int32_t Unsettled(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || player->IsTransferListed() || !AtHome(*player)) return 0;
     SetTransferStatus(*player, kStatusUnsettledPlayingTime);
-    Post(subject, msgid::kPlayerUnsettled);
+    PostWorldMessage(subject, msgid::kPlayerUnsettled);
     return 1;
 }
 
@@ -307,9 +304,9 @@ std::int32_t ListedStatus(ObjectRef subject, std::int32_t) {
     if (!player || !AtHome(*player)) return 0;
     const std::uint16_t status = player->GetTransferStatus();
     if ((status & kStatusListedPlayingTime) != 0) {
-        Post(subject, msgid::kListedPlayerStaysPut);
+        PostWorldMessage(subject, msgid::kListedPlayerStaysPut);
     } else if ((status & kStatusLoanListedPlayingTime) != 0) {
-        Post(subject, msgid::kLoanListedPlayerDressingRoom);
+        PostWorldMessage(subject, msgid::kLoanListedPlayerDressingRoom);
     } else {
         return 0;
     }
@@ -319,12 +316,13 @@ std::int32_t ListedStatus(ObjectRef subject, std::int32_t) {
 std::int32_t AskedAboutStatus(ObjectRef subject, std::int32_t) {
     Player* player = SubjectPlayer(subject);
     if (!player || !AtHome(*player) || (player->GetTransferStatus() & kStatusTransferRequest) == 0) return 0;
-    Post(subject, msgid::kPlayerAsksAboutStatus);
+    PostWorldMessage(subject, msgid::kPlayerAsksAboutStatus);
     return 1;
 }
 
 std::int32_t SecondReference(ObjectRef subject, std::int32_t) {
-    if (InboxMessage* message = Post(subject, msgid::kStaffContractEnding)) message->secondRef = subject;
+    if (InboxMessage* message = PostWorldMessage(subject, msgid::kStaffContractEnding))
+        message->secondRef = subject;
     return 1;
 }
 

@@ -24,9 +24,9 @@ void SetThreeOnePoints(Competition& c) {
 FixtureResult Result(std::uint16_t home, std::uint16_t away, std::int32_t hg, std::int32_t ag,
                      std::uint16_t winner, bool shootout = false) {
     FixtureResult r;
-    r.home = ObjectRef(home, 15);
-    r.away = ObjectRef(away, 15);
-    r.winner = winner ? ObjectRef(winner, 15) : ObjectRef();
+    r.home = ObjectRef(home, ObjectType::kClub);
+    r.away = ObjectRef(away, ObjectType::kClub);
+    r.winner = winner ? ObjectRef(winner, ObjectType::kClub) : ObjectRef();
     r.homeGoals = hg;
     r.awayGoals = ag;
     r.shootout = shootout;
@@ -39,8 +39,8 @@ TEST(CompetitionTable, WinDrawAndShootoutResultsReachTheRows) {
     CompetitionTable table;
     FillTable(table, {{1, 0}, {2, 0}}, 2);
     EXPECT_EQ(table.AddResult(c, Result(1, 2, 2, 0, 1)), 1);
-    const CompetitionTableRow* home = table.GetClubRow(ObjectRef(1, 15));
-    const CompetitionTableRow* away = table.GetClubRow(ObjectRef(2, 15));
+    const CompetitionTableRow* home = table.GetClubRow(ObjectRef(1, ObjectType::kClub));
+    const CompetitionTableRow* away = table.GetClubRow(ObjectRef(2, ObjectType::kClub));
     EXPECT_EQ(home->Points(), 3u);
     EXPECT_EQ(home->Won(), 1u);
     EXPECT_EQ(home->GoalsFor(), 2u);
@@ -68,10 +68,10 @@ TEST(CompetitionTable, ResultWithClubMissingFromTable) {
     FillTable(table, {{1, 0}, {2, 0}}, 2);
     // Home missing: nothing changes.
     EXPECT_EQ(table.AddResult(c, Result(9, 1, 1, 0, 9)), 0);
-    EXPECT_EQ(table.GetClubRow(ObjectRef(1, 15))->Lost(), 0u);
+    EXPECT_EQ(table.GetClubRow(ObjectRef(1, ObjectType::kClub))->Lost(), 0u);
     // Away missing: the home row keeps the result.
     EXPECT_EQ(table.AddResult(c, Result(2, 9, 1, 0, 2)), 0);
-    EXPECT_EQ(table.GetClubRow(ObjectRef(2, 15))->Points(), 3u);
+    EXPECT_EQ(table.GetClubRow(ObjectRef(2, ObjectType::kClub))->Points(), 3u);
     CompetitionTableRow row = MakeRow({5, 0});
     EXPECT_EQ(CompetitionTable::AddResultToRow(row, c, Result(1, 2, 1, 0, 1)), 0);
 }
@@ -92,18 +92,18 @@ TEST(CompetitionTable, CountersWrapWithinTheirWidths) {
 
 TEST(CompetitionTable, AddClubRefusesTwiceWrongTypeAndFullTable) {
     CompetitionTable table;
-    EXPECT_EQ(table.AddClub(ObjectRef(1, 15)), nullptr);  // no slots
+    EXPECT_EQ(table.AddClub(ObjectRef(1, ObjectType::kClub)), nullptr);  // no slots
     ASSERT_EQ(table.Create("Comp Table", 2), 0);
-    EXPECT_NE(table.AddClub(ObjectRef(1, 15)), nullptr);
-    EXPECT_EQ(table.AddClub(ObjectRef(1, 15)), nullptr);
-    EXPECT_EQ(table.AddClub(ObjectRef(2, 3)), nullptr);
-    EXPECT_EQ(table.AddClub(ObjectRef(0, 15)), nullptr);
-    EXPECT_NE(table.AddClub(ObjectRef(2, 15)), nullptr);
-    EXPECT_EQ(table.AddClub(ObjectRef(3, 15)), nullptr);
+    EXPECT_NE(table.AddClub(ObjectRef(1, ObjectType::kClub)), nullptr);
+    EXPECT_EQ(table.AddClub(ObjectRef(1, ObjectType::kClub)), nullptr);
+    EXPECT_EQ(table.AddClub(ObjectRef(2, ObjectType::kPlayer)), nullptr);
+    EXPECT_EQ(table.AddClub(ObjectRef(0, ObjectType::kClub)), nullptr);
+    EXPECT_NE(table.AddClub(ObjectRef(2, ObjectType::kClub)), nullptr);
+    EXPECT_EQ(table.AddClub(ObjectRef(3, ObjectType::kClub)), nullptr);
     EXPECT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(table.GetClubRowIndex(ObjectRef(2, 15)), 2);
-    EXPECT_EQ(table.GetClubRowIndex(ObjectRef(2, 3)), -1);
-    EXPECT_EQ(table.GetClubAt(1), ObjectRef(1, 15));
+    EXPECT_EQ(table.GetClubRowIndex(ObjectRef(2, ObjectType::kClub)), 2);
+    EXPECT_EQ(table.GetClubRowIndex(ObjectRef(2, ObjectType::kPlayer)), -1);
+    EXPECT_EQ(table.GetClubAt(1), ObjectRef(1, ObjectType::kClub));
     RefList clubs;
     EXPECT_EQ(table.ListClubs(clubs), 2);
 }
@@ -117,7 +117,7 @@ TEST(CompetitionTable, SplitIntoHalvesThenGroupsKeepHalvesApart) {
     EXPECT_EQ(ClubOrder(table), (Order{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
     for (std::int32_t i = 1; i <= 12; ++i) EXPECT_EQ(table.RowAt(i)->Group(), i <= 6 ? 1u : 2u);
     // Club 1 gets the most goals; modes 1-8 still keep it in the lower half.
-    table.GetClubRow(ObjectRef(1, 15))->SetGoalsFor(99);
+    table.GetClubRow(ObjectRef(1, ObjectType::kClub))->SetGoalsFor(99);
     table.Sort(3);
     EXPECT_EQ(table.RowAt(7)->ClubId(), 1u);
     table.ClearGroups();
@@ -179,7 +179,8 @@ TEST(CompetitionTable, SaveRecordRoundTripAndChecksum) {
     CompetitionTable table;
     FillTable(table, {{1, 7, 9, 3, 2, 1, 1}, {2, 250, 255, 0, 63, 63, 2}}, 4);
     table.RowAt(2)->SetDrawn(33);
-    const std::array<ObjectRef, 3> firstYear{ObjectRef(1, 15), ObjectRef(2, 15), ObjectRef(4, 15)};
+    const std::array<ObjectRef, 3> firstYear{ObjectRef(1, ObjectType::kClub), ObjectRef(2, ObjectType::kClub),
+                                             ObjectRef(4, ObjectType::kClub)};
     table.SetFirstYearClubs(firstYear, 3);
     std::vector<std::uint8_t> record(CompetitionTable::kRecordSize, 0xAA);
     table.SaveRecord(record);
@@ -192,7 +193,7 @@ TEST(CompetitionTable, SaveRecordRoundTripAndChecksum) {
     loaded.LoadRecord(record);
     EXPECT_EQ(loaded.RowCount(), 2);
     EXPECT_EQ(loaded.Checksum(), table.Checksum());
-    const CompetitionTableRow* row = loaded.GetClubRow(ObjectRef(2, 15));
+    const CompetitionTableRow* row = loaded.GetClubRow(ObjectRef(2, ObjectType::kClub));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Points(), 250u);
     EXPECT_EQ(row->Drawn(), 33u);

@@ -73,9 +73,10 @@ protected:
 };
 
 TEST_F(DrawSeasonTest, ACupTakesTheLeaguesCurrentTableAndALaterRoundLastYears) {
-    Source(1, ObjectRef(1, 21), 1, 1, 6);
-    Competition* cupRound = Source(2, ObjectRef(40, 38), 14, 101, 4);
-    Competition* cup = Target(3, ObjectRef(40, 38), 15, 4, {Input(1, 1, 2), Input(2, 1, 2)});
+    Source(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 1, 6);
+    Competition* cupRound = Source(2, ObjectRef(40, ObjectType::kCupDefinition), 14, 101, 4);
+    Competition* cup =
+        Target(3, ObjectRef(40, ObjectType::kCupDefinition), 15, 4, {Input(1, 1, 2), Input(2, 1, 2)});
     ASSERT_EQ(cup->Draw(day_), 1);
     // From the league its this-year clubs 1 and 2; from the cup round the
     // last-year clubs 121 and 122.
@@ -92,51 +93,51 @@ TEST_F(DrawSeasonTest, ACupTakesTheLeaguesCurrentTableAndALaterRoundLastYears) {
 }
 
 TEST_F(DrawSeasonTest, SecondPassEntriesOnlyFillTheRoomLeftAndNeverTwice) {
-    Source(1, ObjectRef(1, 21), 1, 1, 6);
+    Source(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 1, 6);
     // The first pass takes last year's 21..23; the second pass would add
     // 21 again and then 24, 25, 26 but only has room for two.
-    Competition* league =
-        Target<LeagueCompetition>(2, ObjectRef(5, 21), 1, 5, {Input(1, 1, 3), Input(1, 1, 6, 0, 2)});
+    Competition* league = Target<LeagueCompetition>(2, ObjectRef(5, ObjectType::kLeagueDefinition), 1, 5,
+                                                    {Input(1, 1, 3), Input(1, 1, 6, 0, 2)});
     ASSERT_EQ(league->Draw(day_), 1);
     EXPECT_EQ(Clubs(league->Table()), (std::vector<std::uint32_t>{21, 22, 23, 24, 25}));
     // Drawn into a league: the club's league and level follow it; no money.
-    EXPECT_EQ(ClubAt(24).m_league, ObjectRef(5, 21));
+    EXPECT_EQ(ClubAt(24).m_league, ObjectRef(5, ObjectType::kLeagueDefinition));
     EXPECT_EQ(ClubAt(24).LevelValue(), 2u);
     EXPECT_EQ(ClubAt(24).m_money, 0);
 }
 
 TEST_F(DrawSeasonTest, AClubAlreadyDrawnInTheFirstPassIsSkipped) {
-    Source(1, ObjectRef(1, 21), 1, 1, 6);
-    Competition* league =
-        Target<LeagueCompetition>(2, ObjectRef(5, 21), 1, 6, {Input(1, 1, 3), Input(1, 2, 4)});
+    Source(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 1, 6);
+    Competition* league = Target<LeagueCompetition>(2, ObjectRef(5, ObjectType::kLeagueDefinition), 1, 6,
+                                                    {Input(1, 1, 3), Input(1, 2, 4)});
     ASSERT_EQ(league->Draw(day_), 1);
     EXPECT_EQ(Clubs(league->Table()), (std::vector<std::uint32_t>{21, 22, 23, 24}));
 }
 
 TEST_F(DrawSeasonTest, QuestionsSkipClubsAndAnUnknownQuestionStopsTheDraw) {
-    Source(1, ObjectRef(1, 21), 1, 1, 6);
-    Competition* europe = Source(3, ObjectRef(31, 38), 1, 200, 1);
+    Source(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 1, 6);
+    Competition* europe = Source(3, ObjectRef(31, ObjectType::kCupDefinition), 1, 200, 1);
     europe->Table().AddClub(ClubRef(2));
     // Question 2: not already in a European competition (the league's
     // current clubs 1..3).
-    Competition* cup = Target(2, ObjectRef(40, 38), 14, 4, {Input(1, 1, 3, 2)});
+    Competition* cup = Target(2, ObjectRef(40, ObjectType::kCupDefinition), 14, 4, {Input(1, 1, 3, 2)});
     ASSERT_EQ(cup->Draw(day_), 1);
     std::vector<std::uint32_t> drawn = Clubs(cup->Table());
     std::sort(drawn.begin(), drawn.end());
     EXPECT_EQ(drawn, (std::vector<std::uint32_t>{1, 3}));
     // Question 25 names an empty entry: the draw fails with what it had.
-    Competition* other = Target(4, ObjectRef(40, 38), 14, 4, {Input(1, 1, 3, 25)});
+    Competition* other = Target(4, ObjectRef(40, ObjectType::kCupDefinition), 14, 4, {Input(1, 1, 3, 25)});
     EXPECT_EQ(other->Draw(day_), 0);
     EXPECT_EQ(other->Table().RowCount(), 0);
 }
 
 TEST_F(DrawSeasonTest, AMissingRowStopsTheDrawForAnActiveSourceOnly) {
-    Source(1, ObjectRef(1, 21), 1, 1, 2);
-    Competition* cup = Target(2, ObjectRef(40, 38), 15, 4, {Input(1, 1, 4)});
+    Source(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 1, 2);
+    Competition* cup = Target(2, ObjectRef(40, ObjectType::kCupDefinition), 15, 4, {Input(1, 1, 4)});
     EXPECT_EQ(cup->Draw(day_), 0);
     // A source whose definition is not active: the missing positions are skipped.
     world_.Definitions().Find(1)->SetActive(false);
-    Competition* again = Target(3, ObjectRef(40, 38), 15, 4, {Input(1, 1, 4)});
+    Competition* again = Target(3, ObjectRef(40, ObjectType::kCupDefinition), 15, 4, {Input(1, 1, 4)});
     EXPECT_EQ(again->Draw(day_), 1);
 }
 
@@ -152,7 +153,7 @@ class EntryMoneyTable : public DrawSeasonTest, public ::testing::WithParamInterf
 
 TEST_P(EntryMoneyTable, EachDrawnClubIsPaidByCompetition) {
     const MoneyCase& t = GetParam();
-    Source(1, ObjectRef(1, 21), 1, 1, 4);
+    Source(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 1, 4);
     const std::uint8_t type = t.definition == 5 ? 21 : 38;
     Competition* c = Target(2, ObjectRef(t.definition, type), t.roundType, 2, {Input(1, 1, 2)}, t.plays);
     ASSERT_EQ(c->Draw(day_), 1);
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Draws, EntryMoneyTable,
                          [](const ::testing::TestParamInfo<MoneyCase>& info) { return info.param.name; });
 
 TEST_F(DrawSeasonTest, WithoutInputsACompetitionKeepsItsClubsOrTakesLastYearsShuffled) {
-    Competition* league = AddCompetition(1, ObjectRef(1, 21), 1, 2);
+    Competition* league = AddCompetition(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 2);
     league->Table().AddClub(ClubRef(7));
     league->LastYearTable().Create("LY Comp Table", 4);
     league->LastYearTable().AddClub(ClubRef(8));
@@ -188,7 +189,7 @@ TEST_F(DrawSeasonTest, WithoutInputsACompetitionKeepsItsClubsOrTakesLastYearsShu
 }
 
 TEST_F(DrawSeasonTest, APoolRecordsNothingInItsClubsAndMakesNoFixtures) {
-    Source(1, ObjectRef(1, 21), 1, 1, 4);
+    Source(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 1, 4);
     Competition* pool = Target<PoolCompetition>(2, ObjectRef(), 17, 4, {Input(1, 1, 4)});
     ASSERT_EQ(pool->Draw(day_), 1);
     EXPECT_EQ(pool->Table().RowCount(), 4);
@@ -201,7 +202,8 @@ class SeasonEndTest : public DrawSeasonTest {
 protected:
     Competition* League(std::uint16_t definition, std::uint32_t roundType, std::uint32_t plays,
                         std::int32_t clubs) {
-        Competition* c = AddCompetition(1, ObjectRef(definition, 21), roundType, plays);
+        Competition* c =
+            AddCompetition(1, ObjectRef(definition, ObjectType::kLeagueDefinition), roundType, plays);
         for (std::int32_t i = 1; i <= clubs; ++i) {
             c->Table()
                 .AddClub(ClubRef(static_cast<std::uint16_t>(i)))
@@ -238,7 +240,7 @@ TEST_F(SeasonEndTest, AOneMatchPlayOffPromotesItsWinnerOnly) {
 }
 
 TEST_F(SeasonEndTest, CupsAndPoolsMoveNobodyAndASecondEndChangesNothing) {
-    Competition* cup = AddCompetition<CupCompetition>(2, ObjectRef(40, 38), 14, 1);
+    Competition* cup = AddCompetition<CupCompetition>(2, ObjectRef(40, ObjectType::kCupDefinition), 14, 1);
     cup->Table().AddClub(ClubRef(1));
     cup->Start(day_);
     cup->End(day_);
@@ -258,7 +260,7 @@ TEST_F(SeasonEndTest, PrizeMoneyGoesThroughTheLedgersOnly) {
 }
 
 TEST_F(DrawSeasonTest, TitleRaceMessagesBySeasonProgressAndLead) {
-    Competition* league = AddCompetition(1, ObjectRef(1, 21), 1, 2);
+    Competition* league = AddCompetition(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 2);
     league->Table().AddClub(ClubRef(1))->SetPoints(40);
     league->Table().AddClub(ClubRef(2))->SetPoints(37);
     // The two meet tomorrow (the template day's date in the 2006 season).
@@ -287,15 +289,15 @@ TEST_F(DrawSeasonTest, TitleRaceMessagesBySeasonProgressAndLead) {
 }
 
 TEST_F(DrawSeasonTest, ADrawnFinalIsNews) {
-    Source(1, ObjectRef(1, 21), 1, 1, 4);
-    Competition* final = Target(2, ObjectRef(40, 38), 16, 2, {Input(1, 1, 2)});
+    Source(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 1, 4);
+    Competition* final = Target(2, ObjectRef(40, ObjectType::kCupDefinition), 16, 2, {Input(1, 1, 2)});
     MessagePostRecorder posts;
     ASSERT_EQ(final->Draw(day_), 1);
     EXPECT_EQ(posts.Count(CupCompetition::kFinalDrawnMessage), 1);
 }
 
 TEST_F(DrawSeasonTest, AStartOpensTheSeasonAndTheLeagueSetsTheDefinitionsEnd) {
-    Competition* league = AddCompetition(1, ObjectRef(1, 21), 1, 2);
+    Competition* league = AddCompetition(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 2);
     league->SetLastCalendarDay(PackedDate::Make(2003, 1, 1));
     const DayEntry* start = Day(league, PackedDate::Make(2002, 8, 3), DayEntry::kStart);
     Day(league, PackedDate::Make(2002, 12, 28), DayEntry::kMatchSecond);

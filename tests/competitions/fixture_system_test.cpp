@@ -25,7 +25,7 @@ class FixtureSystemTest : public FixtureWorld {
 protected:
     void SetUp() override {
         FixtureWorld::SetUp();
-        league_ = AddCompetition(1, ObjectRef(1, 21));
+        league_ = AddCompetition(1, ObjectRef(1, ObjectType::kLeagueDefinition));
         // Saturdays of August 2002 in the template: 10, 17, 24 and 31.
         for (std::uint32_t d : {10u, 17u, 24u, 31u})
             days_.push_back(Day(league_, PackedDate::Make(2002, 8, d)));
@@ -84,14 +84,16 @@ TEST_F(FixtureSystemTest, DayListsKeepKickOffOrderHourAndMinuteApart) {
     // Refused: no date, no competition, a reference that is not a club.
     EXPECT_EQ(other.Add(3, PackedDate(), league_, ClubRef(1), ClubRef(2), 0), nullptr);
     EXPECT_EQ(other.Add(3, PackedDate::Make(2006, 8, 12), nullptr, ClubRef(1), ClubRef(2), 0), nullptr);
-    EXPECT_EQ(other.Add(3, PackedDate::Make(2006, 8, 12), league_, ObjectRef(1, 13), ClubRef(2), 0), nullptr);
+    EXPECT_EQ(other.Add(3, PackedDate::Make(2006, 8, 12), league_, ObjectRef(1, ObjectType::kChairman),
+                        ClubRef(2), 0),
+              nullptr);
     EXPECT_EQ(other.Count(), 2);
     // 251 fixtures of one definition: 250 listed.
     FixtureList big(PackedDate::Make(2006, 8, 19), nullptr);
     for (std::uint32_t i = 0; i < 251; ++i) big.Add(i + 1, big.Date(), league_, ClubRef(1), ClubRef(2), 0);
     std::vector<Fixture*> listed;
-    EXPECT_EQ(big.ListDefinitionFixtures(ObjectRef(1, 21), listed), 250);
-    EXPECT_TRUE(big.HasDefinition(ObjectRef(1, 21)));
+    EXPECT_EQ(big.ListDefinitionFixtures(ObjectRef(1, ObjectType::kLeagueDefinition), listed), 250);
+    EXPECT_TRUE(big.HasDefinition(ObjectRef(1, ObjectType::kLeagueDefinition)));
     EXPECT_EQ(big.ListDefinitionFixtures(ObjectRef(), listed), 0);
 }
 
@@ -103,8 +105,8 @@ TEST_F(FixtureSystemTest, ScheduledFixturesAreFiledByDayAndId) {
     EXPECT_EQ(a->Id(), 1u);
     EXPECT_EQ(b->Id(), 2u);
     EXPECT_EQ(c->Id(), 3u);
-    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(3, 14)), c);
-    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(3, 15)), nullptr);
+    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(3, ObjectType::kFixture)), c);
+    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(3, ObjectType::kClub)), nullptr);
     // Day lists in date order, each new 00:00 fixture in front.
     ASSERT_EQ(Fixtures().DayCount(), 2);
     EXPECT_EQ(Ids(*Fixtures().FirstDay()->item), (std::vector<std::uint32_t>{2}));
@@ -114,14 +116,14 @@ TEST_F(FixtureSystemTest, ScheduledFixturesAreFiledByDayAndId) {
     Fixtures().RemoveCompetitionFixtures(*league_);
     EXPECT_EQ(Fixtures().CountFixtures(), 0);
     EXPECT_EQ(Fixtures().DayCount(), 0);
-    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(1, 14)), nullptr);
+    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(1, ObjectType::kFixture)), nullptr);
     EXPECT_EQ(Add(league_, days_[0], 1, 2)->Id(), 1u);
 }
 
 // Two competitions on one club's day: the lower priority moves; on equal
 // priorities the fixture already there moves; a fixed date never moves.
 TEST_F(FixtureSystemTest, ClashingFixturesMoveByPriorityAndFixedDatesStay) {
-    Competition* second = AddCompetition(2, ObjectRef(2, 21));  // priority 60
+    Competition* second = AddCompetition(2, ObjectRef(2, ObjectType::kLeagueDefinition));  // priority 60
     const DayEntry* secondDay = Day(second, PackedDate::Make(2002, 8, 10));
     (void)secondDay;
     // Free days (0x8) of each competition to move to.
@@ -142,7 +144,7 @@ TEST_F(FixtureSystemTest, ClashingFixturesMoveByPriorityAndFixedDatesStay) {
     ASSERT_NE(high, nullptr);
     EXPECT_EQ(DayOf(high), "2006-8-5");
     EXPECT_EQ(high->Id(), 2u);
-    Fixture* moved = Fixtures().GetFixture(ObjectRef(1, 14));
+    Fixture* moved = Fixtures().GetFixture(ObjectRef(1, ObjectType::kFixture));
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(DayOf(moved), "2006-8-9");
     EXPECT_EQ(moved->HomeRef(), ClubRef(1));
@@ -178,7 +180,7 @@ TEST_F(FixtureSystemTest, ClashingFixturesMoveByPriorityAndFixedDatesStay) {
 // A day that cannot be moved from: nothing is made, nothing moves and no id
 // is lost.
 TEST_F(FixtureSystemTest, NoFreeDayToMoveToGivesNoFixture) {
-    Competition* second = AddCompetition(2, ObjectRef(2, 21));
+    Competition* second = AddCompetition(2, ObjectRef(2, ObjectType::kLeagueDefinition));
     DayEntry e;
     e.dayType = DayEntry::kMatch;
     e.owner = second->GetRef();
@@ -192,7 +194,7 @@ TEST_F(FixtureSystemTest, NoFreeDayToMoveToGivesNoFixture) {
     Fixture* held = Add(league_, leagueSat, 1, 2);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(Add(second, secondSat, 2, 3), nullptr);
-    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(1, 14)), held);
+    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(1, ObjectType::kFixture)), held);
     EXPECT_EQ(Fixtures().CountFixtures(), 1);
     EXPECT_EQ(Add(second, secondSat, 5, 6)->Id(), 2u);
     // An empty club reference or no day: nothing.
@@ -205,12 +207,14 @@ TEST_F(FixtureSystemTest, NoFreeDayToMoveToGivesNoFixture) {
 TEST_F(FixtureSystemTest, IdsStayInsideTheTableAndAreNeverLeaked) {
     // A reference that is not a club passes the empty test but the list
     // refuses it: its claimed id is freed again.
-    EXPECT_EQ(Fixtures().AddFixture(ObjectRef(), days_[0], league_, ObjectRef(1, 13), ClubRef(2), 0),
+    EXPECT_EQ(Fixtures().AddFixture(ObjectRef(), days_[0], league_, ObjectRef(1, ObjectType::kChairman),
+                                    ClubRef(2), 0),
               nullptr);
     EXPECT_EQ(Fixtures().DayCount(), 0);
     EXPECT_FALSE(Fixtures().IdInUse(1));
     // A requested id outside the table is refused.
-    EXPECT_EQ(Fixtures().AddFixture(ObjectRef(7500, 14), days_[0], league_, ClubRef(1), ClubRef(2), 0),
+    EXPECT_EQ(Fixtures().AddFixture(ObjectRef(7500, ObjectType::kFixture), days_[0], league_, ClubRef(1),
+                                    ClubRef(2), 0),
               nullptr);
     for (std::int32_t i = 1; i < FixtureSystem::kIdCount; ++i) {
         Fixture* f = Add(league_, days_[i % 4], 1, 2);
@@ -221,20 +225,20 @@ TEST_F(FixtureSystemTest, IdsStayInsideTheTableAndAreNeverLeaked) {
     EXPECT_EQ(Add(league_, days_[0], 1, 2), nullptr);
     EXPECT_EQ(Fixtures().CountFixtures(), 7499);
     EXPECT_FALSE(Fixtures().IdInUse(7500));
-    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(7500, 14)), nullptr);
-    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(8191, 14)), nullptr);
+    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(7500, ObjectType::kFixture)), nullptr);
+    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(8191, ObjectType::kFixture)), nullptr);
 }
 
 TEST_F(FixtureSystemTest, EveMessagesAndTheDaysFixturesFromTheDailyUpdate) {
     static ObjectRef scoutTarget;
     FixtureHooks hooks;
     hooks.currentUserClub = [] { return ClubRef(1); };
-    hooks.findMatchScout = [] { return ObjectRef(77, 6); };
+    hooks.findMatchScout = [] { return ObjectRef(77, ObjectType::kScout); };
     hooks.setScoutTarget = [](ObjectRef, ObjectRef target) { scoutTarget = target; };
     HooksScope scope(hooks);
     ScriptedQuickMatch match;
     MessagePostRecorder posts;
-    Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 1);
+    Competition* cup = AddCompetition(2, ObjectRef(40, ObjectType::kCupDefinition), 5, 1);
     const DayEntry* cupDay = Day(cup, PackedDate::Make(2002, 8, 3));
     Fixture* friendly = Add(league_, days_[0], 2, 1);
     friendly->SetFriendly(true);
@@ -248,7 +252,7 @@ TEST_F(FixtureSystemTest, EveMessagesAndTheDaysFixturesFromTheDailyUpdate) {
     EXPECT_EQ(posts.Count(FixtureSystem::kEveMessage), 0);
     EXPECT_EQ(posts.Count(FixtureSystem::kScoutMessage), 1);
     EXPECT_EQ(scoutTarget, ClubRef(2));
-    EXPECT_EQ(posts.Last(FixtureSystem::kScoutMessage)->subject, ObjectRef(77, 6));
+    EXPECT_EQ(posts.Last(FixtureSystem::kScoutMessage)->subject, ObjectRef(77, ObjectType::kScout));
     // The friendly's day: the user's league day waits for him, so the other
     // league fixture waits too; the match-day message names his fixture.
     Fixtures().DailyUpdate(PackedDate::Make(2006, 8, 5));
@@ -260,7 +264,7 @@ TEST_F(FixtureSystemTest, EveMessagesAndTheDaysFixturesFromTheDailyUpdate) {
     Fixtures().DailyUpdate(PackedDate::Make(2006, 8, 11));
     Fixtures().DailyUpdate(PackedDate::Make(2006, 8, 11));
     EXPECT_EQ(posts.Count(FixtureSystem::kEveMessage), 1);
-    EXPECT_EQ(posts.Last(FixtureSystem::kEveMessage)->subject, ObjectRef(1, 13));
+    EXPECT_EQ(posts.Last(FixtureSystem::kEveMessage)->subject, ObjectRef(1, ObjectType::kChairman));
     EXPECT_EQ(posts.Last(FixtureSystem::kEveMessage)->args, (std::vector<MessageArg>{ClubRef(5)}));
     EXPECT_EQ(posts.Count(FixtureSystem::kScoutMessage), 3);
     EXPECT_EQ(Fixtures().Flags() & FixtureSystem::kFlagEveMessagePosted, 1u);
@@ -270,7 +274,7 @@ TEST_F(FixtureSystemTest, EveMessagesAndTheDaysFixturesFromTheDailyUpdate) {
 TEST_F(FixtureSystemTest, ADayWithoutTheUserPlaysEverythingAndPostsNothing) {
     ScriptedQuickMatch match;
     MessagePostRecorder posts;
-    Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 1);
+    Competition* cup = AddCompetition(2, ObjectRef(40, ObjectType::kCupDefinition), 5, 1);
     Fixture* a = Add(league_, days_[0], 1, 2);
     Fixture* b = Add(cup, Day(cup, PackedDate::Make(2002, 8, 11)), 3, 4);
     EXPECT_EQ(Fixtures().DailyUpdate(PackedDate::Make(2006, 8, 5)), 0);
@@ -326,7 +330,7 @@ TEST_F(FixtureSystemTest, TheRestOfTheUsersDayIsPlayedOnce) {
 
 TEST_F(FixtureSystemTest, QueriesFindFixturesDaysAndTotals) {
     ScriptedQuickMatch match;
-    Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 1);
+    Competition* cup = AddCompetition(2, ObjectRef(40, ObjectType::kCupDefinition), 5, 1);
     Fixture* a = Add(league_, days_[0], 1, 2);                             // 5 Aug
     Fixture* b = Add(league_, days_[1], 3, 1);                             // 12 Aug
     Fixture* c = Add(cup, Day(cup, PackedDate::Make(2002, 8, 21)), 1, 4);  // a Wednesday: 16 Aug
@@ -344,7 +348,7 @@ TEST_F(FixtureSystemTest, QueriesFindFixturesDaysAndTotals) {
         {"club", {.club = ClubRef(1)}, {1, 2, 3, 4}},
         {"club_at_home", {.club = ClubRef(1), .homeAway = 1}, {1, 3, 4}},
         {"club_away", {.club = ClubRef(1), .homeAway = 2}, {2}},
-        {"definition", {.competition = ObjectRef(40, 38)}, {3}},
+        {"definition", {.competition = ObjectRef(40, ObjectType::kCupDefinition)}, {3}},
         {"competition", {.competition = ObjectRef(1, '?')}, {1, 2, 4}},
         {"played_only", {.playedOnly = 1}, {1, 2}},
         {"no_friendlies", {.club = ClubRef(1), .friendly = 1}, {1, 2, 3}},
@@ -368,7 +372,7 @@ TEST_F(FixtureSystemTest, QueriesFindFixturesDaysAndTotals) {
     EXPECT_EQ(Fixtures().ClubGoalTotals(ClubRef(1), &goalsFor, &goalsAgainst), 1);
     EXPECT_EQ(goalsFor, 5);
     EXPECT_EQ(goalsAgainst, 3);
-    EXPECT_EQ(Fixtures().ClubGoalTotals(ObjectRef(1, 13), &goalsFor, &goalsAgainst), 0);
+    EXPECT_EQ(Fixtures().ClubGoalTotals(ObjectRef(1, ObjectType::kChairman), &goalsFor, &goalsAgainst), 0);
 
     // The 14th lies two days from the 12th and from the 16th: the earlier wins.
     EXPECT_EQ(Fixtures().FindNearestDay(PackedDate::Make(2006, 8, 14))->item->Date().Day(), 12);
@@ -379,17 +383,18 @@ TEST_F(FixtureSystemTest, QueriesFindFixturesDaysAndTotals) {
     EXPECT_EQ(Fixtures().FindNextFixture(ClubRef(1), ObjectRef(), 0, 2), nullptr);
     EXPECT_EQ(Fixtures().FindNextFixture(ClubRef(1), ObjectRef(), 1, 0), nullptr);
     EXPECT_EQ(Fixtures().FindPreviousFixture(ClubRef(1), ObjectRef(1, '?'), 0), b);
-    EXPECT_EQ(Fixtures().FindTomorrowsFixture(ClubRef(1), ObjectRef(40, 38)), c);
-    EXPECT_EQ(Fixtures().FindTomorrowsFixture(ClubRef(1), ObjectRef(1, 21)), nullptr);
-    EXPECT_EQ(Fixtures().FindFirstDefinitionFixture(ObjectRef(1, 21), false), a);
+    EXPECT_EQ(Fixtures().FindTomorrowsFixture(ClubRef(1), ObjectRef(40, ObjectType::kCupDefinition)), c);
+    EXPECT_EQ(Fixtures().FindTomorrowsFixture(ClubRef(1), ObjectRef(1, ObjectType::kLeagueDefinition)),
+              nullptr);
+    EXPECT_EQ(Fixtures().FindFirstDefinitionFixture(ObjectRef(1, ObjectType::kLeagueDefinition), false), a);
     std::vector<std::uint32_t> matchDays;
-    EXPECT_EQ(Fixtures().ListMatchDays(ObjectRef(1, 21), &matchDays, 0), 3);
+    EXPECT_EQ(Fixtures().ListMatchDays(ObjectRef(1, ObjectType::kLeagueDefinition), &matchDays, 0), 3);
     EXPECT_EQ(matchDays.front(), PackedDate::Make(2006, 8, 5).ToMinutes());
-    EXPECT_EQ(Fixtures().ListMatchDays(ObjectRef(1, 21), &matchDays, 5), 0);
-    EXPECT_EQ(Fixtures().ListMatchDays(ObjectRef(1, 3), &matchDays, 0), 0);
+    EXPECT_EQ(Fixtures().ListMatchDays(ObjectRef(1, ObjectType::kLeagueDefinition), &matchDays, 5), 0);
+    EXPECT_EQ(Fixtures().ListMatchDays(ObjectRef(1, ObjectType::kPlayer), &matchDays, 0), 0);
     RefList out;
-    EXPECT_EQ(Fixtures().ListDefinitionFixtures(ObjectRef(1, 21), out, 0), 3);
-    EXPECT_EQ(Fixtures().ListDefinitionFixtures(ObjectRef(1, 15), out, 0), 0);
+    EXPECT_EQ(Fixtures().ListDefinitionFixtures(ObjectRef(1, ObjectType::kLeagueDefinition), out, 0), 3);
+    EXPECT_EQ(Fixtures().ListDefinitionFixtures(ObjectRef(1, ObjectType::kClub), out, 0), 0);
     EXPECT_EQ(CompareFixturesByKickOff(a->GetRef(), b->GetRef()), -1);
     EXPECT_EQ(CompareFixturesByKickOff(b->GetRef(), a->GetRef()), 1);
     EXPECT_EQ(CompareFixturesByKickOff(a->GetRef(), a->GetRef()), 0);
@@ -404,12 +409,20 @@ TEST_F(FixtureSystemTest, FreeDaysLeaveOutTheClubsDaysAndStopAt100) {
     for (std::int32_t i = 0; i < 5; ++i, d.NextDay()) free.push_back(Day(league_, d, DayEntry::kFree));
     ASSERT_NE(Add(league_, free[1], 1, 7), nullptr);
     std::vector<const DayEntry*> few;
-    EXPECT_EQ(Fixtures().ListFreeDays(ObjectRef(1, 21), &few, ClubRef(9), ClubRef(1)), 4);
-    EXPECT_EQ(Fixtures().ListFreeDays(ObjectRef(1, 21), &few, ClubRef(9), ClubRef(8)), 5);
+    EXPECT_EQ(
+        Fixtures().ListFreeDays(ObjectRef(1, ObjectType::kLeagueDefinition), &few, ClubRef(9), ClubRef(1)),
+        4);
+    EXPECT_EQ(
+        Fixtures().ListFreeDays(ObjectRef(1, ObjectType::kLeagueDefinition), &few, ClubRef(9), ClubRef(8)),
+        5);
     for (std::int32_t i = 0; i < 115; ++i, d.NextDay()) Day(league_, d, DayEntry::kFree);
     std::vector<const DayEntry*> out;
-    EXPECT_EQ(Fixtures().ListFreeDays(ObjectRef(1, 21), &out, ClubRef(1), ClubRef(2)), 100);
-    EXPECT_EQ(Fixtures().ListFreeDays(ObjectRef(1, 21), nullptr, ClubRef(1), ClubRef(2)), 0);
+    EXPECT_EQ(
+        Fixtures().ListFreeDays(ObjectRef(1, ObjectType::kLeagueDefinition), &out, ClubRef(1), ClubRef(2)),
+        100);
+    EXPECT_EQ(
+        Fixtures().ListFreeDays(ObjectRef(1, ObjectType::kLeagueDefinition), nullptr, ClubRef(1), ClubRef(2)),
+        0);
 }
 
 // The saved form of one fixture, field by field as a "FIX_SYS" record.
@@ -498,12 +511,12 @@ TEST_F(FixtureSaveTest, EachDaysOrderSurvivesALoadAndTheNext) {
     EXPECT_EQ(Ids(*Fixtures().FirstDay()->item), (std::vector<std::uint32_t>{3, 2, 1}));
     EXPECT_EQ(Fixtures().Checksum(), sum);
     EXPECT_EQ(Fixtures().Flags(), 1u);
-    const Fixture* loaded = Fixtures().GetFixture(ObjectRef(3, 14));
+    const Fixture* loaded = Fixtures().GetFixture(ObjectRef(3, ObjectType::kFixture));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->Attendance(), attendance);
     EXPECT_EQ(loaded->Goals(0), 4);
     EXPECT_EQ(loaded->GetDayEntry(), days_[0]);
-    const Fixture* friendly = Fixtures().GetFixture(ObjectRef(4, 14));
+    const Fixture* friendly = Fixtures().GetFixture(ObjectRef(4, ObjectType::kFixture));
     ASSERT_NE(friendly, nullptr);
     EXPECT_TRUE(friendly->IsFriendly());
     EXPECT_TRUE(friendly->IsReplay());
@@ -519,7 +532,7 @@ TEST_F(FixtureSaveTest, EachDaysOrderSurvivesALoadAndTheNext) {
     Fixtures().RemoveCompetitionFixtures(*league_);
     EXPECT_EQ(Fixtures().CountFixtures(), 1);
     EXPECT_EQ(Fixtures().DayCount(), 1);
-    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(4, 14)), friendly);
+    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(4, ObjectType::kFixture)), friendly);
 }
 
 TEST_F(FixtureSaveTest, ASecondRoundKeepsTheSavedOrder) {
@@ -564,7 +577,7 @@ TEST_F(FixtureSaveTest, BadRecordsFailWith4AndChangeNothing) {
         EXPECT_EQ(Fixtures().CountFixtures(), 1);
         EXPECT_EQ(Fixtures().Checksum(), sum);
         EXPECT_EQ(Fixtures().Flags(), 0u);
-        EXPECT_NE(Fixtures().GetFixture(ObjectRef(1, 14)), nullptr);
+        EXPECT_NE(Fixtures().GetFixture(ObjectRef(1, ObjectType::kFixture)), nullptr);
     }
     // A good record of the same builder loads, flags included.
     g_records = FixtureRecord({.id = 7499, .day = day, .attendance = 3});
@@ -573,9 +586,9 @@ TEST_F(FixtureSaveTest, BadRecordsFailWith4AndChangeNothing) {
     EXPECT_EQ(Load(), 0);
     EXPECT_EQ(Fixtures().CountFixtures(), 1);
     EXPECT_EQ(Fixtures().Flags(), 1u);
-    ASSERT_NE(Fixtures().GetFixture(ObjectRef(7499, 14)), nullptr);
-    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(7499, 14))->Attendance(), 3u);
-    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(1, 14)), nullptr);
+    ASSERT_NE(Fixtures().GetFixture(ObjectRef(7499, ObjectType::kFixture)), nullptr);
+    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(7499, ObjectType::kFixture))->Attendance(), 3u);
+    EXPECT_EQ(Fixtures().GetFixture(ObjectRef(1, ObjectType::kFixture)), nullptr);
 }
 
 // The world's daily pass plays the day's fixtures through the competition

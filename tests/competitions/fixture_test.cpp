@@ -21,7 +21,7 @@ class FixtureTest : public FixtureWorld {
 protected:
     void SetUp() override {
         FixtureWorld::SetUp();
-        league_ = AddCompetition(1, ObjectRef(1, 21));
+        league_ = AddCompetition(1, ObjectRef(1, ObjectType::kLeagueDefinition));
         matchDay_ = Day(league_, PackedDate::Make(2002, 8, 10));
     }
     // A fixture of the competition between two clubs on the match day.
@@ -64,9 +64,9 @@ TEST_F(FixtureTest, PackedFieldsKeepTheirWidthsAndAResetLeavesGateCategory2) {
     EXPECT_EQ(f.Checksum(), 44u);
     EXPECT_FALSE(f.IsPlayed());
     // Opponents by index; the away club only for a club reference.
-    EXPECT_TRUE(f.HasClub(ObjectRef(3, 13)));
+    EXPECT_TRUE(f.HasClub(ObjectRef(3, ObjectType::kChairman)));
     EXPECT_EQ(f.GetOpponent(ClubRef(3)), ClubRef(4));
-    EXPECT_EQ(f.GetOpponent(ObjectRef(3, 13)), ClubRef(3));
+    EXPECT_EQ(f.GetOpponent(ObjectRef(3, ObjectType::kChairman)), ClubRef(3));
     EXPECT_EQ(f.GetOpponent(ClubRef(4)), ClubRef(3));
     EXPECT_EQ(f.GetOpponent(ClubRef(5)), ObjectRef());
 }
@@ -114,11 +114,15 @@ TEST_F(FixtureTest, KitChoiceTakesTheFirstPairThatDoesNotClash) {
 }
 
 TEST_F(FixtureTest, VenuesOfFinalsPlayOffsAndOrdinaryMatches) {
-    Competition* euroFinal = AddCompetition(2, ObjectRef(31, 38), Competition::kRoundFinal, 1);
-    Competition* final29 = AddCompetition(3, ObjectRef(40, 38), Competition::kRoundFinal, 1);
-    Competition* final45 = AddCompetition(4, ObjectRef(33, 38), Competition::kRoundFinal, 1);
-    Competition* final50 = AddCompetition(5, ObjectRef(44, 38), Competition::kRoundFinal, 1);
-    Competition* playOff29 = AddCompetition(6, ObjectRef(40, 38), 4, 1);
+    Competition* euroFinal =
+        AddCompetition(2, ObjectRef(31, ObjectType::kCupDefinition), Competition::kRoundFinal, 1);
+    Competition* final29 =
+        AddCompetition(3, ObjectRef(40, ObjectType::kCupDefinition), Competition::kRoundFinal, 1);
+    Competition* final45 =
+        AddCompetition(4, ObjectRef(33, ObjectType::kCupDefinition), Competition::kRoundFinal, 1);
+    Competition* final50 =
+        AddCompetition(5, ObjectRef(44, ObjectType::kCupDefinition), Competition::kRoundFinal, 1);
+    Competition* playOff29 = AddCompetition(6, ObjectRef(40, ObjectType::kCupDefinition), 4, 1);
     struct Case {
         const char* name;
         Competition* competition;
@@ -145,7 +149,7 @@ TEST_F(FixtureTest, VenuesOfFinalsPlayOffsAndOrdinaryMatches) {
         Fixture* f = Make(c.competition, day, c.home, c.away);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->GetVenueClub(), ClubRef(c.venue));
-        EXPECT_EQ(f->GetVenue(), ObjectRef(static_cast<std::uint16_t>(500 + c.venue), 16));
+        EXPECT_EQ(f->GetVenue(), ObjectRef(static_cast<std::uint16_t>(500 + c.venue), ObjectType::kStadium));
         // The same fixture always gives the same ground.
         EXPECT_EQ(f->GetVenueClub(), ClubRef(c.venue));
     }
@@ -168,11 +172,11 @@ TEST_F(FixtureTest, ASoldOutMatchFillsItsGroundFromTheClubsOwnFigures) {
     ASSERT_EQ(world_.Stadiums().Create("Stadiums", 4), 0);
     ASSERT_EQ(world_.Stadiums().AddAt(1), 1);
     Stadium& ground = *world_.Stadiums().GetItem(1);
-    ground.ref = ObjectRef(1, 16);
+    ground.ref = ObjectRef(1, ObjectType::kStadium);
     ground.capacity = 1000;
     for (std::uint16_t id : {300, 301}) {
         Club& club = *world_.Clubs().GetItem(id);
-        club.m_stadium = ObjectRef(1, 16);
+        club.m_stadium = ObjectRef(1, ObjectType::kStadium);
         club.m_supporters = 100000;
         club.SetLevel(1);
         EXPECT_EQ(club.m_crowd_capacity, 400u);
@@ -211,12 +215,12 @@ TEST_F(FixtureTest, AHumanManagedClubBooksItsGateAndTheGroundsShare) {
     ASSERT_EQ(world_.Stadiums().Create("Stadiums", 4), 0);
     ASSERT_EQ(world_.Stadiums().AddAt(1), 1);
     Stadium& ground = *world_.Stadiums().GetItem(1);
-    ground.ref = ObjectRef(1, 16);
+    ground.ref = ObjectRef(1, ObjectType::kStadium);
     ground.capacity = 1000;
     for (std::uint16_t id : {300, 301}) {
         Club& club = *world_.Clubs().GetItem(id);
         club.m_ref = ClubRef(id);
-        club.m_stadium = ObjectRef(1, 16);
+        club.m_stadium = ObjectRef(1, ObjectType::kStadium);
         club.m_supporters = 100000;
         club.SetLevel(1);
     }
@@ -284,7 +288,7 @@ TEST_F(FixtureTest, ComputedAttendanceStaysWithinOneAndTheFieldWidth) {
         EXPECT_EQ(seen.opponent, f->AwayRef());
     }
     // A cup match of a type-38 definition is kind 1; the venue's index goes along.
-    Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 1);
+    Competition* cup = AddCompetition(2, ObjectRef(40, ObjectType::kCupDefinition), 5, 1);
     answer = 100;
     Fixture* f = Make(cup, Day(cup, PackedDate::Make(2002, 9, 7)), 50, 51);
     EXPECT_EQ(f->ComputeAttendance(), 100);
@@ -329,7 +333,7 @@ TEST_F(FixtureTest, WinnerOfSingleMatches) {
 }
 
 TEST_F(FixtureTest, TwoLeggedTiesAggregateAwayGoalsAndShootouts) {
-    Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 2);
+    Competition* cup = AddCompetition(2, ObjectRef(40, ObjectType::kCupDefinition), 5, 2);
     SetRule(cup, &Competition::ExtraTimeField::Set, 1);
     SetRule(cup, &Competition::PenaltiesField::Set, 1);
     Fixture* first = Make(cup, Day(cup, PackedDate::Make(2002, 9, 7)), 1, 2, 0);
@@ -397,7 +401,7 @@ TEST_F(FixtureTest, TwoLeggedTiesAggregateAwayGoalsAndShootouts) {
 // league's return meeting made a tie, listed first), the tie's first leg is
 // the one at the second leg's away club, whatever the order of their ids.
 TEST_F(FixtureTest, ASecondLegPrefersTheFirstLegPlayedAtItsVisitorsGround) {
-    Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 2);
+    Competition* cup = AddCompetition(2, ObjectRef(40, ObjectType::kCupDefinition), 5, 2);
     Fixture* sameWayRound = Make(cup, Day(cup, PackedDate::Make(2002, 8, 3)), 2, 1, 0);
     Fixture* firstLeg = Make(cup, Day(cup, PackedDate::Make(2002, 8, 10)), 1, 2, 0);
     Fixture* secondLeg = Make(cup, Day(cup, PackedDate::Make(2002, 8, 24)), 2, 1, 1);
@@ -410,7 +414,7 @@ TEST_F(FixtureTest, ASecondLegPrefersTheFirstLegPlayedAtItsVisitorsGround) {
 // each: a second leg's first leg is its own tie's (the same two clubs), not
 // the club's earliest first leg in the cup, nor a later meeting.
 TEST_F(FixtureTest, ASecondLegFindsItsOwnTiesFirstLegAmongTheClubsOtherRounds) {
-    Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 2);
+    Competition* cup = AddCompetition(2, ObjectRef(40, ObjectType::kCupDefinition), 5, 2);
     SetRule(cup, &Competition::AwayGoalsField::Set, 1);
     Fixture* firstRoundFirst = Make(cup, Day(cup, PackedDate::Make(2002, 8, 10)), 3, 2, 0);
     Fixture* firstRoundSecond = Make(cup, Day(cup, PackedDate::Make(2002, 8, 24)), 2, 3, 1);
@@ -437,7 +441,7 @@ TEST_F(FixtureTest, ASecondLegFindsItsOwnTiesFirstLegAmongTheClubsOtherRounds) {
 }
 
 TEST_F(FixtureTest, SingleMatchRulesAndMissingCompetitions) {
-    Competition* cup = AddCompetition(2, ObjectRef(40, 38), 5, 1);
+    Competition* cup = AddCompetition(2, ObjectRef(40, ObjectType::kCupDefinition), 5, 1);
     Fixture* f = Make(cup, Day(cup, PackedDate::Make(2002, 9, 7)), 1, 2);
     struct Case {
         const char* name;
@@ -501,8 +505,9 @@ TEST_F(FixtureTest, PlayingHandsTheResultOnOnce) {
     EXPECT_EQ(f->Play(), 1);
     EXPECT_TRUE(f->IsPlayed());
     EXPECT_EQ(f->Goals(0), 3);
-    EXPECT_EQ(players, (std::vector<ObjectRef>{ObjectRef(100, 3), ObjectRef(101, 3), ObjectRef(200, 3),
-                                               ObjectRef(201, 3)}));
+    EXPECT_EQ(players, (std::vector<ObjectRef>{
+                           ObjectRef(100, ObjectType::kPlayer), ObjectRef(101, ObjectType::kPlayer),
+                           ObjectRef(200, ObjectType::kPlayer), ObjectRef(201, ObjectType::kPlayer)}));
     EXPECT_EQ(clubs.size(), 2u);
     const CompetitionTableRow* home = league_->Table().GetClubRow(ClubRef(1));
     const CompetitionTableRow* away = league_->Table().GetClubRow(ClubRef(2));

@@ -155,7 +155,7 @@ protected:
     void SetUp() override {
         FixtureWorld::SetUp();
         ASSERT_EQ(world_.Players().Create(), 0);
-        league_ = AddCompetition(1, ObjectRef(1, 21));
+        league_ = AddCompetition(1, ObjectRef(1, ObjectType::kLeagueDefinition));
         league_->SetRules1(Competition::FixturesMadeField::Set(league_->Rules1(), 1));
         Definition(1).SetMainCompetition(league_->GetRef());
         Definition(1).SetSeasonStart(static_cast<std::int32_t>(PackedDate::Make(2006, 1, 1).ToMinutes()));
@@ -249,13 +249,13 @@ TEST_F(SeasonWorld, PeriodRankingsStopAfterTheFirstDayWithAnUnplayedFixture) {
     Match(2, 1, 2, {{100, 90, 4}}, {{200, 90, 0, 2}});
     const auto scorers = PeriodRows(5, &CompetitionDefinitionTable::ListTopScorers, kPeriodSeason);
     ASSERT_EQ(scorers.size(), 1u);
-    EXPECT_EQ(scorers[0].ref, ObjectRef(100, 3));
+    EXPECT_EQ(scorers[0].ref, ObjectRef(100, ObjectType::kPlayer));
     EXPECT_EQ(scorers[0].keys[0], 2u);  // matches in which he scored
     EXPECT_EQ(scorers[0].keys[1], 3u);  // goals: 1 + 2, day 3 not reached
     // The season rankings skip the unplayed fixture and go on: 3 yellows.
     const auto cards = Rows(5, &CompetitionDefinitionTable::ListPlayerDiscipline);
     ASSERT_EQ(cards.size(), 1u);
-    EXPECT_EQ(cards[0].ref, ObjectRef(200, 3));
+    EXPECT_EQ(cards[0].ref, ObjectRef(200, ObjectType::kPlayer));
     EXPECT_EQ(cards[0].keys[0], 2u);
     EXPECT_EQ(cards[0].keys[2], 3u);
     // Kind 14 collects nothing whatever was played.
@@ -289,7 +289,7 @@ TEST_F(SeasonWorld, RatingRankingsTakeOnlyEligiblePlayersOfTheTwoClubs) {
     // Day list 0 falls on 24 February 2006.
     SetToday(PackedDate::Make(2006, 3, 3));
     EXPECT_EQ(Table().ListPlayerRatings(ids, 1, &out, kPeriodMonth), 1);
-    EXPECT_EQ(out.At(0)->ref, ObjectRef(200, 3));
+    EXPECT_EQ(out.At(0)->ref, ObjectRef(200, ObjectType::kPlayer));
     EXPECT_EQ(out.At(0)->keys[0], 1u);
     // Rating points are a whole mark x 100.
     EXPECT_EQ(out.At(0)->keys[1] % 100u, 0u);
@@ -403,20 +403,20 @@ TEST_F(SeasonWorld, ClubRankingsByStrengthAndBalance) {
 
     // A pool and a competition without play_amount are left out; a club in
     // two competitions is ranked once.
-    Competition* pool = AddCompetition(2, ObjectRef(1, 21), 17);
+    Competition* pool = AddCompetition(2, ObjectRef(1, ObjectType::kLeagueDefinition), 17);
     pool->Table().AddClub(ClubRef(30));
     ClubAt(30).m_strength_override = 99;
-    Competition* idle = AddCompetition(3, ObjectRef(1, 21), 2, 0);
+    Competition* idle = AddCompetition(3, ObjectRef(1, ObjectType::kLeagueDefinition), 2, 0);
     idle->Table().AddClub(ClubRef(31));
     ClubAt(31).m_strength_override = 98;
-    Competition* playOff = AddCompetition(4, ObjectRef(1, 21), 2);
+    Competition* playOff = AddCompetition(4, ObjectRef(1, ObjectType::kLeagueDefinition), 2);
     playOff->Table().AddClub(ClubRef(20));
     ASSERT_EQ(Definition(1).RankClubs(0, &out, 3), 3);
     EXPECT_EQ(out.At(0)->ref, ClubRef(20));
     EXPECT_EQ(out.At(1)->ref, ClubRef(7));
 
     // Room for 50 rows at most, whatever the caller asks.
-    Competition* big = AddCompetition(5, ObjectRef(1, 21), 2);
+    Competition* big = AddCompetition(5, ObjectRef(1, ObjectType::kLeagueDefinition), 2);
     big->Table().Create("Comp Table", 60);
     for (std::uint16_t i = 1; i <= 60; ++i) big->Table().AddClub(ClubRef(i));
     EXPECT_EQ(Definition(1).RankClubs(2, &out, 80), 50);
@@ -428,8 +428,8 @@ TEST_F(SeasonWorld, ClubRankingsByStrengthAndBalance) {
 // in it with an average rating above 0 in its statistics bucket, best first,
 // equal averages in table order; the list is emptied first and holds n.
 TEST_F(SeasonWorld, TheBestByStatisticListRanksTheLeaguesPlayersByTheirAverage) {
-    for (std::uint16_t club : {1, 2, 3}) ClubAt(club).m_league = ObjectRef(1, 21);
-    ClubAt(4).m_league = ObjectRef(2, 21);
+    for (std::uint16_t club : {1, 2, 3}) ClubAt(club).m_league = ObjectRef(1, ObjectType::kLeagueDefinition);
+    ClubAt(4).m_league = ObjectRef(2, ObjectType::kLeagueDefinition);
     struct Line {
         std::uint16_t player, club;
         std::int32_t bucket;
@@ -445,19 +445,25 @@ TEST_F(SeasonWorld, TheBestByStatisticListRanksTheLeaguesPlayersByTheirAverage) 
     }
     RefList list;
     ASSERT_EQ(list.Resize(8), 1);
-    list.Add(ObjectRef(7, 3));
-    EXPECT_EQ(ListTopByStatistic(world_.Players(), list, ObjectRef(1, 21), 5), 3);
+    list.Add(ObjectRef(7, ObjectType::kPlayer));
+    EXPECT_EQ(ListTopByStatistic(world_.Players(), list, ObjectRef(1, ObjectType::kLeagueDefinition), 5), 3);
     ASSERT_EQ(list.Count(), 3);
-    EXPECT_EQ(*list.At(0), ObjectRef(101, 3));
-    EXPECT_EQ(*list.At(1), ObjectRef(100, 3));
-    EXPECT_EQ(*list.At(2), ObjectRef(102, 3));
-    EXPECT_EQ(ListTopByStatistic(world_.Players(), list, ObjectRef(1, 21), 2), 2);
-    EXPECT_EQ(*list.At(1), ObjectRef(100, 3));
-    EXPECT_EQ(ComparePlayerRefsByStatistic(ObjectRef(100, 3), ObjectRef(101, 3), ObjectRef(1, 21)), 1);
-    EXPECT_EQ(ComparePlayerRefsByStatistic(ObjectRef(100, 3), ObjectRef(102, 3), ObjectRef(1, 21)), 0);
+    EXPECT_EQ(*list.At(0), ObjectRef(101, ObjectType::kPlayer));
+    EXPECT_EQ(*list.At(1), ObjectRef(100, ObjectType::kPlayer));
+    EXPECT_EQ(*list.At(2), ObjectRef(102, ObjectType::kPlayer));
+    EXPECT_EQ(ListTopByStatistic(world_.Players(), list, ObjectRef(1, ObjectType::kLeagueDefinition), 2), 2);
+    EXPECT_EQ(*list.At(1), ObjectRef(100, ObjectType::kPlayer));
+    EXPECT_EQ(
+        ComparePlayerRefsByStatistic(ObjectRef(100, ObjectType::kPlayer), ObjectRef(101, ObjectType::kPlayer),
+                                     ObjectRef(1, ObjectType::kLeagueDefinition)),
+        1);
+    EXPECT_EQ(
+        ComparePlayerRefsByStatistic(ObjectRef(100, ObjectType::kPlayer), ObjectRef(102, ObjectType::kPlayer),
+                                     ObjectRef(1, ObjectType::kLeagueDefinition)),
+        0);
     // League 2 holds club 4 alone.
-    EXPECT_EQ(ListTopByStatistic(world_.Players(), list, ObjectRef(2, 21), 5), 1);
-    EXPECT_EQ(*list.At(0), ObjectRef(103, 3));
+    EXPECT_EQ(ListTopByStatistic(world_.Players(), list, ObjectRef(2, ObjectType::kLeagueDefinition), 5), 1);
+    EXPECT_EQ(*list.At(0), ObjectRef(103, ObjectType::kPlayer));
 }
 
 // ---------------------------------------------------------------------------
@@ -521,13 +527,13 @@ TEST_F(SeasonEvents, ATitleIsDecidedByALeadLargerThanThePointsLeft) {
     EXPECT_TRUE(Definition(1).IsTitleDecided());
     ASSERT_EQ(posts.Count(80), 1);
     const RecordedPost& post = *posts.Last(80);
-    EXPECT_EQ(post.subject, ObjectRef(0, 61));
+    EXPECT_EQ(post.subject, ObjectRef(0, ObjectType::kGeneralNews));
     ASSERT_EQ(post.args.size(), 6u);
     EXPECT_EQ(post.args[0].AsRef(), ClubRef(1));
     EXPECT_EQ(post.args[1].AsRef(), ClubRef(2));
     EXPECT_EQ(post.args[2].AsInt(), 2);
     EXPECT_EQ(post.args[3].AsInt(), 7);
-    EXPECT_EQ(post.args[4].AsRef(), ObjectRef(1, 21));
+    EXPECT_EQ(post.args[4].AsRef(), ObjectRef(1, ObjectType::kLeagueDefinition));
     EXPECT_TRUE(post.args[5].AsRef().IsNull());
     // Once decided, never again this season.
     Definition(1).CheckTitleDecided();
@@ -563,10 +569,10 @@ TEST_F(SeasonEvents, MonthlyAwardsGoToLeagueTypeDefinitionsOnly) {
     MessagePostRecorder posts;
     EXPECT_EQ(Definition(1).MonthlyAwards(), 1);
     ASSERT_EQ(posts.Count(101), 1);
-    EXPECT_EQ(posts.Last(101)->args[0].AsRef(), ObjectRef(100, 3));
+    EXPECT_EQ(posts.Last(101)->args[0].AsRef(), ObjectRef(100, ObjectType::kPlayer));
     const AwardEntry* award = Definition(1).GetAwardEntry(4, 1, 0);
     ASSERT_NE(award, nullptr);
-    EXPECT_EQ(award->person, ObjectRef(100, 3));
+    EXPECT_EQ(award->person, ObjectRef(100, ObjectType::kPlayer));
     EXPECT_EQ(award->club, ClubRef(1));
     EXPECT_GE(award->value, 400);
     // The cup-type definition 40 never gives one.
@@ -588,18 +594,18 @@ TEST_F(SeasonEvents, ALeagueTheUserWinsBrings8782184641AndTheSeasonAwards) {
     MessagePostRecorder posts;
     Definition(1).SeasonEndAwards(league_);
     EXPECT_EQ(posts.Count(878), 1);
-    EXPECT_EQ(posts.Last(878)->subject, ObjectRef(1, 13));
+    EXPECT_EQ(posts.Last(878)->subject, ObjectRef(1, ObjectType::kChairman));
     ASSERT_EQ(posts.Count(2184), 1);
-    EXPECT_EQ(posts.Last(2184)->args[0].AsRef(), ObjectRef(1, 21));
+    EXPECT_EQ(posts.Last(2184)->args[0].AsRef(), ObjectRef(1, ObjectType::kLeagueDefinition));
     EXPECT_EQ(posts.Count(641), 1);
     EXPECT_EQ(Trophies(), (std::vector<std::int32_t>{1}));
     // The top scorer: 5 goals in 2 matches; the value recorded is 5 / 2.
     ASSERT_EQ(posts.Count(252), 1);
-    EXPECT_EQ(posts.Last(252)->args[0].AsRef(), ObjectRef(100, 3));
+    EXPECT_EQ(posts.Last(252)->args[0].AsRef(), ObjectRef(100, ObjectType::kPlayer));
     EXPECT_EQ(posts.Last(252)->args[1].AsInt(), 5);
     const AwardEntry* top = Definition(1).GetAwardEntry(8, 2, 0);
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->person, ObjectRef(100, 3));
+    EXPECT_EQ(top->person, ObjectRef(100, ObjectType::kPlayer));
     EXPECT_EQ(top->value, 2);
     EXPECT_EQ(posts.Count(77), 0);
 }
@@ -609,7 +615,7 @@ TEST_F(SeasonEvents, TheUserWinningTheFinalOf31Gets6838932193AndNoLeagueAwards) 
     CompetitionDefinition& european = Definition(31);
     european.SetActive(true);
     european.CreateAwardLists();
-    Competition* final = AddCompetition(6, ObjectRef(31, 38), 16, 1);
+    Competition* final = AddCompetition(6, ObjectRef(31, ObjectType::kCupDefinition), 16, 1);
     final->Table().AddClub(ClubRef(11));
     final->Table().AddClub(ClubRef(12));
     MessagePostRecorder posts;
@@ -619,7 +625,7 @@ TEST_F(SeasonEvents, TheUserWinningTheFinalOf31Gets6838932193AndNoLeagueAwards) 
     EXPECT_EQ(ids, (std::vector<std::int32_t>{77, 683, 893, 2193}));
     EXPECT_EQ(posts.Last(77)->args[0].AsRef(), ClubRef(11));
     EXPECT_EQ(posts.Last(77)->args[2].AsRef(), ClubRef(12));
-    EXPECT_EQ(posts.Last(683)->subject, ObjectRef(11, 13));
+    EXPECT_EQ(posts.Last(683)->subject, ObjectRef(11, ObjectType::kChairman));
     EXPECT_EQ(Trophies(), (std::vector<std::int32_t>{31}));
     // Without a user manager nobody is congratulated.
     world_.Users().SetCurrentUser(nullptr);
@@ -650,11 +656,11 @@ TEST_F(SeasonEvents, EveryFinalTheUserWinsHasItsOwnMessages) {
     std::int32_t slot = 8;
     for (const Case& c : cases) {
         CompetitionDefinition* d = Table().Find(c.id);
-        if (!d) d = Table().AddDefinition(ObjectRef(c.id, 38));
+        if (!d) d = Table().AddDefinition(ObjectRef(c.id, ObjectType::kCupDefinition));
         ASSERT_NE(d, nullptr);
         d->SetActive(true);
         d->CreateAwardLists();
-        Competition* final = AddCompetition(slot++, ObjectRef(c.id, 38), 16, 1);
+        Competition* final = AddCompetition(slot++, ObjectRef(c.id, ObjectType::kCupDefinition), 16, 1);
         final->Table().AddClub(ClubRef(11));
         final->Table().AddClub(ClubRef(12));
         const std::size_t before = Trophies().size();
@@ -667,7 +673,7 @@ TEST_F(SeasonEvents, EveryFinalTheUserWinsHasItsOwnMessages) {
         ASSERT_EQ(trophies.size(), before + 1) << "definition " << c.id;
         EXPECT_EQ(trophies.back(), c.id) << "definition " << c.id;
         if (c.id == 29 || c.id == 30) {
-            EXPECT_EQ(posts.Last(2187)->args[0].AsRef(), ObjectRef(c.id, 38));
+            EXPECT_EQ(posts.Last(2187)->args[0].AsRef(), ObjectRef(c.id, ObjectType::kCupDefinition));
         }
     }
 }
@@ -690,7 +696,7 @@ TEST_F(SeasonEvents, TheDailyTickGivesTheMonthlyAwardsOnAMonthsFirstDay) {
 TEST_F(SeasonEvents, TheBestElevenNamesTwoTeamMatesEvenWhenTheUserIsElsewhere) {
     // The user's club plays in another league: no 1177, but 1183 still.
     g_userClub = ClubRef(40);
-    ClubAt(40).m_league = ObjectRef(2, 21);
+    ClubAt(40).m_league = ObjectRef(2, ObjectType::kLeagueDefinition);
     Player& a = AddPlayer(100, 1, 5);
     Player& b = AddPlayer(101, 1, 6);
     Player& c = AddPlayer(200, 2, 15);
@@ -707,20 +713,20 @@ TEST_F(SeasonEvents, TheBestElevenNamesTwoTeamMatesEvenWhenTheUserIsElsewhere) {
     EXPECT_EQ(posts.Count(1180), 0);
     ASSERT_EQ(posts.Count(1183), 1);
     // The last member with a team-mate in the eleven.
-    EXPECT_EQ(posts.Last(1183)->args[0].AsRef(), ObjectRef(101, 3));
+    EXPECT_EQ(posts.Last(1183)->args[0].AsRef(), ObjectRef(101, ObjectType::kPlayer));
     // With the user's club in this league and none of his players picked: 1177.
-    ClubAt(40).m_league = ObjectRef(1, 21);
+    ClubAt(40).m_league = ObjectRef(1, ObjectType::kLeagueDefinition);
     posts.Clear();
     Definition(1).SeasonEndAwards(league_);
     EXPECT_EQ(posts.Count(1177), 1);
-    EXPECT_EQ(posts.Last(1177)->args[0].AsRef(), ObjectRef(1, 21));
+    EXPECT_EQ(posts.Last(1177)->args[0].AsRef(), ObjectRef(1, ObjectType::kLeagueDefinition));
     // One player of a human-managed club: 1180 about him.
     ClubAt(2).m_second_kit_word = Club::HumanManaged::Set(ClubAt(2).m_second_kit_word, 1);
     posts.Clear();
     Definition(1).SeasonEndAwards(league_);
     EXPECT_EQ(posts.Count(1177), 0);
     ASSERT_EQ(posts.Count(1180), 1);
-    EXPECT_EQ(posts.Last(1180)->args[0].AsRef(), ObjectRef(200, 3));
+    EXPECT_EQ(posts.Last(1180)->args[0].AsRef(), ObjectRef(200, ObjectType::kPlayer));
 }
 
 TEST_F(SeasonEvents, TheEuropeanBestElevenNamesTheLastHumanMemberWhenSeveralPlayForHumans) {
@@ -728,7 +734,7 @@ TEST_F(SeasonEvents, TheEuropeanBestElevenNamesTheLastHumanMemberWhenSeveralPlay
     european.SetActive(true);
     european.CreateAwardLists();
     european.SetSeasonStart(static_cast<std::int32_t>(PackedDate::Make(2006, 1, 1).ToMinutes()));
-    Competition* final = AddCompetition(6, ObjectRef(31, 38), 16, 1);
+    Competition* final = AddCompetition(6, ObjectRef(31, ObjectType::kCupDefinition), 16, 1);
     final->SetRules1(Competition::FixturesMadeField::Set(final->Rules1(), 1));
     final->Table().AddClub(ClubRef(1));
     final->Table().AddClub(ClubRef(2));
@@ -751,7 +757,7 @@ TEST_F(SeasonEvents, TheEuropeanBestElevenNamesTheLastHumanMemberWhenSeveralPlay
     // them, and the European variant is posted.
     EXPECT_EQ(posts.Count(1183), 0);
     ASSERT_EQ(posts.Count(2209), 1);
-    EXPECT_EQ(posts.Last(2209)->args[0].AsRef(), ObjectRef(200, 3));
+    EXPECT_EQ(posts.Last(2209)->args[0].AsRef(), ObjectRef(200, ObjectType::kPlayer));
     EXPECT_EQ(posts.Count(2207), 0);
     EXPECT_EQ(posts.Count(107), 0);
 }
@@ -766,16 +772,16 @@ TEST_F(SeasonEvents, DisciplineNewsCarryTheFiguresByValue) {
     // The ranking is gone; the posts hold what they need.
     EXPECT_EQ(Table().WorkingRankingList(), nullptr);
     ASSERT_EQ(posts.Count(758), 1);
-    EXPECT_EQ(posts.Last(758)->subject, ObjectRef(2, 13));
-    EXPECT_EQ(posts.Last(758)->args[0].AsRef(), ObjectRef(200, 3));
+    EXPECT_EQ(posts.Last(758)->subject, ObjectRef(2, ObjectType::kChairman));
+    EXPECT_EQ(posts.Last(758)->args[0].AsRef(), ObjectRef(200, ObjectType::kPlayer));
     ASSERT_EQ(posts.Count(761), 1);
-    EXPECT_EQ(posts.Last(761)->subject, ObjectRef(2, 13));
-    EXPECT_EQ(posts.Last(761)->args[0].AsRef(), ObjectRef(1, 21));
+    EXPECT_EQ(posts.Last(761)->subject, ObjectRef(2, ObjectType::kChairman));
+    EXPECT_EQ(posts.Last(761)->args[0].AsRef(), ObjectRef(1, ObjectType::kLeagueDefinition));
 }
 
 TEST_F(SeasonEvents, ALeagueWithAPlayOffClosesItsSeasonWhenTheSecondEnds) {
     Definition(1).CountCompetition();  // league and play-off
-    Competition* playOff = AddCompetition(2, ObjectRef(1, 21), 2);
+    Competition* playOff = AddCompetition(2, ObjectRef(1, ObjectType::kLeagueDefinition), 2);
     ASSERT_EQ(ClubAt(3).CreateRoster(), 0);
     ClubAt(3).m_ref = ClubRef(3);
     Player& p = AddPlayer(300, 3);
@@ -807,7 +813,7 @@ TEST_F(SeasonEvents, ALeagueWithAPlayOffClosesItsSeasonWhenTheSecondEnds) {
 TEST_F(SeasonEvents, ACupsSeasonCloseClearsTheClubsCupEntries) {
     CompetitionDefinition& cup = Definition(40);
     cup.CountCompetition();
-    Competition* final = AddCompetition(7, ObjectRef(40, 38), 16, 1);
+    Competition* final = AddCompetition(7, ObjectRef(40, ObjectType::kCupDefinition), 16, 1);
     final->Table().AddClub(ClubRef(5));
     ClubAt(5).m_cup_entries[0] = CupEntry{40, 16};
     ClubAt(5).m_cup_entries[2] = CupEntry{31, 5};
@@ -819,8 +825,8 @@ TEST_F(SeasonEvents, ACupsSeasonCloseClearsTheClubsCupEntries) {
 TEST_F(SeasonEvents, AwardListsSurviveTheSaveRecord) {
     SetToday(PackedDate::Make(2006, 9, 1));
     AddPlayer(100, 1);
-    Definition(1).RecordAward(8, 2, ObjectRef(100, 3), 2);
-    Definition(1).RecordAward(4, 1, ObjectRef(100, 3), 712);
+    Definition(1).RecordAward(8, 2, ObjectRef(100, ObjectType::kPlayer), 2);
+    Definition(1).RecordAward(4, 1, ObjectRef(100, ObjectType::kPlayer), 712);
     std::vector<std::uint8_t> record(CompetitionDefinition::kSaveRecordSize);
     Definition(1).SaveRecord(record);
     CompetitionDefinition copy;

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(TransferListTest, SerialsNeverGiveOutZero) {
     ASSERT_EQ(list.Add(Bid(7, kBuyerClub)), 1);
-    EXPECT_EQ(list.FirstUsed()->GetOwnRef(), ObjectRef(1, 37));
+    EXPECT_EQ(list.FirstUsed()->GetOwnRef(), ObjectRef(1, ObjectType::kTransferRecord));
     list.SetSerialCounter(65534);
     EXPECT_EQ(list.NextSerial(), 65534);
     EXPECT_EQ(list.SerialCounter(), 0);
@@ -76,7 +76,7 @@ TEST_F(TransferListTest, FullListMakesRoomOnlyForTheUsersBid) {
     EXPECT_EQ(list.Slot(40).GetPlayer(), kPlayerA);
     EXPECT_EQ(list.Slot(41).GetState(), 1u);
     ASSERT_EQ(list.Add(Bid(8, kUserClub)), 1);
-    EXPECT_EQ(list.Slot(41).GetPlayer(), ObjectRef(8, 3));
+    EXPECT_EQ(list.Slot(41).GetPlayer(), ObjectRef(8, ObjectType::kPlayer));
     EXPECT_EQ(list.HighWater(), TransferList::kRecords);
 }
 
@@ -93,14 +93,16 @@ TEST_F(TransferListTest, FullListOfProtectedRecordsRefusesTheUser) {
 
 TEST_F(TransferListTest, FindersAndBulkChanges) {
     ASSERT_EQ(list.Add(Bid(7, kBuyerClub, 6)), 1);
-    ASSERT_EQ(list.Add(Bid(7, ObjectRef(6, 15), 13)), 1);
+    ASSERT_EQ(list.Add(Bid(7, ObjectRef(6, ObjectType::kClub), 13)), 1);
     ASSERT_EQ(list.Add(Bid(8, kBuyerClub, 4)), 1);
-    ASSERT_EQ(list.Add(Bid(7, ObjectRef(11, 15), 1)), 1);
+    ASSERT_EQ(list.Add(Bid(7, ObjectRef(11, ObjectType::kClub), 1)), 1);
     TransferRecord* first = list.FindByPlayer(kPlayerA);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(list.FindById(ObjectRef(3, 37))->GetPlayer(), ObjectRef(8, 3));
-    EXPECT_EQ(list.FindAgreedByPlayer(kPlayerA)->GetBuyer(), ObjectRef(6, 15));
-    EXPECT_EQ(list.FindByPlayerAndBuyer(kPlayerA, ObjectRef(11, 15))->GetOwnRef(), ObjectRef(4, 37));
+    EXPECT_EQ(list.FindById(ObjectRef(3, ObjectType::kTransferRecord))->GetPlayer(),
+              ObjectRef(8, ObjectType::kPlayer));
+    EXPECT_EQ(list.FindAgreedByPlayer(kPlayerA)->GetBuyer(), ObjectRef(6, ObjectType::kClub));
+    EXPECT_EQ(list.FindByPlayerAndBuyer(kPlayerA, ObjectRef(11, ObjectType::kClub))->GetOwnRef(),
+              ObjectRef(4, ObjectType::kTransferRecord));
     EXPECT_EQ(list.FindByBuyer(kBuyerClub), first);
     EXPECT_TRUE(list.PlayerHasAdvancedBid(first));
     EXPECT_EQ(list.FindRecordOfUserBuyer(kPlayerA), nullptr);
@@ -109,47 +111,48 @@ TEST_F(TransferListTest, FindersAndBulkChanges) {
 
     world.now = 200000;
     list.CancelOtherBids(kPlayerA, first);
-    EXPECT_EQ(list.FindById(ObjectRef(2, 37))->GetState(), 3u);
-    EXPECT_EQ(list.FindById(ObjectRef(2, 37))->GetStateAt(1), 13u);
-    EXPECT_EQ(list.FindById(ObjectRef(4, 37))->GetDeadline(), 200000u);
+    EXPECT_EQ(list.FindById(ObjectRef(2, ObjectType::kTransferRecord))->GetState(), 3u);
+    EXPECT_EQ(list.FindById(ObjectRef(2, ObjectType::kTransferRecord))->GetStateAt(1), 13u);
+    EXPECT_EQ(list.FindById(ObjectRef(4, ObjectType::kTransferRecord))->GetDeadline(), 200000u);
     EXPECT_EQ(first->GetState(), 6u);
-    EXPECT_EQ(world.deletedFor, (std::vector<ObjectRef>{ObjectRef(2, 37), ObjectRef(4, 37)}));
+    EXPECT_EQ(world.deletedFor, (std::vector<ObjectRef>{ObjectRef(2, ObjectType::kTransferRecord),
+                                                        ObjectRef(4, ObjectType::kTransferRecord)}));
 
-    list.ExpireBidsForPlayer(ObjectRef(8, 3));
-    TransferRecord* expired = list.FindById(ObjectRef(3, 37));
+    list.ExpireBidsForPlayer(ObjectRef(8, ObjectType::kPlayer));
+    TransferRecord* expired = list.FindById(ObjectRef(3, ObjectType::kTransferRecord));
     EXPECT_EQ(expired->GetState(), 2u);
     EXPECT_EQ(expired->GetDeadline(), 200000u + 20160u);
     ASSERT_EQ(world.messages.size(), 1u);
     EXPECT_EQ(world.messages[0].id, 482);
     EXPECT_EQ(world.messages[0].subject, kBuyerClub);
-    EXPECT_EQ(world.messages[0].secondRef, ObjectRef(3, 37));
+    EXPECT_EQ(world.messages[0].secondRef, ObjectRef(3, ObjectType::kTransferRecord));
 
     list.CancelBidsByBuyer(kBuyerClub);
     EXPECT_EQ(first->GetState(), 3u);
     EXPECT_EQ(list.CountUsed(), 4);
     first->Close();
     EXPECT_EQ(list.CountUsed(), 3);
-    EXPECT_EQ(list.FirstUsed()->GetOwnRef(), ObjectRef(2, 37));
+    EXPECT_EQ(list.FirstUsed()->GetOwnRef(), ObjectRef(2, ObjectType::kTransferRecord));
 }
 
 TEST_F(TransferListTest, SettlingStaleBidsLeavesTheAgreedOnes) {
     ASSERT_EQ(list.Add(Bid(7, kBuyerClub, 1)), 1);
-    ASSERT_EQ(list.Add(Bid(7, ObjectRef(6, 15), 4)), 1);
-    ASSERT_EQ(list.Add(Bid(7, ObjectRef(11, 15), 5)), 1);
-    ASSERT_EQ(list.Add(Bid(8, ObjectRef(11, 15), 1)), 1);
+    ASSERT_EQ(list.Add(Bid(7, ObjectRef(6, ObjectType::kClub), 4)), 1);
+    ASSERT_EQ(list.Add(Bid(7, ObjectRef(11, ObjectType::kClub), 5)), 1);
+    ASSERT_EQ(list.Add(Bid(8, ObjectRef(11, ObjectType::kClub), 1)), 1);
     EXPECT_EQ(list.SettleStaleBids(kPlayerA), 0);
-    EXPECT_EQ(list.FindById(ObjectRef(1, 37))->GetState(), 3u);
-    EXPECT_EQ(list.FindById(ObjectRef(2, 37))->GetState(), 3u);
-    EXPECT_EQ(list.FindById(ObjectRef(3, 37))->GetState(), 5u);
-    EXPECT_EQ(list.FindById(ObjectRef(4, 37))->GetState(), 1u);
+    EXPECT_EQ(list.FindById(ObjectRef(1, ObjectType::kTransferRecord))->GetState(), 3u);
+    EXPECT_EQ(list.FindById(ObjectRef(2, ObjectType::kTransferRecord))->GetState(), 3u);
+    EXPECT_EQ(list.FindById(ObjectRef(3, ObjectType::kTransferRecord))->GetState(), 5u);
+    EXPECT_EQ(list.FindById(ObjectRef(4, ObjectType::kTransferRecord))->GetState(), 1u);
     // Closing the others of one record keeps that one and other players'.
-    TransferRecord* agreed = list.FindById(ObjectRef(3, 37));
+    TransferRecord* agreed = list.FindById(ObjectRef(3, ObjectType::kTransferRecord));
     agreed->SetState(12);
-    list.FindById(ObjectRef(1, 37))->SetState(6);
+    list.FindById(ObjectRef(1, ObjectType::kTransferRecord))->SetState(6);
     list.CloseOtherRecordsForPlayer(agreed);
-    EXPECT_EQ(list.FindById(ObjectRef(1, 37))->GetState(), 3u);
+    EXPECT_EQ(list.FindById(ObjectRef(1, ObjectType::kTransferRecord))->GetState(), 3u);
     EXPECT_EQ(agreed->GetState(), 12u);
-    EXPECT_EQ(list.FindById(ObjectRef(4, 37))->GetState(), 1u);
+    EXPECT_EQ(list.FindById(ObjectRef(4, ObjectType::kTransferRecord))->GetState(), 1u);
     EXPECT_TRUE(world.deletedFor.empty());
     list.CloseRecord(agreed);
     EXPECT_EQ(agreed->GetState(), 3u);
@@ -170,11 +173,11 @@ TEST_F(TransferListTest, WindowOpenTimeIsTheLaterClosedWindow) {
 }
 
 TEST_F(TransferListTest, BetterBidPrefersSatisfactionThenStrength) {
-    world.AddClub(ObjectRef(6, 15), 1, 75);
+    world.AddClub(ObjectRef(6, ObjectType::kClub), 1, 75);
     ASSERT_EQ(list.Add(Bid(7, kBuyerClub, 8)), 1);
-    ASSERT_EQ(list.Add(Bid(7, ObjectRef(6, 15), 8)), 1);
-    TransferRecord* mine = list.FindById(ObjectRef(1, 37));
-    TransferRecord* other = list.FindById(ObjectRef(2, 37));
+    ASSERT_EQ(list.Add(Bid(7, ObjectRef(6, ObjectType::kClub), 8)), 1);
+    TransferRecord* mine = list.FindById(ObjectRef(1, ObjectType::kTransferRecord));
+    TransferRecord* other = list.FindById(ObjectRef(2, ObjectType::kTransferRecord));
     mine->SetWage(1250);
     other->SetWage(1250);
     // Equal terms: the stronger buyer (75 against 60) is better.
@@ -208,7 +211,7 @@ TEST_F(TransferListTest, UserBidActions) {
 TEST_F(TransferListTest, RecordsRoundTripAndLoadContinuesTheSerials) {
     ASSERT_EQ(list.Add(Bid(7, kBuyerClub, 6)), 1);
     ASSERT_EQ(list.Add(Bid(8, kBuyerClub, 8)), 1);
-    list.FirstUsed()->SetOwnRef(ObjectRef(900, 37));
+    list.FirstUsed()->SetOwnRef(ObjectRef(900, ObjectType::kTransferRecord));
     ByteWriter out;
     list.WriteRecords(out);
     ASSERT_EQ(out.size(), 160u);
@@ -240,7 +243,7 @@ TEST_F(TransferListTest, ASavedAndLoadedListAddsWhereTheUnbrokenOneDoes) {
     ASSERT_EQ(loaded.Add(Bid(10, kBuyerClub, 6)), 1);
     world.list = &list;
     ASSERT_EQ(list.Add(Bid(10, kBuyerClub, 6)), 1);
-    EXPECT_EQ(list.Slot(3).GetPlayer(), ObjectRef(10, 3));
+    EXPECT_EQ(list.Slot(3).GetPlayer(), ObjectRef(10, ObjectType::kPlayer));
     ByteWriter unbroken, again;
     list.WriteRecords(unbroken);
     loaded.WriteRecords(again);
@@ -248,14 +251,15 @@ TEST_F(TransferListTest, ASavedAndLoadedListAddsWhereTheUnbrokenOneDoes) {
     // The gaps close with the order kept; with no free slot after the last
     // used one the first free slot is taken.
     list.CloseGaps();
-    const ObjectRef order[] = {ObjectRef(7, 3), ObjectRef(9, 3), ObjectRef(10, 3)};
+    const ObjectRef order[] = {ObjectRef(7, ObjectType::kPlayer), ObjectRef(9, ObjectType::kPlayer),
+                               ObjectRef(10, ObjectType::kPlayer)};
     for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(list.Slot(i).GetPlayer(), order[i]) << i;
     EXPECT_FALSE(list.Slot(3).InUse());
     for (std::uint16_t i = 3; i < TransferList::kRecords; ++i)
         ASSERT_EQ(list.Add(Bid(100 + i, kBuyerClub, 6)), 1);
     list.Slot(1).Close();
     ASSERT_EQ(list.Add(Bid(11, kBuyerClub, 6)), 1);
-    EXPECT_EQ(list.Slot(1).GetPlayer(), ObjectRef(11, 3));
+    EXPECT_EQ(list.Slot(1).GetPlayer(), ObjectRef(11, ObjectType::kPlayer));
 }
 
 TEST_F(TransferListTest, MalformedTransfersChunkChangesNothing) {
@@ -340,7 +344,7 @@ TEST_F(TransferListTest, EveryRosterPlayerGetsAContractOnHisOwnTerms) {
     ContractList contracts;
     world.contracts = &contracts;
     TransferPlayerFacts second = A(world);
-    second.ref = ObjectRef(8, 3);
+    second.ref = ObjectRef(8, ObjectType::kPlayer);
     world.players[8 + (3u << 16)] = second;
     MakeClubPlayerContracts(kSellerClub);
     ASSERT_EQ(contracts.Count(), 2);
@@ -360,7 +364,7 @@ TEST_F(TransferListTest, EveryRosterPlayerGetsAContractOnHisOwnTerms) {
         // the other terms' 41 points.
         EXPECT_GE(c->GetWage(), 750);
     }
-    EXPECT_EQ(holders, (std::vector<ObjectRef>{kPlayerA, ObjectRef(8, 3)}));
+    EXPECT_EQ(holders, (std::vector<ObjectRef>{kPlayerA, ObjectRef(8, ObjectType::kPlayer)}));
     EXPECT_EQ(world.signings.size(), 2u);
 }
 

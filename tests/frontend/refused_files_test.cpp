@@ -182,8 +182,9 @@ void MakeLong(const fs::path& path, const std::vector<std::uint8_t>& start, std:
     ::close(fd);
 }
 
-// The longest file a 32-bit length can give.
-constexpr std::uint64_t kTwoGigabytes = (std::uint64_t{2} << 30) - 1;
+// The longest file a signed 32-bit length can give: one byte short of two
+// gigabytes.
+constexpr std::uint64_t kLongestInt32Length = (std::uint64_t{2} << 30) - 1;
 constexpr std::uint64_t kFourGigabytes = std::uint64_t{4} << 30;
 
 // Bytes this process has taken through read(2) so far (/proc/self/io).
@@ -211,7 +212,7 @@ TEST_F(RefusedFilesTest, AFileLongerThanItsFormatIsRefusedOrReadOnlyAsFarAsTheFo
     header.i32(0);
     header.i32(0);
     header.i32(0);
-    MakeLong(map, header.take(), kTwoGigabytes);
+    MakeLong(map, header.take(), kLongestInt32Length);
     EXPECT_EQ(CharMap().Load(map.c_str()), 0);
     EXPECT_TRUE(Named(map));
 
@@ -223,7 +224,7 @@ TEST_F(RefusedFilesTest, AFileLongerThanItsFormatIsRefusedOrReadOnlyAsFarAsTheFo
     FileUtil files;
     std::int32_t size = 0;
     EXPECT_EQ(files.LoadWholeFile(map.c_str(), size, nullptr, 1024), nullptr);
-    EXPECT_EQ(size, static_cast<std::int32_t>(kTwoGigabytes));
+    EXPECT_EQ(size, static_cast<std::int32_t>(kLongestInt32Length));
     EXPECT_TRUE(Named(map));
 
     // The texture graph reads its table and leaves the rest of a long file
@@ -237,7 +238,7 @@ TEST_F(RefusedFilesTest, AFileLongerThanItsFormatIsRefusedOrReadOnlyAsFarAsTheFo
     graph.u16(32);
     graph.u32(32);
     const fs::path texgraph = dir_.path() / "texgph.bin";
-    MakeLong(texgraph, graph.take(), kTwoGigabytes);
+    MakeLong(texgraph, graph.take(), kLongestInt32Length);
     ui::TexGraph loaded;
     ASSERT_EQ(loaded.Load(texgraph.c_str()), 1);
     EXPECT_EQ(loaded.UsedCount(), 1);
@@ -248,7 +249,7 @@ TEST_F(RefusedFilesTest, AFileLongerThanItsFormatIsRefusedOrReadOnlyAsFarAsTheFo
 // as the longest there is.
 TEST_F(RefusedFilesTest, AWholeFileOfTwoGigabytesOrMoreIsRefusedByItsLength) {
     const fs::path path = dir_.path() / "CLUBS.BIN";
-    for (const std::uint64_t length : {kTwoGigabytes + 1, kFourGigabytes + 5}) {
+    for (const std::uint64_t length : {kLongestInt32Length + 1, kFourGigabytes + 5}) {
         SCOPED_TRACE(length);
         MakeLong(path, {1, 2, 3, 4}, length);
         {
@@ -260,7 +261,7 @@ TEST_F(RefusedFilesTest, AWholeFileOfTwoGigabytesOrMoreIsRefusedByItsLength) {
         const std::uint64_t before = BytesRead();
         EXPECT_EQ(files.LoadWholeFile(path.c_str(), size), nullptr);
         EXPECT_LT(BytesRead() - before, kUnread);
-        EXPECT_EQ(size, static_cast<std::int32_t>(kTwoGigabytes));
+        EXPECT_EQ(size, static_cast<std::int32_t>(kLongestInt32Length));
         EXPECT_EQ(files.GetLength(path.c_str()), 0);
         std::lock_guard lock(g_linesMutex);
         ASSERT_EQ(g_lines.size(), 1u);
@@ -297,7 +298,7 @@ TEST_F(RefusedFilesTest, ASoundBankOrMovieLongerThanItsBoundIsRefusedByItsSizeUn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const fs::path path = dir_.path() / c.file;
-        MakeLong(path, {'R', 'I', 'F', 'F'}, kTwoGigabytes + 1);
+        MakeLong(path, {'R', 'I', 'F', 'F'}, kLongestInt32Length + 1);
         platform::InvalidatePathCache();
         {
             std::lock_guard lock(g_linesMutex);
@@ -395,7 +396,7 @@ TEST_F(RefusedFilesTest, StringTablesWorldFilesFontsAndEmittersRefuseWhatTheirFo
     };
     // Past 2 GB a length no longer fits 32 bits: such a file is refused the
     // same, not taken for a missing one.
-    for (const std::uint64_t length : {kTwoGigabytes, kTwoGigabytes + 1, kFourGigabytes + 5}) {
+    for (const std::uint64_t length : {kLongestInt32Length, kLongestInt32Length + 1, kFourGigabytes + 5}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(length) + " bytes");
             for (const char* file : {"STRINGS.SIN", "STRINGS.SOF"}) fs::remove(dir_.path() / file);

@@ -29,15 +29,15 @@ protected:
         world_ = FakeMessageWorld();
         MessageClubFacts user;
         user.name = "Ashby";
-        user.country = ObjectRef(3, 18);
-        user.league = ObjectRef(2, 21);
+        user.country = ObjectRef(3, ObjectType::kCountry);
+        user.league = ObjectRef(2, ObjectType::kLeagueDefinition);
         user.teamStrength = 70;
         world_.GiveUserClub(kUserClub.index, user);
         MessageClubFacts other;
         other.name = "Weller";
-        other.country = ObjectRef(3, 18);
-        other.league = ObjectRef(5, 21);
-        other.stadium = ObjectRef(4, 16);
+        other.country = ObjectRef(3, ObjectType::kCountry);
+        other.league = ObjectRef(5, ObjectType::kLeagueDefinition);
+        other.stadium = ObjectRef(4, ObjectType::kStadium);
         world_.clubs[kClub.index] = other;
         PlayerFacts player;
         player.names = {"John", "Hale", ""};
@@ -59,12 +59,12 @@ TEST_F(MessagePostTest, APostedMessageCarriesItsVariantAndExpandedTexts) {
          "292 | 3 | 2 | 0 | About %ps | the %c1 player %pf %ps is %pp.\n293-294 | 0 | 1 | 0 | s | b\n");
     SetGlobalRandomState(StateGiving(0, 3));
     world_.players[kPlayer.index].positionCode = 6;
-    InboxMessage* message = manager_.PostMessage(ObjectRef(7, 13), 292, {kPlayer});
+    InboxMessage* message = manager_.PostMessage(ObjectRef(7, ObjectType::kChairman), 292, {kPlayer});
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->MessageClass(), 2);
     EXPECT_EQ(message->id, 292);
     EXPECT_EQ(message->delay, 3);
-    EXPECT_EQ(message->subject, ObjectRef(7, 13));
+    EXPECT_EQ(message->subject, ObjectRef(7, ObjectType::kChairman));
     EXPECT_TRUE(message->secondRef.IsNull());
     EXPECT_EQ(message->definition, manager_.GetDefinition(292));
     EXPECT_EQ(manager_.GetMessage(1), message);
@@ -114,14 +114,14 @@ TEST_F(MessagePostTest, TheFilterPostsOnlyWhatConcernsTheUser) {
          false},
         {"country_only_flags45", "4,5", 48, kClub, nullptr, true},
         {"other_country_flags45", "4,5", 48, kClub,
-         [](FakeMessageWorld& w) { w.clubs[7].country = ObjectRef(9, 18); }, false},
+         [](FakeMessageWorld& w) { w.clubs[7].country = ObjectRef(9, ObjectType::kCountry); }, false},
         {"player_flag5_never", "5", 292, kPlayer, nullptr, false},
         {"club_next_opponent", "6", 48, kClub,
-         [](FakeMessageWorld& w) { w.nextOpponent[7] = ObjectRef(1, 15); }, true},
+         [](FakeMessageWorld& w) { w.nextOpponent[7] = ObjectRef(1, ObjectType::kClub); }, true},
         {"player_club_next_opponent", "6", 292, kPlayer,
-         [](FakeMessageWorld& w) { w.nextOpponent[1] = ObjectRef(7, 15); }, true},
+         [](FakeMessageWorld& w) { w.nextOpponent[1] = ObjectRef(7, ObjectType::kClub); }, true},
         {"player_club_same_league", "4", 292, kPlayer,
-         [](FakeMessageWorld& w) { w.clubs[7].league = ObjectRef(2, 21); }, true},
+         [](FakeMessageWorld& w) { w.clubs[7].league = ObjectRef(2, ObjectType::kLeagueDefinition); }, true},
         {"player_other_league", "4", 292, kPlayer, nullptr, false},
         {"shortlisted", "1", 292, kPlayer, [](FakeMessageWorld& w) { w.shortlist = {12}; }, true},
         {"not_shortlisted", "1", 292, kPlayer, nullptr, false},
@@ -236,7 +236,7 @@ TEST_F(ArgumentSelectorTest, ArgumentsAreStoredCheckedInOrderAndRefusedByCode) {
     EXPECT_EQ(Answer(48, {kPlayer}), 1);
     EXPECT_EQ(Params().Ref(ParamRef::R3), kPlayer);
     EXPECT_EQ(Answer(51, {kPlayer}), 4);
-    EXPECT_EQ(Answer(428, {ObjectRef(0, 3)}), 3);
+    EXPECT_EQ(Answer(428, {ObjectRef(0, ObjectType::kPlayer)}), 3);
     // A number where a reference belongs is an empty reference.
     EXPECT_EQ(Answer(292, {std::int32_t{12}}), 1);
     EXPECT_EQ(Answer(292, {}), 1);
@@ -252,9 +252,9 @@ TEST_F(ArgumentSelectorTest, ArgumentsAreStoredCheckedInOrderAndRefusedByCode) {
     EXPECT_EQ(Answer(274, {computer, kPlayer}), 4);
     EXPECT_EQ(Answer(1077, {kClub, kClub}), 3);
     EXPECT_EQ(Answer(2184, {kClub}), 9);
-    EXPECT_EQ(Answer(2187, {ObjectRef(3, 21)}), 7);
-    EXPECT_EQ(Answer(2187, {ObjectRef(3, 38)}), 0);
-    EXPECT_EQ(Params().Ref(ParamRef::R11), ObjectRef(3, 38));
+    EXPECT_EQ(Answer(2187, {ObjectRef(3, ObjectType::kLeagueDefinition)}), 7);
+    EXPECT_EQ(Answer(2187, {ObjectRef(3, ObjectType::kCupDefinition)}), 0);
+    EXPECT_EQ(Params().Ref(ParamRef::R11), ObjectRef(3, ObjectType::kCupDefinition));
 
     // Unchecked references are stored even when empty.
     EXPECT_EQ(Answer(2321, {ObjectRef()}, &chosen), 0);
@@ -286,7 +286,7 @@ TEST_F(ArgumentSelectorTest, AnIntegerArgumentCanChooseTheList) {
         {2128, {std::int32_t{2}}, {2130, 2131}},
         {2136, {std::int32_t{4}}, {2142, 2143}},
         {780, {kPlayer, kClub}, {780, 781, 782}},
-        {780, {kPlayer, ObjectRef(4, 16)}, {780, 782}},
+        {780, {kPlayer, ObjectRef(4, ObjectType::kStadium)}, {780, 782}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -306,8 +306,8 @@ TEST_F(ArgumentSelectorTest, AnIntegerArgumentCanChooseTheList) {
     EXPECT_EQ(manager_.PostMessage(kNews, 2128, {std::int32_t{5}}), nullptr);
     EXPECT_EQ(Answer(709, {std::int32_t{2}, kPlayer}), 1);
     // 780 stores its second argument unchecked.
-    EXPECT_EQ(Answer(780, {kPlayer, ObjectRef(4, 16)}), 0);
-    EXPECT_EQ(Params().Ref(ParamRef::R3), ObjectRef(4, 16));
+    EXPECT_EQ(Answer(780, {kPlayer, ObjectRef(4, ObjectType::kStadium)}), 0);
+    EXPECT_EQ(Params().Ref(ParamRef::R3), ObjectRef(4, ObjectType::kStadium));
 }
 
 // Every installed selector: ids in range, each family's count, lists of
@@ -369,12 +369,14 @@ TEST_F(MessagePostTest, TheRecorderNotesEveryAttemptEvenWithoutMessageFiles) {
         struct Fixture {
             int day = 0;
         } const fixture;
-        EXPECT_EQ(manager_.PostMessage(ObjectRef(3, 13), 292, {kPlayer, std::int32_t{5}, &fixture}), nullptr);
+        EXPECT_EQ(manager_.PostMessage(ObjectRef(3, ObjectType::kChairman), 292,
+                                       {kPlayer, std::int32_t{5}, &fixture}),
+                  nullptr);
         EXPECT_EQ(manager_.PostMessage(kNews, 3), nullptr);
         ASSERT_EQ(recorder.Posts().size(), 2u);
         const RecordedPost* post = recorder.Last(292);
         ASSERT_NE(post, nullptr);
-        EXPECT_EQ(post->subject, ObjectRef(3, 13));
+        EXPECT_EQ(post->subject, ObjectRef(3, ObjectType::kChairman));
         EXPECT_EQ(post->args, (std::vector<MessageArg>{kPlayer, std::int32_t{5}, &fixture}));
         EXPECT_EQ(post->args[2].AsPointer(), &fixture);
         EXPECT_FALSE(post->posted);

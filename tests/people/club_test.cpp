@@ -196,14 +196,14 @@ TEST(Tactics, SaveRecordsKeepEverySlotSettingAndPlayer) {
     source.settingByte2 = 9;
     source.flagWord = 0x80000001u;
     for (std::size_t s = 0; s < kTacticSlots; ++s) {
-        source.slots[s] = TacticSlot{ObjectRef(static_cast<std::uint16_t>(100 + s), 3),
+        source.slots[s] = TacticSlot{ObjectRef(static_cast<std::uint16_t>(100 + s), ObjectType::kPlayer),
                                      static_cast<std::uint8_t>(s + 1),
                                      static_cast<std::uint8_t>(s),
                                      2,
                                      static_cast<std::uint8_t>(0xF0 + s),
                                      7};
     }
-    source.substitutes[4] = ObjectRef(500, 3);
+    source.substitutes[4] = ObjectRef(500, ObjectType::kPlayer);
     ByteWriter out;
     source.SaveRecord(out);
     ASSERT_EQ(out.size(), Tactic::kSaveRecordSize);
@@ -218,9 +218,9 @@ TEST(Tactics, SaveRecordsKeepEverySlotSettingAndPlayer) {
     back.SaveRecord(again);
     EXPECT_EQ(again.data(), out.data());
     EXPECT_EQ(back.ref, source.ref);
-    EXPECT_EQ(back.slots[10].player, ObjectRef(110, 3));
+    EXPECT_EQ(back.slots[10].player, ObjectRef(110, ObjectType::kPlayer));
     EXPECT_EQ(back.substitutes[0], ObjectRef());
-    EXPECT_EQ(back.substitutes[4], ObjectRef(500, 3));
+    EXPECT_EQ(back.substitutes[4], ObjectRef(500, ObjectType::kPlayer));
     EXPECT_EQ(back.flagWord, 0x80000001u);
 
     ByteReader short_record(out.data().data(), out.size() - 1);
@@ -232,13 +232,13 @@ TEST(Tactics, SaveRecordsKeepEverySlotSettingAndPlayer) {
 TEST_F(ClubTest, ResetKeepsWhatItShouldAndLevelsScaleTheCrowd) {
     Club& club = AddClub(3);
     club.SetTactic(ObjectRef(7, ObjectType::kTactic));
-    club.m_role_holders[2] = ObjectRef(9, 3);
-    club.m_loan_list[0] = ObjectRef(10, 3);
+    club.m_role_holders[2] = ObjectRef(9, ObjectType::kPlayer);
+    club.m_loan_list[0] = ObjectRef(10, ObjectType::kPlayer);
     club.m_money = 500;
     club.Reset();
     EXPECT_EQ(Club::TacticChosen::Get(club.m_first_kit_word), 1u);
-    EXPECT_EQ(club.m_role_holders[2], ObjectRef(9, 3));
-    EXPECT_EQ(club.m_loan_list[0], ObjectRef(10, 3));
+    EXPECT_EQ(club.m_role_holders[2], ObjectRef(9, ObjectType::kPlayer));
+    EXPECT_EQ(club.m_loan_list[0], ObjectRef(10, ObjectType::kPlayer));
     EXPECT_EQ(club.m_tactic, ObjectRef(1, ObjectType::kTactic));
     EXPECT_EQ(club.m_money, 0);
     EXPECT_EQ(club.m_board_mood, 3u);
@@ -260,9 +260,9 @@ TEST_F(ClubTest, ResetKeepsWhatItShouldAndLevelsScaleTheCrowd) {
     // The European entry counts whatever the reference's type.
     club.m_league = ObjectRef(4, ObjectType::kLeagueDefinition);
     club.m_cup_entries[2].index = 40;
-    EXPECT_TRUE(club.TakesPartIn(ObjectRef(40, 38)));
+    EXPECT_TRUE(club.TakesPartIn(ObjectRef(40, ObjectType::kCupDefinition)));
     EXPECT_TRUE(club.TakesPartIn(ObjectRef(4, ObjectType::kLeagueDefinition)));
-    EXPECT_FALSE(club.TakesPartIn(ObjectRef(4, 38)));
+    EXPECT_FALSE(club.TakesPartIn(ObjectRef(4, ObjectType::kCupDefinition)));
 }
 
 TEST_F(ClubTest, TeamStrengthWealthAndTheRatingResolver) {
@@ -275,10 +275,10 @@ TEST_F(ClubTest, TeamStrengthWealthAndTheRatingResolver) {
     // (80 + 70 + 70 + 60) / 4.
     EXPECT_EQ(club.TeamStrength(), 70);
     EXPECT_EQ(refs::GetRating(club.m_ref), 70);
-    EXPECT_EQ(refs::GetRating(ObjectRef(2, 3)), 70);
-    EXPECT_EQ(refs::GetRating(ObjectRef(99, 3)), -1);
-    EXPECT_EQ(refs::GetRating(ObjectRef(99, 15)), -1);
-    EXPECT_EQ(refs::GetRating(ObjectRef(1, 16)), -1);
+    EXPECT_EQ(refs::GetRating(ObjectRef(2, ObjectType::kPlayer)), 70);
+    EXPECT_EQ(refs::GetRating(ObjectRef(99, ObjectType::kPlayer)), -1);
+    EXPECT_EQ(refs::GetRating(ObjectRef(99, ObjectType::kClub)), -1);
+    EXPECT_EQ(refs::GetRating(ObjectRef(1, ObjectType::kStadium)), -1);
     club.m_strength_override = 44;
     EXPECT_EQ(club.TeamStrength(), 44);
 
@@ -321,17 +321,17 @@ TEST_F(ClubTest, AClubFileRecordFillsTheClub) {
         const ClubFileRecord record = FileRecord(17, c.money);
         ASSERT_TRUE(club.LoadFromClubFile(&record));
         EXPECT_EQ(club.m_money, static_cast<std::int32_t>(c.expected));
-        EXPECT_EQ(club.m_ref, ObjectRef(17, 15));
-        EXPECT_EQ(club.GetTeamSheet()->club, ObjectRef(17, 15));
-        EXPECT_EQ(club.m_league, ObjectRef(2, 21));
-        EXPECT_EQ(club.m_league_origin, ObjectRef(2, 21));
+        EXPECT_EQ(club.m_ref, ObjectRef(17, ObjectType::kClub));
+        EXPECT_EQ(club.GetTeamSheet()->club, ObjectRef(17, ObjectType::kClub));
+        EXPECT_EQ(club.m_league, ObjectRef(2, ObjectType::kLeagueDefinition));
+        EXPECT_EQ(club.m_league_origin, ObjectRef(2, ObjectType::kLeagueDefinition));
         EXPECT_STREQ(club.GetName(), "Kestrow");
         EXPECT_STREQ(club.GetColourSchemeName(), "B_db-w");
         EXPECT_EQ(Club::BaseAttendance::Get(club.m_attendance_word), 12345u);
         EXPECT_EQ(Club::FigureA::Get(club.m_attendance_word), 3u);
         EXPECT_EQ(Club::FigureF::Get(club.m_level_word), 4u);
-        EXPECT_EQ(club.m_country, ObjectRef(29, 18));
-        EXPECT_EQ(club.m_city, ObjectRef(7, 17));
+        EXPECT_EQ(club.m_country, ObjectRef(29, ObjectType::kCountry));
+        EXPECT_EQ(club.m_city, ObjectRef(7, ObjectType::kCity));
         EXPECT_EQ(club.GetKitColour(KitField::kFirst0), 14);
         EXPECT_EQ(club.GetKitColour(KitField::kFirst1), 8);
         EXPECT_EQ(club.GetKitColour(KitField::kSecond0), 8);
@@ -372,17 +372,17 @@ TEST_F(ClubTest, SaveRecordsRoundTripEveryFieldAndTheChecksum) {
     source.m_kit_season_word = Club::SeasonState::Set(source.m_kit_season_word, 2);
     source.m_cup_entries[3] = CupEntry{6, 7};
     source.m_reserved = {1, 2, 3, 4, 5};
-    source.m_watch_list[7] = ObjectRef(8, 3);
+    source.m_watch_list[7] = ObjectRef(8, ObjectType::kPlayer);
     source.m_watch_cursor = 5;
-    source.m_role_holders[4] = ObjectRef(2, 3);
-    source.m_loan_list[7] = ObjectRef(1, 3);
-    source.m_club_refs[3] = ObjectRef(11, 15);
-    source.m_pending_manager = ObjectRef(30, 4);
+    source.m_role_holders[4] = ObjectRef(2, ObjectType::kPlayer);
+    source.m_loan_list[7] = ObjectRef(1, ObjectType::kPlayer);
+    source.m_club_refs[3] = ObjectRef(11, ObjectType::kClub);
+    source.m_pending_manager = ObjectRef(30, ObjectType::kComputerManager);
     source.m_players_bought = 1, source.m_players_sold = 2, source.m_sales_fees = 3,
     source.m_purchase_fees = 4;
     source.m_approach_block_until = 123456;
     source.m_strength_override = 61;
-    source.GetRoster()->RememberManager(ObjectRef(3, 4));
+    source.GetRoster()->RememberManager(ObjectRef(3, ObjectType::kComputerManager));
     source.GetRoster()->managerArrivedAt = 4097;
 
     ByteWriter out;
@@ -403,7 +403,7 @@ TEST_F(ClubTest, SaveRecordsRoundTripEveryFieldAndTheChecksum) {
     EXPECT_EQ(loaded.m_first_kit_word, source.m_first_kit_word);
     EXPECT_EQ(loaded.m_second_kit_word, source.m_second_kit_word);
     EXPECT_EQ(loaded.m_scheme_strength_word, source.m_scheme_strength_word);
-    EXPECT_EQ(loaded.GetTeamSheet()->club, ObjectRef(12, 15));
+    EXPECT_EQ(loaded.GetTeamSheet()->club, ObjectRef(12, ObjectType::kClub));
     EXPECT_EQ(loaded.GetTeamSheet()->changed, 1);
 
     // The checksum sees cup entry 3 twice and leaves out the group counts.
@@ -443,7 +443,7 @@ TEST_F(ClubTest, RosterMembersManagersAndSquadNumbers) {
     roster.RemoveMember(p.GetRef());
     EXPECT_EQ(roster.CountMembers(3), 0);
     EXPECT_EQ(p.GetTransferStatus(), kStatusReleased);
-    roster.RemoveMember(ObjectRef(77, 3));
+    roster.RemoveMember(ObjectRef(77, ObjectType::kPlayer));
     EXPECT_EQ(roster.CountMembers(0), 0);
 
     W().Clock().SetMinutes(5000);
@@ -491,9 +491,9 @@ TEST_F(ClubTest, SixteenFitPlayersGiveElevenAndFive) {
     ASSERT_TRUE(sheet.AutoSelect(&tactic, 5, ObjectRef()));
     EXPECT_EQ(sheet.changed, 0);
     EXPECT_EQ(sheet.CountActiveStarters(), 11);
-    EXPECT_EQ(sheet.starters[0].player, ObjectRef(12, 3));  // the better keeper
+    EXPECT_EQ(sheet.starters[0].player, ObjectRef(12, ObjectType::kPlayer));  // the better keeper
     EXPECT_EQ(sheet.starters[0].position, kGoalkeeper);
-    EXPECT_EQ(sheet.substitutes[0].player, ObjectRef(1, 3));  // the other keeper
+    EXPECT_EQ(sheet.substitutes[0].player, ObjectRef(1, ObjectType::kPlayer));  // the other keeper
     EXPECT_EQ(sheet.substitutes[0].position, kGoalkeeper);
     for (std::size_t k = 0; k < 5; ++k) EXPECT_FALSE(sheet.substitutes[k].player.IsNull()) << k;
     EXPECT_FALSE(sheet.NeedsSelection(ObjectRef()));
@@ -520,14 +520,14 @@ TEST_F(ClubTest, EqualScoresGoToTheFirstListedAndABenchWithoutKeeperTakesAnyone)
     TeamSheet& sheet = *club.GetTeamSheet();
     sheet.changed = 1;
     ASSERT_TRUE(sheet.AutoSelect(&tactic, 5, ObjectRef()));
-    EXPECT_EQ(sheet.starters[9].player, ObjectRef(10, 3));
-    EXPECT_EQ(sheet.starters[10].player, ObjectRef(11, 3));
+    EXPECT_EQ(sheet.starters[9].player, ObjectRef(10, ObjectType::kPlayer));
+    EXPECT_EQ(sheet.starters[10].player, ObjectRef(11, ObjectType::kPlayer));
     // No keeper left: the first substitute is the best of any group (12
     // before the equal 13); only three remain, so three are written and the
     // changed flag stays.
-    EXPECT_EQ(sheet.substitutes[0].player, ObjectRef(12, 3));
-    EXPECT_EQ(sheet.substitutes[1].player, ObjectRef(13, 3));
-    EXPECT_EQ(sheet.substitutes[2].player, ObjectRef(14, 3));
+    EXPECT_EQ(sheet.substitutes[0].player, ObjectRef(12, ObjectType::kPlayer));
+    EXPECT_EQ(sheet.substitutes[1].player, ObjectRef(13, ObjectType::kPlayer));
+    EXPECT_EQ(sheet.substitutes[2].player, ObjectRef(14, ObjectType::kPlayer));
     EXPECT_TRUE(sheet.substitutes[3].player.IsNull());
     EXPECT_EQ(sheet.changed, 1);
     EXPECT_TRUE(sheet.NeedsSelection(ObjectRef()));
@@ -546,10 +546,10 @@ TEST_F(ClubTest, ASuspendedStarterIsLeftOutAndTooFewPlayersFail) {
     TeamSheet& sheet = *club.GetTeamSheet();
     const ObjectRef league(1, ObjectType::kLeagueDefinition);
     ASSERT_TRUE(sheet.AutoSelect(&tactic, 5, league));
-    EXPECT_EQ(sheet.starters[0].player, ObjectRef(17, 3));
-    EXPECT_EQ(sheet.FindStarter(ObjectRef(1, 3)), -1);
+    EXPECT_EQ(sheet.starters[0].player, ObjectRef(17, ObjectType::kPlayer));
+    EXPECT_EQ(sheet.FindStarter(ObjectRef(1, ObjectType::kPlayer)), -1);
     ASSERT_TRUE(sheet.AutoSelect(&tactic, 5, ObjectRef()));
-    EXPECT_EQ(sheet.starters[0].player, ObjectRef(1, 3));
+    EXPECT_EQ(sheet.starters[0].player, ObjectRef(1, ObjectType::kPlayer));
     EXPECT_TRUE(sheet.NeedsSelection(league));
 
     // Ten players for eleven slots: the squad is filled up to sixteen with
@@ -576,9 +576,9 @@ TEST_F(ClubTest, TeamSheetRecordsRoundTrip) {
     Club& club = AddClub(2);
     TeamSheet& sheet = *club.GetTeamSheet();
     sheet.tactic = W().Tactics().GetTactic(3);
-    sheet.starters[4] = SheetEntry{ObjectRef(44, 3), 9};
-    sheet.substitutes[10] = SheetEntry{ObjectRef(45, 3), 6};
-    sheet.staff[1] = ObjectRef(7, 8);
+    sheet.starters[4] = SheetEntry{ObjectRef(44, ObjectType::kPlayer), 9};
+    sheet.substitutes[10] = SheetEntry{ObjectRef(45, ObjectType::kPlayer), 6};
+    sheet.staff[1] = ObjectRef(7, ObjectType::kPhysio);
     sheet.changed = 1;
     W().Tactics().GetTactic(3)->ref = ObjectRef(3, ObjectType::kTactic);
     ByteWriter out;
@@ -636,7 +636,7 @@ TEST_F(ClubTest, AMoveClearsTheLeftCompetitionsAndTheMessagesAboutThePerson) {
     p.Stats().Bucket(StatsKind::kLeague).words[0] = StatsBucket::Appearances::Set(0, 12);
     p.Stats().Bucket(StatsKind::kDomesticCup).words[0] = StatsBucket::Appearances::Set(0, 3);
     PutMessage(W(), 295, p.GetRef(), ObjectRef());
-    PutMessage(W(), 94, ObjectRef(0, 61), p.GetRef());
+    PutMessage(W(), 94, ObjectRef(0, ObjectType::kGeneralNews), p.GetRef());
     PutMessage(W(), 295, bystander.GetRef(), ObjectRef());
     EXPECT_TRUE(GetPlayerServices().HasMessageAbout(94, p.GetRef()));
     EXPECT_TRUE(GetPlayerServices().HasMessageAbout(295, p.GetRef()));
@@ -676,7 +676,7 @@ TEST_F(ClubTest, PlayerServicesAnswerFromTheClubsTable) {
     ASSERT_TRUE(services.GetClubEntries(club.m_ref, &entries));
     EXPECT_EQ(entries.league, ObjectRef(3, ObjectType::kLeagueDefinition));
     EXPECT_EQ(entries.trophy, 33);
-    EXPECT_FALSE(services.GetClubEntries(ObjectRef(5, 15), &entries));
+    EXPECT_FALSE(services.GetClubEntries(ObjectRef(5, ObjectType::kClub), &entries));
     ClubFacts facts;
     ASSERT_TRUE(services.GetClubFacts(club.m_ref, &facts));
     EXPECT_EQ(facts.teamStrength, 60);
@@ -701,19 +701,19 @@ TEST_F(ClubTest, PlayerServicesAnswerFromTheClubsTable) {
 TEST_F(ClubTest, RoleGroupsAreClearedTogetherAndStoredInTheirOrder) {
     Club& club = AddClub(4);
     for (std::uint16_t slot = 0; slot < 8; ++slot)
-        club.m_role_holders[slot] = ObjectRef(static_cast<std::uint16_t>(slot + 1), 3);
+        club.m_role_holders[slot] = ObjectRef(static_cast<std::uint16_t>(slot + 1), ObjectType::kPlayer);
     // Roles 4 and 5 are stored in each other's place.
-    EXPECT_EQ(club.GetRoleHolder(4), ObjectRef(6, 3));
-    EXPECT_EQ(club.GetRoleHolder(5), ObjectRef(5, 3));
+    EXPECT_EQ(club.GetRoleHolder(4), ObjectRef(6, ObjectType::kPlayer));
+    EXPECT_EQ(club.GetRoleHolder(5), ObjectRef(5, ObjectType::kPlayer));
     EXPECT_EQ(club.GetRoleHolder(8), ObjectRef());
     EXPECT_EQ(club.GetRoleHolder(-1), ObjectRef());
     club.ClearRole(5);
     for (std::int32_t role : {3, 4, 5}) EXPECT_EQ(club.GetRoleHolder(role), ObjectRef()) << role;
     club.ClearRole(2);
     EXPECT_EQ(club.GetRoleHolder(1), ObjectRef());
-    EXPECT_EQ(club.GetRoleHolder(0), ObjectRef(1, 3));
+    EXPECT_EQ(club.GetRoleHolder(0), ObjectRef(1, ObjectType::kPlayer));
     club.ClearRole(9);
-    EXPECT_EQ(club.GetRoleHolder(7), ObjectRef(8, 3));
+    EXPECT_EQ(club.GetRoleHolder(7), ObjectRef(8, ObjectType::kPlayer));
     club.ClearRoleHolders();
     for (std::int32_t role = 0; role < 8; ++role) EXPECT_EQ(club.GetRoleHolder(role), ObjectRef()) << role;
 }
@@ -755,30 +755,30 @@ TEST_F(ClubTest, PickedRolesShareTheirGroupsHolderAndNeverTheKeeper) {
 
 TEST_F(ClubTest, RememberedTargetsAndLoanLists) {
     Club& club = AddClub(6);
-    for (std::uint16_t i = 1; i <= 9; ++i) club.RememberTarget(ObjectRef(i, 3));
+    for (std::uint16_t i = 1; i <= 9; ++i) club.RememberTarget(ObjectRef(i, ObjectType::kPlayer));
     // The ninth replaces entry 0 and the cursor moves to 1.
-    EXPECT_EQ(club.m_watch_list[0], ObjectRef(9, 3));
+    EXPECT_EQ(club.m_watch_list[0], ObjectRef(9, ObjectType::kPlayer));
     EXPECT_EQ(club.m_watch_cursor, 1);
-    EXPECT_FALSE(club.IsRememberedTarget(ObjectRef(1, 3)));
-    EXPECT_TRUE(club.IsRememberedTarget(ObjectRef(5, 3)));
-    EXPECT_FALSE(club.IsRememberedTarget(ObjectRef(5, 4)));
-    club.RememberTarget(ObjectRef(5, 3));
+    EXPECT_FALSE(club.IsRememberedTarget(ObjectRef(1, ObjectType::kPlayer)));
+    EXPECT_TRUE(club.IsRememberedTarget(ObjectRef(5, ObjectType::kPlayer)));
+    EXPECT_FALSE(club.IsRememberedTarget(ObjectRef(5, ObjectType::kComputerManager)));
+    club.RememberTarget(ObjectRef(5, ObjectType::kPlayer));
     EXPECT_EQ(club.m_watch_cursor, 1);
-    club.ForgetTarget(ObjectRef(5, 3));
-    EXPECT_FALSE(club.IsRememberedTarget(ObjectRef(5, 3)));
-    club.RememberTarget(ObjectRef(20, 3));
-    EXPECT_EQ(club.m_watch_list[4], ObjectRef(20, 3));
+    club.ForgetTarget(ObjectRef(5, ObjectType::kPlayer));
+    EXPECT_FALSE(club.IsRememberedTarget(ObjectRef(5, ObjectType::kPlayer)));
+    club.RememberTarget(ObjectRef(20, ObjectType::kPlayer));
+    EXPECT_EQ(club.m_watch_list[4], ObjectRef(20, ObjectType::kPlayer));
 
-    for (std::uint16_t i = 1; i <= 9; ++i) club.AddLoanPlayer(ObjectRef(i, 3));
-    EXPECT_EQ(club.m_loan_list[7], ObjectRef(8, 3));
-    club.RemoveLoanPlayer(ObjectRef(3, 3));
+    for (std::uint16_t i = 1; i <= 9; ++i) club.AddLoanPlayer(ObjectRef(i, ObjectType::kPlayer));
+    EXPECT_EQ(club.m_loan_list[7], ObjectRef(8, ObjectType::kPlayer));
+    club.RemoveLoanPlayer(ObjectRef(3, ObjectType::kPlayer));
     EXPECT_EQ(club.m_loan_list[2], ObjectRef());
-    club.AddLoanPlayer(ObjectRef(1, 3));  // found before the gap: nothing added
+    club.AddLoanPlayer(ObjectRef(1, ObjectType::kPlayer));  // found before the gap: nothing added
     EXPECT_EQ(club.m_loan_list[2], ObjectRef());
-    club.AddLoanPlayer(ObjectRef(30, 3));
-    EXPECT_EQ(club.m_loan_list[2], ObjectRef(30, 3));
-    club.AddLoanPlayer(ObjectRef(31, 3));  // full
-    for (const ObjectRef& entry : club.m_loan_list) EXPECT_NE(entry, ObjectRef(31, 3));
+    club.AddLoanPlayer(ObjectRef(30, ObjectType::kPlayer));
+    EXPECT_EQ(club.m_loan_list[2], ObjectRef(30, ObjectType::kPlayer));
+    club.AddLoanPlayer(ObjectRef(31, ObjectType::kPlayer));  // full
+    for (const ObjectRef& entry : club.m_loan_list) EXPECT_NE(entry, ObjectRef(31, ObjectType::kPlayer));
 }
 
 TEST_F(ClubTest, WindowPhasesAndTheReviewHour) {
@@ -819,7 +819,7 @@ TEST_F(ClubTest, SquadCountsBestPlayerAndTrimming) {
         p.SetCountryRef(ObjectRef(i % 3 == 0 ? 34 : 29, ObjectType::kCountry));
         if (i % 10 == 0) p.StoreTransferStatus(16);
     }
-    EXPECT_EQ(club.GetBestPlayer(), ObjectRef(36, 3));
+    EXPECT_EQ(club.GetBestPlayer(), ObjectRef(36, ObjectType::kPlayer));
     EXPECT_EQ(club.CountWithTransferStatus(16), 3);
     EXPECT_EQ(club.CountInjuredPlayers(), 0);
     IndexList foreign;
@@ -836,14 +836,15 @@ TEST_F(ClubTest, SquadCountsBestPlayerAndTrimming) {
     EXPECT_EQ(W().Players().GetItem(2)->IsActive(), 0);
     EXPECT_EQ(W().Players().GetItem(3)->IsActive(), 1);
 
-    ObjectRef candidates[4] = {ObjectRef(1, 3), ObjectRef(2, 4), ObjectRef(3, 3), ObjectRef(1, 3)};
+    ObjectRef candidates[4] = {ObjectRef(1, ObjectType::kPlayer), ObjectRef(2, ObjectType::kComputerManager),
+                               ObjectRef(3, ObjectType::kPlayer), ObjectRef(1, ObjectType::kPlayer)};
     RefList excluded;
     ASSERT_EQ(excluded.Resize(2), 1);
-    excluded.Add(ObjectRef(1, 3));
-    excluded.Add(ObjectRef(2, 3));
+    excluded.Add(ObjectRef(1, ObjectType::kPlayer));
+    excluded.Add(ObjectRef(2, ObjectType::kPlayer));
     EXPECT_EQ(Club::FilterCandidates(candidates, 4, excluded), 4);
     EXPECT_EQ(candidates[0], ObjectRef());
-    EXPECT_EQ(candidates[1], ObjectRef(2, 4));
+    EXPECT_EQ(candidates[1], ObjectRef(2, ObjectType::kComputerManager));
     EXPECT_EQ(candidates[3], ObjectRef());
     EXPECT_EQ(Club::FilterCandidates(nullptr, 4, excluded), 0);
 }

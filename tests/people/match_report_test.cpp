@@ -5,15 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/people/match_report_words.h"
+
 namespace varnok::test {
 namespace {
-
-std::uint32_t WordAt(const MatchReport& r, std::size_t offset) {
-    const auto b = r.Bytes();
-    return static_cast<std::uint32_t>(b[offset]) | (static_cast<std::uint32_t>(b[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(b[offset + 2]) << 16) |
-           (static_cast<std::uint32_t>(b[offset + 3]) << 24);
-}
 
 // Fields land at their stored offsets (literal words from the record layout).
 TEST(MatchReport, FieldsLieAtTheirOffsets) {

@@ -59,17 +59,17 @@ TEST(StaffWages, ScoutsEarnWholeThousandsWithinTheirScale) {
     // Reference {1, 6}, ability 95 and {7, 6}, ability 40: worked out by hand
     // from the generator state (6 << 24) + index + 5437.
     Scout first;
-    first.SetRef(ObjectRef(1, 6));
+    first.SetRef(ObjectRef(1, ObjectType::kScout));
     first.SetAbility(95);
     EXPECT_EQ(first.GetBaseWage(), 146000);
     Scout seventh;
-    seventh.SetRef(ObjectRef(7, 6));
+    seventh.SetRef(ObjectRef(7, ObjectType::kScout));
     seventh.SetAbility(40);
     EXPECT_EQ(seventh.GetBaseWage(), 57000);
     for (std::int32_t ability = 0; ability <= 127; ++ability) {
         for (std::uint16_t index : {1, 2, 50, 124, 65535}) {
             Scout scout;
-            scout.SetRef(ObjectRef(index, 6));
+            scout.SetRef(ObjectRef(index, ObjectType::kScout));
             scout.SetAbility(ability);
             const std::int32_t wage = scout.GetBaseWage();
             EXPECT_EQ(wage % 1000, 0) << ability << "/" << index;
@@ -81,10 +81,10 @@ TEST(StaffWages, ScoutsEarnWholeThousandsWithinTheirScale) {
 
 TEST(StaffWages, ScoutAskingWageOfSomeoneNotAClubIsHisWage) {
     Scout scout;
-    scout.SetRef(ObjectRef(3, 6));
+    scout.SetRef(ObjectRef(3, ObjectType::kScout));
     scout.SetAbility(70);
     EXPECT_EQ(scout.GetAskingWage(ObjectRef()), scout.GetBaseWage());
-    EXPECT_EQ(scout.GetAskingWage(ObjectRef(4, 9)), scout.GetBaseWage());
+    EXPECT_EQ(scout.GetAskingWage(ObjectRef(4, ObjectType::kAgent)), scout.GetBaseWage());
 }
 
 TEST(StaffMorale, OpinionTurnedIntoMorale) {
@@ -123,7 +123,7 @@ TEST(StaffAttributes, StayWithinNineOfTheAbilityAndInsideZeroToHundred) {
     // Ability 50, index 3, world seed 54321: worked out by hand from the
     // eleven constants.
     Coach coach;
-    coach.SetRef(ObjectRef(3, 7));
+    coach.SetRef(ObjectRef(3, ObjectType::kCoach));
     coach.SetAbility(50);
     const std::vector<std::int32_t> expected{55, 50, 45, 53, 55, 51, 50, 50, 56, 50, 43};
     std::vector<std::int32_t> values;
@@ -134,7 +134,7 @@ TEST(StaffAttributes, StayWithinNineOfTheAbilityAndInsideZeroToHundred) {
     for (std::int32_t ability : {0, 3, 50, 95, 100}) {
         for (std::uint16_t index = 1; index < 60; ++index) {
             Scout scout;
-            scout.SetRef(ObjectRef(index, 6));
+            scout.SetRef(ObjectRef(index, ObjectType::kScout));
             scout.SetAbility(ability);
             for (std::int32_t n = 1; n <= Scout::kAttributes; ++n) {
                 const std::int32_t value = scout.Attribute(n);
@@ -148,7 +148,7 @@ TEST(StaffAttributes, StayWithinNineOfTheAbilityAndInsideZeroToHundred) {
 
 TEST(StaffRecords, CoachRecordHoldsTheRoleAfterThePersonPrefix) {
     Coach coach;
-    coach.SetRef(ObjectRef(12, 7));
+    coach.SetRef(ObjectRef(12, ObjectType::kCoach));
     coach.SetFirstNameId(40);
     coach.SetSurnameId(41);
     coach.SetAbility(77);
@@ -178,17 +178,17 @@ TEST(StaffRecords, CoachRecordHoldsTheRoleAfterThePersonPrefix) {
 
 TEST(StaffRecords, ScoutRecordLayout) {
     Scout scout;
-    scout.SetRef(ObjectRef(9, 6));
+    scout.SetRef(ObjectRef(9, ObjectType::kScout));
     scout.state = Scout::kSearchCountry;
-    scout.country = ObjectRef(29, 18);
+    scout.country = ObjectRef(29, ObjectType::kCountry);
     scout.minAge = 18;
     scout.maxAge = 30;
     scout.positionFilter = 3;
     scout.sideFilter = 1;
     scout.start = 123456;
-    scout.found = {ObjectRef(100, 3), ObjectRef(200, 3)};
+    scout.found = {ObjectRef(100, ObjectType::kPlayer), ObjectRef(200, ObjectType::kPlayer)};
     scout.scoutFlags = 0x5A;
-    scout.report.player = ObjectRef(100, 3);
+    scout.report.player = ObjectRef(100, ObjectType::kPlayer);
     scout.report.price2 = 750000;
     scout.report.valuesB[21] = -4;
     ByteWriter out;
@@ -246,8 +246,8 @@ TEST(StaffStatus, TextsByContractAndRole) {
                                  {340, "idle"}});
     char text[64];
     Coach coach;
-    coach.SetRef(ObjectRef(4, 7));
-    coach.SetClub(ObjectRef(2, 15));
+    coach.SetRef(ObjectRef(4, ObjectType::kCoach));
+    coach.SetClub(ObjectRef(2, ObjectType::kClub));
     coach.role = Coach::kGoalkeeping;
     coach.GetStatusText(text, sizeof(text));
     EXPECT_STREQ(text, "no contract");
@@ -255,8 +255,8 @@ TEST(StaffStatus, TextsByContractAndRole) {
     // A running contract between his club and him.
     auto contract = MakeContract(kPlayerContractKind);
     ASSERT_NE(contract, nullptr);
-    contract->holder = ObjectRef(4, 7);
-    contract->club = ObjectRef(2, 15);
+    contract->holder = ObjectRef(4, ObjectType::kCoach);
+    contract->club = ObjectRef(2, ObjectType::kClub);
     world.World().Contracts().Add(std::move(contract));
     const char* byRole[] = {"first", "youth", "keepers", "fitness", "none"};
     for (std::int32_t role = 0; role < 5; ++role) {
@@ -265,13 +265,13 @@ TEST(StaffStatus, TextsByContractAndRole) {
         EXPECT_STREQ(text, byRole[role]) << role;
     }
     Physio physio;
-    physio.SetRef(ObjectRef(4, 7));
-    physio.SetClub(ObjectRef(2, 15));
+    physio.SetRef(ObjectRef(4, ObjectType::kCoach));
+    physio.SetClub(ObjectRef(2, ObjectType::kClub));
     physio.GetStatusText(text, sizeof(text));
     EXPECT_STREQ(text, "physio");
     Scout scout;
-    scout.SetRef(ObjectRef(4, 7));
-    scout.SetClub(ObjectRef(2, 15));
+    scout.SetRef(ObjectRef(4, ObjectType::kCoach));
+    scout.SetClub(ObjectRef(2, ObjectType::kClub));
     scout.GetStatusText(text, sizeof(text));
     EXPECT_STREQ(text, "idle");
     scout.state = 9;
@@ -285,7 +285,7 @@ TEST(StaffGeneration, RandomStaffAreTwentyFiveToFiftyFiveWithAbilityOneToHundred
     SetGlobalRandomState(4242);
     for (std::int32_t i = 0; i < 400; ++i) {
         Coach coach;
-        coach.SetClub(ObjectRef(3, 15));
+        coach.SetClub(ObjectRef(3, ObjectType::kClub));
         coach.SetBits9to11(5);
         coach.Randomize();
         EXPECT_GE(coach.GetAge(), 25u);
@@ -306,7 +306,7 @@ TEST(StaffGeneration, TheSameStateGivesTheSamePerson) {
     auto make = [] {
         SetGlobalRandomState(777);
         Physio physio;
-        physio.SetRef(ObjectRef(5, 8));
+        physio.SetRef(ObjectRef(5, ObjectType::kPhysio));
         physio.Regenerate();
         return std::vector<std::uint32_t>{physio.GetBirthDate(),
                                           static_cast<std::uint32_t>(physio.GetAbility()),
@@ -325,7 +325,7 @@ TEST(StaffGeneration, UnemployedStaffAreReplacedOnlyWhileAUserManagerExists) {
     test::PeopleWorld world({}, {}, {29});
     SetGlobalRandomState(1);
     CommercialManager manager;
-    manager.SetRef(ObjectRef(2, 26));
+    manager.SetRef(ObjectRef(2, ObjectType::kCommercialManager));
     manager.SetAbility(50);
     manager.SetBits9to11(3);
     GameClock& clock = world.World().Clock();
@@ -337,7 +337,7 @@ TEST(StaffGeneration, UnemployedStaffAreReplacedOnlyWhileAUserManagerExists) {
     }
     EXPECT_EQ(manager.GetAbility(), 50);
     // At a club nothing is drawn.
-    manager.SetClub(ObjectRef(1, 15));
+    manager.SetClub(ObjectRef(1, ObjectType::kClub));
     const std::uint32_t before = GlobalRandomState();
     manager.DailyUpdate(clock, 0);
     EXPECT_EQ(GlobalRandomState(), before);

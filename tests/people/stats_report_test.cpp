@@ -8,17 +8,11 @@
 #include "people/player.h"
 #include "people/player_database.h"
 #include "people/stats_key_library.h"
+#include "tests/people/match_report_words.h"
 #include "tests/people/people_world.h"
 
 namespace varnok::test {
 namespace {
-
-std::uint32_t WordAt(const MatchReport& r, std::size_t offset) {
-    const auto b = r.Bytes();
-    return static_cast<std::uint32_t>(b[offset]) | (static_cast<std::uint32_t>(b[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(b[offset + 2]) << 16) |
-           (static_cast<std::uint32_t>(b[offset + 3]) << 24);
-}
 
 TEST(StatsKeyLibrary, ANewKeyGoesToTheEndAndIsFoundAgain) {
     StatsKeyLibrary lib;

@@ -131,7 +131,7 @@ std::set<std::int32_t> QuotedIds() {
         ids.insert(GroupNameId(group));
     for (std::int32_t level = 1; level <= 3; ++level) ids.insert(GetOfferTypeName(level));
     ids.insert(frontend::kAnyString);
-    ids.insert(Person::kNoTextString);
+    ids.insert(kNoTextId);
     ids.insert(MoneyFormatter::kMillionsWordString);
     ids.insert(MoneyFormatter::kThousandsLetterString);
     ids.insert(MoneyFormatter::kMillionsLetterString);

@@ -1,0 +1,435 @@
+// The screens reached from home: fixtures, finances, the squad, the fact file and the coach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/base_system.h"
+#include "base/core_flags.h"
+#include "base/object_types.h"
+#include "base/output_hooks.h"
+#include "base/packed_date.h"
+#include "base/wad_archive.h"
+#include "base/world_table.h"
+#include "competitions/competition.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "economy/finance_ledger.h"
+#include "economy/player_price.h"
+#include "economy/staff_contract.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
+#include "frontend/core_step.h"
+#include "frontend/field_registrars.h"
+#include "frontend/field_text.h"
+#include "frontend/flow_words.h"
+#include "frontend/front_end.h"
+#include "frontend/front_end_words.h"
+#include "frontend/match_view_state.h"
+#include "frontend/menu_callbacks.h"
+#include "frontend/person_search_filters.h"
+#include "frontend/save_slots.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
+#include "inbox/message_responses.h"
+#include "inbox/scripts/script_player.h"
+#include "match/live/live_match.h"
+#include "match/live/match_player.h"
+#include "match/live/match_side.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/playing_position.h"
+#include "people/staff.h"
+#include "people/tactic.h"
+#include "people/team_sheet.h"
+#include "people/user_manager.h"
+#include "platform/path.h"
+#include "platform/sound_bank.h"
+#include "tests/frontend/sample_flow_fixture.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/sample_flow_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/text_layout.h"
+#include "tests/support/ui_session.h"
+#include "ui/elements/button.h"
+#include "ui/elements/data_field.h"
+#include "ui/elements/element.h"
+#include "ui/elements/list_view.h"
+#include "ui/elements/sheet_column.h"
+#include "ui/elements/sheet_page.h"
+#include "ui/elements/tree_menu.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/scene_loader.h"
+#include "ui/runtime/ui_message.h"
+#include "world/club_table.h"
+#include "world/core_worker.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+#include "world/staff_tables.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+namespace {
+
+using ui::cFR_Menu;
+using ui::cUI_Element;
+
+class SampleFlowHomeTest : public SampleFlowFixture {};
+
+TEST_F(SampleFlowHomeTest, TheGamesScreensAreReachedFromHomeAndLeadBack) {
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    struct Case {
+        const char* go;
+        const char* screen;
+        const char* back;
+    };
+    const std::vector<Case> cases = {
+        {"NavInbox", "inboxmenu.mnu", "NavHome"},       {"NavSquad", "squadmenu.mnu", "NavHome"},
+        {"NavTactics", "tacticsmenu.mnu", "NavHome"},   {"NavMatch", "prematchmenu.mnu", "NavHome"},
+        {"NavTable", "tablemenu.mnu", "NavHome"},       {"NavSave", "savemenu.mnu", "Back"},
+        {"NavTraining", "trainingmenu.mnu", "NavHome"}, {"NavStaff", "staffmenu.mnu", "NavHome"},
+        {"NavFactfile", "factfilemenu.mnu", "NavHome"}, {"NavSearch", "playersearchmenu.mnu", "NavHome"},
+    };
+    for (const Case& c : cases) {
+        Click(c.go);
+        EXPECT_EQ(Screen(), c.screen) << c.go;
+        EXPECT_NE(Active()->Scene(), nullptr) << c.screen;
+        Click(c.back);
+        EXPECT_EQ(Screen(), "homemenu.mnu") << c.screen;
+    }
+    // The squad leads on to the tactics.
+    Click("NavSquad");
+    Click("NavTactics");
+    EXPECT_EQ(Screen(), "tacticsmenu.mnu");
+    Click("NavHome");
+    // Options go back to the menu below by the element's back flag.
+    Click("NavOptions");
+    ASSERT_EQ(Screen(), "optionsmenu.mnu");
+    Click("Back");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    // To the main menu: the menus purged, the hub switched off.
+    Menus().SetExceptionEnabled("HubSystem", 1);
+    QuitToTitle();
+    EXPECT_EQ(Screen(), "mainmenu.mnu");
+    EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 0);
+}
+
+// Fixtures and finances are reached from home, finances also from the hub's
+// club group, and both lead home. The fixtures list holds the user club's
+// fixtures, earliest first; the finance figures are those of the user's
+// books.
+TEST_F(SampleFlowHomeTest, FixturesAndFinancesShowTheUsersClubAndLeadHome) {
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const ObjectRef club = CurrentUsers()->GetCurrentClubRef();
+    // The season's fixtures are drawn once the league starts: the days up
+    // to the club's first match day.
+    ASSERT_EQ(NextDaysToTheMatchDay().type, ObjectType::kFixture);
+    Click("NavHome");
+    Click("NavFixtures");
+    ASSERT_EQ(Screen(), "fixturesmenu.mnu");
+    ShowFrames(3);
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_FIXTURES"));
+    ASSERT_NE(sheet, nullptr);
+    const std::int32_t rows = sheet->Rows().RowCount();
+    EXPECT_GE(rows, 18);  // a season of league fixtures at least
+    std::uint32_t last = 0;
+    for (std::int32_t row = 0; row < rows; ++row) {
+        const Fixture* fixture = refs::ToFixture(sheet->Rows().GetRowRef(row));
+        ASSERT_NE(fixture, nullptr) << row;
+        EXPECT_TRUE(fixture->HomeRef() == club || fixture->AwayRef() == club) << row;
+        EXPECT_GE(fixture->KickOffMinutes(), last) << row;
+        last = fixture->KickOffMinutes();
+    }
+    Click("NavHome");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+
+    Click("NavFinances");
+    ASSERT_EQ(Screen(), "financesmenu.mnu");
+    // Some 90 figures, 25 asked a frame.
+    ShowFrames(5);
+    const FinanceLedger& books = CurrentUsers()->CurrentUser()->ledger;
+    EXPECT_NE(books.balance, 0);
+    EXPECT_EQ(Digits(Text("Balance")), std::to_string(books.balance < 0 ? -books.balance : books.balance));
+    EXPECT_EQ(Digits(Text("TotalIncome_3")), std::to_string(books.seasonIncome));
+    EXPECT_EQ(Digits(Text("TotalExpenses_3")), std::to_string(books.seasonExpenses));
+    Click("NavHome");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+
+    // The hub's club group jumps to the finances.
+    std::unique_ptr<ui::cUI_TreeMenu> group(ui::CreateTreeMenu(7, nullptr, nullptr));
+    ASSERT_NE(group, nullptr);
+    std::int32_t row = 0;
+    while (row < 9 && !(group->Item(row) && group->Item(row)->flowNodeId == 1037)) ++row;
+    ASSERT_LT(row, 9);
+    for (std::int32_t i = 0; i < row; ++i) group->OnDown(true, 1.0f);
+    group->OnAccept(false, 0.0f);
+    Settle();
+    EXPECT_EQ(Screen(), "financesmenu.mnu");
+}
+
+// A name chosen in the squad's sheet opens that player's fact file, whose
+// fields read the player the row named; back returns to the squad.
+TEST_F(SampleFlowHomeTest, TheSquadsFirstNameOpensThatPlayersFactFile) {
+    Click("QuickStart");
+    Click("NavSquad");
+    ASSERT_EQ(Screen(), "squadmenu.mnu");
+    ShowFrames(3);
+    ShowSheetRow("PCSS_SQUAD", 0);
+    Press("PCSS_SQUAD");
+    ASSERT_EQ(Screen(), "playermenu.mnu");
+    const ObjectRef ref = Active()->context;
+    ASSERT_EQ(ref.type, ObjectType::kPlayer);
+    Player* player = refs::ToPlayer(ref);
+    ASSERT_NE(player, nullptr);
+    ShowFrames(3);
+    char shortName[64] = {};
+    player->GetShortName(shortName, sizeof shortName);
+    EXPECT_EQ(Text("Name"), shortName);
+
+    EXPECT_EQ(player->GetClubRef(), ObjectRef(1, ObjectType::kClub));
+    EXPECT_EQ(Text("Club"), refs::ToClub(player->GetClubRef())->GetName());
+    EXPECT_EQ(Text("Age"), std::to_string(player->GetAge()));
+    EXPECT_EQ(Text("Games"), "0");
+    EXPECT_NE(Text("Value"), " ");
+    // Each of his 21 attributes (fields 89..109) shows its value with its
+    // own name just left of it on its row: the nearest text there is a
+    // word, not another value (they once stood in rows of bare numbers
+    // under a group's title).
+    std::vector<cUI_Element*> texts;
+    for (const ui::ElementNode* n = Active()->Scene()->Elements().First(); n; n = n->next)
+        if (n->item->GetText()) texts.push_back(n->item);
+    std::int32_t attributes = 0;
+    for (cUI_Element* value : texts) {
+        ui::cUI_NavStore& store = value->GetNavStore();
+        if (store.GetContext() != 1 || store.GetField() < 89 || store.GetField() > 109) continue;
+        ++attributes;
+        const std::string at = "field " + std::to_string(store.GetField());
+        EXPECT_NE(std::string(value->GetText()), " ") << at;
+        const float y = value->GetWorldPosition(false).y;
+        const float left = value->GetWorldPosition(false).x - value->GetScaledWidth() / 2.0f;
+        cUI_Element* name = nullptr;
+        float nameRight = -1.0f;
+        for (cUI_Element* other : texts) {
+            const float right = other->GetWorldPosition(false).x + other->GetScaledWidth() / 2.0f;
+            if (other == value || other->GetWorldPosition(false).y != y || right > left + 1.0f) continue;
+            if (right > nameRight) {
+                nameRight = right;
+                name = other;
+            }
+        }
+        ASSERT_NE(name, nullptr) << at << " has no text left of it";
+        const std::string word = name->GetText();
+        EXPECT_EQ(name->GetNavStore().GetField(), 0) << at << " stands beside another value";
+        EXPECT_TRUE(std::any_of(word.begin(), word.end(), [](char c) { return std::isalpha(c) != 0; }))
+            << at << " is beside \"" << word << "\"";
+    }
+    EXPECT_EQ(attributes, 21);
+    // His club's badge and kit pictures are asked about his club.
+    ASSERT_NE(Element("ClubBadge"), nullptr);
+    EXPECT_EQ(Element("ClubBadge")->GetSelectedRef(), player->GetClubRef());
+    EXPECT_EQ(Element("ClubKit")->GetSelectedRef(), ref);
+    // His asking price: two steps up from his value (25,000 each from
+    // 500,000 up to 1,000,000), set, then cleared.
+    ASSERT_EQ(player->GetFixedAskingPrice(), Player::kNoAskingPrice);
+    const std::string thousands = Digits(Text("Price"));
+    ASSERT_FALSE(thousands.empty());
+    const std::int32_t start = std::stoi(thousands) * 1000;
+    ASSERT_GE(start, 500000);
+    ASSERT_LT(start, 950000);
+    StepRight("Price");
+    StepRight("Price");
+    EXPECT_EQ(Digits(Text("Price")), std::to_string((start + 50000) / 1000));
+    Press("SetPrice");
+    EXPECT_EQ(Screen(), "playermenu.mnu");
+    EXPECT_EQ(player->GetFixedAskingPrice(), start + 50000);
+    Press("ClearPrice");
+    EXPECT_EQ(player->GetFixedAskingPrice(), Player::kNoAskingPrice);
+    Click("Back");
+    EXPECT_EQ(Screen(), "squadmenu.mnu");
+}
+
+// The squad's list, injury and ban columns, the three Styles spinners on the
+// tactics page and the training page's colour legend carry their titles
+// (they once stood without a word over them).
+TEST_F(SampleFlowHomeTest, TheSquadsColumnsTheStylesAndTheTrainingColoursHaveTitles) {
+    Click("QuickStart");
+    Click("NavSquad");
+    ASSERT_EQ(Screen(), "squadmenu.mnu");
+    ShowFrames(2);
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SQUAD"));
+    ASSERT_NE(sheet, nullptr);
+    const std::map<std::int32_t, std::string> columnTitles = {{4, "LIST"}, {5, "INJ"}, {6, "BAN"}};
+    std::map<std::int32_t, std::string> shownTitles;
+    for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
+        ui::UIP_COLUMN* column = sheet->GetColumn(x);
+        if (column && columnTitles.count(column->ColumnIndex())) {
+            EXPECT_TRUE(column->TitleShown()) << column->ColumnIndex();
+            shownTitles[column->ColumnIndex()] = column->Title().Text();
+        }
+    }
+    EXPECT_EQ(shownTitles, columnTitles);
+
+    // Each style's title just above its spinner.
+    Click("NavTactics");
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    StepRight("PCTL_TABS");  // the Styles tab
+    struct Titled {
+        const char* title;
+        const char* text;
+        const char* below;
+    };
+    for (const Titled& t : {Titled{"PlayingStyleLabel", "PLAYING STYLE", "PCSB_playing_style"},
+                            Titled{"PassingStyleLabel", "PASSING STYLE", "PCSB_passing_style"},
+                            Titled{"MarkingLabel", "MARKING", "PCSB_marking"}}) {
+        cUI_Element* title = Element(t.title);
+        cUI_Element* spinner = Element(t.below);
+        ASSERT_TRUE(title && spinner) << t.title;
+        EXPECT_TRUE(title->IsShown()) << t.title;
+        EXPECT_EQ(Text(t.title), t.text);
+        const float gap = spinner->GetWorldPosition(false).y - title->GetWorldPosition(false).y;
+        EXPECT_GT(gap, 0.0f) << t.title;
+        EXPECT_LT(gap, spinner->GetScaledHeight()) << t.title;
+    }
+
+    // Each kind of work's label led by a square of its sessions' colour.
+    Click("NavHome");
+    Click("NavTraining");
+    ASSERT_EQ(Screen(), "trainingmenu.mnu");
+    ShowFrames(2);
+    for (const std::string kind : {"REST", "TACTICAL", "PHYSICAL", "SKILL", "MATCH PLAY"}) {
+        cUI_Element* label = Element(("Label " + kind).c_str());
+        cUI_Element* colour = Element(("Colour " + kind).c_str());
+        ASSERT_TRUE(label && colour) << kind;
+        EXPECT_EQ(Text(("Label " + kind).c_str()), kind);
+        EXPECT_TRUE(colour->IsShown()) << kind;
+        EXPECT_EQ(colour->GetWorldPosition(false).y, label->GetWorldPosition(false).y) << kind;
+        EXPECT_LT(colour->GetWorldPosition(false).x, label->GetWorldPosition(false).x) << kind;
+    }
+}
+
+// A league whose clubs have one transfer window (the lower divisions: from
+// the summer to the end of March) names that window once in its season
+// text (field 156), as its first window's text (151) does, not "A & A".
+TEST_F(SampleFlowHomeTest, ALowerLeaguesSeasonTextNamesItsOneWindowOnce) {
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    const ui::cUI_DataRegistry& registry = System().DataRegistry();
+    const auto ask = [&](std::int32_t field, ObjectRef club) {
+        ui::cUI_FieldRequest request;
+        request.inputRef = club;
+        const ui::DataFieldCallback callback = registry.GetCallback(15, field);
+        EXPECT_NE(callback, nullptr) << field;
+        return callback && callback(&request) == 1 ? std::string(request.Text()) : std::string("(none)");
+    };
+    std::set<std::uint16_t> leagues;
+    for (std::int32_t i = 1; i < world->Clubs().SlotCount(); ++i) {
+        const Club* club = world->Clubs().GetItem(i);
+        if (!club || club->m_league.type != ObjectType::kLeagueDefinition ||
+            leagues.count(club->m_league.index))
+            continue;
+        const CompetitionDefinition* league = refs::GetClubCompetition(club->m_ref);
+        const Competition* running = league ? league->GetCompetition() : nullptr;
+        const Club* first = running ? refs::ToClub(running->GetCurrentTable().GetClubAt(1)) : nullptr;
+        std::uint32_t dates[4] = {};
+        if (!first) continue;
+        first->GetWindowDates(&dates[0], &dates[1], &dates[2], &dates[3]);
+        if (dates[0] == 0 || dates[2] != 0 || dates[3] != 0) continue;  // two windows or none
+        leagues.insert(club->m_league.index);
+        const std::string window = ask(151, club->m_ref);
+        EXPECT_NE(window, "(none)");
+        EXPECT_NE(window, " ");
+        EXPECT_EQ(ask(156, club->m_ref), window) << "league " << league->Id();
+    }
+    EXPECT_FALSE(leagues.empty()) << "no league of one window in the sample world";
+}
+
+// Before the season the first-team coach asks whether to arrange friendlies
+// (message 479). Opened from the inbox his talk offers the user's own choice,
+// which opens the friendly set-up screen; ARRANGE books the match on the
+// chosen day against the chosen club, and the talk goes on.
+TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
+    Click("QuickStart");
+    // The coach's question about friendlies, highlighted on the inbox.
+    MessageHighlightedWhere([](const InboxMessage& m) { return m.id >= 479 && m.id <= 481; }, 120);
+    ASSERT_FALSE(HasFatalFailure());
+    Press("NavOkay");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("Choice"), "Arrange four or five for us.");
+    for (int i = 0; i < 3 && Text("Choice") != "I will choose the friendly myself."; ++i) StepRight("Choice");
+    ASSERT_EQ(Text("Choice"), "I will choose the friendly myself.");
+    Press("Answer");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("Prompt"), "Who would you like to play, and when?");
+    Press("Answer");
+
+    // The set-up screen: the first club of the list, the first free day, away.
+    ASSERT_EQ(Screen(), "friendlymenu.mnu");
+    ShowFrames(3);
+    EXPECT_EQ(Text("FriendlyDate"), "06-07-2006");
+    EXPECT_EQ(Text("FriendlyVenue"), "Away");
+    EXPECT_EQ(Text("ClubsPage"), "CLUBS OF THE LEAGUE");  // the list's page, read through its data parent
+    const ObjectRef userClub = CurrentUsers()->GetCurrentClubRef();
+    // Drawing the list chooses nothing; a click on a club's row makes it
+    // the opponent.
+    EXPECT_FALSE(frontend::FriendlySettings.opponent.IsClub());
+    auto* clubs = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_FRIENDLY_CLUBS"));
+    ASSERT_NE(clubs, nullptr);
+    ASSERT_GT(clubs->Rows().RowCount(), 2);
+    // The user's own club is no opponent.
+    for (std::int32_t row = 0; row < clubs->Rows().RowCount(); ++row)
+        EXPECT_NE(clubs->Rows().GetRowRef(row), userClub) << "row " << row;
+    const std::int32_t pick = 1;
+    const ObjectRef opponent = clubs->Rows().GetRowRef(pick);
+    clubs->SetCursorRow(pick);
+    ShowFrames(2);
+    EXPECT_FALSE(frontend::FriendlySettings.opponent.IsClub());
+    Press("PCSS_FRIENDLY_CLUBS");
+    ASSERT_EQ(Screen(), "friendlymenu.mnu");
+    ShowSheetRow("PCSS_FRIENDLY_CLUBS", pick);
+    EXPECT_EQ(frontend::FriendlySettings.opponent, opponent);
+    const auto friendlies = [&] {
+        RefList list;
+        list.Allocate(FixtureSystem::kIdCount);
+        FixtureFilter filter;
+        filter.out = &list;
+        filter.club = userClub;
+        filter.friendly = 2;
+        return CurrentFixtureSystem()->ListFixtures(filter);
+    };
+    const std::int32_t before = friendlies();
+    Press("Arrange");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(friendlies(), before + 1);
+    EXPECT_EQ(Text("Prompt"), "That is arranged. Shall I keep a day for another?");
+    frontend::FriendlySettings = {};
+}
+
+}  // namespace
+}  // namespace varnok::frontend

@@ -1,0 +1,334 @@
+// Saving, loading, the slot list and the questions before quitting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/base_system.h"
+#include "base/core_flags.h"
+#include "base/object_types.h"
+#include "base/output_hooks.h"
+#include "base/packed_date.h"
+#include "base/wad_archive.h"
+#include "base/world_table.h"
+#include "competitions/competition.h"
+#include "competitions/competition_definition.h"
+#include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "economy/finance_ledger.h"
+#include "economy/player_price.h"
+#include "economy/staff_contract.h"
+#include "economy/transfer_list.h"
+#include "economy/transfer_record.h"
+#include "frontend/core_step.h"
+#include "frontend/field_registrars.h"
+#include "frontend/field_text.h"
+#include "frontend/flow_words.h"
+#include "frontend/front_end.h"
+#include "frontend/front_end_words.h"
+#include "frontend/match_view_state.h"
+#include "frontend/menu_callbacks.h"
+#include "frontend/person_search_filters.h"
+#include "frontend/save_slots.h"
+#include "inbox/inbox_message.h"
+#include "inbox/message_manager.h"
+#include "inbox/message_responses.h"
+#include "inbox/scripts/script_player.h"
+#include "match/live/live_match.h"
+#include "match/live/match_player.h"
+#include "match/live/match_side.h"
+#include "people/club.h"
+#include "people/club_roster.h"
+#include "people/player.h"
+#include "people/playing_position.h"
+#include "people/staff.h"
+#include "people/tactic.h"
+#include "people/team_sheet.h"
+#include "people/user_manager.h"
+#include "platform/path.h"
+#include "platform/sound_bank.h"
+#include "tests/frontend/sample_flow_fixture.h"
+#include "tests/support/sample_data.h"
+#include "tests/support/sample_flow_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/text_layout.h"
+#include "tests/support/ui_session.h"
+#include "ui/elements/button.h"
+#include "ui/elements/data_field.h"
+#include "ui/elements/element.h"
+#include "ui/elements/list_view.h"
+#include "ui/elements/sheet_column.h"
+#include "ui/elements/sheet_page.h"
+#include "ui/elements/tree_menu.h"
+#include "ui/runtime/data_registry.h"
+#include "ui/runtime/field_request.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/scene_loader.h"
+#include "ui/runtime/ui_message.h"
+#include "world/club_table.h"
+#include "world/core_worker.h"
+#include "world/country.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+#include "world/staff_tables.h"
+#include "world/user_table.h"
+
+namespace varnok::frontend {
+namespace {
+
+using ui::cFR_Menu;
+using ui::cUI_Element;
+
+class SampleFlowSavesTest : public SampleFlowFixture {};
+
+TEST_F(SampleFlowSavesTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
+    test::TempDir dir;
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    const std::uint32_t saved = world->Clock().GetMinutes();
+    // Slot 1 is the file of slot number 0 (kept out of the sample folder);
+    // the save screen's slot list starts on it.
+    SetSlotFolder(dir.path().string());
+    Click("NavSave");
+    ASSERT_EQ(Screen(), "savemenu.mnu");
+    ShowFrames(2);
+    Click("Save");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_0.svi"));
+    // A new game from the main menu moves on a day; loading slot 1 brings
+    // the saved date back.
+    QuitToTitle();
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    Click("QuickStart");
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    ASSERT_NE(CurrentWorld()->Clock().GetMinutes(), saved);
+    QuitToTitle();
+    Click("LoadGame");
+    ASSERT_EQ(Screen(), "loadmenu.mnu");
+    ShowFrames(2);
+    Click("Load");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_NE(CurrentWorld(), nullptr);
+    EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
+    EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+    // The loaded game stands alone: the main menu the load dialog opened
+    // over is closed (it showed through every later screen), and the hub is on.
+    Settle();
+    for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
+        if (n->item->IsMenu()) {
+            EXPECT_NE(static_cast<cFR_Menu*>(n->item)->fileName, "mainmenu.mnu");
+        }
+    EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 1);
+}
+
+// The developer menu's Load... (a file chosen, then a click on the main
+// menu's "pc_load") loads that file and comes home; its Credits (a click on
+// "pc_credits") shows the credits, whose back returns to the main menu.
+TEST_F(SampleFlowSavesTest, TheDeveloperMenusLoadAndCreditsGoThroughTheMainMenusElements) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    const std::uint32_t saved = CurrentWorld()->Clock().GetMinutes();
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    QuitToTitle();
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    const auto clickElement = [this](const char* name) {
+        cUI_Element* element = Element(name);
+        ASSERT_NE(element, nullptr) << name;
+        System().SetCurrentScene(Active()->Scene());
+        ui::PostUIMessage(Active()->Scene()->Messages(), 510, ui::kUserSender, element->IdWord(), 0, 0, 0, 0,
+                          0);
+        // The element's event asks the chain's questions from the scene's
+        // clock, as the load's are asked until the worker has loaded.
+        for (int i = 0; i < 400 && Screen() == "mainmenu.mnu"; ++i) {
+            ShowFrames(1);
+            Frames(1);
+        }
+        Settle();
+    };
+    clickElement("pc_credits");
+    ASSERT_EQ(Screen(), "creditsmenu.mnu");
+    Click("NavBack");
+    ASSERT_EQ(Screen(), "mainmenu.mnu");
+    SetCurrentSlotPath((dir.path() / "Varnok_0.SAV").string());
+    clickElement("pc_load");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_NE(CurrentWorld(), nullptr);
+    EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
+}
+
+// The save and load screens' slot list steps through the twenty slots; the
+// slot it shows is the one the save and the load use, and the texts under it
+// show that slot's record. A slot list shown afresh starts on the slot
+// chosen last.
+TEST_F(SampleFlowSavesTest, TheSlotListPicksTheSlotTheSaveAndTheLoadUse) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    const std::uint32_t saved = CurrentWorld()->Clock().GetMinutes();
+    Click("NavSave");
+    ASSERT_EQ(Screen(), "savemenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("SlotList"), "1");
+    EXPECT_EQ(Text("SlotClub"), "Empty slot");
+    // Two steps right: slot 3, the file of slot number 2.
+    StepSlotList(2);
+    EXPECT_EQ(Text("SlotList"), "3");
+    EXPECT_EQ(CurrentSlotPath(), (dir.path() / "Varnok_2.SAV").string());
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_2.SAV"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_2.svi"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
+    SlotInfo info;
+    ASSERT_TRUE(ReadSlotInfo((dir.path() / "Varnok_2.SAV").string(), info));
+    // Another day, then home's load screen: it opens on slot 3, the slot
+    // chosen last; slot 1 is empty, slot 3 shows the saved record and loads
+    // the saved day.
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    ASSERT_NE(CurrentWorld()->Clock().GetMinutes(), saved);
+    Click("NavLoad");
+    ASSERT_EQ(Screen(), "loadmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("SlotList"), "3");
+    StepLeft("SlotList");
+    StepLeft("SlotList");
+    EXPECT_EQ(Text("SlotList"), "1");
+    EXPECT_EQ(Text("SlotClub"), "Empty slot");
+    StepSlotList(2);
+    EXPECT_EQ(Text("SlotList"), "3");
+    EXPECT_EQ(Text("SlotClub"), info.club);
+    EXPECT_EQ(Text("SlotManager"), info.manager);
+    EXPECT_EQ(Text("SlotDate"), info.date);
+    Click("Load");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_NE(CurrentWorld(), nullptr);
+    EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
+}
+
+// Leaving a running game asks first: NO keeps the game on its home screen,
+// YES goes to the title screen.
+TEST_F(SampleFlowSavesTest, QuittingARunningGameAsksFirst) {
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    GameWorld* world = CurrentWorld();
+    Click("NavQuit");
+    ASSERT_EQ(Screen(), "quitmenu.mnu");
+    Click("No");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_EQ(CurrentWorld(), world);
+    EXPECT_EQ(CurrentUsers()->GetCurrentClubRef(), ObjectRef(1, ObjectType::kClub));
+    Click("NavQuit");
+    Click("Yes");
+    EXPECT_EQ(Screen(), "mainmenu.mnu");
+}
+
+// A save into a slot that holds a game asks first: NO leaves the slot's
+// game as it was and returns to the slot list, YES saves over it. An empty
+// slot is saved at once.
+TEST_F(SampleFlowSavesTest, SavingOverAKeptGameAsksFirst) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const std::filesystem::path slot = dir.path() / "Varnok_0.SAV";
+    ASSERT_TRUE(std::filesystem::exists(slot));
+    SlotInfo first;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), first));
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "saveovermenu.mnu");
+    Click("No");
+    EXPECT_EQ(Screen(), "savemenu.mnu");
+    // The slot list shows the slot asked about with the game it keeps.
+    ShowFrames(2);
+    EXPECT_EQ(Text("SlotList"), "1");
+    EXPECT_EQ(Text("SlotClub"), first.club);
+    EXPECT_EQ(Text("SlotDate"), first.date);
+    SlotInfo kept;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), kept));
+    EXPECT_EQ(kept.date, first.date);
+    ASSERT_NO_FATAL_FAILURE(SaveOverAKeptGame(slot, first.date));
+}
+
+// The hub's save asks about a kept game on its own: NO comes back to the
+// hub's save screen, shown afresh on the slot asked about with the game kept
+// in it (not on slot 1, "Empty slot"), and YES saves over that slot. Home
+// says where a save went.
+TEST_F(SampleFlowSavesTest, NoOnTheHubsSaveOverComesBackToTheSlotChosenThere) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    auto hubSave = [&] {
+        std::unique_ptr<ui::cUI_TreeMenu> group(ui::CreateTreeMenu(8, nullptr, nullptr));
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->Item(0)->flowNodeId, 1763);
+        group->OnAccept(false, 0.0f);
+        Settle();
+        ASSERT_EQ(Screen(), "savemenu.mnu");
+        ASSERT_TRUE(Active()->HasId(1763, ui::kFlowMenu));
+        ShowFrames(2);
+    };
+    hubSave();
+    StepSlotList(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    // Home says where the game went.
+    ShowFrames(2);
+    EXPECT_EQ(Text("HomeNotice"), "Game saved in slot 3.");
+    const std::filesystem::path slot = dir.path() / "Varnok_2.SAV";
+    SlotInfo kept;
+    ASSERT_TRUE(ReadSlotInfo(slot.string(), kept));
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    hubSave();
+    if (Text("SlotList") != "3") StepSlotList(2);
+    ASSERT_EQ(Text("SlotList"), "3");
+    Click("Save");
+    ASSERT_EQ(Screen(), "saveovermenu.mnu");
+    Click("No");
+    ASSERT_EQ(Screen(), "savemenu.mnu");
+    EXPECT_TRUE(Active()->HasId(1763, ui::kFlowMenu));
+    ShowFrames(2);
+    EXPECT_EQ(Text("SlotList"), "3");
+    EXPECT_EQ(Text("SlotClub"), kept.club);
+    EXPECT_EQ(Text("SlotDate"), kept.date);
+    ASSERT_NO_FATAL_FAILURE(SaveOverAKeptGame(slot, kept.date));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
+}
+
+}  // namespace
+}  // namespace varnok::frontend
