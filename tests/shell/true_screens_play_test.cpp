@@ -208,7 +208,7 @@ protected:
             if (bar_.Menus()[i].title == title) menu = static_cast<std::int32_t>(i);
         ASSERT_GE(menu, 0) << title;
         const platform::ControlRect at = bar_.TitleRect(menu);
-        ClickWindow("^Varnok$", at.x + at.w / 2, at.y + at.h / 2);
+        ClickWindow(1, at.x + at.w / 2, at.y + at.h / 2);
         platform::WindowMessage press;
         press.type = platform::WindowMessageType::kLButtonDown;
         press.x = at.x + at.w / 2;
@@ -219,18 +219,28 @@ protected:
         for (std::int32_t y = drop.y; y < drop.y + drop.h; ++y) {
             const std::int32_t index = bar_.ItemAt(drop.x + 10, y);
             if (index >= 0 && items[static_cast<std::size_t>(index)].id == command) {
-                ClickWindow("^Varnok$", drop.x + 10, y + 3);
+                ClickWindow(1, drop.x + 10, y + 3);
                 bar_.Close();
                 return;
             }
         }
         FAIL() << title << " has no item " << command;
     }
-    // A click at a point of the window named by `name` (a pattern), once it
-    // is shown.
-    void ClickWindow(const std::string& name, int x, int y) {
-        EXPECT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", name, "mousemove", "--window", "%1",
-                           std::to_string(x), std::to_string(y), "click", "1"}),
+    // A click at a point of the game's `number`th window (1 the main one,
+    // 2 a dialog's beside it), once that many are shown (bounded).
+    void ClickWindow(int number, int x, int y) {
+        const std::string count =
+            "test \"$(xdotool search --onlyvisible --classname '^varnok$' | wc -l)\" -ge " +
+            std::to_string(number);
+        bool shown = false;
+        for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+            GameProcess look("/bin/sh", {"-c", count}, {{"DISPLAY", display_}});
+            shown = look.WaitForExit(kGameDeadline) == 0;
+            if (!shown) std::this_thread::sleep_for(UnderLoad(std::chrono::milliseconds(100)));
+        }
+        ASSERT_TRUE(shown) << "the game shows fewer than " << number << " windows";
+        EXPECT_EQ(Xdotool({"search", "--onlyvisible", "--classname", "^varnok$", "mousemove", "--window",
+                           "%" + std::to_string(number), std::to_string(x), std::to_string(y), "click", "1"}),
                   0);
     }
 
@@ -586,11 +596,11 @@ TEST_F(DeveloperScreensPlayTest, TheDeveloperLoadOfADamagedFileIsRefusedOnTheMai
     WriteFileBytes(user_ / "varnok" / "broken.svi", std::vector<std::uint8_t>(396, 0));
     WaitForInput();
     Choose("&File", shell::kCmdLoad);
-    const std::string chooser = "^Load a saved game$";
     const platform::Control* edit =
         platform::CFileChooser("", "", false).Model().Find(platform::kChooserEdit);
     ASSERT_NE(edit, nullptr);
-    ClickWindow(chooser, edit->rect.x + edit->rect.w / 2, edit->rect.y + edit->rect.h / 2);
+    // The chooser opens in a window of its own beside the game's.
+    ClickWindow(2, edit->rect.x + edit->rect.w / 2, edit->rect.y + edit->rect.h / 2);
     EXPECT_EQ(Xdotool({"type", "--delay", "30", "broken.sav"}), 0);
     Keys({"Return"});
     EXPECT_EQ(NextTexts("mainmenu.mnu", {"SlotMessage"}).at("SlotMessage"),
