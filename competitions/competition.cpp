@@ -8,10 +8,10 @@
 #include "base/byte_io.h"
 #include "base/r2_cursor.h"
 #include "base/r2_values.h"
-#include "base/string_table.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_services.h"
 #include "competitions/competition_system.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -226,9 +226,7 @@ const char* Competition::GetName() const {
     if (IsCompetition()) {
         if (const CompetitionDefinition* definition = GetDefinition()) return definition->GetName();
     }
-    const StringTable* strings = WorldStrings();
-    const char* text = strings ? strings->GetString(0) : nullptr;
-    return text ? text : "";
+    return WorldText(0);
 }
 
 std::int32_t Competition::DailyTick(PackedDate today) {
@@ -276,9 +274,7 @@ std::int32_t Competition::RoundTypeNameId(std::uint32_t roundType) {
 }
 
 const char* Competition::RoundTypeName(std::uint32_t roundType) {
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(RoundTypeNameId(roundType)) : nullptr;
-    return text ? text : "";
+    return LanguageText(RoundTypeNameId(roundType));
 }
 
 CompetitionTable& Competition::GetCurrentTable() {

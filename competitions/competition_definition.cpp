@@ -14,6 +14,7 @@
 #include "people/user_manager.h"
 #include "world/club_table.h"
 #include "world/country.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -210,11 +211,6 @@ std::int16_t CompetitionDefinition::ShortNameIdForLanguage(std::int32_t language
 }
 
 namespace {
-const char* WorldText(std::int32_t id) {
-    const StringTable* strings = WorldStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
-}
 std::int32_t GameLanguage() {
     GameWorld* world = CurrentWorld();
     return world ? world->Language() : 1;
@@ -289,9 +285,7 @@ const char* CompetitionDefinition::GetRoundName(std::int32_t roundType) const {
     } else {
         id = Competition::RoundTypeNameId(static_cast<std::uint32_t>(t));
     }
-    const StringTable* strings = LanguageStrings();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
+    return LanguageText(id);
 }
 
 float CompetitionDefinition::SeasonProgressAt(std::uint32_t now) const {

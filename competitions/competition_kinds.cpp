@@ -3,7 +3,6 @@
 // season end, prize money and draw messages, and the pool's own draw and
 // end.
 
-#include "base/string_table.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_services.h"
@@ -201,9 +200,7 @@ const char* LeagueCompetition::GetName() const {
     for (const auto& entry : kNames) {
         for (const std::uint16_t id : entry.ids) {
             if (id != GetRef().index) continue;
-            const StringTable* strings = LanguageStrings();
-            const char* text = strings ? strings->GetString(entry.string) : nullptr;
-            return text ? text : "";
+            return LanguageText(entry.string);
         }
     }
     return Competition::GetName();

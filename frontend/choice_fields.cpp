@@ -66,8 +66,7 @@ std::int32_t ShowCountryRow(ui::cUI_FieldRequest* request, ObjectRef row, Object
     }
     const Country* country = row.type == Country::kType ? refs::ToCountry(row) : nullptr;
     if (!country) return 0;
-    const char* name = country->GetName();
-    request->SetText(name ? name : "");
+    request->SetText(country->GetName());
     setting = row;
     request->resultRef = row;
     const FlagTexCoords flag = GetFlagTexCoords(row.index);

@@ -185,7 +185,7 @@ void ShowNextMatch(const Club& club) {
     const bool atHome = fixture->HomeRef().index == club.m_ref.index;
     const char side = LanguageText(atHome ? kHomeWord : kAwayWord)[0];
     const CompetitionDefinition* definition = refs::ToCompetition(fixture->GetDefinitionRef());
-    const char* competition = definition && definition->GetName() ? definition->GetName() : "";
+    const char* competition = definition ? definition->GetName() : "";
     char text[256];
     if (*competition) {
         std::snprintf(text, sizeof(text), "%s: %s (%c), %s", date, opponent->GetName(), side, competition);

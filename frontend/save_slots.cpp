@@ -18,6 +18,8 @@
 #include "platform/path.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
+#include "ui/runtime/scene.h"
+#include "ui/runtime/ui_system.h"
 #include "world/current_world.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
@@ -139,22 +141,30 @@ bool Served(const GameWorld& world, std::int32_t code) {
 }
 
 // The message shown for the chosen slot; the log gets a line of its own
-// naming the slot file, what happened and the code behind it.
-void ShowSlotMessage(const std::string& text, const char* what, std::int32_t code) {
+// naming the slot file, what happened and why. The screen on show asks its
+// fields again at once: a message set while it stays up (a refusal that
+// returns to the menu it came from) is seen without entering it again.
+void ShowSlotMessage(const std::string& text, const char* what, const std::string& why) {
     g_message = {text, g_currentSlotPath};
-    const std::string line = std::string(what) + " " + g_currentSlotPath + ": " + SaveResultLine(code);
+    const std::string line = std::string(what) + " " + g_currentSlotPath + ": " + why;
     WriteDebugLine(line.c_str());
+    ui::cUI_System* system = ui::cUI_System::Instance();
+    if (ui::cUI_Scene* scene = system ? system->CurrentScene() : nullptr) scene->MarkShownDataStale();
 }
 
 void ShowLoadRefused(std::int32_t code, bool gameLeft) {
     std::string text = std::string(LanguageText(kLoadRefusedString)) + " " + LoadRefusalWord(code) + ".";
     if (gameLeft) text += std::string(" ") + LanguageText(kGameLeftString);
-    ShowSlotMessage(text, gameLeft ? "Load refused, the running game left:" : "Load refused:", code);
+    ShowSlotMessage(
+        text, gameLeft ? "Load refused, the running game left:" : "Load refused:", SaveResultLine(code));
 }
 
-void ShowSaveFailed(std::int32_t code) {
-    const std::string text = std::string(LanguageText(kSaveFailedString)) + " " + SaveResultLine(code) + ".";
-    ShowSlotMessage(text, "Save failed:", code);
+void ShowSaveFailed(std::int32_t code, const std::string& inTheWay) {
+    std::string why = SaveResultLine(code);
+    // What stands in the save's way is named with its path.
+    if (!inTheWay.empty()) why += ": " + inTheWay;
+    const std::string text = std::string(LanguageText(kSaveFailedString)) + " " + why + ".";
+    ShowSlotMessage(text, "Save failed:", why);
 }
 
 // Whether anything (a file, a folder, a FIFO, a link) stands at the path.
@@ -163,17 +173,26 @@ bool Present(const std::string& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(platform::ResolvePath(path), error));
 }
 
-// Why a slot's information file cannot be read, as the save image's code
-// for the same fault: there but no regular file, or not to be opened
-// (kNoFile); missing or shorter than a record (kTruncated).
-std::int32_t SlotInfoFault(const std::string& slotPath) {
-    const std::string infoPath = SlotInfoPath(slotPath, "SVI");
-    if (!platform::FileExists(infoPath))
-        return Present(infoPath) ? SaveImage::kNoFile : SaveImage::kTruncated;
+// Why a slot's information file cannot be read, in the words the load's
+// refusal gives after its opening: missing, there but no regular file or
+// not to be opened, or shorter than a record.
+const char* SlotInfoFault(const std::string& infoPath) {
+    if (!Present(infoPath)) return "its slot information file is missing";
+    if (!platform::FileExists(infoPath)) return "its slot information file is not a file";
     std::FILE* file = platform::OpenFile(infoPath, "rb");
-    if (!file) return SaveImage::kNoFile;
+    if (!file) return "its slot information file cannot be opened";
     std::fclose(file);
-    return SaveImage::kTruncated;
+    return "its slot information file is cut short";
+}
+
+// A load refused before anything was asked of the world: the slot's
+// information file (the options it restores) cannot be read. The save file
+// itself is not looked at, and nothing changes.
+void ShowSlotInfoRefused() {
+    const std::string infoPath = platform::ResolvePath(SlotInfoPath(g_currentSlotPath, "SVI"));
+    const char* fault = SlotInfoFault(infoPath);
+    const std::string text = std::string(LanguageText(kLoadRefusedString)) + " " + fault + ".";
+    ShowSlotMessage(text, "Load refused:", std::string(fault) + " (" + infoPath + ")");
 }
 
 // A load refused part-way left the world holding part of the file: it is
@@ -317,7 +336,7 @@ std::int32_t QuestLoadGame(std::int32_t*, ui::cFR_If*) {
         if (g_currentSlotPath.empty()) return kLoadRefused;
         SlotInfo info;
         if (!ReadSlotInfo(g_currentSlotPath, info)) {
-            ShowLoadRefused(SlotInfoFault(g_currentSlotPath), false);
+            ShowSlotInfoRefused();
             return kLoadRefused;
         }
         // The options come back first, also when the load then fails.
@@ -356,7 +375,7 @@ std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
         const auto bytes = EncodeSlotInfo(info);
         if (!WriteFileBytes(path + kPendingSuffix, bytes)) {
             platform::RemoveFile(path + kPendingSuffix);
-            ShowSaveFailed(SaveImage::kWriteFailed);
+            ShowSaveFailed(SaveImage::kWriteFailed, {});
             return 1;
         }
         g_save.infoPath = path;
@@ -382,7 +401,7 @@ std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
         SavedSlotNotice = CurrentSlotIndex + 1;
         g_message = {};
     } else {
-        ShowSaveFailed(code);
+        ShowSaveFailed(code, code == SaveImage::kTemporaryInTheWay ? world->Image().TemporaryInTheWay() : "");
     }
     g_save.Finish();
     return good ? 0 : 1;

@@ -11,6 +11,7 @@
 #include "people/tactic.h"
 #include "people/team_sheet.h"
 #include "people/team_strength_memo.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
@@ -47,12 +48,6 @@ constexpr WealthRow kWealthRows[] = {
     {2, {250000, 50000, 0}},
     {1, {0, 0, 0}},
 };
-
-const char* WorldText(std::uint32_t id) {
-    const StringTable* strings = WorldStrings();
-    const char* text = strings ? strings->GetString(static_cast<std::int32_t>(id)) : nullptr;
-    return text ? text : "";
-}
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "people/player.h"
 #include "people/user_manager.h"
 #include "world/country.h"
+#include "world/current_world.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
@@ -28,11 +29,6 @@ namespace {
 
 // The notice that the user means to let a member of staff go.
 constexpr std::int32_t kDepartureNotice = msgid::kStaffDepartureNotice;
-
-const char* TextOrEmpty(const StringTable* table, std::int32_t id) {
-    const char* text = table ? table->GetString(id) : nullptr;
-    return text ? text : "";
-}
 
 // Copies text into a caller's buffer, cut to fit and always terminated.
 void CopyText(char* buffer, std::size_t size, const char* text) {
@@ -185,11 +181,11 @@ std::int32_t Person::SetFlagBit1(std::int32_t value) {
 }
 
 const char* Person::GetFirstName() const {
-    return TextOrEmpty(WorldStrings(), firstNameId_);
+    return WorldText(firstNameId_);
 }
 
 const char* Person::GetSurname() const {
-    return TextOrEmpty(WorldStrings(), surnameId_);
+    return WorldText(surnameId_);
 }
 
 void Person::GetFullName(char* buffer, std::size_t size) const {
@@ -278,7 +274,7 @@ std::int32_t Person::GetAbilityBand() const {
 }
 
 void Person::GetStatusText(char* buffer, std::size_t size) const {
-    CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextId));
+    CopyText(buffer, size, LanguageText(kNoTextId));
 }
 
 const Contract* Person::GetContract() const {
@@ -304,13 +300,13 @@ void Person::GetWageText(char* buffer, std::size_t size) const {
             }
         }
     }
-    CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextId));
+    CopyText(buffer, size, LanguageText(kNoTextId));
 }
 
 void Person::GetContractEndText(char* buffer, std::size_t size) const {
     const Contract* contract = GetContract();
     if (!contract) {
-        CopyText(buffer, size, TextOrEmpty(LanguageStrings(), kNoTextId));
+        CopyText(buffer, size, LanguageText(kNoTextId));
         return;
     }
     if (IsStaff() == 0 && GetRef().type != ObjectType::kUserManager) return;

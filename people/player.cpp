@@ -8,6 +8,7 @@
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -33,11 +34,6 @@ constexpr std::uint32_t kSeedOffset = 10;
 
 constexpr std::uint32_t kContractTalkYear = kMinutesPerYear;
 constexpr std::uint32_t kContractTalkHalfYear = 263520u;
-
-const char* TextOrEmpty(const StringTable* table, std::int32_t id) {
-    const char* text = table ? table->GetString(id) : nullptr;
-    return text ? text : "";
-}
 
 // Word and bit position of an attribute index 4..26: four 7-bit attributes
 // per word, from attribute word 1.
@@ -133,19 +129,19 @@ std::int32_t Player::IsActive() const {
 }
 
 const char* Player::GetFirstName() const {
-    if (knownAsNameId_ != 0) return TextOrEmpty(WorldStrings(), knownAsNameId_);
+    if (knownAsNameId_ != 0) return WorldText(knownAsNameId_);
     return Person::GetFirstName();
 }
 
 const char* Player::GetSurname() const {
-    if (knownAsNameId_ != 0) return TextOrEmpty(WorldStrings(), knownAsNameId_);
+    if (knownAsNameId_ != 0) return WorldText(knownAsNameId_);
     return Person::GetSurname();
 }
 
 void Player::GetFullName(char* buffer, std::size_t size) const {
     if (!buffer || size == 0) return;
     if (knownAsNameId_ != 0) {
-        std::snprintf(buffer, size, "%s", TextOrEmpty(WorldStrings(), knownAsNameId_));
+        std::snprintf(buffer, size, "%s", WorldText(knownAsNameId_));
         return;
     }
     Person::GetFullName(buffer, size);
@@ -154,7 +150,7 @@ void Player::GetFullName(char* buffer, std::size_t size) const {
 void Player::GetShortName(char* buffer, std::size_t size) const {
     if (!buffer || size == 0) return;
     if (knownAsNameId_ != 0) {
-        std::snprintf(buffer, size, "%s", TextOrEmpty(WorldStrings(), knownAsNameId_));
+        std::snprintf(buffer, size, "%s", WorldText(knownAsNameId_));
         return;
     }
     Person::GetShortName(buffer, size);
@@ -225,7 +221,7 @@ std::int32_t Player::TransferStatusTextId() const {
 }
 
 const char* Player::TransferStatusText() const {
-    return TextOrEmpty(LanguageStrings(), TransferStatusTextId());
+    return LanguageText(TransferStatusTextId());
 }
 
 void Player::SetContractEnd(std::uint32_t end) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/string_table.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -84,11 +85,6 @@ void CopyText(char* out, std::size_t size, const char* text) {
     std::snprintf(out, size, "%s", text ? text : "");
 }
 
-const char* TextOrEmpty(const StringTable* table, std::int32_t id) {
-    const char* text = table ? table->GetString(id) : nullptr;
-    return text ? text : "";
-}
-
 }  // namespace
 
 float PositionSuitability(std::int32_t requiredPosition, std::int32_t playerPosition) {
@@ -137,8 +133,8 @@ std::int32_t PositionNameId(std::int32_t code) {
 }
 
 const char* PositionName(std::int32_t code) {
-    if (!IsPositionCode(code)) return TextOrEmpty(WorldStrings(), 0);
-    return TextOrEmpty(LanguageStrings(), Info(code).nameId);
+    if (!IsPositionCode(code)) return WorldText(0);
+    return LanguageText(Info(code).nameId);
 }
 
 std::int32_t GroupNameId(std::int32_t group) {
@@ -177,7 +173,7 @@ void PlayingPosition::Set(std::int32_t code) {
 
 void PlayingPosition::GroupNameInto(char* out, std::size_t size) const {
     if (!IsPositionCode(code_)) return;
-    CopyText(out, size, TextOrEmpty(LanguageStrings(), GroupNameId(Group())));
+    CopyText(out, size, LanguageText(GroupNameId(Group())));
 }
 
 void PlayingPosition::GroupColour(std::uint8_t* alpha, std::uint8_t* red, std::uint8_t* green,

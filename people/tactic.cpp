@@ -120,9 +120,7 @@ void TacticFileRecord::Write(ByteWriter& out) const {
 }
 
 const char* Tactic::GetName() const {
-    const StringTable* strings = WorldStrings();
-    const char* text = strings ? strings->GetString(nameId) : nullptr;
-    return text ? text : "";
+    return WorldText(nameId);
 }
 
 void Tactic::Reset() {

@@ -154,10 +154,23 @@ void DialogSession::OnMessage(const WindowMessage& message) {
             }
             break;
         case WindowMessageType::kKeyDown:
+            // Enter answers on its release, and only after a press of its
+            // own here: the repeats of a key held since another box closed
+            // (its release lost with that box) answer nothing.
+            if (message.key == kKeyEnter) {
+                if (!message.repeat) enterPressed_ = true;
+                break;
+            }
+            // Nor does a held Escape cancel box after box.
+            if (message.key == kKeyEscape && message.repeat) break;
             KeyDown(message.key);
             break;
         case WindowMessageType::kKeyUp:
             if (message.key == kKeyShift) shift_ = false;
+            if (message.key == kKeyEnter && enterPressed_) {
+                enterPressed_ = false;
+                KeyDown(kKeyEnter);
+            }
             break;
         case WindowMessageType::kClose:
             if (!dialog_.Ended()) dialog_.EndDialog(2);

@@ -5,8 +5,9 @@
 // click (a check box toggles first), a combo box's choice from its drop-down
 // list, a list's row choice (a selection change, as for a combo box), double click and header click, typing
 // into an edit field, and a track bar's drag and release. Every message passes the dialog's
-// PreTranslateMessage first. Escape and the window's close end the dialog with 2, Enter clicks button 1;
-// button 1 or 2 clicked ends it with its id when its handler did not.
+// PreTranslateMessage first. Escape and the window's close end the dialog with 2; Enter pressed and
+// released in the dialog clicks button 1 (a held key's repeats do not); button 1 or 2 clicked ends it
+// with its id when its handler did not.
 // A list whose columns are wider than itself moves them sideways: a press on
 // its bottom scroll bar beside the thumb moves them a page, the wheel with
 // Shift held a few pixels.
@@ -62,6 +63,8 @@ private:
     // The first entry shown of the open drop-down.
     std::int32_t dropTop_ = 0;
     bool shift_ = false;
+    // Enter was pressed (not repeated) in this dialog and not yet released.
+    bool enterPressed_ = false;
     // The first row shown of each list.
     std::map<std::int32_t, std::int32_t> listTop_;
     // How far each list's columns are moved left, in pixels.

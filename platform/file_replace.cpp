@@ -41,6 +41,7 @@ FileReplacement::~FileReplacement() {
 
 ReplaceResult FileReplacement::Begin(std::string_view gamePath, std::string_view suffix) {
     Abandon();
+    inTheWay_.clear();
     target_ = ResolvePath(gamePath);
     if (target_.empty() || !FollowLinks(target_)) return ReplaceResult::kCannotCreate;
 
@@ -68,10 +69,15 @@ ReplaceResult FileReplacement::Begin(std::string_view gamePath, std::string_view
     int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
     if (fd < 0 && errno == EEXIST) {
         struct stat stale {};
-        if (::lstat(temporary_.c_str(), &stale) == 0 && (S_ISREG(stale.st_mode) || S_ISLNK(stale.st_mode)) &&
-            ::unlink(temporary_.c_str()) == 0) {
-            fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
+        if (::lstat(temporary_.c_str(), &stale) == 0 && !S_ISREG(stale.st_mode) && !S_ISLNK(stale.st_mode)) {
+            // A folder, a FIFO or a device is nobody's stale temporary: it
+            // stays, and the refusal names it.
+            inTheWay_ = temporary_;
+            temporary_.clear();
+            return ReplaceResult::kTemporaryInTheWay;
         }
+        if (::unlink(temporary_.c_str()) == 0)
+            fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
     }
     if (fd < 0) {
         temporary_.clear();

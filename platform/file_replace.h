@@ -9,7 +9,9 @@
 // - a target that exists and is not a regular file (a folder, a device, a
 //   pipe) is refused, so no such node is ever turned into a plain file;
 // - an existing target this process may not open for writing is refused.
-// The temporary file keeps the existing target's permission bits.
+// The temporary file keeps the existing target's permission bits. A stale
+// temporary file or link from an interrupted replacement is removed; anything
+// else at the temporary's name is left and named (InTheWay).
 
 #include <cstdio>
 #include <string>
@@ -19,9 +21,10 @@ namespace varnok::platform {
 
 enum class ReplaceResult {
     kOk,
-    kNotRegular,    // the target exists and is not a regular file
-    kNotWritable,   // the target exists and may not be opened for writing
-    kCannotCreate,  // the temporary file cannot be created, or a link cannot be followed
+    kNotRegular,         // the target exists and is not a regular file
+    kNotWritable,        // the target exists and may not be opened for writing
+    kCannotCreate,       // the temporary file cannot be created, or a link cannot be followed
+    kTemporaryInTheWay,  // something other than a file or a link (a folder, a FIFO) has the temporary's name
 };
 
 class FileReplacement {
@@ -44,11 +47,15 @@ public:
     bool Commit();
     // Closes and removes the temporary file; the target stays as it was.
     void Abandon();
+    // The host path of what stood at the temporary's name when the last
+    // Begin answered kTemporaryInTheWay (it is left there); empty otherwise.
+    const std::string& InTheWay() const { return inTheWay_; }
 
 private:
     std::FILE* file_ = nullptr;
     std::string target_;
     std::string temporary_;
+    std::string inTheWay_;
 };
 
 }  // namespace varnok::platform

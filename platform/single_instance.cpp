@@ -13,8 +13,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/file_read.h"
-
 namespace varnok::platform {
 
 namespace {
@@ -91,26 +89,32 @@ std::string SingleInstanceLock::DefaultFolder() {
 
 SingleInstanceLock::Result SingleInstanceLock::Acquire() {
     if (lockFd_ >= 0) return Result::kFirst;
+    problem_.clear();
+    const auto refuse = [this](const std::string& what) {
+        problem_ = what;
+        return Result::kError;
+    };
     std::error_code ec;
     if (!std::filesystem::is_directory(folder_, ec)) {
         std::filesystem::create_directories(folder_, ec);
-        if (ec) return Result::kError;
+        if (ec) return refuse("the lock's folder " + folder_ + " cannot be made (" + ec.message() + ")");
         ::chmod(folder_.c_str(), 0700);
     }
-    // Never waits on the open, and only a regular file is locked: anything
-    // else at the lock's name is refused, named, and the game goes on alone.
+    // Never waits on the open, and only a regular file is locked. A lock not
+    // to be opened (say another user's, left by a run under sudo) is no sign
+    // of a running copy: only a lock held is.
     const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
-    if (fd < 0) return errno == EACCES ? Result::kTaken : Result::kError;
+    if (fd < 0) return refuse("the lock " + lockPath_ + " cannot be opened (" + std::strerror(errno) + ")");
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        ReportRefusedFile(lockPath_, "not a regular file");
-        return Result::kError;
+        return refuse("the lock " + lockPath_ + " is not a regular file");
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        return error == EWOULDBLOCK ? Result::kTaken : Result::kError;
+        if (error == EWOULDBLOCK) return Result::kTaken;
+        return refuse("the lock " + lockPath_ + " cannot be locked (" + std::strerror(error) + ")");
     }
     lockFd_ = fd;
     return Result::kFirst;

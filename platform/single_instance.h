@@ -30,8 +30,8 @@ class SingleInstanceLock {
 public:
     enum class Result {
         kFirst,  // the lock is ours
-        kTaken,  // another process holds it (or may not be asked: access denied)
-        kError,  // the lock could not be made at all
+        kTaken,  // another process holds it
+        kError,  // the lock could not be made, opened or taken: Problem() says why
     };
 
     // `name` names the lock file "<name>.lock" and the socket "<name>.sock".
@@ -43,7 +43,13 @@ public:
 
     static std::string DefaultFolder();
 
+    // Never waits. A lock that cannot be opened (its file or folder another
+    // user's, a folder or a FIFO at its name) tells nothing of another copy:
+    // kError, whatever the cause.
     Result Acquire();
+    // Why the last Acquire answered kError, naming the path ("the lock <path>
+    // cannot be opened (<why>)", ...); "" otherwise.
+    const std::string& Problem() const { return problem_; }
     // Listens on the socket (only after kFirst) and answers every query on a
     // thread of its own with handler(query); a handler answer of 0 sends
     // nothing. False when the socket cannot be made.
@@ -62,6 +68,7 @@ private:
     std::string folder_;
     std::string lockPath_;
     std::string socketPath_;
+    std::string problem_;
     int lockFd_ = -1;
     int listenFd_ = -1;
     int wakePipe_[2] = {-1, -1};

@@ -114,12 +114,12 @@ FramePlacement FitFramePlacement(const FramePlacement& stored, std::int32_t scre
     return fitted;
 }
 
-void WriteFramePlacement(platform::Profile& profile, const FramePlacement& placement) {
-    profile.WriteInt(kFrameSection, "Status", placement.show);
-    profile.WriteInt(kFrameSection, "Top", placement.normal.top);
-    profile.WriteInt(kFrameSection, "Left", placement.normal.left);
-    profile.WriteInt(kFrameSection, "Bottom", placement.normal.bottom);
-    profile.WriteInt(kFrameSection, "Right", placement.normal.right);
+bool WriteFramePlacement(platform::Profile& profile, const FramePlacement& placement) {
+    bool written = profile.WriteInt(kFrameSection, "Status", placement.show);
+    written = profile.WriteInt(kFrameSection, "Top", placement.normal.top) && written;
+    written = profile.WriteInt(kFrameSection, "Left", placement.normal.left) && written;
+    written = profile.WriteInt(kFrameSection, "Bottom", placement.normal.bottom) && written;
+    return profile.WriteInt(kFrameSection, "Right", placement.normal.right) && written;
 }
 
 bool SaveCommandEnabled(bool haveUiAndScene, bool haveMenuNode, const std::string& nodeName, bool previous) {

@@ -88,7 +88,8 @@ inline constexpr std::int32_t kIconSide = 32;
 FramePlacement FitFramePlacement(const FramePlacement& stored, std::int32_t screenWidth,
                                  std::int32_t screenHeight, std::int32_t nonClientHeight,
                                  std::vector<std::string>* refused);
-void WriteFramePlacement(platform::Profile& profile, const FramePlacement& placement);
+// Writes the placement's five values; false when the profile cannot be written.
+bool WriteFramePlacement(platform::Profile& profile, const FramePlacement& placement);
 
 // The save and credits commands' enabled state: with a current menu node
 // (flow kind 1) it is whether the node's name holds "home"; other nodes

@@ -1,8 +1,10 @@
 #include "shell/game_app.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -355,8 +357,16 @@ bool c3D_View::SaveScreenshot(engine::EngineCamera* camera) {
         while (platform::FileExists(path) && screenshotNumber < std::numeric_limits<std::int32_t>::max())
             path = pathOf(++screenshotNumber);
         if (!platform::FileExists(path)) {
+            errno = 0;
             saved = engine::ImageWrite(image, path.c_str()) != nullptr;
+            const int error = errno;
             if (saved) lastScreenshot_ = path;
+            // A user folder that takes no picture (read-only, say) is said once.
+            if (!saved && !screenshotRefusalSaid_) {
+                screenshotRefusalSaid_ = true;
+                const std::string why = error != 0 ? std::string(" (") + std::strerror(error) + ")" : "";
+                LogLine(("Print Screen: the picture " + path + " cannot be written" + why + ".").c_str());
+            }
             if (screenshotNumber < std::numeric_limits<std::int32_t>::max()) ++screenshotNumber;
         }
     }
@@ -490,13 +500,19 @@ std::int32_t CGameApp::CheckSingleInstance() {
         instanceFolder_.empty() ? platform::SingleInstanceLock::DefaultFolder() : instanceFolder_;
     instanceLock_ = std::make_unique<platform::SingleInstanceLock>(folder, kInstanceMutexName);
     const platform::SingleInstanceLock::Result result = instanceLock_->Acquire();
-    if (result != platform::SingleInstanceLock::Result::kTaken) return 1;
+    if (result == platform::SingleInstanceLock::Result::kFirst) return 1;
     // Another copy runs: it answers the query and comes forward itself; a
     // copy that does not answer within 200 ms is left alone.
+    const std::string problem = instanceLock_->Problem();
     instanceLock_.reset();
-    platform::SingleInstanceLock::Query(folder, kInstanceMutexName, platform::kAreYouMeMessage,
-                                        std::chrono::milliseconds(200));
-    return 0;
+    const std::uint32_t answer = platform::SingleInstanceLock::Query(
+        folder, kInstanceMutexName, platform::kAreYouMeMessage, std::chrono::milliseconds(200));
+    if (result == platform::SingleInstanceLock::Result::kTaken) return 0;
+    // A lock that could not be had (another user's, say) tells nothing: a
+    // copy that answers runs; with none the game starts alone, and says so.
+    if (answer == platform::kAreYouMeMessage) return 0;
+    std::fprintf(stderr, "varnok: %s: the game starts without checking for another copy.\n", problem.c_str());
+    return 1;
 }
 
 std::int32_t CGameApp::InitInstance() {
@@ -874,10 +890,12 @@ std::int32_t CGameApp::Run() {
     accelerators_ = platform::LoadAccelerators(kAcceleratorTable);
     frameRate_.Start(*loopClock_);
     std::int64_t passes = 0;
+    bool framesRanOut = false;
     LoopPacer pacer(*loopClock_, kLoopFrameMs);
     while (!QuitPosted()) {
         const std::int64_t limit = CommandLine().frames;
         if (limit >= 0 && passes >= limit) {
+            framesRanOut = true;
             PostQuitMessage(0);
             break;
         }
@@ -890,8 +908,9 @@ std::int32_t CGameApp::Run() {
     }
     if (accelerators_) platform::DestroyAcceleratorTable(accelerators_);
     accelerators_ = nullptr;
-    // A signal ends the game as closing it does: the window's place is kept.
-    if (QuitFromSignal() && !CommandLine().headless && Frame()) Frame()->SavePlacement();
+    // A signal or the end of --frames ends the game as closing it does: the
+    // window's place is kept.
+    if ((QuitFromSignal() || framesRanOut) && !CommandLine().headless && Frame()) Frame()->SavePlacement();
     return QuitCode();
 }
 

@@ -235,6 +235,8 @@ private:
     bool lastBlitCopied_ = false;
     bool forceTexturedBlit_ = false;
     std::string lastScreenshot_;
+    // Whether a picture that could not be written was said (once a run).
+    bool screenshotRefusalSaid_ = false;
 };
 
 // The main frame window: it owns the log window's view and answers the
@@ -314,6 +316,8 @@ private:
     // maximised: what a closed placement keeps.
     FrameRect normal_;
     bool haveNormal_ = false;
+    // Whether a placement that could not be written was said (once a run).
+    bool placementRefusalSaid_ = false;
     bool saveEnabled_ = false;
     std::atomic<bool> activateRequest_{false};
     platform::MenuBar menuBar_;

@@ -257,7 +257,11 @@ void CMainFrame::SavePlacement() {
     if (placement.show == kShowNormal) NoteNormalPlacement();
     const platform::ClientSize size = window->GetClientSize();
     placement.normal = haveNormal_ ? normal_ : FrameRect{0, 0, size.width, size.height};
-    WriteFramePlacement(profile, placement);
+    // A settings folder that takes no file (read-only, say) is said once.
+    if (!WriteFramePlacement(profile, placement) && !placementRefusalSaid_) {
+        placementRefusalSaid_ = true;
+        LogLine(("The window's place is not kept: " + profile.Path() + " cannot be written.").c_str());
+    }
 }
 
 void CMainFrame::NoteNormalPlacement() {

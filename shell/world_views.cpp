@@ -59,8 +59,7 @@ FixtureSystem* CurrentFixtureSystem() {
 
 std::string CompetitionName(const Fixture& fixture) {
     const Competition* competition = fixture.GetCompetition();
-    const char* name = competition ? competition->GetName() : nullptr;
-    return name ? name : "";
+    return competition ? competition->GetName() : "";
 }
 
 std::string TypeText(const Fixture& fixture) {
@@ -89,8 +88,7 @@ void FillLeagueCombo(platform::Control& combo) {
     const std::int32_t last = world->Competitions().CompetitionCount() - 2;
     for (std::int32_t id = 1; id <= last; ++id) {
         const CompetitionDefinition* definition = world->Definitions().GetItem(id);
-        const char* name = definition ? definition->GetName() : nullptr;
-        combo.items.push_back({name ? name : "", static_cast<std::uint32_t>(id)});
+        combo.items.push_back({definition ? definition->GetName() : "", static_cast<std::uint32_t>(id)});
     }
 }
 

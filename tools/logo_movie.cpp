@@ -67,8 +67,17 @@ std::uint32_t Blend(std::uint32_t ground, std::uint32_t ink, std::uint32_t cover
 
 int main(int argc, char** argv) {
     varnok::platform::IgnoreFileSizeSignal();
-    if (argc != 2) {
-        std::fputs("usage: logo-movie <data folder>\nWrites <data folder>/Movies/qnt_logo.avi.\n", stderr);
+    // --help asks for the usage (on standard output, status 0); any other
+    // option, or another count of arguments, is a mistake.
+    constexpr const char* kUsage =
+        "usage: logo-movie <data folder>\nWrites <data folder>/Movies/qnt_logo.avi.\n";
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::filesystem::path data = argv[1];

@@ -162,7 +162,7 @@ std::string WatchedFixtures::Watch(GameWorld& world, Fixture& fixture) {
     record.number = static_cast<std::int32_t>(matches_.size()) + 1;
     record.date = DateText(world);
     const Competition* competition = fixture.GetCompetition();
-    record.competition = competition && competition->GetName() ? competition->GetName() : "friendly";
+    record.competition = competition ? competition->GetName() : "friendly";
     record.sides[0].club = ClubName(fixture.GetHomeClub(), fixture.HomeRef());
     record.sides[1].club = ClubName(fixture.GetAwayClub(), fixture.AwayRef());
     matches_.push_back(record);

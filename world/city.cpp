@@ -3,7 +3,7 @@
 #include <span>
 
 #include "base/byte_io.h"
-#include "base/string_table.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -39,8 +39,7 @@ std::int32_t City::FromFileRecord(const CityFileRecord* record) {
 }
 
 const char* City::GetName() const {
-    const StringTable* strings = WorldStrings();
-    return strings ? strings->GetString(nameId) : nullptr;
+    return WorldText(nameId);
 }
 
 namespace {

@@ -47,8 +47,8 @@ public:
     // country index, the name id, the packed value and both flags. 1, or 0
     // (nothing changed) for a null record or city index 0.
     std::int32_t FromFileRecord(const CityFileRecord* record);
-    // The name from the world string table of the current world; null when
-    // there is no world, no table or no such text.
+    // The name from the world string table of the current world; "" (never
+    // null) when there is no world, no table or no such text.
     const char* GetName() const;
 
     ObjectRef ref;

@@ -5,9 +5,9 @@
 
 #include "base/byte_io.h"
 #include "base/stable_sort.h"
-#include "base/string_table.h"
 #include "people/player.h"
 #include "people/player_database.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/world_data_file.h"
 
@@ -90,14 +90,11 @@ std::uint16_t Country::NameIdForLanguage(std::int32_t language) const {
 
 const char* Country::GetName() const {
     const GameWorld* world = CurrentWorld();
-    const StringTable* strings = WorldStrings();
-    if (!world || !strings) return nullptr;
-    return strings->GetString(NameIdForLanguage(world->Language()));
+    return world ? WorldText(NameIdForLanguage(world->Language())) : "";
 }
 
 const char* Country::GetNationality() const {
-    const StringTable* strings = WorldStrings();
-    return strings ? strings->GetString(nationalityId) : nullptr;
+    return WorldText(nationalityId);
 }
 
 namespace {
@@ -184,10 +181,8 @@ namespace {
 
 std::int32_t CompareByName(const Country* first, const Country* second) {
     if (!first || !second) return (first ? 1 : 0) - (second ? 1 : 0);
-    const char* x = first->GetNationality();
-    const char* y = second->GetNationality();
-    const auto* p = reinterpret_cast<const unsigned char*>(x ? x : "");
-    const auto* q = reinterpret_cast<const unsigned char*>(y ? y : "");
+    const auto* p = reinterpret_cast<const unsigned char*>(first->GetNationality());
+    const auto* q = reinterpret_cast<const unsigned char*>(second->GetNationality());
     for (; *p && *p == *q; ++p, ++q) {
     }
     return static_cast<std::int32_t>(*p) - static_cast<std::int32_t>(*q);

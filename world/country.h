@@ -77,9 +77,10 @@ public:
     // and 7 have their own id, every other language the default one.
     std::uint16_t NameIdForLanguage(std::int32_t language) const;
     // The name in the game language from the world string table of the
-    // current world; null when there is no world, no table or no such text.
+    // current world; "" (never null) when there is no world, no table or no
+    // such text (an id the file gave past the table).
     const char* GetName() const;
-    // The nationality text (the same in every language); null as GetName.
+    // The nationality text (the same in every language); "" as GetName.
     const char* GetNationality() const;
 
     ObjectRef ref;

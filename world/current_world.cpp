@@ -17,10 +17,21 @@ PackedDate WorldDay() {
     return today;
 }
 
-const char* LanguageText(std::int32_t id) {
-    const StringTable* strings = LanguageStrings();
+namespace {
+
+const char* TableText(const StringTable* strings, std::int32_t id) {
     const char* text = strings ? strings->GetString(id) : nullptr;
     return text ? text : "";
+}
+
+}  // namespace
+
+const char* LanguageText(std::int32_t id) {
+    return TableText(LanguageStrings(), id);
+}
+
+const char* WorldText(std::int32_t id) {
+    return TableText(WorldStrings(), id);
 }
 
 }  // namespace varnok

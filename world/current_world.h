@@ -16,5 +16,8 @@ PackedDate WorldDay();
 // The current world's language text of an id; "" (never null) without a
 // world, without a language table or when the table has no such text.
 const char* LanguageText(std::int32_t id);
+// The same for the world's own texts (the names of clubs, places, people and
+// competitions): "" (never null) for an id outside the table.
+const char* WorldText(std::int32_t id);
 
 }  // namespace varnok

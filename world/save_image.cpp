@@ -133,7 +133,9 @@ std::int32_t SaveImage::Open(const char* path, std::uint8_t* buffer, std::int32_
 
     // A save goes to a temporary file first; Close moves it over the target.
     if (writing) {
-        if (replacement_.Begin(fileName_, kTempSuffix) != platform::ReplaceResult::kOk) return kNoFile;
+        const platform::ReplaceResult begun = replacement_.Begin(fileName_, kTempSuffix);
+        if (begun == platform::ReplaceResult::kTemporaryInTheWay) return kTemporaryInTheWay;
+        if (begun != platform::ReplaceResult::kOk) return kNoFile;
         file_ = replacement_.File();
     } else {
         file_ = platform::OpenFile(fileName_, "rb");

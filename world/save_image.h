@@ -99,6 +99,9 @@ public:
     static constexpr std::int32_t kPastBlockEnd = 27;   // a Read runs past the block it lies in
     static constexpr std::int32_t kChunkNameMismatch = 28;  // FindChunk met another chunk
     static constexpr std::int32_t kNotASave = 29;           // the file does not begin with a block
+    // A save's temporary name is taken by something no save left there (a
+    // folder, a FIFO): it stays, named by TemporaryInTheWay().
+    static constexpr std::int32_t kTemporaryInTheWay = 30;
 
     static constexpr std::int32_t kMaxPairs = 150;
     // Every save file has exactly this length (unless its blocks are longer).
@@ -150,7 +153,8 @@ public:
     // as the block buffer. `secondBuffer` is accepted and not used. 0, or the
     // first error code, which is also kept as the last error; on any error
     // the file at `path` is left as it was. A target that is not a regular
-    // file or may not be written gives kNoFile.
+    // file or may not be written gives kNoFile; a folder or a FIFO at the
+    // temporary's name gives kTemporaryInTheWay.
     std::int32_t Save(const char* path, std::uint8_t* buffer, void* secondBuffer, std::int32_t size);
     // Runs every load function from the file `path`, as Save. The file is
     // checked whole before any load function runs: one shorter than
@@ -206,6 +210,9 @@ public:
     // The option bits of the chunk begun or found last.
     std::uint8_t ChunkOptions() const { return static_cast<std::uint8_t>((state_ >> 2) & 0x03); }
     const std::string& FileName() const { return fileName_; }
+    // The host path of what took the temporary's name when the last save
+    // gave kTemporaryInTheWay; empty when the last save got its temporary.
+    const std::string& TemporaryInTheWay() const { return replacement_.InTheWay(); }
     // The chunks begun by the last save or capture, or found by the last
     // load, in order, with their offsets in the logical stream.
     const std::vector<SaveChunkMark>& Chunks() const { return chunks_; }

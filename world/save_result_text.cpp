@@ -37,6 +37,7 @@ constexpr ResultText kTexts[] = {
     {SaveImage::kPastBlockEnd, "a record runs past the end of its block"},
     {SaveImage::kChunkNameMismatch, "a chunk is not the one expected at its place"},
     {SaveImage::kNotASave, "the file is not a save"},
+    {SaveImage::kTemporaryInTheWay, "something that is not a file stands at the save's temporary name"},
 };
 
 }  // namespace

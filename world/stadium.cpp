@@ -3,7 +3,7 @@
 #include <span>
 
 #include "base/byte_io.h"
-#include "base/string_table.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/save_chunks.h"
 #include "world/save_image.h"
@@ -44,8 +44,7 @@ std::int32_t Stadium::FromFileRecord(const StadiumFileRecord* record) {
 }
 
 const char* Stadium::GetName() const {
-    const StringTable* strings = WorldStrings();
-    return strings ? strings->GetString(nameId) : nullptr;
+    return WorldText(nameId);
 }
 
 bool Stadium::SetCapacity(std::int32_t seats) {

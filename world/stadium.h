@@ -53,8 +53,8 @@ public:
     // 1, or 0 (nothing changed) for a null record or stadium index 0.
     std::int32_t FromFileRecord(const StadiumFileRecord* record);
 
-    // The name from the world string table of the current world; null when
-    // there is no world, no table or no such text.
+    // The name from the world string table of the current world; "" (never
+    // null) when there is no world, no table or no such text.
     const char* GetName() const;
     // Always true.
     bool SetCapacity(std::int32_t seats);

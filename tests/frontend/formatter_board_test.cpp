@@ -23,9 +23,11 @@
 #include "ui/elements/text.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
+#include "world/city.h"
 #include "world/country.h"
 #include "world/logged_user.h"
 #include "world/object_resolve.h"
+#include "world/stadium.h"
 #include "world/user_table.h"
 
 namespace varnok::test {
@@ -59,6 +61,40 @@ protected:
     UserManager* user_ = nullptr;
     LoggedUser saved_;
 };
+
+// Name ids come from the world files unchecked: one past the world's text
+// table (as a hostile file gives) names nothing, the same way for every kind
+// named by id, and the board screen's stadium field shows an empty name.
+TEST_F(FormatterBoardTest, ANameIdPastTheTextTableIsAnEmptyName) {
+    constexpr std::uint16_t kPastTheTable = 0xFFFF;
+    const Club* club = refs::ToClub(kUserClub);
+    ASSERT_NE(club, nullptr);
+    Stadium* stadium = refs::GetStadium(club->m_stadium);
+    ASSERT_NE(stadium, nullptr);
+    Country* country = refs::ToCountry(club->m_country);
+    City* city = nullptr;
+    for (std::int32_t i = 0; !city && i < 1000; ++i) city = world_->Cities().GetItem(i);
+    ASSERT_NE(city, nullptr);
+    ASSERT_NE(country, nullptr);
+    stadium->nameId = kPastTheTable;
+    city->nameId = kPastTheTable;
+    country->nameId = kPastTheTable;
+    country->nameId2 = kPastTheTable;
+    country->nameId3 = kPastTheTable;
+    country->nameId4 = kPastTheTable;
+    country->nameId6 = kPastTheTable;
+    country->nameId7 = kPastTheTable;
+    country->nationalityId = kPastTheTable;
+    for (const char* name :
+         {stadium->GetName(), city->GetName(), country->GetName(), country->GetNationality()}) {
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, "");
+    }
+    ui::cUI_FieldRequest request;
+    request.inputRef = stadium->ref;
+    EXPECT_EQ(Ask(request, 22, 23), 1);
+    EXPECT_STREQ(request.Text(), "");
+}
 
 TEST_F(FormatterBoardTest, StadiumLevelChoiceAndProject) {
     UserStadium& project = world_->GetUserStadium();

@@ -380,6 +380,92 @@ TEST_F(SaveSlotsTest, AFailedSaveKeepsTheEarlierSlotInfoAndSaysWhy) {
     EXPECT_EQ(Field(351, 0, false), " ");
 }
 
+// A whole, loadable save whose slot information file is gone, or is no file
+// to read: LOAD is refused before the save is looked at, nothing changes
+// (the options stay, the running game goes on), and the refusal names the
+// information file, not the save. The list shows the slot as empty or
+// unreadable.
+TEST_F(SaveSlotsTest, ASaveWithoutItsInformationFileIsRefusedNamingThatFile) {
+    NewGame();
+    Field(355, 3, true);
+    const std::string slot = CurrentSlotPath();
+    ASSERT_EQ(AskUntilAnswered(15), 0);
+    const std::filesystem::path info = slots_.path() / "Varnok_3.svi";
+    const auto saved = test::ReadFileBytes(info);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+        const char* listed;
+    } cases[] = {
+        {"missing", [&] { std::filesystem::remove(info); }, "is missing", "Empty slot"},
+        {"folder", [&] { std::filesystem::create_directory(info); }, "is not a file", "Unreadable"},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(info.c_str(), 0600), 0); }, "is not a file", "Unreadable"},
+        {"cut short", [&] { slots_.write("Varnok_3.svi", std::string(100, 'x')); }, "is cut short",
+         "Unreadable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(info);
+        c.make();
+        Options() = FrontEndOptions{7, 2, 0, 0};
+        const std::uint32_t day = CurrentWorld()->Clock().GetMinutes();
+        Field(355, 3, true);
+        EXPECT_EQ(Field(356, 3, true), c.listed);
+        EXPECT_EQ(Ask(10), 2);
+        EXPECT_EQ(AskUntilAnswered(13), kLoadRefused);
+        EXPECT_EQ(Field(351, 0, false),
+                  std::string("This save could not be loaded: its slot information file ") + c.why + ".");
+        EXPECT_EQ(Options().matchSpeed, 7);
+        EXPECT_EQ(Options().sfxVolume, 2);
+        EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), day);
+        EXPECT_NE(CurrentUsers()->CurrentUser(), nullptr);
+    }
+    // With its information back the same save loads.
+    std::filesystem::remove_all(info);
+    test::WriteFileBytes(info, saved);
+    EXPECT_EQ(AskUntilAnswered(13), kLoadDone);
+    EXPECT_EQ(Field(351, 0, false), " ");
+}
+
+// Something no save left at the save's temporary name (a folder, a FIFO):
+// the save fails, the thing stays, and the message names it with its path;
+// the slot's earlier save is untouched. A stale temporary file is no
+// obstacle.
+TEST_F(SaveSlotsTest, AFolderOrFifoAtTheTemporaryNameIsNamedWithItsPath) {
+    NewGame();
+    Field(355, 2, true);
+    const std::string slot = CurrentSlotPath();
+    ASSERT_EQ(AskUntilAnswered(15), 0);
+    const std::vector<std::uint8_t> earlier = test::ReadFileBytes(slot);
+    const std::filesystem::path temporary = slot + SaveImage::kTempSuffix;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"folder", [&] { std::filesystem::create_directory(temporary); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(temporary);
+        c.make();
+        Field(355, 2, true);
+        EXPECT_EQ(AskUntilAnswered(15), 1);
+        EXPECT_EQ(Field(351, 0, false),
+                  "The game could not be saved: " + SaveResultLine(SaveImage::kTemporaryInTheWay) + ": " +
+                      temporary.string() + ".");
+        EXPECT_NE(SaveResultLine(SaveImage::kTemporaryInTheWay).find("temporary"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        EXPECT_EQ(test::ReadFileBytes(slot), earlier);
+    }
+    std::filesystem::remove_all(temporary);
+    slots_.write("Varnok_2.SAV.tmp", "left by a save that was cut off");
+    EXPECT_EQ(AskUntilAnswered(15), 0);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(Field(351, 0, false), " ");
+}
+
 // A damaged save is refused with a word for why, and the file is left as it
 // was. Damage found before the loaders run (a file cut short, a block whose
 // raw length is INT_MAX, a file that is no save) keeps the running game; a

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "tests/support/temp_dir.h"
 
@@ -46,6 +49,42 @@ TEST(SingleInstance, TheLockIsFreeAgainOnceTheFirstCopyEnds) {
     EXPECT_EQ(SingleInstanceLock::Query(folder, kName, kAreYouMeMessage, std::chrono::milliseconds(200)), 0u);
     SingleInstanceLock again(folder, kName);
     EXPECT_EQ(again.Acquire(), SingleInstanceLock::Result::kFirst);
+}
+
+// A lock that cannot be opened or is no file tells nothing of another copy:
+// it is an error naming the lock's path and why, never "taken". (Another
+// user's lock is the same refusal; as root every file opens, so the tests
+// that run the game as an unprivileged user show that one.)
+TEST(SingleInstance, ALockThatCannotBeOpenedIsAnErrorNamingItNeverTaken) {
+    test::TempDir dir;
+    const std::string folder = dir.path().string();
+    const std::string lock = folder + "/" + kName + ".lock";
+    const std::string underFile = folder + "/plain/run";
+    const struct {
+        const char* name;
+        std::string folder;
+        std::function<void()> make;
+        std::string said;
+    } cases[] = {
+        {"a folder at the lock", folder, [&] { std::filesystem::create_directory(lock); },
+         "the lock " + lock + " cannot be opened (Is a directory)"},
+        {"a fifo at the lock", folder, [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+         "the lock " + lock + " is not a regular file"},
+        {"a file in the folder's path", underFile, [&] { dir.write("plain", "x"); },
+         "the lock's folder " + underFile + " cannot be made (Not a directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(lock);
+        c.make();
+        SingleInstanceLock refused(c.folder, kName);
+        EXPECT_EQ(refused.Acquire(), SingleInstanceLock::Result::kError);
+        EXPECT_EQ(refused.Problem(), c.said);
+    }
+    std::filesystem::remove_all(lock);
+    SingleInstanceLock first(folder, kName);
+    EXPECT_EQ(first.Acquire(), SingleInstanceLock::Result::kFirst);
+    EXPECT_EQ(first.Problem(), "");
 }
 
 TEST(SingleInstance, AHungCopyCostsTheQueryNoMoreThanItsTimeout) {

@@ -19,6 +19,7 @@
 #include "platform/dialog_canvas.h"
 #include "platform/file_chooser.h"
 #include "platform/fsound.h"
+#include "platform/message_box.h"
 #include "platform/window_null.h"
 #include "shell/options_dialog.h"
 #include "shell/world_views.h"
@@ -158,6 +159,46 @@ TEST_F(DialogWindowTest, EscapeAndTheWindowsCloseEndAModalDialogWithCancel) {
     }
 }
 
+// Enter answers a box on its press and release, both in that box: a Return
+// held down since another box closed on it (its release lost with that box)
+// sends only repeats and then a release here, which answer nothing, so the
+// quit question still waits for its answer. A held Escape's repeats do not
+// cancel box after box either.
+TEST_F(DialogWindowTest, EnterAnswersOnItsPressAndReleaseNotOnAKeyHeldFromAnotherBox) {
+    ModalWindows windows;
+    platform::WindowMessage held = Key(platform::kKeyEnter);
+    held.repeat = true;
+    platform::WindowMessage heldEscape = Key(platform::kKeyEscape);
+    heldEscape.repeat = true;
+    const platform::WindowMessage release = Key(platform::kKeyEnter, WindowMessageType::kKeyUp);
+    const platform::WindowMessage escape = Key(platform::kKeyEscape);
+    const struct {
+        const char* name;
+        std::vector<platform::WindowMessage> input;
+        platform::MessageBoxAnswer answer;
+    } cases[] = {
+        {"held since the last box, then let go",
+         {held, held, release, escape},
+         platform::MessageBoxAnswer::kCancel},
+        {"a held Escape",
+         {heldEscape, heldEscape, Key(platform::kKeyEnter), release},
+         platform::MessageBoxAnswer::kOk},
+        {"pressed and let go here", {Key(platform::kKeyEnter), release}, platform::MessageBoxAnswer::kOk},
+        {"pressed here, held, let go",
+         {Key(platform::kKeyEnter), held, held, release},
+         platform::MessageBoxAnswer::kOk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_input = c.input;
+        const std::unique_ptr<platform::CDialog> question = platform::MakeMessageBoxDialog(
+            "Quit Varnok", "Quit the game?", platform::MessageBoxButtons::kOkCancel);
+        EXPECT_EQ(
+            platform::MessageBoxResult(platform::DoModal(*question), platform::MessageBoxButtons::kOkCancel),
+            c.answer);
+    }
+}
+
 TEST_F(DialogWindowTest, TheChoosersEditLineTakesTypedKeysAndEnterChooses) {
     TempDir folder;
     ModalWindows windows;
@@ -175,7 +216,8 @@ TEST_F(DialogWindowTest, TheChoosersEditLineTakesTypedKeysAndEnterChooses) {
                Key('V'),
                Key('X'),
                Key(platform::kKeyBackspace),
-               Key(platform::kKeyEnter)};
+               Key(platform::kKeyEnter),
+               Key(platform::kKeyEnter, WindowMessageType::kKeyUp)};
     std::string chosen;
     EXPECT_EQ(platform::ChooseSaveFile("Save", folder.path().string(), chosen), 1);
     EXPECT_EQ(chosen, folder.path().string() + "/My2.sav");

@@ -247,6 +247,60 @@ TEST_F(StartUpTest, AUserFolderThatTakesNoLogIsSaidOnceOnStandardError) {
     }
 }
 
+// A lock the game cannot open tells nothing of another copy: another user's
+// lock (left by a run under sudo; root opens every file, so as root the game
+// runs as the unprivileged user), or a folder at the lock's name. The game
+// names the lock and why on standard error and, with no copy answering,
+// starts alone and runs to its end.
+TEST_F(StartUpTest, ALockTheGameCannotOpenIsNamedAndTheGameStartsAlone) {
+    const std::filesystem::path folder = dir_.path() / "run" / "varnok";
+    const std::filesystem::path lock = folder / "Varnok-088FA840-B10D-11D3-BC36-006067709674.lock";
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+        bool unprivileged;
+    } cases[] = {
+        {"another user's lock",
+         [&] {
+             dir_.write("run/varnok/" + lock.filename().string(), "");
+             std::filesystem::permissions(
+                 lock, root ? std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                            : std::filesystem::perms::none);
+         },
+         "Permission denied", root},
+        {"a folder at the lock", [&] { std::filesystem::create_directories(lock); }, "Is a directory", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_.path() / "run");
+        std::filesystem::remove_all(dir_.path() / "user");
+        c.make();
+        std::vector<std::string> program = {GamePath(), "--headless", "--frames", "30"};
+        if (c.unprivileged) {
+            // The unprivileged user reads the data and keeps his settings,
+            // log and runtime files in folders open to him; the lock is root's.
+            for (const char* open : {"config", "user", "run", "run/varnok"}) {
+                std::filesystem::create_directories(dir_.path() / open);
+                std::filesystem::permissions(dir_.path() / open, std::filesystem::perms::all);
+            }
+            const std::string setpriv = FindProgram("setpriv");
+            if (setpriv.empty()) GTEST_SKIP() << "setpriv (Debian package util-linux) is not installed";
+            program.insert(program.begin(), {setpriv, "--reuid=" + std::to_string(kNobody),
+                                             "--regid=" + std::to_string(kNobody), "--clear-groups"});
+        }
+        GameProcess game(program.front(), {program.begin() + 1, program.end()}, Environment());
+        EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
+        const std::string& text = game.ErrorText();
+        EXPECT_NE(text.find("varnok: the lock " + lock.string() + " cannot be opened (" + c.why +
+                            "): the game starts without checking for another copy.\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("varnok: first frame presented"), std::string::npos) << text;
+    }
+}
+
 // Under a file-size limit of nothing (`ulimit -f 0`) every write to a file
 // fails: the log cannot take a line. The game goes on to its menu and ends
 // normally; a write past the limit is an error it already meets, not the

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_chooser.h"
+#include "platform/menu_bar.h"
+#include "shell/frame_menus.h"
+#include "shell/main_frame_commands.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
@@ -52,7 +57,7 @@ constexpr rlim_t kFileSizeLimit = 2000000;
 class TrueScreensPlayTest : public XvfbGameTest {
 protected:
     void SetUp() override {
-        StartGame({{"VARNOK_FLOW_TRACE", "1"}});
+        StartGame({{"VARNOK_FLOW_TRACE", "1"}}, arguments_);
         if (IsSkipped() || HasFatalFailure()) return;
         kept_ = std::filesystem::path(TestOutputFolder()) / "true_screens";
         std::error_code error;
@@ -185,6 +190,61 @@ protected:
     }
 
     std::filesystem::path kept_;
+    // The game's command line.
+    std::vector<std::string> arguments_;
+};
+
+// The game with the developer's menu bar.
+class DeveloperScreensPlayTest : public TrueScreensPlayTest {
+protected:
+    DeveloperScreensPlayTest() {
+        arguments_ = {"--developer"};
+        bar_.SetMenus(shell::FrameMenus(shell::kDeveloperMenuId));
+    }
+    // The menu bar's title, then its item, clicked in the window.
+    void Choose(const std::string& title, std::int32_t command) {
+        std::int32_t menu = -1;
+        for (std::size_t i = 0; i < bar_.Menus().size(); ++i)
+            if (bar_.Menus()[i].title == title) menu = static_cast<std::int32_t>(i);
+        ASSERT_GE(menu, 0) << title;
+        const platform::ControlRect at = bar_.TitleRect(menu);
+        ClickWindow(1, at.x + at.w / 2, at.y + at.h / 2);
+        platform::WindowMessage press;
+        press.type = platform::WindowMessageType::kLButtonDown;
+        press.x = at.x + at.w / 2;
+        press.y = at.y + at.h / 2;
+        bar_.OnMouse(press, nullptr, nullptr);
+        const platform::ControlRect drop = bar_.DropDownRect();
+        const auto& items = bar_.Menus()[static_cast<std::size_t>(menu)].items;
+        for (std::int32_t y = drop.y; y < drop.y + drop.h; ++y) {
+            const std::int32_t index = bar_.ItemAt(drop.x + 10, y);
+            if (index >= 0 && items[static_cast<std::size_t>(index)].id == command) {
+                ClickWindow(1, drop.x + 10, y + 3);
+                bar_.Close();
+                return;
+            }
+        }
+        FAIL() << title << " has no item " << command;
+    }
+    // A click at a point of the game's `number`th window (1 the main one,
+    // 2 a dialog's beside it), once that many are shown (bounded).
+    void ClickWindow(int number, int x, int y) {
+        const std::string count =
+            "test \"$(xdotool search --onlyvisible --classname '^varnok$' | wc -l)\" -ge " +
+            std::to_string(number);
+        bool shown = false;
+        for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+            GameProcess look("/bin/sh", {"-c", count}, {{"DISPLAY", display_}});
+            shown = look.WaitForExit(kGameDeadline) == 0;
+            if (!shown) std::this_thread::sleep_for(UnderLoad(std::chrono::milliseconds(100)));
+        }
+        ASSERT_TRUE(shown) << "the game shows fewer than " << number << " windows";
+        EXPECT_EQ(Xdotool({"search", "--onlyvisible", "--classname", "^varnok$", "mousemove", "--window",
+                           "%" + std::to_string(number), std::to_string(x), std::to_string(y), "click", "1"}),
+                  0);
+    }
+
+    platform::MenuBar bar_;
 };
 
 TEST_F(TrueScreensPlayTest, HomesDateTheChosenCompetitionsAndABidsAnswerShowInTheWindow) {
@@ -469,6 +529,179 @@ TEST_F(TrueScreensPlayTest, ASaveThatFailsSaysWhyOnTheSaveScreenAndTheEarlierSav
     EXPECT_NE(club, "Empty slot");
     EXPECT_EQ(ReadFileBytes(slot), good);
     ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
+}
+
+// Slot 1 saved, then its information file gone: the list shows the slot as
+// empty (each of its three columns says so), and LOAD is refused naming the
+// missing information file, not the save. A folder left at the save's
+// temporary name then fails SAVE over the slot, named with its path; the
+// folder stays and the slot's save is the one it was.
+TEST_F(TrueScreensPlayTest, ASaveWithoutItsInformationAndAFolderAtItsTemporaryNameSayWhich) {
+    ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
+    ASSERT_EQ(Click("homemenu.mnu", "NavSave"), "savemenu.mnu");
+    for (const auto& [name, text] : NextTexts("savemenu.mnu", {"SlotClub", "SlotManager", "SlotDate"}))
+        EXPECT_EQ(text, "Empty slot") << name;
+    Keep("save_empty_slot");
+    ASSERT_EQ(Click("savemenu.mnu", "Save", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
+    const std::filesystem::path slot = user_ / "varnok" / "Varnok_0.SAV";
+    const std::vector<std::uint8_t> saved = ReadFileBytes(slot);
+    ASSERT_EQ(saved.size(), 3000000u);
+    ASSERT_TRUE(std::filesystem::remove(user_ / "varnok" / "Varnok_0.svi"));
+
+    ASSERT_EQ(Click("homemenu.mnu", "NavLoad"), "loadmenu.mnu");
+    EXPECT_EQ(NextTexts("loadmenu.mnu", {"SlotClub"}).at("SlotClub"), "Empty slot");
+    Screen blank;
+    Keep("load_without_information", &blank);
+    ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer), "loadmenu.mnu") << game_->ErrorText();
+    EXPECT_EQ(NextTexts("loadmenu.mnu", {"SlotMessage"}).at("SlotMessage"),
+              "This save could not be loaded: its slot information file is missing.");
+    Screen refused;
+    Keep("load_refused_information_missing", &refused);
+    ExpectWordsInside(blank, refused, "loadmenu.mnu", "SlotMessage", "Back");
+    EXPECT_NE(game_->ErrorText().find("Load refused: " + slot.string() +
+                                      ": its slot information file is missing (" +
+                                      (user_ / "varnok" / "Varnok_0.SVI").string() + ")"),
+              std::string::npos)
+        << game_->ErrorText();
+    // BACK closes the load screen over home (no menu is entered).
+    WaitForInput();
+    const SceneBox back = SceneElementBox("loadmenu.mnu", "Back");
+    EXPECT_EQ(ClickView(back.x, back.y), 0);
+
+    const std::filesystem::path temporary = user_ / "varnok" / "Varnok_0.SAV.tmp";
+    std::filesystem::create_directory(temporary);
+    ASSERT_EQ(Click("homemenu.mnu", "NavSave"), "savemenu.mnu");
+    Screen before;
+    Keep("save_over_slot_1", &before);
+    ASSERT_EQ(Click("savemenu.mnu", "Save"), "saveovermenu.mnu");
+    ASSERT_EQ(Click("saveovermenu.mnu", "Yes", kSlowAnswer), "savemenu.mnu") << game_->ErrorText();
+    EXPECT_EQ(NextTexts("savemenu.mnu", {"SlotMessage"}).at("SlotMessage"),
+              "The game could not be saved: something that is not a file stands at the save's temporary name "
+              "(code 30): " +
+                  temporary.string() + ".");
+    Screen failed;
+    Keep("save_failed_temporary_in_the_way", &failed);
+    ExpectWordsInside(before, failed, "savemenu.mnu", "SlotMessage", "Back");
+    EXPECT_TRUE(std::filesystem::is_directory(temporary));
+    EXPECT_EQ(ReadFileBytes(slot), saved);
+}
+
+// The developer's File > Load... of a damaged file: the chooser lists the
+// slot folder's saves, the file's name typed into its edit line and Return
+// choose it, the load is refused, and the main menu the chart stays on says
+// so at once (the menu is not entered again).
+TEST_F(DeveloperScreensPlayTest, TheDeveloperLoadOfADamagedFileIsRefusedOnTheMainMenuAtOnce) {
+    std::filesystem::create_directories(user_ / "varnok");
+    WriteFileBytes(user_ / "varnok" / "broken.sav", std::vector<std::uint8_t>(1000, 'x'));
+    WriteFileBytes(user_ / "varnok" / "broken.svi", std::vector<std::uint8_t>(396, 0));
+    WaitForInput();
+    Choose("&File", shell::kCmdLoad);
+    const platform::Control* edit =
+        platform::CFileChooser("", "", false).Model().Find(platform::kChooserEdit);
+    ASSERT_NE(edit, nullptr);
+    // The chooser opens in a window of its own beside the game's.
+    ClickWindow(2, edit->rect.x + edit->rect.w / 2, edit->rect.y + edit->rect.h / 2);
+    EXPECT_EQ(Xdotool({"type", "--delay", "30", "broken.sav"}), 0);
+    Keys({"Return"});
+    EXPECT_EQ(NextTexts("mainmenu.mnu", {"SlotMessage"}).at("SlotMessage"),
+              "This save could not be loaded: damaged.");
+    Keep("developer_load_refused");
+    EXPECT_NE(game_->ErrorText().find("Load refused: " + (user_ / "varnok" / "broken.sav").string()),
+              std::string::npos)
+        << game_->ErrorText();
+    EXPECT_EQ(ReadFileBytes(user_ / "varnok" / "broken.sav"), std::vector<std::uint8_t>(1000, 'x'));
+}
+
+// The game on the display with `--frames` and its folders as a person's
+// would be, or read-only.
+class FolderNoticesTest : public XvfbGameTest {
+protected:
+    std::filesystem::path Profile() const { return dir_.path() / "config" / "varnok" / "varnok.ini"; }
+    // Presses Print Screen until standard error has a line starting with
+    // `prefix` (bounded); false when none came.
+    bool PrintUntilSaid(const std::string& prefix) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (Xdotool({"key", "Print"}) != 0) return false;
+            if (game_->WaitForLineMatching(
+                    [&](const std::string& line) { return line.rfind(prefix, 0) == 0; },
+                    std::chrono::seconds(1), nullptr))
+                return true;
+        }
+        return false;
+    }
+};
+
+// `--frames N` ends the game as closing the window does: its place is kept.
+// With the user and settings folders read-only (the game run as the
+// unprivileged user where the test runs as root, who writes anywhere),
+// Print Screen keeps no picture and the place is not kept, and each is said
+// once on standard error however often it happens.
+TEST_F(FolderNoticesTest, FramesKeepThePlaceAndReadOnlyFoldersAreSaidOnce) {
+    StartDisplay();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Enough passes for the first menu and a few presses under load.
+    const std::vector<std::string> run = {GamePath(), "--frames", "1500"};
+    {
+        SCOPED_TRACE("folders that take files");
+        SpawnGame({}, {run.begin() + 1, run.end()});
+        ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kGameDeadline)) << game_->ErrorText();
+        EXPECT_FALSE(Shoot().empty()) << game_->ErrorText();
+        EXPECT_EQ(game_->WaitForExit(kGameDeadline), 0) << game_->ErrorText();
+        const std::vector<std::string> profile = ReadLines(Profile());
+        for (const char* value : {"Status=1", "Left=", "Top=", "Right=", "Bottom="}) {
+            EXPECT_TRUE(std::any_of(profile.begin(), profile.end(), [&](const std::string& line) {
+                return line.rfind(value, 0) == 0;
+            })) << value;
+        }
+        game_.reset();
+    }
+    SCOPED_TRACE("read-only folders");
+    std::filesystem::remove_all(dir_.path() / "config");
+    std::filesystem::remove_all(user_);
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                          std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                          std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
+    for (const std::filesystem::path& folder : {user_ / "varnok", dir_.path() / "config" / "varnok"}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, readOnly);
+    }
+    std::vector<std::string> program = run;
+    if (::geteuid() == 0) {
+        const std::string setpriv = FindProgram("setpriv");
+        if (setpriv.empty()) GTEST_SKIP() << "setpriv (Debian package util-linux) is not installed";
+        std::filesystem::create_directories(dir_.path() / "run");
+        std::filesystem::permissions(dir_.path() / "run", std::filesystem::perms::all);
+        constexpr int kNobody = 65534;
+        program.insert(program.begin(), {setpriv, "--reuid=" + std::to_string(kNobody),
+                                         "--regid=" + std::to_string(kNobody), "--clear-groups"});
+    }
+    game_ = std::make_unique<GameProcess>(
+        program.front(), std::vector<std::string>{program.begin() + 1, program.end()},
+        std::map<std::string, std::string>{{"DISPLAY", display_},
+                                           {"SDL_VIDEODRIVER", ""},
+                                           {"SDL_AUDIODRIVER", "dummy"},
+                                           {"XDG_DATA_HOME", user_.string()},
+                                           {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
+                                           {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
+                                           {"VARNOK_DATA", SampleData().string()}});
+    ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kGameDeadline)) << game_->ErrorText();
+    ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
+    const std::string picture = (user_ / "varnok" / "screen1.png").string();
+    const std::string said = "Print Screen: the picture " + picture + " cannot be written";
+    ASSERT_TRUE(PrintUntilSaid(said)) << game_->ErrorText();
+    // Two presses more say nothing more.
+    EXPECT_EQ(Xdotool({"key", "--delay", "100", "Print", "Print"}), 0);
+    EXPECT_EQ(game_->WaitForExit(kGameDeadline), 0) << game_->ErrorText();
+    const std::string& text = game_->ErrorText();
+    const std::size_t at = text.find(said);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("Print Screen:", at + said.size()), std::string::npos) << text;
+    const std::string place =
+        "The window's place is not kept: " + Profile().string() + " cannot be written.\n";
+    const std::size_t kept = text.find(place);
+    EXPECT_NE(kept, std::string::npos) << text;
+    EXPECT_EQ(text.find("The window's place", kept + place.size()), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -978,6 +979,53 @@ TEST_F(WorldRunnerTest, MissingDataStopsTheProgramWithTheProblem) {
                   std::string::npos)
             << stopped.err;
     }
+}
+
+// A world file whose name ids point past the world's text table (every
+// country's names and every stadium's name): the new game runs, and the
+// list of active countries names each row with an empty name, never a
+// crash.
+TEST_F(WorldRunnerTest, NameIdsPastTheTextTableListAsEmptyNames) {
+    test::TempDir home;
+    const fs::path data = home.path() / "data";
+    fs::copy(data_, data, fs::copy_options::recursive);
+    // The loose files alone: the archive would stand in for the changed ones.
+    fs::remove_all(data / "library");
+    constexpr std::uint16_t kPastTheTable = 0xFFFF;
+    // Each record's name id fields (offsets within the record).
+    const struct {
+        const char* file;
+        std::size_t recordSize;
+        std::vector<std::size_t> nameIds;
+    } files[] = {
+        {"ASSETS/WORLD/COUNTRIES.BIN", 20, {0, 8, 10, 12}},
+        {"ASSETS/WORLD/STADIUMS.BIN", 12, {4}},
+    };
+    for (const auto& f : files) {
+        std::vector<std::uint8_t> bytes = test::ReadFileBytes(data / f.file);
+        ASSERT_GT(bytes.size(), 16u) << f.file;
+        for (std::size_t at = 16; at + f.recordSize <= bytes.size(); at += f.recordSize) {
+            for (const std::size_t field : f.nameIds) {
+                bytes[at + field] = kPastTheTable & 0xFF;
+                bytes[at + field + 1] = kPastTheTable >> 8;
+            }
+        }
+        test::WriteFileBytes(data / f.file, bytes);
+    }
+    const ToolRun run = RunTool(home.path(), {"--data", data.string(), "--days", "2", "--list", "35"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t head = run.out.find("List 35: ");
+    ASSERT_NE(head, std::string::npos) << run.out;
+    std::size_t rows = 0;
+    std::istringstream lines(run.out.substr(run.out.find('\n', head) + 1));
+    // "%3d  %2u:%-5u " (the row's number, type and index), then its name.
+    constexpr std::size_t kRowHead = 14;
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        EXPECT_EQ(line.substr(5, 3), "18:") << line;
+        EXPECT_EQ(line.size(), kRowHead) << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0u) << run.out;
 }
 
 // A save past the process's file-size limit fails with the save's write

@@ -417,7 +417,8 @@ TEST_F(SaveImageTest, AFailedSaveLeavesTheEarlierSaveIntact) {
     };
     const Fixture fixtures[] = {
         {"save_function_fails", [] { P().saveResult = 77; }, 77},
-        {"unwritable_temp", [&] { std::filesystem::create_directory(temp); }, SaveImage::kNoFile},
+        {"folder_at_the_temporary_name", [&] { std::filesystem::create_directory(temp); },
+         SaveImage::kTemporaryInTheWay},
         {"record_fills_buffer", [] { P().chunks.push_back(Chunk("HUGE", 51200, 1, 5)); },
          SaveImage::kRecordTooLong},
     };
@@ -428,6 +429,8 @@ TEST_F(SaveImageTest, AFailedSaveLeavesTheEarlierSaveIntact) {
         f.arrange();
         EXPECT_EQ(SaveTo(Slot()), f.code);
         EXPECT_EQ(image_.LastError(), f.code);
+        EXPECT_EQ(image_.TemporaryInTheWay(),
+                  f.code == SaveImage::kTemporaryInTheWay ? temp.string() : std::string());
         EXPECT_EQ(ReadFileBytes(Slot()), earlier);
         EXPECT_FALSE(image_.IsSaving());
         std::filesystem::remove(temp);
