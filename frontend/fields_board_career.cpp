@@ -49,7 +49,6 @@ std::int32_t ChosenStadiumLevel = 0;
 
 namespace {
 
-constexpr std::int32_t kNoText = 306;
 constexpr std::int32_t kFirstHonourYear = 2006;
 
 ObjectRef ChairmanRef(const Club& club) {
@@ -388,7 +387,7 @@ std::int32_t BoardsView(ui::cUI_FieldRequest* request) {
     if (!user || !world) return 0;
     const Club* club = user->GetClubRef().IsClub() ? refs::ToClub(user->GetClubRef()) : nullptr;
     if (!club) {
-        request->SetText(LanguageText(kNoText));
+        request->SetText(LanguageText(kNoTextId));
         request->value = 0;
         return 1;
     }
@@ -411,7 +410,7 @@ std::int32_t SeasonExpectation(ui::cUI_FieldRequest* request) {
     if (!user) return 0;
     const Club* club = user->GetClubRef().IsClub() ? refs::ToClub(user->GetClubRef()) : nullptr;
     if (!club) {
-        request->SetText(LanguageText(kNoText));
+        request->SetText(LanguageText(kNoTextId));
         request->value = 0;
         return 1;
     }

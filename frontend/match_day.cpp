@@ -1,5 +1,6 @@
 #include "frontend/match_day.h"
 
+#include "competitions/competition_system.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"

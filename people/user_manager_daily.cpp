@@ -22,6 +22,7 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "economy/user_stadium.h"
+#include "inbox/world_post.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/scripts/timer_table.h"
@@ -69,10 +70,6 @@ constexpr std::int32_t kOfferWeakest = 4;
 // A manager who arrived 270 days ago or less keeps his job.
 constexpr std::uint32_t kManagerSettled = 388800;
 
-void Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    if (GameWorld* world = CurrentWorld()) world->Informer().PostMessage(subject, id, args);
-}
-
 Competition* RunningCompetition(std::int32_t definitionId) {
     GameWorld* world = CurrentWorld();
     CompetitionDefinition* definition = world ? world->Definitions().Find(definitionId) : nullptr;
@@ -104,7 +101,7 @@ std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode)
         }
     }
     if (FlagField(userFlags, kUserFlagsDismissals) >= kDismissalsComplained) {
-        Post(ChairmanOf(clubRef), msgid::kDismissalComplaint, {GetRef()});
+        PostWorldMessage(ChairmanOf(clubRef), msgid::kDismissalComplaint, {GetRef()});
         userFlags &= ~kUserFlagsDismissals;
     }
     if (clock.IsNewDay()) {
@@ -117,7 +114,7 @@ std::int32_t UserManager::DailyUpdate(const GameClock& clock, std::int32_t mode)
             const std::int32_t players = club->GetRoster()->ListSquadPlayers(nullptr);
             if (players > 0 && expiring.Resize(players) &&
                 club->GetRoster()->ListExpiringContracts(expiring, 1) > 0) {
-                Post(ChairmanOf(clubRef), kExpiringContracts, {});
+                PostWorldMessage(ChairmanOf(clubRef), kExpiringContracts, {});
             }
         }
         TransferWindowMessages(club);
@@ -146,7 +143,7 @@ void UserManager::BoardPatience(ObjectRef clubRef) {
     const std::int32_t at = world->Timers().Find(0, TimerTable::kKeyPatience, chairman);
     if (at < 0) return;
     if (world->Timers().GetEntryUnchecked(at).value >= TimerTable::kRefusalValue) {
-        Post(chairman, kBoardOutOfPatience, {});
+        PostWorldMessage(chairman, kBoardOutOfPatience, {});
     } else {
         userFlags &= ~kUserFlagBoardImpatient;
     }
@@ -173,9 +170,9 @@ void UserManager::RequestYouthReport() {
     if (!youthCoach) return;
     const std::int32_t players = roster->CountMembers(ObjectType::kPlayer) + roster->CountLoansIn(false);
     if (players < kYouthSquadLimit) {
-        Post(youthCoach->GetRef(), kYouthSquadShort, {});
+        PostWorldMessage(youthCoach->GetRef(), kYouthSquadShort, {});
     } else {
-        Post(ChairmanOf(club->m_ref), kYouthSquadFull, {club->m_league});
+        PostWorldMessage(ChairmanOf(club->m_ref), kYouthSquadFull, {club->m_league});
     }
 }
 
@@ -192,13 +189,13 @@ void UserManager::TransferWindowMessages(const Club* club) {
     }
     const std::int32_t state = club->TransferWindowState(true);
     if ((state == 2 || state == 3) && lastWindowState == 1) {
-        Post(subject, kWindowOpened, {});
+        PostWorldMessage(subject, kWindowOpened, {});
     } else if (state == 4 && state != lastWindowState) {
-        Post(subject, kWindowLastMonth, {});
+        PostWorldMessage(subject, kWindowLastMonth, {});
     } else if (state == 5 && state != lastWindowState) {
-        Post(subject, kWindowLastWeek, {});
+        PostWorldMessage(subject, kWindowLastWeek, {});
     } else if (state == 1 && lastWindowState != 1) {
-        Post(subject, kWindowClosed, {});
+        PostWorldMessage(subject, kWindowClosed, {});
     }
     lastWindowState = state;
 }
@@ -246,7 +243,7 @@ void UserManager::JobOffer(const GameClock& clock) {
     if (HasJobApplication(club->m_ref)) return;
     club->m_pending_manager = GetRef();
     AddJobApplication(club->m_ref, 1);
-    Post(club->m_ref, kJobOffer, {club->m_ref});
+    PostWorldMessage(club->m_ref, kJobOffer, {club->m_ref});
 }
 
 void UserManager::SeasonReview() {

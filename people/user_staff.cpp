@@ -17,6 +17,7 @@
 #include "economy/finance_ledger.h"
 #include "economy/offer.h"
 #include "economy/staff_contract.h"
+#include "inbox/world_post.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
@@ -75,11 +76,6 @@ MessageManager* Informer() {
     return world ? &world->Informer() : nullptr;
 }
 
-InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    MessageManager* informer = Informer();
-    return informer ? informer->PostMessage(subject, id, args) : nullptr;
-}
-
 const StaffMessages* MessagesOf(ObjectRef person) {
     switch (person.type) {
         case ObjectType::kScout:
@@ -128,11 +124,6 @@ FacMedOffer* MedicalCentreOf(const Club& club) {
     return offer && offer->Type() == ObjectType::kMedicalCentre ? static_cast<FacMedOffer*>(offer) : nullptr;
 }
 
-std::uint32_t Now() {
-    const GameWorld* world = CurrentWorld();
-    return world ? world->Clock().GetMinutes() : 0;
-}
-
 }  // namespace
 
 std::int32_t UserManager::HireStaff(ObjectRef person, std::unique_ptr<Contract> contract) {
@@ -157,7 +148,7 @@ std::int32_t UserManager::HireStaff(ObjectRef person, std::unique_ptr<Contract> 
         const std::int32_t band = hired->GetAbilityBand();
         if (centre && centre->ValidLevel() == Offer::kTopLevel && (band == 5 || band == 6) &&
             centre->topLevelDate == 0) {
-            centre->topLevelDate = Now();
+            centre->topLevelDate = CurrentGameMinutes();
         }
     }
     const StaffMessages* messages = MessagesOf(person);
@@ -188,8 +179,8 @@ std::int32_t UserManager::DismissStaff(ObjectRef person) {
                 person.type == ObjectType::kScout || person.type == ObjectType::kCommercialManager;
             const ObjectRef sender =
                 ObjectRef(0, fromPublic ? ObjectType::kPublic : ObjectType::kGeneralNews);
-            Post(sender, messages->notice, {clubRef, GetRef(), person});
-            if (advice) Post(ChairmanOf(clubRef), messages->advice, {person});
+            PostWorldMessage(sender, messages->notice, {clubRef, GetRef(), person});
+            if (advice) PostWorldMessage(ChairmanOf(clubRef), messages->advice, {person});
         }
     }
     if (person.type == ObjectType::kPhysio) {
@@ -202,7 +193,7 @@ std::int32_t UserManager::DismissStaff(ObjectRef person) {
     if (ClubRoster* roster = club->GetRoster()) {
         const std::uint32_t arrived = roster->managerArrivedAt;
         roster->RemoveMember(person);
-        if (severance != 0 && Now() - arrived > kSettledAtClub) {
+        if (severance != 0 && CurrentGameMinutes() - arrived > kSettledAtClub) {
             // The count wraps within its field.
             const std::uint32_t count = FlagField(userFlags, kUserFlagsDismissals) + 1u;
             userFlags = WithFlagField(userFlags, kUserFlagsDismissals, count);
@@ -218,8 +209,8 @@ std::int32_t UserManager::ExtendPersonContract(ObjectRef person, std::int32_t am
     Contract* running = world->Contracts().FindActiveByClubAndHolder(GetClubRef(), person);
     if (!running) return 0;
     StaffContract terms;
-    terms.Init(running->club, person, amount, years, Now());
-    running->Renew(terms, Now());
+    terms.Init(running->club, person, amount, years, CurrentGameMinutes());
+    running->Renew(terms, CurrentGameMinutes());
     return 1;
 }
 
@@ -302,9 +293,9 @@ void ReportFacilityRequest(UserManager& user, std::int32_t& request, Offer* faci
     facility->MakeRandom(request, terms);
     if (CurrentUserManager()->ledger.balance < terms.cost || facility->level == request) {
         request = 0;
-        Post(ChairmanOf(club), refused, {});
+        PostWorldMessage(ChairmanOf(club), refused, {});
     } else {
-        Post(ChairmanOf(club), accepted, {});
+        PostWorldMessage(ChairmanOf(club), accepted, {});
     }
 }
 
@@ -365,7 +356,7 @@ void UserManager::ArrangeFriendlies() {
                                       kFewestFriendlies);
         return;
     }
-    InboxMessage* posted = Post(coach->GetRef(), msgid::kFriendliesQuestion, {});
+    InboxMessage* posted = PostWorldMessage(coach->GetRef(), msgid::kFriendliesQuestion, {});
     const PackedDate today = world->Clock().Date();
     if (posted && today.Month() < 7)
         posted->delay = static_cast<std::uint8_t>(kFriendlyKeepBase - today.Day());
@@ -375,30 +366,30 @@ void UserManager::ChairmanRequestA() {
     const MessageManager* informer = Informer();
     if (!informer) return;
     const bool kept = informer->FindByTextId(kRequestAKeptDefinition) > 0;
-    if (InboxMessage* posted = Post(ChairmanOf(GetClubRef()), msgid::kChairmanRequestA, {})) {
+    if (InboxMessage* posted = PostWorldMessage(ChairmanOf(GetClubRef()), msgid::kChairmanRequestA, {})) {
         posted->secondRef = GetRef();
         posted->delay = kept ? 1 : 0;
     }
 }
 
 void UserManager::ChairmanRequestB() {
-    Post(ChairmanOf(GetClubRef()), msgid::kChairmanRequestB, {});
+    PostWorldMessage(ChairmanOf(GetClubRef()), msgid::kChairmanRequestB, {});
 }
 
 void UserManager::ChairmanRequestC() {
-    Post(ChairmanOf(GetClubRef()), msgid::kChairmanRequestC, {});
+    PostWorldMessage(ChairmanOf(GetClubRef()), msgid::kChairmanRequestC, {});
 }
 
 void UserManager::AppealToBoard() {
     const ObjectRef chairman = ChairmanOf(GetClubRef());
     if (!WouldBeUnderThreat(kAppealThreatMargin)) {
-        Post(chairman, msgid::kAppealNotNeeded, {});
+        PostWorldMessage(chairman, msgid::kAppealNotNeeded, {});
         return;
     }
     if (NextGlobalRandom() % 2 == 0) {
-        Post(chairman, msgid::kAppealHeard, {});
+        PostWorldMessage(chairman, msgid::kAppealHeard, {});
     } else {
-        Post(chairman, msgid::kAppealBacked, {});
+        PostWorldMessage(chairman, msgid::kAppealBacked, {});
         reputation += kAppealReputation;
     }
     userFlags |= kUserFlagBoardAppealed;
