@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,6 +32,7 @@
 #include "ui/elements/select_box.h"
 #include "ui/elements/tab_list.h"
 #include "ui/elements/text.h"
+#include "ui/elements/texture.h"
 #include "ui/elements/tick_box.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -331,6 +334,64 @@ TEST_F(ScreenLayoutTest, HomeShowsTheClubTheDateTheLeaguePositionAndTheNextMatch
     const CompetitionDefinition* league = refs::ToCompetition(next->GetDefinitionRef());
     ASSERT_NE(league, nullptr);
     EXPECT_NE(match.find(league->GetName()), std::string::npos) << match;
+}
+
+// Every row of session pictures on the training screen is named: each day's
+// row by its day at its left, the palette's rows by a heading just above
+// them. The palette's two rows once stood below SAT with nothing naming
+// them, read as two more days.
+TEST_F(ScreenLayoutTest, EveryRowOfTheTrainingScreensPicturesIsNamed) {
+    Load("menus\\TRAININGMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    struct Rect {
+        float left, top, right, bottom;
+    };
+    auto around = [](const ui::cUI_Element& e) {
+        const float x = e.GetWorldPosition(false).x;
+        const float y = e.GetWorldPosition(false).y;
+        return Rect{x - e.GetScaledWidth() / 2.0f, y - e.GetScaledHeight() / 2.0f,
+                    x + e.GetScaledWidth() / 2.0f, y + e.GetScaledHeight() / 2.0f};
+    };
+    // The rows of pictures (left to right, by their line) and the texts.
+    std::map<float, Rect> rows;
+    std::vector<std::pair<std::string, Rect>> texts;
+    for (ui::ElementNode* node = renderer_.Scene().Elements().First(); node; node = node->next) {
+        const ui::cUI_Element* e = node->item;
+        if (!e || !e->FlagA(ui::flag_a::kShown)) continue;
+        const Rect r = around(*e);
+        if (const auto* text = dynamic_cast<const ui::cUI_Text*>(e)) {
+            if (test::HasInk(text->GetText())) texts.emplace_back(text->GetText(), r);
+        } else if (dynamic_cast<const ui::cUI_Texture*>(e)) {
+            const float line = e->GetWorldPosition(false).y;
+            auto [at, fresh] = rows.try_emplace(line, r);
+            if (!fresh)
+                at->second = {std::min(at->second.left, r.left), std::min(at->second.top, r.top),
+                              std::max(at->second.right, r.right), std::max(at->second.bottom, r.bottom)};
+        }
+    }
+    // The week's seven rows and the palette's two.
+    ASSERT_EQ(rows.size(), 9u);
+    const float pitch = rows.begin()->second.bottom - rows.begin()->second.top;
+    float previousBottom = -1.0e6f;
+    std::string heading;
+    for (const auto& [line, row] : rows) {
+        // A row further from the row above than the week's rows stand from
+        // one another starts a block, which a text in the gap above it heads.
+        if (row.top - previousBottom > pitch / 2.0f) {
+            heading.clear();
+            for (const auto& [text, r] : texts) {
+                if (r.bottom <= row.top && r.top >= previousBottom && r.left < row.right &&
+                    row.left < r.right)
+                    heading = text;
+            }
+        }
+        std::string named = heading;
+        for (const auto& [text, r] : texts) {
+            if (r.right <= row.left && r.top < row.bottom && row.top < r.bottom) named = text;
+        }
+        EXPECT_FALSE(named.empty()) << "the row of pictures at " << line << " has no name";
+        previousBottom = row.bottom;
+    }
 }
 
 }  // namespace
