@@ -336,6 +336,35 @@ TEST_F(ScreenLayoutTest, HomeShowsTheClubTheDateTheLeaguePositionAndTheNextMatch
     EXPECT_NE(match.find(league->GetName()), std::string::npos) << match;
 }
 
+// Each option on the options screen is named in the column of names, well
+// left of its control: a tick box's own title once stood right beside the
+// box, where the stand's roof line ran from its last letter into the box.
+TEST_F(ScreenLayoutTest, TheOptionsScreenNamesEachOptionInTheColumnOfNames) {
+    Load("menus\\OPTIONSMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    constexpr float kApart = 40.0f;
+    for (const char* name :
+         {"PCSB_match_speed", "PCSB_sfx_volume", "PCTB_match_reactions", "PCTB_match_alerts"}) {
+        const ui::cUI_Element* control = renderer_.Scene().FindElementByName(name);
+        ASSERT_NE(control, nullptr) << name;
+        const float left = control->GetWorldPosition(false).x - control->GetScaledWidth() / 2.0f;
+        const float y = control->GetWorldPosition(false).y;
+        if (const auto* tick = dynamic_cast<const ui::UIP_TICKBOX*>(control)) {
+            EXPECT_FALSE(test::HasInk(tick->Title())) << name << " carries a title beside its box";
+        }
+        std::string named;
+        for (ui::ElementNode* node = renderer_.Scene().Elements().First(); node; node = node->next) {
+            const auto* text = dynamic_cast<const ui::cUI_Text*>(node->item);
+            if (!text || !text->FlagA(ui::flag_a::kShown) || !test::HasInk(text->GetText())) continue;
+            const float right = text->GetWorldPosition(false).x + text->GetScaledWidth() / 2.0f;
+            const float h = text->GetScaledHeight() / 2.0f;
+            const float ty = text->GetWorldPosition(false).y;
+            if (right + kApart <= left && ty - h <= y && y <= ty + h) named = text->GetText();
+        }
+        EXPECT_FALSE(named.empty()) << name << " has no name in the column of names";
+    }
+}
+
 // Every row of session pictures on the training screen is named: each day's
 // row by its day at its left, the palette's rows by a heading just above
 // them. The palette's two rows once stood below SAT with nothing naming
