@@ -1,7 +1,9 @@
 #include "frontend/pre_match_page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +66,9 @@ constexpr const char* kSideNames[2] = {"home", "away"};
 constexpr const char* kPitchNames[2] = {"MNU_SMALLPITCH_HOME", "MNU_SMALLPITCH_AWAY"};
 constexpr const char* kPanelNames[2] = {"HOME_PLAYERS", "AWAY_PLAYERS"};
 constexpr const char* kBenchNames[2] = {"HomeSubstitutes", "AwaySubstitutes"};
+// The texts naming the page's fixture: both clubs, the competition and the
+// kick-off date.
+constexpr const char* kFixtureTexts[] = {"HomeClubName", "AwayClubName", "CompetitionName", "KickOffDate"};
 // The language texts of the substitutes' line and of a day without a match.
 constexpr std::int32_t kSubstitutesString = 998;
 constexpr std::int32_t kNoMatchString = 999;
@@ -147,7 +152,12 @@ void SmallPitchLayout(const Fixture& fixture) {
     for (std::int32_t side = 0; side < 2; ++side) {
         const std::int32_t tactic = LayoutTactic(fixture, side);
         const ui::cUI_Element* pitch = PreMatch.pitches[static_cast<std::size_t>(side)];
-        if (tactic == 0) continue;
+        if (tactic == 0) {
+            // No formation to show: no dot stands anywhere.
+            for (ui::cUI_Element* dot : PreMatch.dots[static_cast<std::size_t>(side)])
+                if (dot) dot->SetShown(false);
+            continue;
+        }
         for (std::int32_t j = 0; j < PreMatchState::kSlots; ++j) {
             ui::cUI_Element* dot = PreMatch.dots[static_cast<std::size_t>(side)][static_cast<std::size_t>(j)];
             SetColour(dot, GroupColour(SlotPosition(tactic, j), 255));
@@ -240,56 +250,158 @@ Extent RowExtent(const PreMatchRow& row, bool inkOnly) {
     return out;
 }
 
-bool Overlap(const Extent& a, const Extent& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
+// A row's place on its panel, in whole units.
+struct RowPlace {
+    std::int32_t x = 0, y = 0;
+};
 
 // v moved into low..high (low where the range is empty).
-float Within(float v, float low, float high) {
+std::int32_t Within(std::int32_t v, std::int32_t low, std::int32_t high) {
     return std::max(low, std::min(v, high));
 }
 
-// Sets the side's rows at their formation places, each moved only as far as
-// it must to lie wholly inside the panel (kept a few units off its edges)
-// and with its ink clear of the rows placed before it: a row whose place is
-// taken goes to the nearest free height, a line up or down at a time.
+// The rows a side lays out: each row's element, what it covers around its
+// own position (`ink`: what another row may not touch; `room`: what must
+// stay inside the panel), the range of positions that keeps `room` inside
+// the panel, and the place its formation gives it (held inside that range).
+struct RowToPlace {
+    const PreMatchRow* row = nullptr;
+    Extent ink, room;
+    RowPlace low, high, wanted;
+};
+
+Extent At(const Extent& e, RowPlace p) {
+    const auto x = static_cast<float>(p.x);
+    const auto y = static_cast<float>(p.y);
+    return Extent{x + e.left, y + e.top, x + e.right, y + e.bottom};
+}
+
+// Rows kept this far apart, so that no two rows' ink meets.
+constexpr float kRowGap = 1.0f;
+
+// Places the side's rows one at a time, slot order, each at the free place
+// nearest its formation place (a move across the panel's depth costs twice
+// a move along it). The free places are found exactly: a row that cannot
+// stand at its own place stands against an edge of a row placed before it
+// or of the panel, so those edges are the only places to try. False when a
+// row finds no free place at all.
+bool PlaceNearest(const std::vector<RowToPlace>& rows, std::vector<RowPlace>& out) {
+    std::vector<Extent> placed;
+    for (const RowToPlace& r : rows) {
+        std::vector<std::int32_t> xs = {r.wanted.x, r.low.x, r.high.x};
+        std::vector<std::int32_t> ys = {r.wanted.y, r.low.y, r.high.y};
+        for (const Extent& p : placed) {
+            xs.push_back(static_cast<std::int32_t>(std::floor(p.left - kRowGap - r.ink.right)));
+            xs.push_back(static_cast<std::int32_t>(std::ceil(p.right + kRowGap - r.ink.left)));
+            ys.push_back(static_cast<std::int32_t>(std::floor(p.top - kRowGap - r.ink.bottom)));
+            ys.push_back(static_cast<std::int32_t>(std::ceil(p.bottom + kRowGap - r.ink.top)));
+        }
+        bool found = false;
+        RowPlace best;
+        std::int64_t bestCost = 0;
+        for (const std::int32_t x : xs) {
+            if (x < r.low.x || x > r.high.x) continue;
+            for (const std::int32_t y : ys) {
+                if (y < r.low.y || y > r.high.y) continue;
+                const Extent e = At(r.ink, {x, y});
+                const bool free = std::none_of(placed.begin(), placed.end(), [&](const Extent& p) {
+                    return e.left < p.right + kRowGap && p.left < e.right + kRowGap &&
+                           e.top < p.bottom + kRowGap && p.top < e.bottom + kRowGap;
+                });
+                if (!free) continue;
+                const std::int64_t dx = x - r.wanted.x;
+                const std::int64_t dy = y - r.wanted.y;
+                const std::int64_t cost = 4 * dx * dx + dy * dy;
+                if (!found || cost < bestCost) {
+                    best = {x, y};
+                    bestCost = cost;
+                    found = true;
+                }
+            }
+        }
+        if (!found) return false;
+        placed.push_back(At(r.ink, best));
+        out.push_back(best);
+    }
+    return true;
+}
+
+// The side's rows as one column, each at its formation's depth, in the
+// order of their formation heights: each as near its own height as the
+// rows above and below it leave room for (pushed down past the one above,
+// then, where the column runs off the panel's foot, pulled up under the
+// one below). Rows that cannot all stand apart in the panel's height are
+// spread evenly over it.
+void PlaceColumn(const std::vector<RowToPlace>& rows, std::vector<RowPlace>& out) {
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return rows[a].wanted.y < rows[b].wanted.y; });
+    out.assign(rows.size(), RowPlace{});
+    std::int32_t below = std::numeric_limits<std::int32_t>::min();
+    for (const std::size_t i : order) {
+        const RowToPlace& r = rows[i];
+        const auto past =
+            static_cast<std::int32_t>(std::ceil(static_cast<float>(below) + kRowGap - r.ink.top));
+        const std::int32_t y =
+            below == std::numeric_limits<std::int32_t>::min() ? r.wanted.y : std::max(r.wanted.y, past);
+        out[i] = {r.wanted.x, std::max(y, r.low.y)};
+        below = static_cast<std::int32_t>(std::ceil(static_cast<float>(out[i].y) + r.ink.bottom));
+    }
+    std::int32_t above = std::numeric_limits<std::int32_t>::max();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const RowToPlace& r = rows[*it];
+        const auto under =
+            static_cast<std::int32_t>(std::floor(static_cast<float>(above) - kRowGap - r.ink.bottom));
+        std::int32_t y = std::min(out[*it].y, r.high.y);
+        if (above != std::numeric_limits<std::int32_t>::max()) y = std::min(y, under);
+        out[*it].y = y;
+        above = static_cast<std::int32_t>(std::floor(static_cast<float>(y) + r.ink.top));
+    }
+    // Past the panel's head: no room for the rows apart.
+    bool fits = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) fits = fits && out[i].y >= rows[i].low.y;
+    if (fits || rows.empty()) return;
+    const std::int32_t top = rows[order.front()].low.y;
+    const std::int32_t foot = rows[order.back()].high.y;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::int32_t span = foot - top;
+        const auto share = order.size() > 1 ? static_cast<std::int32_t>(k) * span /
+                                                  static_cast<std::int32_t>(order.size() - 1)
+                                            : 0;
+        out[order[k]].y = top + share;
+    }
+}
+
+// Sets the side's rows at their formation places, each moved only as far
+// as it must to lie wholly inside the panel (kept a few units off its
+// edges) and clear of every other row: the nearest free place for each in
+// turn, or, when a row would find none, the whole side as one column.
 void PlaceRows(std::int32_t side, const ui::cUI_Element& panel,
                const std::array<ui::Float3, PreMatchState::kSlots>& places) {
     constexpr float kInset = 4.0f;
     const float halfW = panel.GetScaledWidth() / 2.0f - kInset;
     const float halfH = panel.GetScaledHeight() / 2.0f - kInset;
-    std::vector<Extent> placed;
+    std::vector<RowToPlace> rows;
     for (std::size_t j = 0; j < places.size(); ++j) {
         const PreMatchRow& row = PreMatch.rows[static_cast<std::size_t>(side)][j];
         if (!row.row) continue;
-        const Extent room = RowExtent(row, false);
-        const Extent e = RowExtent(row, true);
-        const float x = Within(places[j].x, -halfW - room.left, halfW - room.right);
-        const float y0 = Within(places[j].y, -halfH - room.top, halfH - room.bottom);
-        const float step = std::max(1.0f, room.bottom - room.top + 1.0f);
-        auto at = [&](float y) { return Extent{x + e.left, y + e.top, x + e.right, y + e.bottom}; };
-        auto free = [&](float y) {
-            for (const Extent& other : placed)
-                if (Overlap(at(y), other)) return false;
-            return true;
-        };
-        float y = y0;
-        const auto tries = static_cast<std::int32_t>(2.0f * halfH / step) + 1;
-        for (std::int32_t k = 1; k <= tries && !free(y); ++k) {
-            const float below =
-                Within(y0 + static_cast<float>(k) * step, -halfH - room.top, halfH - room.bottom);
-            const float above =
-                Within(y0 - static_cast<float>(k) * step, -halfH - room.top, halfH - room.bottom);
-            if (free(below)) {
-                y = below;
-            } else if (free(above)) {
-                y = above;
-            }
-        }
-        placed.push_back(at(y));
-        SetLocal(row.row, static_cast<float>(static_cast<std::int32_t>(x)),
-                 static_cast<float>(static_cast<std::int32_t>(y)));
+        RowToPlace r;
+        r.row = &row;
+        r.room = RowExtent(row, false);
+        r.ink = RowExtent(row, true);
+        r.low = {static_cast<std::int32_t>(std::ceil(-halfW - r.room.left)),
+                 static_cast<std::int32_t>(std::ceil(-halfH - r.room.top))};
+        r.high = {std::max(r.low.x, static_cast<std::int32_t>(std::floor(halfW - r.room.right))),
+                  std::max(r.low.y, static_cast<std::int32_t>(std::floor(halfH - r.room.bottom)))};
+        r.wanted = {Within(static_cast<std::int32_t>(places[j].x), r.low.x, r.high.x),
+                    Within(static_cast<std::int32_t>(places[j].y), r.low.y, r.high.y)};
+        rows.push_back(r);
     }
+    std::vector<RowPlace> at;
+    if (!PlaceNearest(rows, at)) PlaceColumn(rows, at);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        SetLocal(rows[i].row->row, static_cast<float>(at[i].x), static_cast<float>(at[i].y));
 }
 
 // Each side's substitutes beside its pitch, one a line under the heading
@@ -321,7 +433,15 @@ void ShowBench(const Fixture& fixture, std::int32_t side, const MatchSide* live,
 void LineupLayout(const Fixture& fixture) {
     for (std::int32_t side = 0; side < 2; ++side) {
         const std::int32_t tactic = LayoutTactic(fixture, side);
-        if (tactic == 0) continue;
+        if (tactic == 0) {
+            // No formation to lay the rows out by: none is shown (an
+            // earlier fixture's names would stand where the scene left them).
+            for (const PreMatchRow& row : PreMatch.rows[static_cast<std::size_t>(side)]) {
+                for (ui::cUI_Element* e : {row.row, row.name, row.number})
+                    if (e) e->SetShown(false);
+            }
+            continue;
+        }
         const ui::cUI_Element* panel = PreMatch.panels[static_cast<std::size_t>(side)];
         const MatchSide* matchSide = LiveSide(fixture, side);
         TeamSheet kickOff;
@@ -400,6 +520,17 @@ void ShowMatch(ui::cUI_Scene& scene, bool match) {
         }
     }
     show(scene.FindElementByName("NavPlay"));
+    // The fixture's own lines: on a day without a match they are emptied as
+    // well as hidden, so that no club, competition or date of an earlier
+    // match can come back with them; shown again, they read the fixture
+    // afresh.
+    for (const char* name : kFixtureTexts) {
+        ui::cUI_Element* e = scene.FindElementByName(name);
+        if (!e) continue;
+        if (!match) e->SetDataText(" ");
+        e->SetShown(match);
+        e->SetFlagA(ui::flag_a::kDataDirty, match);
+    }
     if (ui::cUI_Element* notice = scene.FindElementByName("NoMatchNotice")) notice->SetShown(!match);
     scene.FocusList().MarkRebuild();
 }

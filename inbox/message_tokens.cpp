@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "base/string_table.h"
@@ -62,6 +63,16 @@ enum Token : std::int32_t {
     kClubD = 42,
     kTokenCount = 43,
 };
+
+// A money text begins with the place of its sign, a blank for an amount
+// that is not negative, so that amounts line up in a screen's column; in a
+// message the word before the token brings its own blank, and the sign's
+// blank would stand as a second one ("has paid  £6.42 million"). A
+// negative amount keeps its sign.
+std::string InRunningText(std::string money) {
+    if (!money.empty() && money.front() == ' ') money.erase(0, 1);
+    return money;
+}
 
 // Characters after the '%' per token id.
 constexpr std::int32_t kTokenLengths[kTokenCount] = {
@@ -368,10 +379,10 @@ private:
                 break;
             }
             case kMoney:
-                text_.Put(GetMessageWorld().FormatMoney(params_.Int(ParamInt::I100)));
+                text_.Put(InRunningText(GetMessageWorld().FormatMoney(params_.Int(ParamInt::I100))));
                 break;
             case kWeeklyMoney:
-                text_.Put(GetMessageWorld().FormatWeeklyMoney(params_.Int(ParamInt::I104)));
+                text_.Put(InRunningText(GetMessageWorld().FormatWeeklyMoney(params_.Int(ParamInt::I104))));
                 break;
             case kMoneyPeriod: {
                 const std::int32_t period = GetMessageWorld().MoneyDisplayPeriod();

@@ -50,6 +50,7 @@
 #include "shell/frame_menus.h"
 #include "shell/frame_rules.h"
 #include "shell/log_window.h"
+#include "shell/main_frame_caption.h"
 #include "shell/world_dialog_guard.h"
 #include "ui/elements/camera.h"
 #include "ui/elements/sprite_object.h"
@@ -433,6 +434,7 @@ void c3D_View::ReleaseDrawing() {
 // ---- the main frame ----
 
 bool CMainFrame::OnCreate() {
+    if (GetWindow()) GetWindow()->SetTitle(FrameCaption().c_str());
     // The log window's list, hidden until the "System View" command shows it.
     log_ = std::make_unique<cReportView>(DefaultLogPath());
     // The bars are for a person at the window; a headless run has none.

@@ -493,9 +493,9 @@ TEST_F(PlayerFieldsTest, ReportSentencesComeFromCoachesForOwnPlayersAndScoutsFor
     }
     // The references fix the wording (the first of three for both reports)
     // and the sample world's seed the player's age; the price is the
-    // report's, abbreviated in pounds.
+    // report's, abbreviated in pounds, one blank after the word before it.
     const std::array<std::string, 3> scouted{"He is past his best.",
-                                             "I would expect his club to ask around  \xA3"
+                                             "I would expect his club to ask around \xA3"
                                              "2.5 million for him.",
                                              "He would walk into our first team."};
     EXPECT_EQ(sentences(player_->GetRef()), scouted);

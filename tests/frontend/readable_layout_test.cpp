@@ -252,6 +252,11 @@ protected:
                     .size();
             longest = std::max(longest, lines);
             PageFaults("INBOXMENU message " + std::to_string(row), all);
+            // Words stand one blank apart (a money token once brought a
+            // second blank: "has paid  £6.42 million").
+            if (text && std::string(text).find("  ") != std::string::npos)
+                all.push_back("INBOXMENU message " + std::to_string(row) + ": two blanks in \"" + text +
+                              "\"");
         }
         return all;
     }

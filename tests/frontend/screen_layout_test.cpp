@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,6 +32,7 @@
 #include "ui/elements/select_box.h"
 #include "ui/elements/tab_list.h"
 #include "ui/elements/text.h"
+#include "ui/elements/texture.h"
 #include "ui/elements/tick_box.h"
 #include "world/country.h"
 #include "world/game_world.h"
@@ -331,6 +334,93 @@ TEST_F(ScreenLayoutTest, HomeShowsTheClubTheDateTheLeaguePositionAndTheNextMatch
     const CompetitionDefinition* league = refs::ToCompetition(next->GetDefinitionRef());
     ASSERT_NE(league, nullptr);
     EXPECT_NE(match.find(league->GetName()), std::string::npos) << match;
+}
+
+// Each option on the options screen is named in the column of names, well
+// left of its control: a tick box's own title once stood right beside the
+// box, where the stand's roof line ran from its last letter into the box.
+TEST_F(ScreenLayoutTest, TheOptionsScreenNamesEachOptionInTheColumnOfNames) {
+    Load("menus\\OPTIONSMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    constexpr float kApart = 40.0f;
+    for (const char* name :
+         {"PCSB_match_speed", "PCSB_sfx_volume", "PCTB_match_reactions", "PCTB_match_alerts"}) {
+        const ui::cUI_Element* control = renderer_.Scene().FindElementByName(name);
+        ASSERT_NE(control, nullptr) << name;
+        const float left = control->GetWorldPosition(false).x - control->GetScaledWidth() / 2.0f;
+        const float y = control->GetWorldPosition(false).y;
+        if (const auto* tick = dynamic_cast<const ui::UIP_TICKBOX*>(control)) {
+            EXPECT_FALSE(test::HasInk(tick->Title())) << name << " carries a title beside its box";
+        }
+        std::string named;
+        for (ui::ElementNode* node = renderer_.Scene().Elements().First(); node; node = node->next) {
+            const auto* text = dynamic_cast<const ui::cUI_Text*>(node->item);
+            if (!text || !text->FlagA(ui::flag_a::kShown) || !test::HasInk(text->GetText())) continue;
+            const float right = text->GetWorldPosition(false).x + text->GetScaledWidth() / 2.0f;
+            const float h = text->GetScaledHeight() / 2.0f;
+            const float ty = text->GetWorldPosition(false).y;
+            if (right + kApart <= left && ty - h <= y && y <= ty + h) named = text->GetText();
+        }
+        EXPECT_FALSE(named.empty()) << name << " has no name in the column of names";
+    }
+}
+
+// Every row of session pictures on the training screen is named: each day's
+// row by its day at its left, the palette's rows by a heading just above
+// them. The palette's two rows once stood below SAT with nothing naming
+// them, read as two more days.
+TEST_F(ScreenLayoutTest, EveryRowOfTheTrainingScreensPicturesIsNamed) {
+    Load("menus\\TRAININGMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    struct Rect {
+        float left, top, right, bottom;
+    };
+    auto around = [](const ui::cUI_Element& e) {
+        const float x = e.GetWorldPosition(false).x;
+        const float y = e.GetWorldPosition(false).y;
+        return Rect{x - e.GetScaledWidth() / 2.0f, y - e.GetScaledHeight() / 2.0f,
+                    x + e.GetScaledWidth() / 2.0f, y + e.GetScaledHeight() / 2.0f};
+    };
+    // The rows of pictures (left to right, by their line) and the texts.
+    std::map<float, Rect> rows;
+    std::vector<std::pair<std::string, Rect>> texts;
+    for (ui::ElementNode* node = renderer_.Scene().Elements().First(); node; node = node->next) {
+        const ui::cUI_Element* e = node->item;
+        if (!e || !e->FlagA(ui::flag_a::kShown)) continue;
+        const Rect r = around(*e);
+        if (const auto* text = dynamic_cast<const ui::cUI_Text*>(e)) {
+            if (test::HasInk(text->GetText())) texts.emplace_back(text->GetText(), r);
+        } else if (dynamic_cast<const ui::cUI_Texture*>(e)) {
+            const float line = e->GetWorldPosition(false).y;
+            auto [at, fresh] = rows.try_emplace(line, r);
+            if (!fresh)
+                at->second = {std::min(at->second.left, r.left), std::min(at->second.top, r.top),
+                              std::max(at->second.right, r.right), std::max(at->second.bottom, r.bottom)};
+        }
+    }
+    // The week's seven rows and the palette's two.
+    ASSERT_EQ(rows.size(), 9u);
+    const float pitch = rows.begin()->second.bottom - rows.begin()->second.top;
+    float previousBottom = -1.0e6f;
+    std::string heading;
+    for (const auto& [line, row] : rows) {
+        // A row further from the row above than the week's rows stand from
+        // one another starts a block, which a text in the gap above it heads.
+        if (row.top - previousBottom > pitch / 2.0f) {
+            heading.clear();
+            for (const auto& [text, r] : texts) {
+                if (r.bottom <= row.top && r.top >= previousBottom && r.left < row.right &&
+                    row.left < r.right)
+                    heading = text;
+            }
+        }
+        std::string named = heading;
+        for (const auto& [text, r] : texts) {
+            if (r.right <= row.left && r.top < row.bottom && row.top < r.bottom) named = text;
+        }
+        EXPECT_FALSE(named.empty()) << "the row of pictures at " << line << " has no name";
+        previousBottom = row.bottom;
+    }
 }
 
 }  // namespace

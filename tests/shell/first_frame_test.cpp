@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/main_frame_caption.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
@@ -195,7 +196,8 @@ TEST(FirstFrame, AfterTheMovieTheWindowShowsTheFirstMenuAsTheSceneRendererDrawsI
     // The menu fades in over a few seconds of the game's clock: captures are
     // taken until one shows it (a bounded number of them).
     for (int attempt = 0; attempt < 600 && !wrong.empty(); ++attempt) {
-        GameProcess capture(xwd, {"-name", "Varnok", "-silent", "-display", display, "-out", dump}, {});
+        GameProcess capture(
+            xwd, {"-name", shell::FrameCaption(), "-silent", "-display", display, "-out", dump}, {});
         ASSERT_EQ(capture.WaitForExit(kDeadline), 0) << capture.ErrorText();
         std::string error;
         ASSERT_TRUE(ReadWindowDump(dump, &screen, &error)) << error;

@@ -20,6 +20,7 @@
 #include "platform/menu_bar.h"
 #include "shell/core_flags_dialog.h"
 #include "shell/frame_menus.h"
+#include "shell/main_frame_caption.h"
 #include "shell/main_frame_commands.h"
 #include "shell/options_dialog.h"
 #include "tests/shell/wait_scale.h"
@@ -63,14 +64,14 @@ protected:
             if (bar_.Menus()[i].title == title) menu = static_cast<std::int32_t>(i);
         ASSERT_GE(menu, 0) << title;
         const platform::ControlRect at = bar_.TitleRect(menu);
-        ClickIn("^Varnok$", at.x + at.w / 2, at.y + at.h / 2);
+        ClickIn("^" + shell::FrameCaption() + "$", at.x + at.w / 2, at.y + at.h / 2);
         bar_.OnMouse(Press(at.x + at.w / 2, at.y + at.h / 2), nullptr, nullptr);
         const platform::ControlRect drop = bar_.DropDownRect();
         const auto& items = bar_.Menus()[static_cast<std::size_t>(menu)].items;
         for (std::int32_t y = drop.y; y < drop.y + drop.h; ++y) {
             const std::int32_t index = bar_.ItemAt(drop.x + 10, y);
             if (index >= 0 && items[static_cast<std::size_t>(index)].id == command) {
-                ClickIn("^Varnok$", drop.x + 10, y + 3);
+                ClickIn("^" + shell::FrameCaption() + "$", drop.x + 10, y + 3);
                 bar_.Close();
                 return;
             }
@@ -148,7 +149,7 @@ TEST_F(FramePicturesTest, TheMenuBarDocksTheLogAndOpensTheOptionsAndSystemInform
     // the crest's flakes pour below the lines for most of each cycle.
     std::vector<std::uint32_t> previous;
     int alike = 0;
-    const Screen window = Capture("Varnok", [&](const Screen& s) {
+    const Screen window = Capture(shell::FrameCaption(), [&](const Screen& s) {
         if (s.width != 640 || s.height <= menuHeight + 512 + 40) return false;
         std::vector<std::uint32_t> view(
             s.pixels.begin() + static_cast<std::ptrdiff_t>(menuHeight) * s.width,

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/main_frame_caption.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/shell/xvfb_game_test.h"
@@ -99,8 +100,8 @@ protected:
         WaitForInput();
     }
     void MoveTo(int x, int y) {
-        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
-                           std::to_string(y + ViewTop())}),
+        EXPECT_EQ(Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window",
+                           "%1", std::to_string(x), std::to_string(y + ViewTop())}),
                   0);
     }
     void Mouse(int x, int y, const std::string& button) { EXPECT_EQ(ClickView(x, y, std::stoi(button)), 0); }

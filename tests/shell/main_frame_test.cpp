@@ -17,6 +17,7 @@
 #include "platform/file_chooser.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/window_null.h"
 #include "shell/core_flags_dialog.h"
 #include "shell/frame_rules.h"
 #include "shell/game_app.h"
@@ -165,6 +166,13 @@ TEST_F(MainFrameTest, CloseIsDroppedBeforeTheFirstFrameAndAsksOnlyWithAWorld) {
     EXPECT_TRUE(Frame().OnClose());
     EXPECT_EQ(g_boxes.size(), 2u);
     EXPECT_FALSE(app_.Worker()->IsRunning());
+}
+
+// The window is captioned with the game's title and its first season.
+TEST_F(MainFrameTest, TheWindowsCaptionIsTheTitleAndTheSeason) {
+    const auto* window = dynamic_cast<const platform::NullWindow*>(Frame().GetWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Title(), "Galdric 2006/2007 -");
 }
 
 TEST_F(MainFrameTest, HeapAndTextureCommandsWriteTheirFiles) {

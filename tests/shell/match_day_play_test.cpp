@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/main_frame_caption.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
@@ -178,26 +179,21 @@ protected:
         WaitForInput();
         // The pointer onto the sheet, which takes the keys: the cursor to the
         // reserve's row, which the scrolling leaves the last shown one.
-        ASSERT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
-                           std::to_string(sheet.x + 12), std::to_string(sheet.y + ViewTop()), "mousemove",
-                           "--window", "%1", std::to_string(sheet.x), std::to_string(sheet.y + ViewTop())}),
-                  0);
+        ASSERT_EQ(
+            Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window", "%1",
+                     std::to_string(sheet.x + 12), std::to_string(sheet.y + ViewTop()), "mousemove",
+                     "--window", "%1", std::to_string(sheet.x), std::to_string(sheet.y + ViewTop())}),
+            0);
         std::vector<std::string> keys = {"key", "--delay", "30", "Home"};
         for (int i = 0; i < reserve; ++i) keys.push_back("Down");
         ASSERT_EQ(Xdotool(keys), 0);
         const int rowsUp = reserve - row;
         const int from = rowY(visible - 1);
         const int onto = rowY(std::max(0, visible - 1 - rowsUp));
-        std::vector<std::string> drag = {"search",
-                                         "--name",
-                                         "^Varnok$",
-                                         "mousemove",
-                                         "--window",
-                                         "%1",
-                                         std::to_string(sheet.x - 20),
-                                         std::to_string(from + ViewTop()),
-                                         "mousedown",
-                                         "1"};
+        std::vector<std::string> drag = {
+            "search",    "--name", "^" + shell::FrameCaption() + "$", "mousemove",
+            "--window",  "%1",     std::to_string(sheet.x - 20),      std::to_string(from + ViewTop()),
+            "mousedown", "1"};
         auto move = [&](int x, int at) {
             for (const std::string& word :
                  {std::string("mousemove"), std::string("--window"), std::string("%1"), std::to_string(x),
@@ -219,8 +215,9 @@ protected:
         const std::string dump = (dir_.path() / "window.xwd").string();
         Screen screen;
         for (int attempt = 0; attempt < 5; ++attempt) {
-            GameProcess capture(FindProgram("xwd"),
-                                {"-name", "Varnok", "-silent", "-display", display_, "-out", dump}, {});
+            GameProcess capture(
+                FindProgram("xwd"),
+                {"-name", shell::FrameCaption(), "-silent", "-display", display_, "-out", dump}, {});
             if (capture.WaitForExit(kGameDeadline) != 0) continue;
             std::string error;
             if (ReadWindowDump(dump, &screen, &error)) return ViewArea(screen, kViewHeight);
@@ -260,8 +257,8 @@ protected:
     static Box ScoreLineBox(const std::string& name) { return ChildBox("matchmenu.mnu", "PCTL_TABS", name); }
     // The pointer moved onto the box (twice, so that the game sees it move).
     void PointAt(const Box& box) {
-        ASSERT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
-                           std::to_string(box.x + 6), std::to_string(box.y + ViewTop()), "mousemove",
+        ASSERT_EQ(Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window",
+                           "%1", std::to_string(box.x + 6), std::to_string(box.y + ViewTop()), "mousemove",
                            "--window", "%1", std::to_string(box.x), std::to_string(box.y + ViewTop())}),
                   0);
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/main_frame_caption.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
@@ -189,7 +190,7 @@ protected:
     void WaitForInput() { ShootPicture(); }
     int ViewY(int y) const { return y + ViewTop(); }
     void Mouse(std::vector<std::string> steps) {
-        std::vector<std::string> arguments = {"search", "--name", "^Varnok$"};
+        std::vector<std::string> arguments = {"search", "--name", "^" + shell::FrameCaption() + "$"};
         arguments.insert(arguments.end(), steps.begin(), steps.end());
         EXPECT_EQ(Xdotool(arguments), 0);
     }

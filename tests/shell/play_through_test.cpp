@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/main_frame_caption.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
@@ -268,8 +269,8 @@ protected:
         ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
         // From beside the element, so that the pointer moves onto it even
         // when it rests there already.
-        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1",
-                           std::to_string(at.x + 12), std::to_string(at.y + ViewTop()), "mousemove",
+        EXPECT_EQ(Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window",
+                           "%1", std::to_string(at.x + 12), std::to_string(at.y + ViewTop()), "mousemove",
                            "--window", "%1", std::to_string(at.x), std::to_string(at.y + ViewTop())}),
                   0);
     }
@@ -280,9 +281,10 @@ protected:
         const Point at = ElementCentre(menuFile, name);
         ASSERT_GE(at.x, 0) << name << " is not in the scene source of " << menuFile;
         const int x = fromLeft >= 0 ? at.x - SheetHalfWidth(menuFile, name) + fromLeft : at.x;
-        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
-                           std::to_string((y >= 0 ? y : at.y) + ViewTop()), "click", "3"}),
-                  0);
+        EXPECT_EQ(
+            Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window", "%1",
+                     std::to_string(x), std::to_string((y >= 0 ? y : at.y) + ViewTop()), "click", "3"}),
+            0);
     }
     // A drag on the sheet `name` of the open menu from its last shown row
     // (where the keys left the cursor): the left button pressed on that
@@ -297,16 +299,10 @@ protected:
         ASSERT_GT(visible, 0);
         const int from = RowY(menuFile, name, visible - 1);
         const int onto = RowY(menuFile, name, std::max(0, visible - 1 - rowsUp));
-        std::vector<std::string> arguments = {"search",
-                                              "--name",
-                                              "^Varnok$",
-                                              "mousemove",
-                                              "--window",
-                                              "%1",
-                                              std::to_string(at.x - 20),
-                                              std::to_string(from + ViewTop()),
-                                              "mousedown",
-                                              "1"};
+        std::vector<std::string> arguments = {
+            "search",    "--name", "^" + shell::FrameCaption() + "$", "mousemove",
+            "--window",  "%1",     std::to_string(at.x - 20),         std::to_string(from + ViewTop()),
+            "mousedown", "1"};
         auto move = [&](int x, int top) {
             const std::vector<std::string> step = {"mousemove", "--window", "%1", std::to_string(x),
                                                    std::to_string(top + ViewTop())};

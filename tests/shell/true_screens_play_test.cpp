@@ -27,6 +27,7 @@
 #include "platform/file_chooser.h"
 #include "platform/menu_bar.h"
 #include "shell/frame_menus.h"
+#include "shell/main_frame_caption.h"
 #include "shell/main_frame_commands.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
@@ -155,7 +156,8 @@ protected:
         // The screen's fade-in is over within a second of its game clock.
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         const std::string dump = (dir_.path() / "window.xwd").string();
-        GameProcess capture(xwd, {"-name", "Varnok", "-silent", "-display", display_, "-out", dump}, {});
+        GameProcess capture(
+            xwd, {"-name", shell::FrameCaption(), "-silent", "-display", display_, "-out", dump}, {});
         ASSERT_EQ(capture.WaitForExit(kGameDeadline), 0) << capture.ErrorText();
         Screen screen;
         std::string error;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/main_frame_caption.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
@@ -59,7 +60,8 @@ protected:
     Screen CaptureNow(const std::string& name) {
         const std::string dump = (dir_.path() / "window.xwd").string();
         GameProcess capture(FindProgram("xwd"),
-                            {"-name", "Varnok", "-silent", "-display", display_, "-out", dump}, {});
+                            {"-name", shell::FrameCaption(), "-silent", "-display", display_, "-out", dump},
+                            {});
         EXPECT_EQ(capture.WaitForExit(kGameDeadline), 0) << capture.ErrorText();
         Screen window;
         std::string error;
@@ -175,7 +177,7 @@ TEST_F(UsableScreensTest, TheHubsThirdLevelTheClubSquadsBarAndATrainingSlotsFocu
     // thumb at the bottom.
     ASSERT_EQ(Xdotool({"search",
                        "--name",
-                       "^Varnok$",
+                       "^" + shell::FrameCaption() + "$",
                        "mousemove",
                        "--window",
                        "%1",
@@ -216,8 +218,8 @@ TEST_F(UsableScreensTest, TheHubsThirdLevelTheClubSquadsBarAndATrainingSlotsFocu
     ASSERT_EQ(ClickElement("homemenu.mnu", "NavTraining", kAnswer), "trainingmenu.mnu") << game_->ErrorText();
     ASSERT_FALSE(Shoot().empty());
     // The pointer away from the grid, so that only the keys move the focus.
-    ASSERT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", "630",
-                       std::to_string(500 + ViewTop())}),
+    ASSERT_EQ(Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window", "%1",
+                       "630", std::to_string(500 + ViewTop())}),
               0);
     // The 42 slots, by day and session.
     const char* const days[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/main_frame_caption.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/png_bytes.h"
@@ -71,8 +72,8 @@ TEST_F(WindowInputTest, PrintScreenWritesPicturesAndAClickOnAnItemLeavesTheMainM
     ASSERT_TRUE(settled);
     // A click on the main menu's first item ("NEW GAME") leaves the menu: the
     // next picture shows another screen.
-    ASSERT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", "320",
-                       std::to_string(130 + ViewTop()), "click", "1"}),
+    ASSERT_EQ(Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window", "%1",
+                       "320", std::to_string(130 + ViewTop()), "click", "1"}),
               0);
     const std::string after = "screen" + std::to_string(shot + 1) + ".png";
     ASSERT_TRUE(ShootUntilWritten(after)) << game_->ErrorText();

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/main_frame_caption.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
@@ -151,7 +152,8 @@ protected:
             const std::string temporary = watch.NextCreated(".png.tmp", std::chrono::seconds(1));
             if (temporary.empty()) continue;
             game_->Signal(SIGSTOP);
-            GameProcess capture(xwd_, {"-name", "Varnok", "-silent", "-display", display_, "-out", dump}, {});
+            GameProcess capture(
+                xwd_, {"-name", shell::FrameCaption(), "-silent", "-display", display_, "-out", dump}, {});
             const int captured = capture.WaitForExit(kDeadline);
             game_->Signal(SIGCONT);
             EXPECT_EQ(captured, 0) << capture.ErrorText();
@@ -246,14 +248,16 @@ TEST_F(WindowPictureTest, AfterTheMovieTheWindowShowsPrintScreensPictureOfTheMai
             {});
         if (start.keyAfter >= 0) {
             std::this_thread::sleep_for(std::chrono::duration<double>(start.keyAfter));
-            ASSERT_EQ(
-                Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync", "key", "shift"}),
-                0);
+            ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^" + shell::FrameCaption() + "$", "windowfocus",
+                               "--sync", "key", "shift"}),
+                      0);
         }
         // The chart enters its first menu as it is registered, after the movie.
         ASSERT_TRUE(WaitForMenu("mainmenu.mnu", kGameDeadline)) << game_->ErrorText();
         ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kDeadline)) << game_->ErrorText();
-        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
+        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^" + shell::FrameCaption() + "$", "windowfocus",
+                           "--sync"}),
+                  0);
         // Several frames of the menu, a moment apart: the worst is the start's.
         for (int frame = 0; frame < kFramesPerStart; ++frame) {
             // A capture the game outran by a frame (the hold came late on a

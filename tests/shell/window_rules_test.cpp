@@ -17,6 +17,7 @@
 #include "platform/menu_bar.h"
 #include "shell/frame_menus.h"
 #include "shell/game_app.h"
+#include "shell/main_frame_caption.h"
 #include "shell/main_frame_commands.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/shell/window_capture.h"
@@ -71,7 +72,8 @@ protected:
     // they could not be read.
     bool Geometry(int* x, int* y, int* width, int* height) {
         GameProcess tool("/bin/sh",
-                         {"-c", "xdotool search --name '^Varnok$' getwindowgeometry --shell %1 >&2"},
+                         {"-c", "xdotool search --name '^" + shell::FrameCaption() +
+                                    "$' getwindowgeometry --shell %1 >&2"},
                          {{"DISPLAY", display_}});
         if (tool.WaitForExit(kGameDeadline) != 0) return false;
         const std::string text = "\n" + tool.ErrorText();
@@ -121,8 +123,8 @@ protected:
         FAIL() << title << " has no item " << command;
     }
     void Click(int x, int y) {
-        EXPECT_EQ(Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
-                           std::to_string(y), "click", "1"}),
+        EXPECT_EQ(Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window",
+                           "%1", std::to_string(x), std::to_string(y), "click", "1"}),
                   0);
     }
     // Clicks the element of the open menu until the chart enters a menu;
@@ -156,14 +158,16 @@ TEST_F(WindowRulesTest, ASideEdgeOrTheBottomEdgeDraggedKeepsThePictureAt640By512
     ASSERT_TRUE(WaitForGeometry([&](int, int, int w, int h) { return w == 640 && h == 512 + bar; }, &last))
         << last;
     // The right edge to 800: the height follows.
-    ASSERT_EQ(Xdotool({"search", "--name", "^Varnok$", "windowsize", "%1", "800", std::to_string(512 + bar)}),
+    ASSERT_EQ(Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "windowsize", "%1", "800",
+                       std::to_string(512 + bar)}),
               0);
     EXPECT_TRUE(WaitForGeometry(
         [&](int, int, int w, int h) { return w == 800 && std::abs((h - bar) - 640) <= 1 && h != 512 + bar; },
         &last))
         << "the picture is not 800 x 640 under the menu bar of " << bar << ": " << last;
     // The bottom edge down by 100: the width follows (740 x 1.25 = 925).
-    ASSERT_EQ(Xdotool({"search", "--name", "^Varnok$", "windowsize", "%1", "800", std::to_string(740 + bar)}),
+    ASSERT_EQ(Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "windowsize", "%1", "800",
+                       std::to_string(740 + bar)}),
               0);
     EXPECT_TRUE(WaitForGeometry(
         [&](int, int, int w, int h) { return std::abs(w - 925) <= 1 && h == 740 + bar; }, &last))
@@ -206,10 +210,10 @@ TEST_F(WindowRulesTest, SigtermWhileTheCloseQuestionWaitsEndsTheGameAndKeepsItsP
     // question's caption.
     bool shown = false;
     for (const auto until = std::chrono::steady_clock::now() + UnderLoad(kWait); Before(until) && !shown;) {
-        GameProcess count(
-            "/bin/sh",
-            {"-c", "test \"$(xdotool search --onlyvisible --name '^(Quit )?Varnok$' | wc -l)\" -ge 2"},
-            {{"DISPLAY", display_}});
+        GameProcess count("/bin/sh",
+                          {"-c", "test \"$(xdotool search --onlyvisible --name '^(Quit Varnok|" +
+                                     shell::FrameCaption() + ")$' | wc -l)\" -ge 2"},
+                          {{"DISPLAY", display_}});
         shown = count.WaitForExit(kGameDeadline) == 0;
     }
     ASSERT_TRUE(shown) << "the close question never showed";

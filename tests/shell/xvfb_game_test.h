@@ -20,6 +20,7 @@
 
 #include "platform/dialog_canvas.h"
 #include "platform/menu_bar.h"
+#include "shell/main_frame_caption.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/support/sample_data.h"
@@ -171,7 +172,9 @@ protected:
                     const std::vector<std::string>& arguments) {
         SpawnGame(extra, arguments);
         ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kGameDeadline)) << game_->ErrorText();
-        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
+        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^" + shell::FrameCaption() + "$", "windowfocus",
+                           "--sync"}),
+                  0);
     }
     // The game started on the display and the user folders, not waited for.
     void SpawnGame(const std::map<std::string, std::string>& extra,
@@ -235,8 +238,8 @@ protected:
     }
     // A click (or `button`) at the point of the 640 x 512 view.
     int ClickView(int x, int y, int button = 1) {
-        return Xdotool({"search", "--name", "^Varnok$", "mousemove", "--window", "%1", std::to_string(x),
-                        std::to_string(y + ViewTop()), "click", std::to_string(button)});
+        return Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window", "%1",
+                        std::to_string(x), std::to_string(y + ViewTop()), "click", std::to_string(button)});
     }
     // The flow trace's next "entered menu" line within `deadline`: the
     // menu's file, or empty when none came.

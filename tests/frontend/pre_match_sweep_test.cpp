@@ -1,0 +1,278 @@
+// The pre-match page on the sample data for every club: each club's first
+// fixture at home and its first away, each drawn by the real scene, both
+// line-ups laid out clean (no row's box, number or name on another row's,
+// every one inside its side's panel); and on a day without a match, after a
+// match day, nothing of that match left on the page.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/base_system.h"
+#include "base/wad_archive.h"
+#include "competitions/fixture.h"
+#include "competitions/fixture_system.h"
+#include "frontend/match_day.h"
+#include "frontend/menu_callbacks.h"
+#include "frontend/pre_match_page.h"
+#include "match/live/formation_data.h"
+#include "match/live/live_match.h"
+#include "people/club.h"
+#include "tests/support/sample_game.h"
+#include "tests/support/sample_scene_session.h"
+#include "tests/support/text_layout.h"
+#include "ui/elements/text.h"
+#include "ui/runtime/flow_node.h"
+#include "ui/runtime/menu_manager.h"
+#include "ui/runtime/scene.h"
+#include "world/game_world.h"
+#include "world/logged_user.h"
+#include "world/object_resolve.h"
+
+namespace varnok {
+namespace {
+
+constexpr const char* kSides[2] = {"home", "away"};
+constexpr const char* kPanels[2] = {"HOME_PLAYERS", "AWAY_PLAYERS"};
+constexpr std::int32_t kRows = 11;
+// The days of a new game whose drawn fixtures the sweep walks.
+constexpr std::int32_t kDaysOfFixtures = 60;
+
+// A rectangle on the virtual screen.
+struct Rect {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Rect Around(const ui::cUI_Element& e) {
+    const ui::Float3 at = e.GetWorldPosition(false);
+    const float w = e.GetScaledWidth() / 2.0f;
+    const float h = e.GetScaledHeight() / 2.0f;
+    return {at.x - w, at.y - h, at.x + w, at.y + h};
+}
+
+// Where a text's letters stand: its font's width of the text, placed in its
+// box by its justification, whole even where it runs past the box.
+Rect Letters(const ui::cUI_Text& text) {
+    Rect r = Around(text);
+    const ui::cUI_Font* font = text.Font();
+    const float width =
+        font && text.GetText() ? font->GetStringWidth(text.GetText()) * text.GetWorldScale(false).x : 0.0f;
+    if (text.Justification() == 1) {
+        const float middle = (r.left + r.right) / 2.0f;
+        r.left = middle - width / 2.0f;
+    } else if (text.Justification() == 2) {
+        r.left = r.right - width;
+    }
+    r.right = r.left + width;
+    return r;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+bool Apart(const Rect& a, const Rect& b) {
+    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+}
+
+bool Inside(const Rect& a, const Rect& outer) {
+    constexpr float kSlack = 0.5f;
+    return a.left >= outer.left - kSlack && a.right <= outer.right + kSlack && a.top >= outer.top - kSlack &&
+           a.bottom <= outer.bottom + kSlack;
+}
+
+std::string Show(const Rect& r) {
+    return std::to_string(static_cast<int>(r.left)) + "," + std::to_string(static_cast<int>(r.top)) + "-" +
+           std::to_string(static_cast<int>(r.right)) + "," + std::to_string(static_cast<int>(r.bottom));
+}
+
+std::string Listing(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+class PreMatchSweepTest : public test::SampleSceneSession {
+protected:
+    void SetUp() override {
+        SampleSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
+        Base().Start();
+        GetLoggedUser().ResetForNewGame();
+        test::StartSampleGame(world_, ObjectRef{1, ObjectType::kClub});
+        if (HasFatalFailure()) return;
+        // The formations the rows are laid out by, from the archive as a
+        // new game in the game loads them.
+        WadArchive* archive = renderer_.System().Archive();
+        ASSERT_NE(archive, nullptr);
+        archive->SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
+        ASSERT_EQ(archive->Open(), WadArchive::kDone);
+        world_->GetLiveMatch().Formations().Load(archive);
+    }
+    void TearDown() override {
+        frontend::PreMatch = frontend::PreMatchState{};
+        world_.reset();
+        GetLoggedUser().ResetForNewGame();
+        SampleSceneSession::TearDown();
+    }
+
+    // Plays whole days, as the next-day button does, and tells the screens
+    // a request finished.
+    void PlayDays(std::int32_t days) {
+        for (std::int32_t day = 0; day < days; ++day) {
+            world_->Clock().SetTarget(world_->Clock().GetMinutes() + 1440);
+            for (int run = 0; run < 16 && world_->Clock().GetTarget() != 0; ++run) world_->WorkerTick();
+        }
+        ui::OnCoreRequestFinished();
+    }
+
+    ui::cUI_Element* Find(const std::string& name) {
+        return renderer_.Scene().FindElementByName(name.c_str());
+    }
+
+    // The faults of one side's line-up as the page shows it now.
+    void SideFaults(std::int32_t side, const std::string& what, std::vector<std::string>& faults) {
+        const ui::cUI_Element* panel = Find(kPanels[side]);
+        if (!panel) {
+            faults.push_back(what + ": no panel");
+            return;
+        }
+        const Rect room = Around(*panel);
+        std::vector<std::pair<std::string, Rect>> drawn;
+        for (std::int32_t n = 1; n <= kRows; ++n) {
+            const std::string row = "plyr_" + std::string(kSides[side]) + "_" + std::to_string(n);
+            const ui::cUI_Element* box = Find(row);
+            const auto* name = dynamic_cast<const ui::cUI_Text*>(Find(row + "_name"));
+            const auto* number = dynamic_cast<const ui::cUI_Text*>(Find(row + "_number"));
+            if (!box || !name || !number || !ui::IsShownWithAncestors(*box)) {
+                faults.push_back(what + ": " + row + " is not shown");
+                continue;
+            }
+            if (!test::HasInk(name->GetText()) || !test::HasInk(number->GetText())) {
+                faults.push_back(what + ": " + row + " has no player");
+                continue;
+            }
+            const Rect rect = Union(Around(*box), Union(Letters(*name), Letters(*number)));
+            const std::string label = row + " \"" + number->GetText() + " " + name->GetText() + "\"";
+            if (!Inside(rect, room))
+                faults.push_back(what + ": " + label + " at " + Show(rect) + " leaves its panel " +
+                                 Show(room));
+            for (const auto& [other, at] : drawn) {
+                if (!Apart(rect, at))
+                    faults.push_back(what + ": " + label + " at " + Show(rect) + " stands on " + other +
+                                     " at " + Show(at));
+            }
+            drawn.emplace_back(label, rect);
+        }
+    }
+
+    std::unique_ptr<GameWorld> world_;
+};
+
+TEST_F(PreMatchSweepTest, EveryClubsLineUpStandsClearInsideItsPanelAtHomeAndAway) {
+    // Each club's first fixture on each side, {club index, side}, among the
+    // fixtures the competitions have drawn in the new game's first weeks
+    // (the leagues start on different days).
+    std::map<std::pair<std::uint16_t, std::int32_t>, Fixture*> first;
+    for (std::int32_t day = 0; day < kDaysOfFixtures; ++day) {
+        PlayDays(1);
+        ASSERT_NE(CurrentFixtureSystem(), nullptr);
+        RefList all;
+        FixtureFilter filter;
+        filter.out = &all;
+        CurrentFixtureSystem()->ListFixtures(filter);
+        for (std::int32_t i = 0; i < all.Count(); ++i) {
+            Fixture* fixture = refs::ToFixture(*all.At(i));
+            if (!fixture || !fixture->GetHomeClub() || !fixture->GetAwayClub()) continue;
+            for (std::int32_t side = 0; side < 2; ++side) {
+                const Club* club = side == 0 ? fixture->GetHomeClub() : fixture->GetAwayClub();
+                Fixture*& held = first[{club->m_ref.index, side}];
+                if (!held || fixture->KickOffMinutes() < held->KickOffMinutes()) held = fixture;
+            }
+        }
+    }
+    std::set<std::uint16_t> clubs;
+    for (const auto& [key, fixture] : first) clubs.insert(key.first);
+    // Nearly every club of the sample (62 of its 68) plays in those weeks,
+    // each at home and away.
+    EXPECT_GE(clubs.size(), 60u);
+    for (std::uint16_t club : clubs) {
+        EXPECT_EQ(first.count({club, 0}), 1u) << "club " << club << " has no home fixture";
+        EXPECT_EQ(first.count({club, 1}), 1u) << "club " << club << " has no away fixture";
+    }
+
+    std::vector<std::string> faults;
+    std::set<const Fixture*> shown;
+    for (const auto& [key, fixture] : first) {
+        if (!shown.insert(fixture).second) continue;
+        Load("menus\\PREMATCHMENU.mnb");
+        renderer_.Menu()->context = fixture->GetRef();
+        renderer_.StepFrames(2);
+        const std::string what = std::string(fixture->GetHomeClub()->GetName()) + " v " +
+                                 fixture->GetAwayClub()->GetName() + " (" + kSides[key.second] + ")";
+        for (std::int32_t side = 0; side < 2; ++side) SideFaults(side, what, faults);
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << shown.size() << " fixtures:\n"
+                                << Listing(faults);
+    std::printf("[ sweep    ] %zu fixtures, %zu clubs at home and away\n", shown.size(), clubs.size());
+}
+
+// Home's MATCH on the user's match day shows the match; the day after
+// (a day without one) the same page shows only that there is none: no club,
+// competition or date of the match before, no row, dot or substitute.
+TEST_F(PreMatchSweepTest, ADayWithoutAMatchShowsNothingOfTheLastMatch) {
+    for (std::int32_t day = 0; day < 120 && !frontend::UserMatchToday(); ++day) PlayDays(1);
+    const Fixture* today = frontend::UserMatchToday();
+    ASSERT_NE(today, nullptr);
+    Load("menus\\PREMATCHMENU.mnb");
+    renderer_.Menu()->context = ObjectRef();
+    renderer_.StepFrames(60);
+    const auto* home = dynamic_cast<const ui::cUI_Text*>(Find("HomeClubName"));
+    ASSERT_NE(home, nullptr);
+    ASSERT_STREQ(home->GetText(), today->GetHomeClub()->GetName()) << "the match day's page names its clubs";
+
+    PlayDays(1);
+    ASSERT_EQ(frontend::UserMatchToday(), nullptr) << "the next day has a match too";
+    // Home's MATCH again: a node that names no fixture.
+    renderer_.Menu()->context = ObjectRef();
+    renderer_.StepFrames(30);
+    std::vector<std::string> left;
+    const ui::cUI_Element* notice = Find("NoMatchNotice");
+    const ui::cUI_Element* homeLine = Find("NavHome");
+    for (const test::TextInk& ink : test::VisibleTextInk(renderer_.Scene(), true)) {
+        if (ink.element == notice || ink.element == homeLine) continue;
+        left.push_back(ink.name + " \"" + ink.text + "\"");
+    }
+    for (const char* name : {"HomeClubName", "AwayClubName", "CompetitionName", "KickOffDate",
+                             "HomeSubstitutes", "AwaySubstitutes", "HOME_PLAYERS", "AWAY_PLAYERS"}) {
+        const ui::cUI_Element* e = Find(name);
+        if (e && ui::IsShownWithAncestors(*e)) left.push_back(std::string(name) + " shown");
+    }
+    for (const char* side : kSides) {
+        for (std::int32_t n = 1; n <= kRows; ++n) {
+            const std::string row = "plyr_" + std::string(side) + "_" + std::to_string(n);
+            for (const std::string& name : {row, "small_" + row}) {
+                const ui::cUI_Element* e = Find(name);
+                if (e && ui::IsShownWithAncestors(*e)) left.push_back(name + " shown");
+            }
+        }
+    }
+    EXPECT_TRUE(left.empty()) << Listing(left);
+    const auto* said = dynamic_cast<const ui::cUI_Text*>(notice);
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(ui::IsShownWithAncestors(*said));
+    EXPECT_TRUE(test::HasInk(said->GetText()));
+}
+
+}  // namespace
+}  // namespace varnok
