@@ -41,6 +41,9 @@ TESTS = re.compile(r"^tests/")
 TESTS_AND_FUZZ = re.compile(r"^(tests|fuzz)/")
 
 MINUTES_PER_DAY = 1440
+# Constants that share the type byte of a reference with another meaning: a
+# list row of kind 57 carries a value, not a club-bound subject.
+OTHER_NUMBERINGS = {"kRowValue"}
 
 
 def sources(root):
@@ -64,42 +67,19 @@ def sources(root):
     return sorted(p for p in out if not SKIPPED.match(p))
 
 
+# Comments, raw strings, strings and character literals (a digit separator,
+# as in 1'000, is none).
+LITERAL = re.compile(r"//[^\n]*|/\*.*?\*/|\bR\"([^(\s]*)\(.*?\)\1\"|\"(?:\\.|[^\"\\\n])*\"|"
+                     r"(?<![0-9A-Za-z_])'(?:\\.|[^'\\\n])*'", re.S)
+
+
 def strip_code(text):
     """The text with comments, string and character literals blanked (line
     breaks kept, so line numbers stay)."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            i = n if j < 0 else j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("\n" * text.count("\n", i, j))
-            i = j
-        elif c == '"' and text.startswith('R"', i - 1) and (i < 2 or not text[i - 2].isalnum()):
-            m = re.match(r'"([^(]*)\(', text[i:])
-            end = text.find(")" + (m.group(1) if m else "") + '"', i)
-            end = n if end < 0 else end + len(m.group(1) if m else "") + 2
-            out.append('""' + "\n" * text.count("\n", i, end))
-            i = end
-        elif c in "\"'":
-            # A digit separator (1'000) is no character literal.
-            if c == "'" and i > 0 and text[i - 1].isalnum() and i + 1 < n and text[i + 1].isalnum():
-                out.append(c)
-                i += 1
-                continue
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + c)
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    def blank(m):
+        kept = "\n" * m.group(0).count("\n")
+        return kept if m.group(0).startswith("/") else '""' + kept
+    return LITERAL.sub(blank, text)
 
 
 def read(root, path):
@@ -129,6 +109,8 @@ class Check:
     def __init__(self, root):
         self.root = root
         self.findings = {}
+        self.all_constants = set()
+        self.type_names = set()  # constants used where a type code stands
 
     def add(self, what, path, line, text):
         found = self.findings.setdefault(what, [])
@@ -153,12 +135,15 @@ class Check:
             return 2
 
         files = {p: strip_code(read(self.root, p)) for p in sources(self.root)}
+        for text in files.values():
+            self.all_constants |= set(constants(text))
         for path, text in files.items():
             self.type_codes(path, text, types)
             self.status_bits(path, text, status)
             self.spans(path, text)
             self.countries(path, text, countries)
             self.year(path, text, years)
+        self.second_type_names(files, types)
 
         if not self.findings:
             print("check-codes: every code is defined once")
@@ -177,7 +162,11 @@ class Check:
             return
         lines = text.split("\n")
         usage = not TESTS_AND_FUZZ.match(path)
-        known = constants(text)
+        own = constants(text)
+
+        def known(name):
+            return name in own or name in self.all_constants
+
         type_names = set()  # constants of this file used where a type code stands
 
         # Switches on a type: its bare and named case labels.
@@ -195,7 +184,7 @@ class Check:
                 if label.isdigit() and int(label) in types and usage:
                     self.add("object-type code as a case label of a switch on a type (use ObjectType::)",
                              path, line_of(text, pos), lines[line_of(text, pos) - 1])
-                elif label in known:
+                elif known(label):
                     type_names.add(label)
 
         for pattern in (
@@ -213,14 +202,21 @@ class Check:
                     n = line_of(text, m.start())
                     self.add("object-type code written as a number where a type stands (use ObjectType::)",
                              path, n, lines[n - 1])
-                elif value in known:
+                elif known(value):
                     type_names.add(value)
 
-        # A constant of this file set to a type code and used as one.
-        for n, line in enumerate(lines, 1):
-            d = DEF.match(line)
-            if d and d.group(1) in type_names and int(d.group(2), 0) in types:
-                self.add("object-type code given a second name (use ObjectType::)", path, n, line)
+        self.type_names |= type_names
+
+    def second_type_names(self, files, types):
+        """A constant set to a type code and used as one anywhere."""
+        for path, text in files.items():
+            if path == HOME_TYPES:
+                continue
+            for n, line in enumerate(text.split("\n"), 1):
+                d = DEF.match(line)
+                if (d and d.group(1) in self.type_names and d.group(1) not in OTHER_NUMBERINGS and
+                        int(d.group(2), 0) in types):
+                    self.add("object-type code given a second name (use ObjectType::)", path, n, line)
 
     @staticmethod
     def block(text, open_pos):
@@ -255,7 +251,7 @@ class Check:
         lines = text.split("\n")
         for n, line in enumerate(lines, 1):
             d = DEF.match(line)
-            if d and not TESTS.match(path):
+            if d and not TESTS.match(path) and int(d.group(2), 0) in status:
                 name, value = d.group(1), int(d.group(2), 0)
                 # Used with a transfer status word: masked, compared or set.
                 word = r"\w*[tT]ransferStatus\w*(?:\(\))?"
@@ -266,7 +262,7 @@ class Check:
                 if value in status and (used or (wide and value >= 256)):
                     self.add("transfer status bit defined outside " + HOME_STATUS + " (use kStatus...)",
                              path, n, line)
-            if TESTS.match(path):
+            if TESTS.match(path) or "tatus" not in line:
                 continue
             if re.search(r"(transferStatus|[sS]tatus)\s*&\s*\(?\s*(0x[0-9A-Fa-f]+|\d+)u?\b|"
                          r"Set\w*Status\(\w+,\s*\d+", line):
@@ -275,7 +271,7 @@ class Check:
     # -- spans of game time -------------------------------------------------
 
     def spans(self, path, text):
-        if path == HOME_TIME or TESTS.match(path):
+        if path == HOME_TIME or TESTS.match(path) or not re.search(r"\d{4}|\b24\s*\*|\*\s*24\b", text):
             return
         lines = text.split("\n")
         for n, line in enumerate(lines, 1):
@@ -302,6 +298,8 @@ class Check:
             return number.isdigit() and int(number) in countries
 
         what = "main country index written as a number (use country:: or IsMainCountry)"
+        if not re.search(r"(?i)country", text):
+            return
         for n, line in enumerate(text.split("\n"), 1):
             if not re.search(r"(?i)country", line):
                 continue
@@ -323,7 +321,7 @@ class Check:
     # -- the first year -----------------------------------------------------
 
     def year(self, path, text, years):
-        if path == HOME_YEAR or TESTS.match(path):
+        if path == HOME_YEAR or TESTS.match(path) or not any(str(y) in text for y in years):
             return
         for n, line in enumerate(text.split("\n"), 1):
             if any(int(m.group(1), 0) in years for m in re.finditer(NUM, line)):
