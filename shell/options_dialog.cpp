@@ -65,9 +65,10 @@ void Dlg_OptionsMenu::Refresh() {
     for (std::int32_t id : kCheckIds) model_.Enable(id, user != nullptr);
     if (!user) return;
 
-    const std::uint32_t type = (user->userFlags & kUserMatchTypeMask) >> kUserMatchTypeShift;
-    model_.SetCheck(kTypeBoxes[type], true);
-    if (type == 3) {
+    const std::uint32_t matchType = (user->userFlags & kUserMatchTypeMask) >> kUserMatchTypeShift;
+    model_.SetCheck(kTypeBoxes[matchType], true);
+    // The speed boxes are off for the full match.
+    if (kTypeBoxes[matchType] == kOptionsFullMatch) {
         for (std::int32_t id = 1053; id <= 1056; ++id) model_.Enable(id, false);
     }
     model_.SetCheck(1053 + static_cast<std::int32_t>(user->userFlags2 & kUserSpeedMask), true);
