@@ -75,7 +75,6 @@ set(VARNOK_UNITY_SKIP
     people/manager_life.cpp
     people/player_bookings.cpp
     people/player_contract.cpp
-    people/player_daily.cpp
     people/staff.cpp
     people/user_message_gate.cpp
     people/user_staff.cpp

@@ -17,7 +17,7 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kSalaryDay = 2;
-constexpr std::uint32_t kMonthRounding = 7200;  // 5 days: 25 days or more count as a month
+constexpr std::uint32_t kMonthRounding = 5u * kMinutesPerDay;  // 5 days: 25 days or more count as a month
 
 bool IsSalaryDay(const GameClock& clock) {
     return clock.IsNewDay() && clock.Date().Day() == kSalaryDay;

@@ -8,6 +8,7 @@
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 #include "world/game_world.h"
 
 namespace varnok {
@@ -32,7 +33,7 @@ constexpr std::uint32_t kNewValueWord = 0xFF000000u;
 constexpr std::uint32_t kSeedOffset = 10;
 
 constexpr std::uint32_t kContractTalkYear = kMinutesPerYear;
-constexpr std::uint32_t kContractTalkHalfYear = 263520u;
+constexpr std::uint32_t kContractTalkHalfYear = 183u * kMinutesPerDay;
 
 const char* TextOrEmpty(const StringTable* table, std::int32_t id) {
     const char* text = table ? table->GetString(id) : nullptr;
