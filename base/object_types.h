@@ -63,7 +63,7 @@ inline constexpr std::uint8_t kTransferOffer = 32;
 inline constexpr std::uint8_t kMedicalCentre = 33;
 inline constexpr std::uint8_t kTrainingCentre = 60;
 // The public and the press as the sender of a message (no object); whatever
-// its index it resolves as the country kPublicCountryIndex.
+// its index it resolves as the country kPublicCountry (world/main_countries.h).
 inline constexpr std::uint8_t kPublic = 34;
 // A transfer record by its serial number.
 inline constexpr std::uint8_t kTransferRecord = 37;
@@ -96,9 +96,6 @@ constexpr bool IsOfferType(std::uint8_t type) {
     return (type >= ObjectType::kOffer && type <= ObjectType::kMedicalCentre) ||
            type == ObjectType::kTrainingCentre;
 }
-
-// The country a kPublic reference belongs to.
-inline constexpr std::uint16_t kPublicCountryIndex = 29;
 
 struct ObjectTypeInfo {
     // Flag bit 0: the type is a person.

@@ -26,13 +26,39 @@ constexpr std::int32_t kMaxYearCount = 1000;
 // The packed year field has 12 bits.
 constexpr std::uint32_t kYearLimit = 4096;
 
+// A month's first minute within its year, from the days before it.
+constexpr std::int32_t StartDay(std::int32_t days) {
+    return days * static_cast<std::int32_t>(kMinutesPerDay);
+}
 constexpr MonthEntry kCommonMonths[13] = {
-    {0, 31},      {44640, 28},  {84960, 31},  {129600, 30}, {172800, 31}, {217440, 30}, {260640, 31},
-    {305280, 31}, {349920, 30}, {393120, 31}, {437760, 30}, {480960, 31}, {-1, 0},
+    {StartDay(0), 31},
+    {StartDay(31), 28},
+    {StartDay(59), 31},
+    {StartDay(90), 30},
+    {StartDay(120), 31},
+    {StartDay(151), 30},
+    {StartDay(181), 31},
+    {StartDay(212), 31},
+    {StartDay(243), 30},
+    {StartDay(273), 31},
+    {StartDay(304), 30},
+    {StartDay(334), 31},
+    {-1, 0},
 };
 constexpr MonthEntry kLeapMonths[13] = {
-    {0, 31},      {44640, 29},  {86400, 31},  {131040, 30}, {174240, 31}, {218880, 30}, {262080, 31},
-    {306720, 31}, {351360, 30}, {394560, 31}, {439200, 30}, {482400, 31}, {-1, 0},
+    {StartDay(0), 31},
+    {StartDay(31), 29},
+    {StartDay(60), 31},
+    {StartDay(91), 30},
+    {StartDay(121), 31},
+    {StartDay(152), 30},
+    {StartDay(182), 31},
+    {StartDay(213), 31},
+    {StartDay(244), 30},
+    {StartDay(274), 31},
+    {StartDay(305), 30},
+    {StartDay(335), 31},
+    {-1, 0},
 };
 
 constexpr std::int32_t kCommonMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

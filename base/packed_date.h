@@ -115,4 +115,11 @@ private:
     std::uint32_t value_ = 0;
 };
 
+// The year a new game starts in: its first season is kFirstGameYear/next
+// year, and the season byte of an honour counts years from it.
+inline constexpr std::int32_t kFirstGameYear = 2006;
+// A new game's first day: 25 June of the first year.
+inline constexpr PackedDate kNewGameStart =
+    PackedDate::Make(static_cast<std::uint32_t>(kFirstGameYear), 6, 25);
+
 }  // namespace varnok

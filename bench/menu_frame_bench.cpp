@@ -14,6 +14,7 @@
 
 #include "base/base_system.h"
 #include "base/object_types.h"
+#include "base/packed_date.h"
 #include "base/time_units.h"
 #include "base/wad_archive.h"
 #include "competitions/fixture.h"
@@ -126,7 +127,7 @@ void BM_MenuFrame(benchmark::State& state) {
     }
     GameWorld hubWorld;
     if (state.range(0) == 1 &&
-        (hubWorld.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0) != 0 ||
+        (hubWorld.NewGame(kNewGameStart, 1, nullptr, nullptr, nullptr, nullptr, 0) != 0 ||
          !renderer.OpenHubMenu(-1))) {
         state.SkipWithError("the hub tree menu could not be made");
         return;
@@ -144,7 +145,7 @@ void BM_HomeFrame(benchmark::State& state) {
     std::string error;
     GameWorld world;
     if (!renderer.Open(&error) ||
-        world.NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0) != 0 ||
+        world.NewGame(kNewGameStart, 1, nullptr, nullptr, nullptr, nullptr, 0) != 0 ||
         StartLoggedUserCareer(ObjectRef{1, ObjectType::kClub}) != 1 ||
         !renderer.Load("menus\\HOMEMENU.mnb", &error)) {
         state.SkipWithError(error.empty() ? "no home screen on a new game" : error.c_str());
@@ -172,7 +173,7 @@ void BM_MatchFrame(benchmark::State& state) {
     if (const std::int32_t opened = archive->Open(); opened != 0 && opened != 2)
         return state.SkipWithError("the archive did not open");
     GameWorld world;
-    if (world.NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, archive, 0) != 0)
+    if (world.NewGame(kNewGameStart, 8, nullptr, nullptr, nullptr, archive, 0) != 0)
         return state.SkipWithError("no new game");
     for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
         if (Country* country = world.Countries().GetItem(index)) country->flags |= Country::kFlagActive;

@@ -70,7 +70,8 @@ public:
         std::fwrite(file.data(), 1, file.size(), out);
         std::fclose(out);
 
-        world_.Clock().SetMinutes(PackedDate::Make(2006, 7, 1).ToMinutes());
+        world_.Clock().SetMinutes(
+            PackedDate::Make(static_cast<std::uint32_t>(kFirstGameYear), 7, 1).ToMinutes());
         if (world_.Players().Create() != kTableOk) error_ = "cannot create the player table";
         image_.Register(&LoadPlayerChunks, &SavePlayerChunks);
         buffer_.assign(SaveImage::kDefaultBufferSize, 0);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/base_system.h"
+#include "base/packed_date.h"
 #include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
@@ -45,8 +46,7 @@ public:
         base_ = varnok::platform::BaseFolder();
         varnok::platform::SetBaseFolder(SampleData());
         world_ = std::make_unique<varnok::GameWorld>();
-        ok_ = world_->NewGame(varnok::PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, nullptr,
-                              0) == 0;
+        ok_ = world_->NewGame(varnok::kNewGameStart, 8, nullptr, nullptr, nullptr, nullptr, 0) == 0;
         for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
             if (varnok::Country* country = world_->Countries().GetItem(index)) {
                 country->flags |= varnok::Country::kFlagActive;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/packed_date.h"
 #include "base/random.h"
 #include "people/player.h"
 #include "people/player_database.h"
@@ -48,7 +49,7 @@ public:
         platform_base_ = varnok::platform::BaseFolder();
         varnok::platform::SetBaseFolder(SampleData());
         world_ = std::make_unique<varnok::GameWorld>();
-        const varnok::PackedDate start = varnok::PackedDate::Make(2006, 6, 25);
+        const varnok::PackedDate start = varnok::kNewGameStart;
         ok_ = world_->NewGame(start, 777, nullptr, nullptr, nullptr, nullptr, 0) == 0;
         FillPlayers();
 

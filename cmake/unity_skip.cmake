@@ -67,7 +67,6 @@ set(VARNOK_UNITY_SKIP
     match/quick_team_sheet.cpp
     people/manager_life.cpp
     people/staff.cpp
-    people/user_staff.cpp
     platform/d3d9/d3dx9_shader.cpp
     platform/d3d9/pixel_program.cpp
     platform/d3d9/soft_raster.cpp

@@ -15,6 +15,7 @@
 #include "base/object_ref.h"
 #include "base/packed_date.h"
 #include "base/ptr_list.h"
+#include "base/time_units.h"
 
 namespace varnok {
 
@@ -39,7 +40,7 @@ inline constexpr std::int32_t kPeriodMonth = 1;
 inline constexpr std::int32_t kPeriodSeason = 2;
 
 // The season window over one definition: 360 days from its start.
-inline constexpr std::uint32_t kSeasonWindowMinutes = 518400;
+inline constexpr std::uint32_t kSeasonWindowMinutes = 360u * kMinutesPerDay;
 // The best eleven: places 0..10.
 inline constexpr std::int32_t kBestElevenPlaces = 11;
 

@@ -5,6 +5,7 @@
 #include "competitions/competition_services.h"
 #include "people/club.h"
 #include "world/country.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
@@ -87,10 +88,6 @@ std::int32_t PlaceLimit(std::int32_t country, bool thisYear) {
     }
 }
 
-bool HasMainLeague(std::int32_t country) {
-    return country == 29 || country == 34 || country == 36 || country == 45 || country == 76 || country == 82;
-}
-
 Competition* MainLeagueCompetition(std::int32_t country) {
     const CompetitionSystem* system = CurrentCompetitionSystem();
     return system ? system->FindByDefinitionId(MainLeagueDefinitionOf(country)) : nullptr;
@@ -157,10 +154,10 @@ std::int32_t Q6(const Args& a) {
     if ((a.c->EndCounter(0) & bit) != 0) return 0;
     const std::int32_t country = CountryOf(*a.s);
     std::int32_t first = 5, last = 6;
-    if (country == 34 || country == 36) {
+    if (country == country::kVallonde || country == country::kHestria) {
         first = 4;
         last = 5;
-    } else if (country == 76) {
+    } else if (country == country::kNorvale) {
         first = 3;
         last = 5;
     }
@@ -219,9 +216,10 @@ std::int32_t Q12(const Args& a) {
 
 std::int32_t Q13(const Args& a) {
     const std::int32_t country = CountryOf(*a.s);
-    if ((country == 45 && a.p == 1) || (country == 29 && a.p == 16)) {
-        const std::int32_t n = country == 45 ? CountInEurope(17) + CountInEurope(18)
-                                             : CountInEurope(2) + CountInEurope(3) + CountInEurope(4);
+    if ((country == country::kTavoria && a.p == 1) || (country == country::kAlbrenn && a.p == 16)) {
+        const std::int32_t n = country == country::kTavoria
+                                   ? CountInEurope(17) + CountInEurope(18)
+                                   : CountInEurope(2) + CountInEurope(3) + CountInEurope(4);
         a.s->SetEndCounter(0, n);
         a.s->SetEndCounter(1, 0);
     }
@@ -267,9 +265,9 @@ std::int32_t Q17(const Args& a) {
     if (!winner) return 1;
     if (!definition || !winner->m_country.Equals(definition->Country())) return 1;
     const std::int32_t country = CountryOf(*a.s);
-    if (!HasMainLeague(country)) return 1;
+    if (!IsMainCountry(country)) return 1;
     const Competition* league = MainLeagueCompetition(country);
-    if (country == 82 && (!league || !league->IsFinished())) return 1;
+    if (country == country::kCastelvera && (!league || !league->IsFinished())) return 1;
     const std::int32_t r = league ? league->LastYearTable().GetClubRowIndex(winnerRef) : -1;
     if (r == -1) return 0;
     return r <= PlaceLimit(country, false);

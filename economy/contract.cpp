@@ -27,9 +27,11 @@ std::array<ContractMaker, kContractKinds + 1> g_makers{nullptr,
                                                        &MakePlayerContractKind,
                                                        &MakeStaffContractKind};
 
-constexpr std::uint32_t kYearRoundingMinutes = 72000;     // 50 days: 315 days or more count as a year
-constexpr std::uint32_t kFullYearRoundingMinutes = 7200;  // 5 days: 360 days or more count as a year
-constexpr std::int32_t kLastSeasonMonth = 5;              // from June the next season counts
+// 315 days or more count as a year.
+constexpr std::uint32_t kYearRoundingMinutes = 50u * kMinutesPerDay;
+// 360 days or more count as a year.
+constexpr std::uint32_t kFullYearRoundingMinutes = 5u * kMinutesPerDay;
+constexpr std::int32_t kLastSeasonMonth = 5;  // from June the next season counts
 
 void WriteRefHalves(ByteWriter& out, ObjectRef ref) {
     out.u16(ref.index);

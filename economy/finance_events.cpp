@@ -8,6 +8,7 @@
 
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -36,7 +37,7 @@ namespace {
 
 // The ticket sale runs on the day that lies 14 to 15 days before the league
 // starts.
-constexpr std::uint32_t kSaleWindowStart = 21600;
+constexpr std::uint32_t kSaleWindowStart = 15u * kMinutesPerDay;
 constexpr std::uint32_t kSaleWindowEnd = kMinutesPerFortnight;
 
 // Categories.
@@ -154,7 +155,7 @@ void FinanceLedger::MatchDeal(const GameClock& clock) {
     PackedDate today;
     today.SetFromMinutes(clock.GetMinutes());
     const std::int32_t amount =
-        NarrowMoney(150000 + (static_cast<std::int64_t>(today.Year()) - 2006) * 10000);
+        NarrowMoney(150000 + (static_cast<std::int64_t>(today.Year()) - kFirstGameYear) * 10000);
     PostClubTransaction(club, ObjectRef(), amount, kMatchDealCategory);
     PostEconomyMessage(commercial->GetRef(), kMatchDealMessage, {opponent, club, amount});
 }

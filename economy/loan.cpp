@@ -26,8 +26,6 @@ namespace varnok {
 namespace {
 
 constexpr std::uint32_t kKeptMinutes = kMinutesPerMonth;
-constexpr std::uint16_t kNormalStatus = 1;
-constexpr std::uint16_t kOnLoanStatus = 16384;
 // A user owner lets no player go on loan from a squad this small.
 constexpr std::int32_t kOwnerSquadFloor = 16;
 // Closed-window passes of one loan in one day; the states only ever move on
@@ -57,11 +55,11 @@ std::int32_t ListingClass(const TransferPlayerFacts& p) {
 std::uint32_t Loan::DurationMinutes(std::int32_t kind) {
     switch (kind) {
         case 0:
-            return 44640;
+            return 31u * kMinutesPerDay;
         case 1:
-            return 133920;
+            return 93u * kMinutesPerDay;
         case 2:
-            return 624960;
+            return 434u * kMinutesPerDay;
         default:
             return 0;
     }
@@ -304,7 +302,7 @@ std::int32_t Loan::StepRequest(const Step& step) {
         state_ = kEnded;
         return kNothingDone;
     }
-    if (p.transferStatus & kOnLoanStatus) {
+    if (p.transferStatus & kStatusOnLoan) {
         if (userBorrower) Post(owner_, msgid::kPlayerAlreadyOnLoan, {player_, p.club}, false);
         state_ = kEnded;
         return kNothingDone;
@@ -500,7 +498,7 @@ std::int32_t Loan::MoveState(bool) {
     }
     // 1. He goes on loan: the borrower's roster holds him, his own club
     // keeps his contract and stays his stored club.
-    world.SetTransferStatus(player_, kOnLoanStatus);
+    world.SetTransferStatus(player_, kStatusOnLoan);
     world.LeaveRoster(owner_, player_, true);
     world.JoinRoster(borrower_, player_);
     world.SetPlayerClub(player_, owner_);
@@ -564,7 +562,7 @@ std::int32_t Loan::RunningState() {
     world.RemoveLoanPlayer(loanClub, player_);
     world.SetLoanClub(player_, ObjectRef());
     world.JoinRoster(ownClub, player_);
-    world.SetTransferStatus(player_, kNormalStatus);
+    world.SetTransferStatus(player_, kStatusNormal);
     return kFinished;
 }
 

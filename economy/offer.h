@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/object_ref.h"
+#include "base/time_units.h"
 
 namespace varnok {
 
@@ -105,7 +106,7 @@ class FacMedOffer : public Offer {
 public:
     static constexpr std::int32_t kMedRecordSize = 24;
     // Time between requests (90 days).
-    static constexpr std::uint32_t kRequestInterval = 129600;
+    static constexpr std::uint32_t kRequestInterval = 90u * kMinutesPerDay;
 
     std::int32_t GetDueState(const GameClock& clock) override;
     // The request event.

@@ -16,7 +16,7 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kMonthRounding = 7200;  // 5 days: 25 days or more count as a month
+constexpr std::uint32_t kMonthRounding = 5u * kMinutesPerDay;  // 5 days: 25 days or more count as a month
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/time_units.h"
 #include "economy/contract.h"
 
 namespace varnok {
@@ -20,7 +21,7 @@ public:
     // The source every staff contract names.
     static constexpr ObjectRef kSource{1000, ObjectType::kDirectContractSource};
     // The last 90 days, in which the periodic action runs daily.
-    static constexpr std::uint32_t kWarningPeriod = 129600;
+    static constexpr std::uint32_t kWarningPeriod = 90u * kMinutesPerDay;
 
     StaffContract() { StaffContract::Reset(); }
 

@@ -25,10 +25,7 @@ namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kThreeDays = 4320;
-constexpr std::uint16_t kNormalStatus = 1;
-constexpr std::uint16_t kOnLoanStatus = 16384;
-constexpr std::uint16_t kFrozenStatus = 4096;
+constexpr std::uint32_t kThreeDays = 3u * kMinutesPerDay;
 // A user club sells nobody from a squad this small.
 constexpr std::int32_t kSellerSquadFloor = 16;
 // A computer club completes no sale that would leave it short of an eleven:
@@ -130,7 +127,7 @@ std::int32_t TransferRecord::StepNew(const Step& step) {
     const bool userBuyer = step.userBuyer;
     const bool userSeller = step.userSeller;
     if (p.setPrice != -1) recordFlags_ |= kFlagSetPrice;
-    if (p.generated || !p.pendingClub.IsNull() || (p.transferStatus & (kOnLoanStatus | kFrozenStatus))) {
+    if (p.generated || !p.pendingClub.IsNull() || (p.transferStatus & (kStatusOnLoan | kStatusFrozen))) {
         SetState(kClosed);
         SetDeadline(0);
         return kProcessNothing;
@@ -464,7 +461,7 @@ std::int32_t TransferRecord::Complete() {
         return kProcessNothing;
     }
     // 3. A loan he is on ends first.
-    if (p.transferStatus & kOnLoanStatus) {
+    if (p.transferStatus & kStatusOnLoan) {
         if (LoanTable* loans = world.Loans()) loans->EndRunningLoanOfPlayer(player_, true);
         world.GetPlayer(player_, &p);
     }
@@ -554,7 +551,7 @@ std::int32_t TransferRecord::Complete() {
     // 14-16. Settled at his new club; his loans end.
     TransferPlayerFacts now;
     if (world.GetPlayer(player_, &now) && now.ownClub.IsNull())
-        world.SetTransferStatus(player_, kNormalStatus);
+        world.SetTransferStatus(player_, kStatusNormal);
     if (LoanTable* loans = world.Loans()) loans->EndLoansOfPlayer(player_);
     SetState(kClosed);
     return kProcessFinished;

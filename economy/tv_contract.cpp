@@ -62,10 +62,6 @@ std::int64_t TenthsOf(std::int32_t country) {
     }
 }
 
-bool IsPaidCountry(std::int32_t country) {
-    return country == 29 || country == 45 || country == 82 || country == 36 || country == 34 || country == 76;
-}
-
 // The country of the club's league definition; empty when it has none.
 ObjectRef LeagueCountryOf(const Club& club) {
     const CompetitionDefinition* league = nullptr;
@@ -151,7 +147,7 @@ std::int32_t TvContract::DoPeriodicAction(std::int32_t) {
     const ObjectRef country = LeagueCountryOf(*club);
 
     if (clock.IsNewDay() && IsSeasonDay(clock)) {
-        if (IsPaidCountry(country.index)) {
+        if (IsMainCountry(country.index)) {
             const std::int32_t amount =
                 slot < 2 ? CountryScale(country, seasonPayment[slot]) : seasonPayment[slot];
             PostClubTransaction(clubRef, kSeasonPayer, amount, kSeasonCategory);

@@ -9,6 +9,7 @@
 
 #include "base/dyn_array.h"
 #include "base/object_types.h"
+#include "base/packed_date.h"
 #include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
@@ -49,7 +50,6 @@ std::int32_t ChosenStadiumLevel = 0;
 
 namespace {
 
-constexpr std::int32_t kFirstHonourYear = 2006;
 
 ObjectRef ChairmanRef(const Club& club) {
     return ObjectRef{club.m_ref.index, ObjectType::kChairman};
@@ -669,7 +669,7 @@ void RegisterFieldsContext17(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 537, VacantJobs, 0);
     registry.RegisterField(kContext, 543, HonoursList, 0);
     registry.RegisterField(kContext, 544, HonourCompetition, 0);
-    registry.RegisterField(kContext, 545, HonourSeason<kFirstHonourYear>, 0);
+    registry.RegisterField(kContext, 545, HonourSeason<kFirstGameYear>, 0);
     registry.RegisterField(kContext, 546, HonourSeason<1>, 0);
     registry.RegisterField(kContext, 547, HonourClub, 0);
     registry.RegisterField(kContext, 548, HonourTrophy, 0);

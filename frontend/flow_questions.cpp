@@ -52,6 +52,7 @@
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
 #include "world/world_settings.h"
@@ -124,8 +125,6 @@ constexpr std::int32_t kStopMessageIds[] = {msgid::kJobOffer, msgid::kJobApproac
 // board's news about the ground, and (without a club) a job offer.
 constexpr std::int32_t kGroundNewsMessage = msgid::kBoardGroundNews;
 constexpr std::int32_t kJobOfferMessage = msgid::kJobOffer;
-// The new game's first day, 25 June 2006.
-constexpr PackedDate kNewGameStart = PackedDate::Make(2006, 6, 25);
 constexpr const char* kLanguageFolders[] = {"ASSETS\\ENGLISH", "ASSETS\\FRENCH",  "ASSETS\\GERMAN",
                                             "ASSETS\\ITALIAN", "ASSETS\\SPANISH", "ASSETS\\RUSSIAN",
                                             "ASSETS\\DUTCH"};
@@ -721,8 +720,11 @@ std::int32_t CreateWorld(bool mock, std::uint32_t seed) {
     ui::cUI_System* system = ui::cUI_System::Instance();
     WadArchive* archive = system ? system->Archive() : nullptr;
     if (world.NewGame(kNewGameStart, seed, nullptr, nullptr, &settings, archive, 0) != 0) return 0;
-    for (std::int32_t index : {29, 34, 36, 45}) SetCountryActive(world, index, true);
-    for (std::int32_t index : {76, 82}) SetCountryActive(world, index, mock);
+    // Every main country plays; the last two only in the mock game.
+    for (std::uint16_t index : kMainCountries) {
+        const bool mockOnly = index == country::kNorvale || index == country::kCastelvera;
+        SetCountryActive(world, index, mockOnly ? mock : true);
+    }
     world.SetSecondPostPassHook(RaiseCoreFinished);
     if (mock) {
         world.KickstartCompetitions(0);

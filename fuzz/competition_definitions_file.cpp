@@ -10,6 +10,7 @@
 
 #include "base/packed_date.h"
 #include "competitions/competition_definition_table.h"
+#include "world/main_countries.h"
 
 using namespace varnok;
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (copy.Checksum() != sum) __builtin_trap();
     }
     RefList out;
-    table.ListDefinitions(out, ObjectRef(29, ObjectType::kCountry), 0);
+    table.ListDefinitions(out, ObjectRef(country::kAlbrenn, ObjectType::kCountry), 0);
     table.ListCountryCups(out, ObjectRef());
     table.ListEuropeanDefinitions(out);
     return 0;

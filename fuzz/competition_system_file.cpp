@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     static CompetitionSystem system;
     system.MakeCurrent();
-    const PackedDate today = PackedDate::Make(2006, 6, 25);
+    const PackedDate today = kNewGameStart;
     if (system.LoadFromBytes({data, size}, 0, today) != CompetitionSystem::kLoadOk) {
         if (system.UsedCount() != 0 || system.SlotCount() != 0) __builtin_trap();
         return 0;

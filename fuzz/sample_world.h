@@ -22,7 +22,7 @@ inline GameWorld& SampleWorld() {
         platform::SetBaseFolder(env && *env ? std::string(env) : std::string(VARNOK_SAMPLE_DATA_DIR));
         platform::InvalidatePathCache();
         auto* made = new GameWorld();
-        const PackedDate start = PackedDate::Make(kRunnerStartYear, kRunnerStartMonth, kRunnerStartDay);
+        const PackedDate start = kNewGameStart;
         if (made->NewGame(start, 12345, nullptr, nullptr, nullptr, nullptr, 0) != 0) std::abort();
         made->KickstartCompetitions(0);
         // The human user takes club 1, so that the saved image carries a

@@ -76,7 +76,6 @@ ObjectRef MarkApproached(ObjectRef chosen) {
 }
 
 // The year in which no player is yet a manager candidate.
-constexpr std::int32_t kFirstSeasonYear = 2006;
 
 }  // namespace
 
@@ -199,7 +198,7 @@ std::int32_t Club::ListManagerCandidates(std::vector<ObjectRef>& out) const {
             out.push_back(user.GetRef());
             return 0;
         }
-        if (today.Year() == kFirstSeasonYear || !club->GetRoster()) return 0;
+        if (today.Year() == kFirstGameYear || !club->GetRoster()) return 0;
         RefList squad;
         club->GetRoster()->ListSquadPlayers(&squad);
         for (const ObjectRef& player : squad) {

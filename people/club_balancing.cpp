@@ -29,14 +29,15 @@
 #include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
 
 namespace {
 
-constexpr std::uint32_t kClosedRescheduleMinutes = 144000;  // 100 days
-constexpr std::uint32_t kOpenRescheduleMinutes = 288000;    // 200 days
+constexpr std::uint32_t kClosedRescheduleMinutes = 100u * kMinutesPerDay;  // 100 days
+constexpr std::uint32_t kOpenRescheduleMinutes = 200u * kMinutesPerDay;    // 200 days
 constexpr std::uint32_t kSmallSquad = 16;
 constexpr std::uint32_t kSurplusSquad = 20;
 constexpr std::uint32_t kFullSquad = 34;
@@ -393,7 +394,9 @@ void Club::BidForPlayer(const SquadGroup& group, std::uint32_t lowest, std::uint
         if (seller && !SameCountry(seller->m_country, m_country)) score *= 0.4f;
         if (player.GetBetterThanTeam() && SeasonState::Get(m_kit_season_word) == 2) score *= 1.5f;
         if (IsHomeNation(country.index) && !homeNationClub) score *= 0.01f;
-        if (IsOneOf(country.index, {45, 82, 36}) && country.index != m_country.index) score *= 0.01f;
+        if (IsOneOf(country.index, {country::kTavoria, country::kCastelvera, country::kHestria}) &&
+            country.index != m_country.index)
+            score *= 0.01f;
         if (NextGlobalRandom() % 3 == 0) score = 0.0f;
         best.Keep(player, score);
     };

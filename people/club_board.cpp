@@ -7,6 +7,7 @@
 
 #include "base/random.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_table.h"
@@ -35,7 +36,7 @@ std::uint32_t Step(std::uint32_t x) {
 
 constexpr std::array<std::int32_t, 5> kChairmanAmounts{250000, 1000000, 2500000, 10000000, 20000000};
 constexpr std::array<std::int32_t, 4> kLevelDivisors{1, 4, 10, 20};
-constexpr std::uint32_t kApproachBlockMinutes = 129600;
+constexpr std::uint32_t kApproachBlockMinutes = 90u * kMinutesPerDay;
 constexpr std::int32_t kNewChairmanMessage = msgid::kNewChairman;
 constexpr std::int32_t kNewChairmanReputation = 10;
 // Language texts of the wealth classes 0..4, and of "unknown".

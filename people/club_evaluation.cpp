@@ -39,6 +39,7 @@
 #include "people/team_sheet.h"
 #include "world/club_table.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
@@ -247,7 +248,7 @@ std::int32_t Club::SeasonExpectation(bool post) const {
     if (level == 1) {
         expectation = rank <= t15 ? (TeamStrength() < 80 ? 2 : 1) : rank <= t30 ? 3 : rank <= t50 ? 4 : lower;
     } else if (level >= 2 && level <= 4) {
-        if (m_country.index == 29) {
+        if (m_country.index == country::kAlbrenn) {
             expectation = rank <= t15 ? 7 : rank <= t30 ? 8 : rank <= t50 ? 9 : lower;
         } else {
             expectation = rank <= t15 ? 2 : rank <= t30 ? 8 : lower;

@@ -69,7 +69,7 @@ constexpr GradeList kGradeB{7, 14};
 constexpr GradeList kGradeC{21, 7};
 constexpr GradeList kGradeD{28, 6};
 
-constexpr std::uint32_t kShortBaseMinutes = 2880;
+constexpr std::uint32_t kShortBaseMinutes = 2u * kMinutesPerDay;
 constexpr std::uint32_t kShortSpanDays = 6;
 constexpr float kRecurrenceDays = 36500.0f;
 constexpr std::int32_t kMinSquadForRecurrence = 15;

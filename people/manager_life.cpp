@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/dyn_array.h"
+#include "base/packed_date.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -56,8 +58,7 @@ constexpr std::int32_t kDefeatUnderThreat = 407;
 constexpr std::int32_t kChairmanDisappointed = 939;
 constexpr std::int32_t kChairmanPleased = 959;
 
-constexpr std::uint32_t kRetirementWindow = 2880;
-constexpr std::int32_t kNoRetirementYear = 2006;
+constexpr std::uint32_t kRetirementWindow = 2u * kMinutesPerDay;
 constexpr std::int32_t kSquadInjuryRoom = 50;
 constexpr std::int32_t kInjuryPicks = 51;
 constexpr std::int32_t kInjuryDraws = 51;
@@ -183,7 +184,7 @@ void Manager::Regenerate() {
     // The newcomer starts without a club.
     QuitClub();
     const std::uint32_t r = generator.Next();
-    SetBirthDate(CurrentGameMinutes() - (r % 2102400u) - 18396000u);
+    SetBirthDate(CurrentGameMinutes() - (r % (4u * kMinutesPerYear)) - 35u * kMinutesPerYear);
     const GameWorld* world = CurrentWorld();
     if (GetFirstNameId() != 0 && world) {
         SetFirstNameId(world->Names().RandomFirstName(generator.Next(), GetCountryRef()));
@@ -336,7 +337,7 @@ std::int32_t Manager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
     retirement.SetMonth(7);
     retirement.SetDay(r % 10 + 1);
     const std::uint32_t day = retirement.ToMinutes();
-    if (today.Year() != kNoRetirementYear && day != kInvalidMinutes && day >= now &&
+    if (today.Year() != kFirstGameYear && day != kInvalidMinutes && day >= now &&
         day <= now + kRetirementWindow && static_cast<std::int32_t>(GetAge()) > RetirementAge() && !isUser) {
         if (GetClubRef().IsClub()) Post(kNews, kRetired, {GetRef()});
         Regenerate();

@@ -8,6 +8,7 @@
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "base/string_table.h"
+#include "base/time_units.h"
 #include "world/current_world.h"
 #include "world/game_world.h"
 
@@ -33,7 +34,7 @@ constexpr std::uint32_t kNewValueWord = 0xFF000000u;
 constexpr std::uint32_t kSeedOffset = 10;
 
 constexpr std::uint32_t kContractTalkYear = kMinutesPerYear;
-constexpr std::uint32_t kContractTalkHalfYear = 263520u;
+constexpr std::uint32_t kContractTalkHalfYear = 183u * kMinutesPerDay;
 
 // Word and bit position of an attribute index 4..26: four 7-bit attributes
 // per word, from attribute word 1.

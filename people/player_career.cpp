@@ -4,6 +4,7 @@
 
 #include "base/packed_date.h"
 #include "base/random.h"
+#include "base/time_units.h"
 #include "economy/loan.h"
 #include "inbox/message_ids.h"
 #include "people/player.h"
@@ -26,14 +27,13 @@ constexpr std::int32_t kLatestDeclineAge = 31;
 constexpr std::int32_t kCurveStartAge = 16;
 constexpr std::int32_t kCurveEndAge = 42;
 // Nobody retires at the end of a season before this year is over.
-constexpr std::int32_t kLastYearWithoutRetirement = 2006;
 constexpr std::int32_t kRetirementNews = msgid::kRetirementNews;
 // One retiring player in this many at a computer club becomes a manager.
 constexpr std::uint32_t kManagerOneIn = 50;
 constexpr std::int32_t kEarlyRetirementRating = 35;
 // A reused record is aged 16 up to 20.
-constexpr std::uint32_t kRegeneratedMinAge = 8409600u;
-constexpr std::uint32_t kRegeneratedAgeSpan = 2102400u;
+constexpr std::uint32_t kRegeneratedMinAge = 16u * kMinutesPerYear;
+constexpr std::uint32_t kRegeneratedAgeSpan = 4u * kMinutesPerYear;
 constexpr std::uint32_t kRegenerateSeedOffset = 1234;
 constexpr std::uint32_t kSurnameSeedOffset = 10;
 
@@ -210,7 +210,7 @@ void SeasonEnd(Player& player) {
     std::int32_t retirement = RetirementAge(player);
     if (age < retirement) AgeFactor(player, CurrentGameMinutes());
 
-    if (CurrentYear() > kLastYearWithoutRetirement && age >= retirement && !player.IsOnLoan()) {
+    if (CurrentYear() > kFirstGameYear && age >= retirement && !player.IsOnLoan()) {
         ObjectRef club = player.GetClubRef();
         if (club.IsClub()) PostNewsAbout(kRetirementNews, player);
         if (club.IsClub() && services.IsHumanClub(club)) {

@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::int32_t kTuesday = 2;
 // Calendar years up to this one see no early retirements.
-constexpr std::int32_t kLastYearWithoutRetirement = 2006;
 // Averages keep the low 10 bits of the divided sum.
 constexpr std::int32_t kAverageMask = 0x3FF;
 
@@ -67,8 +66,7 @@ void ContractDay(Player& player, const DayClub& club, std::uint32_t now) {
 }
 
 void SeasonReset(Player& player, std::int32_t year) {
-    if (year > kLastYearWithoutRetirement && !player.IsGenerated() && ShouldRetireEarly(player))
-        EndCareer(player);
+    if (year > kFirstGameYear && !player.IsGenerated() && ShouldRetireEarly(player)) EndCareer(player);
     player.SetSeasonWord(Player::SeasonWord::Morale::Set(0, static_cast<std::uint32_t>(player.GetMorale())));
     player.SetWeekRatingSum(0);
     player.SetEuropeanRatingSum(0);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "base/time_units.h"
 #include "inbox/message_ids.h"
 
 namespace varnok {
@@ -21,7 +22,7 @@ inline constexpr std::int32_t kTooManyTransferListedMessage = msgid::kTooManyTra
 inline constexpr std::int32_t kListingAdviceMessage = msgid::kListingAdvice;
 // A human manager's roster must have held him this long before the listing
 // advice is given again (90 days).
-inline constexpr std::uint32_t kListingAdviceMinutes = 129600;
+inline constexpr std::uint32_t kListingAdviceMinutes = 90u * kMinutesPerDay;
 // Months a temporary status (8192) holds.
 inline constexpr std::int32_t kTemporaryStatusMonths = 3;
 

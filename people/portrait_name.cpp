@@ -7,13 +7,13 @@
 #include "people/name_pools.h"
 #include "people/person.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
 
 namespace {
 
-constexpr std::int32_t kJournalistCountry = 29;
 constexpr std::int32_t kChairmanVariants = 11;
 constexpr std::int32_t kPersonVariants = 23;
 
@@ -90,7 +90,7 @@ std::int32_t PortraitName(char* buffer, std::size_t size, ObjectRef ref, std::in
         country = club->m_country.index;
         variants = kChairmanVariants;
     } else if (ref.type == ObjectType::kPublic) {
-        country = kJournalistCountry;
+        country = kPublicCountry;
     } else {
         const Person* person = ref.IsNull() ? nullptr : refs::ToPerson(ref);
         if (!person) return 0;

@@ -44,7 +44,7 @@ constexpr std::int32_t kScoutIdleText = 340;
 constexpr std::int32_t kScoutBusyText = 341;
 
 // Birth dates lie 25 years and up to 30 more years, 11 months and 27 days back.
-constexpr std::uint32_t kYoungestStaffMinutes = 13140000;
+constexpr std::uint32_t kYoungestStaffMinutes = 25u * kMinutesPerYear;
 
 // The screen values' constants per kind (coaches have eleven).
 constexpr std::array<std::uint32_t, 11> kCoachConstants{

@@ -13,6 +13,7 @@
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "base/stable_sort.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -68,7 +69,7 @@ constexpr std::array<std::int32_t, 8> kOfferLeagues{3, 4, 14, 11, 17, 8, 9, 20};
 constexpr std::int32_t kOfferRedraws = 50;
 constexpr std::int32_t kOfferWeakest = 4;
 // A manager who arrived 270 days ago or less keeps his job.
-constexpr std::uint32_t kManagerSettled = 388800;
+constexpr std::uint32_t kManagerSettled = 270u * kMinutesPerDay;
 
 Competition* RunningCompetition(std::int32_t definitionId) {
     GameWorld* world = CurrentWorld();

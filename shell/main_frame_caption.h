@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "base/packed_date.h"
+
 namespace varnok::shell {
 
 inline constexpr const char* kGameTitle = "Galdric";
 // The years of the first season.
-inline constexpr int kFirstSeasonStartYear = 2006;
-inline constexpr int kFirstSeasonEndYear = 2007;
+inline constexpr int kFirstSeasonStartYear = kFirstGameYear;
+inline constexpr int kFirstSeasonEndYear = kFirstGameYear + 1;
 
 inline std::string FrameCaption() {
     char caption[64];

@@ -67,7 +67,8 @@ void Dlg_OptionsMenu::Refresh() {
 
     const std::uint32_t type = FlagField(user->userFlags, kUserFlagsMatchDisplay);
     model_.SetCheck(kTypeBoxes[type], true);
-    if (type == 3) {
+    // The speed boxes are off for the full match.
+    if (kTypeBoxes[type] == kOptionsFullMatch) {
         for (std::int32_t id = 1053; id <= 1056; ++id) model_.Enable(id, false);
     }
     model_.SetCheck(1053 + static_cast<std::int32_t>(FlagField(user->userFlags2, kUserFlags2GameSpeed)),

@@ -59,7 +59,7 @@ struct SamplePlayerOptions {
     std::int32_t playersPerClub = 0;
     std::uint32_t seed = kDefaultSeed;
     // The players' ages (17..35) are counted at the middle of this year.
-    std::int32_t seasonYear = 2006;
+    std::int32_t seasonYear = kFirstGameYear;
 };
 
 namespace detail {

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/packed_date.h"
 #include "base/wad_archive.h"
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
@@ -265,7 +266,7 @@ int DrawScene(const RenderOptions& o, varnok::ui::SceneFrameRenderer& renderer) 
     std::unique_ptr<varnok::GameWorld> hubWorld;
     if (!o.newGame) hubWorld = std::make_unique<varnok::GameWorld>();
     if (o.hub && !o.newGame) {
-        const varnok::PackedDate start = varnok::PackedDate::Make(2006, 6, 25);
+        const varnok::PackedDate start = varnok::kNewGameStart;
         if (hubWorld->NewGame(start, 1, nullptr, nullptr, nullptr, nullptr, 0) != 0) {
             std::fprintf(stderr, "scene-render: no game could be started on %s for the hub's texts\n",
                          o.data.c_str());

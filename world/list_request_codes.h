@@ -57,13 +57,15 @@ enum ListRequestCode : std::int32_t {
     kListLiveEleven = 45,
     kListFormationTactics = 46,
     kListTacticVariants = 47,
-    // The user's club's holder of one team role.
+    // The user's club's holder of one team role (Club::kRole...): the
+    // captain, the two corner takers, the direct free-kick taker and the two
+    // wide free-kick takers.
     kListCaptain = 48,
-    kListLeftCornerTaker = 49,
-    kListRightCornerTaker = 50,
-    kListRightFreeKickTaker = 51,
-    kListLeftFreeKickTaker = 52,
-    kListCentreFreeKickTaker = 53,
+    kListCornerTaker1 = 49,
+    kListCornerTaker2 = 50,
+    kListDirectFreeKickTaker = 51,
+    kListWideFreeKickTaker1 = 52,
+    kListWideFreeKickTaker2 = 53,
     kListPenaltyTakers = 54,
     // Rows of kind 0 (a number).
     kListNumbers0To3 = 55,

@@ -5,6 +5,7 @@
 
 #include "base/byte_io.h"
 #include "base/core_flags.h"
+#include "base/time_units.h"
 #include "economy/contract_list.h"
 #include "economy/manager_contract.h"
 #include "people/club.h"
@@ -26,7 +27,7 @@ constexpr std::int32_t kNewJobAbility = 50;
 // The new game's contract: 100,000 a year for three 365-day years with
 // bonuses of 5,000, 5,000 and 1,000.
 constexpr std::int32_t kFirstSalary = 100000;
-constexpr std::uint32_t kFirstContractLength = 1576800;
+constexpr std::uint32_t kFirstContractLength = 3u * kMinutesPerYear;
 constexpr std::int32_t kFirstBonuses[3] = {5000, 5000, 1000};
 
 void WriteNameField(ByteWriter& out, const UserNameField& field) {

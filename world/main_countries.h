@@ -16,6 +16,10 @@ inline constexpr std::uint16_t kNorvale = 76;
 inline constexpr std::uint16_t kCastelvera = 82;
 }  // namespace country
 
+// The country of the public and the press (ObjectType::kPublic), whatever
+// the reference's index, and of the journalists' names.
+inline constexpr std::uint16_t kPublicCountry = country::kAlbrenn;
+
 // The six main countries in their fixed order.
 inline constexpr std::array<std::uint16_t, 6> kMainCountries{country::kAlbrenn, country::kVallonde,
                                                              country::kHestria, country::kTavoria,

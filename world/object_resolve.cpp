@@ -22,6 +22,7 @@
 #include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/manager_table.h"
 #include "world/stadium.h"
 #include "world/staff_tables.h"
@@ -228,7 +229,7 @@ Country* GetCountry(ObjectRef ref) {
             return definition ? ToCountry(definition->Country()) : nullptr;
         }
         case ObjectType::kPublic:
-            return ToCountry(ObjectRef(kPublicCountryIndex, ObjectType::kCountry));
+            return ToCountry(ObjectRef(kPublicCountry, ObjectType::kCountry));
         default:
             if (IsPersonType(ref.type)) {
                 const Person* person = ResolvePerson(ref);

@@ -33,6 +33,7 @@
 #include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/manager_table.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -248,11 +249,11 @@ RequestProcessor::Builder RequestProcessor::BuilderOf(std::int32_t code) {
         {kListFormationTactics, [](Self& p, ListRequest& r, Code c) { p.ListTactic(r, c); }},
         {kListTacticVariants, [](Self& p, ListRequest& r, Code) { p.ListTacticVariants(r); }},
         {kListCaptain, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
-        {kListLeftCornerTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
-        {kListRightCornerTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
-        {kListRightFreeKickTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
-        {kListLeftFreeKickTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
-        {kListCentreFreeKickTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListCornerTaker1, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListCornerTaker2, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListDirectFreeKickTaker, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListWideFreeKickTaker1, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
+        {kListWideFreeKickTaker2, [](Self& p, ListRequest& r, Code c) { p.ListRoleHolder(r, c); }},
         {kListPenaltyTakers, [](Self& p, ListRequest& r, Code) { p.ListPenaltyTakers(r); }},
         {kListNumbers0To3, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 0, 3, kRowNumber); }},
         {kListNumbers0To1, [](Self& p, ListRequest& r, Code) { p.ListNumbers(r, 0, 1, kRowNumber); }},
@@ -933,7 +934,11 @@ void RequestProcessor::ListTacticVariants(ListRequest& request) {
 
 void RequestProcessor::ListRoleHolder(ListRequest& request, std::int32_t code) {
     if (!Begin(request)) return;
-    static constexpr std::int32_t kRoles[] = {0, 1, 2, 4, 3, 5};
+    // The roles of codes kListCaptain .. kListWideFreeKickTaker2 in order.
+    static constexpr std::int32_t kRoles[] = {Club::kRoleCaptain,       Club::kRoleCornerTaker1,
+                                              Club::kRoleCornerTaker2,  Club::kRoleDirectFreeKick,
+                                              Club::kRoleWideFreeKick1, Club::kRoleWideFreeKick2};
+    static_assert(std::size(kRoles) == kListWideFreeKickTaker2 - kListCaptain + 1);
     const Club* club = UserClubOf(world_);
     if (!club) return;
     Append(request, club->GetRoleHolder(kRoles[code - kListCaptain]));
@@ -1102,7 +1107,7 @@ void RequestProcessor::ListHomeCountry(ListRequest& request) {
     const ObjectRef country = user->GetCountryRef();
     if (country.type != ObjectType::kCountry || country.index == 0) return;
     if (IsHomeNation(country.index) || !IsMainCountry(country.index)) {
-        Append(request, ObjectRef(29, ObjectType::kCountry));
+        Append(request, ObjectRef(country::kAlbrenn, ObjectType::kCountry));
     } else {
         Append(request, country);
     }
@@ -1209,7 +1214,7 @@ void RequestProcessor::ListEmails(ListRequest& request, bool classOneOnly) {
     else
         world_.Informer().ListDelivered(slots);
     for (std::int32_t i = 0; i < slots.Count() && i < request.capacity; ++i) {
-        Append(request, ObjectRef(static_cast<std::uint16_t>(slots.Data()[i]), kRowInboxSlot));
+        Append(request, ObjectRef(static_cast<std::uint16_t>(slots.Data()[i]), ObjectType::kInboxMessage));
     }
 }
 

@@ -14,7 +14,8 @@
 //
 // Row kinds besides the world object types: 0 a number; 40, 41, 43 a
 // position in the ranking rows; 45-51 an award slot; 52 a transfer history
-// slot; 57 a value 0..4; 58 a menu code; 59 an inbox slot.
+// slot; 57 a value 0..4; 58 a menu code. The e-mail lists' rows are inbox
+// messages (ObjectType::kInboxMessage, by slot).
 
 #include <cstdint>
 #include <span>
@@ -38,7 +39,6 @@ inline constexpr std::uint8_t kRowAttendance = 41;
 inline constexpr std::uint8_t kRowRegularPlayerRating = 43;
 inline constexpr std::uint8_t kRowValue = 57;
 inline constexpr std::uint8_t kRowMenuCode = 58;
-inline constexpr std::uint8_t kRowInboxSlot = 59;
 
 inline constexpr std::int32_t kFirstRequestCode = 1;
 inline constexpr std::int32_t kLastRequestCode = 100;

@@ -25,6 +25,7 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
 
@@ -281,7 +282,7 @@ std::int32_t AcceptJobAtStart(ScriptPlayer& p) {
         const CompetitionDefinition* definition = world->Definitions().GetItem(i);
         if (!definition) continue;
         const std::uint16_t of = definition->Country().index;
-        if (of != country && !(alsoHome && of == 29)) continue;
+        if (of != country && !(alsoHome && of == country::kAlbrenn)) continue;
         for (std::int32_t id :
              {msgid::kNewsStrongestSides, msgid::kNewsWeakestSides, msgid::kNewsRichestSides})
             script::Post(script::NoEntity(0), id, {definition->GetRef()});

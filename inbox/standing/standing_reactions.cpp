@@ -6,6 +6,7 @@
 #include <array>
 
 #include "base/random.h"
+#include "base/time_units.h"
 #include "competitions/competition.h"
 #include "competitions/competition_table.h"
 #include "competitions/fixture.h"
@@ -187,7 +188,7 @@ std::int32_t AsksToLeave(ObjectRef subject, std::int32_t) {
 // within three days or a match-day message is waiting.
 template <std::int32_t Id>
 std::int32_t BoardCalls(ObjectRef subject, std::int32_t) {
-    constexpr std::uint32_t kMatchSoon = 4320;
+    constexpr std::uint32_t kMatchSoon = 3u * kMinutesPerDay;
     GameWorld* world = CurrentWorld();
     if (!world) return 0;
     const Club* club = world->Users().GetCurrentClub();

@@ -10,6 +10,7 @@
 #include "world/city.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
 
@@ -79,7 +80,7 @@ protected:
         for (const auto& [id, text] : typeNames) data.englishTexts[id] = text;
         // The country the public belongs to.
         data.countries.push_back({test::SmallWorld::kSouthmark, test::SmallWorld::kSouthmarkish, 0, 0, 0, 0,
-                                  static_cast<std::uint8_t>(kPublicCountryIndex), 0, 0});
+                                  static_cast<std::uint8_t>(kPublicCountry), 0, 0});
         data.WriteTo(dir_);
         world_ = std::make_unique<GameWorld>();
         ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 1, nullptr, nullptr, nullptr, nullptr, 0),
@@ -123,9 +124,9 @@ TEST_F(ObjectResolveTest, RelatedCountryCityAndStadium) {
     EXPECT_EQ(refs::GetCountry({2, 17}), w.Countries().GetItem(7));
     EXPECT_EQ(refs::GetCountry({9, 17}), nullptr);  // no such city
     for (std::uint16_t index : {1, 500, 65535}) {
-        EXPECT_EQ(refs::GetCountry({index, 34}), w.Countries().GetItem(kPublicCountryIndex));
+        EXPECT_EQ(refs::GetCountry({index, 34}), w.Countries().GetItem(kPublicCountry));
     }
-    EXPECT_NE(w.Countries().GetItem(kPublicCountryIndex), nullptr);
+    EXPECT_NE(w.Countries().GetItem(kPublicCountry), nullptr);
     EXPECT_EQ(refs::GetCountry({0, 34}), nullptr);
     // An agent carries the person mark but nothing resolves it.
     EXPECT_TRUE(IsPersonType(ObjectType::kAgent));

@@ -39,34 +39,34 @@ std::string ClubName(ObjectRef ref) {
 std::string NameOf(const GameWorld& world, ObjectRef ref) {
     if (ref.IsNull()) return {};
     switch (ref.type) {
-        case 3:
-        case 4:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 23:
-        case 26:
+        case ObjectType::kPlayer:
+        case ObjectType::kComputerManager:
+        case ObjectType::kScout:
+        case ObjectType::kCoach:
+        case ObjectType::kPhysio:
+        case ObjectType::kAgent:
+        case ObjectType::kUserManager:
+        case ObjectType::kCommercialManager:
             return PersonName(ref);
-        case 13:
+        case ObjectType::kChairman:
             return "chairman of " + ClubName(ObjectRef(ref.index, ObjectType::kClub));
-        case 15:
+        case ObjectType::kClub:
             return ClubName(ref);
-        case 18: {
+        case ObjectType::kCountry: {
             const Country* country = refs::ToCountry(ref);
             return country ? country->GetName() : std::string();
         }
-        case 21:
-        case 38: {
+        case ObjectType::kLeagueDefinition:
+        case ObjectType::kCupDefinition: {
             const CompetitionDefinition* definition =
                 world.Definitions().Find(static_cast<std::int32_t>(ref.index));
             return definition ? definition->GetName() : std::string();
         }
-        case 63: {
+        case ObjectType::kCompetitionNode: {
             const Competition* competition = world.Competitions().GetCompetition(ref.index);
             return competition ? competition->GetName() : std::string();
         }
-        case 14: {
+        case ObjectType::kFixture: {
             const FixtureSystem* fixtures = world.Competitions().GetFixtureSystem();
             const Fixture* fixture = fixtures ? fixtures->GetFixture(ref) : nullptr;
             if (!fixture) return {};
@@ -117,7 +117,7 @@ std::string DescribeListRow(const GameWorld& world, const RequestProcessor& proc
         case kRowNumber:
         case kRowValue:
         case kRowMenuCode:
-        case kRowInboxSlot:
+        case ObjectType::kInboxMessage:
             return std::to_string(row.index);
         default:
             break;

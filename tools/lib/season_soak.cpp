@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/packed_date.h"
 #include "base/sanitizers.h"
 #include "base/time_units.h"
 #include "competitions/competition_definition_table.h"
@@ -44,8 +45,8 @@ constexpr unsigned kSeasonStartDay = 22;
 
 std::chrono::sys_days RunnerStart() {
     using namespace std::chrono;
-    return sys_days{year{static_cast<int>(kRunnerStartYear)} / month{kRunnerStartMonth} /
-                    day{kRunnerStartDay}};
+    return sys_days{year{kNewGameStart.Year()} / month{static_cast<unsigned>(kNewGameStart.Month())} /
+                    day{static_cast<unsigned>(kNewGameStart.Day())}};
 }
 
 // The prefix of the report's lines on the season just finished.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/object_types.h"
+#include "base/packed_date.h"
 #include "base/stable_sort.h"
 #include "base/time_units.h"
 #include "competitions/competition.h"
@@ -575,9 +576,10 @@ void UserSection(const GameWorld& world, std::string& out) {
     std::string honours;
     for (const Honour& honour : user->honours) {
         if (!honour.InUse()) continue;
-        // The season byte counts years from 2006.
+        // The season byte counts years from the first game year.
         honours += (honours.empty() ? "" : ", ") + std::string("competition ") +
-                   std::to_string(honour.definition) + " in " + std::to_string(2006 + honour.season);
+                   std::to_string(honour.definition) + " in " +
+                   std::to_string(kFirstGameYear + honour.season);
     }
     Line(out, "user honours", honours.empty() ? "none" : honours);
     const UserStadium& project = world.GetUserStadium();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/packed_date.h"
 #include "base/wad_archive.h"
 #include "inbox/message_manager.h"
 #include "people/club.h"
@@ -92,7 +93,7 @@ public:
 private:
     WorldRunResult Play(const WorldLog& log, const std::string& loadPath, const std::string& savePath) {
         GameWorld& world = *world_;
-        const PackedDate start = PackedDate::Make(kRunnerStartYear, kRunnerStartMonth, kRunnerStartDay);
+        const PackedDate start = kNewGameStart;
         const std::size_t linesBefore = log.LineCount();
         // The game's archive, when the data folder has one.
         WadArchive* archive = nullptr;

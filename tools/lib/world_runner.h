@@ -154,11 +154,6 @@ inline constexpr std::int32_t kRunDayHookFailed = 6;
 // not written back.
 inline constexpr std::int32_t kRunUserMatchFailed = 7;
 
-// The game's first day: 25 June 2006.
-inline constexpr std::uint32_t kRunnerStartYear = 2006;
-inline constexpr std::uint32_t kRunnerStartMonth = 6;
-inline constexpr std::uint32_t kRunnerStartDay = 25;
-
 // Runs the world as described above. The base folder of game paths is the
 // data folder meanwhile and is restored afterwards; relative save and load
 // paths are taken from the current folder.

@@ -13,20 +13,21 @@ template <std::uint8_t Type>
 std::int32_t OfType(ObjectRef ref, cUI_Element*) {
     return ref.index != 0 && ref.type == Type ? 1 : 0;
 }
-// A manager: a computer manager (4) or the user's manager (23).
+// A manager: a computer manager or the user's manager.
 std::int32_t IsManager(ObjectRef ref, cUI_Element* element) {
-    return OfType<4>(ref, element) | OfType<23>(ref, element);
+    return OfType<ObjectType::kComputerManager>(ref, element) |
+           OfType<ObjectType::kUserManager>(ref, element);
 }
 // Staff by type alone: the index is not looked at.
 std::int32_t IsStaff(ObjectRef ref, cUI_Element*) {
     switch (ref.type) {
-        case 4:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 13:
-        case 26:
+        case ObjectType::kComputerManager:
+        case ObjectType::kScout:
+        case ObjectType::kCoach:
+        case ObjectType::kPhysio:
+        case ObjectType::kAgent:
+        case ObjectType::kChairman:
+        case ObjectType::kCommercialManager:
             return 1;
         default:
             return 0;
@@ -101,9 +102,21 @@ struct OwnAnswer {
     UiConditionPredicate predicate;
 };
 constexpr OwnAnswer kOwnAnswers[] = {
-    {1, OfType<3>},   {6, OfType<15>}, {7, OfType<16>},  {8, OfType<18>},  {10, IsManager},
-    {11, OfType<13>}, {12, OfType<6>}, {13, OfType<8>},  {14, OfType<9>},  {15, OfType<26>},
-    {16, OfType<7>},  {17, IsStaff},   {26, OfType<21>}, {27, OfType<38>}, {56, IsEuroCurrency},
+    {1, OfType<ObjectType::kPlayer>},
+    {6, OfType<ObjectType::kClub>},
+    {7, OfType<ObjectType::kStadium>},
+    {8, OfType<ObjectType::kCountry>},
+    {10, IsManager},
+    {11, OfType<ObjectType::kChairman>},
+    {12, OfType<ObjectType::kScout>},
+    {13, OfType<ObjectType::kPhysio>},
+    {14, OfType<ObjectType::kAgent>},
+    {15, OfType<ObjectType::kCommercialManager>},
+    {16, OfType<ObjectType::kCoach>},
+    {17, IsStaff},
+    {26, OfType<ObjectType::kLeagueDefinition>},
+    {27, OfType<ObjectType::kCupDefinition>},
+    {56, IsEuroCurrency},
 };
 
 std::array<cUI_Condition, kUiConditionCount> MakeTable() {
