@@ -50,7 +50,6 @@ std::int32_t ChosenStadiumLevel = 0;
 
 namespace {
 
-
 ObjectRef ChairmanRef(const Club& club) {
     return ObjectRef{club.m_ref.index, ObjectType::kChairman};
 }
