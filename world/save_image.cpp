@@ -263,11 +263,9 @@ std::int32_t SaveImage::LoadBlock() {
     return kOk;
 }
 
-std::int32_t SaveImage::InflateNextBlock(std::uint32_t& packedLength, std::uint32_t& raw) {
-    std::uint8_t field[4];
-    if (!ReadAll(file_, field, sizeof(field))) return kTruncated;
-    packedLength = ByteReader(field, sizeof(field)).u32();
+std::int32_t SaveImage::InflateNextBlock(std::uint32_t packedLength, std::uint32_t& raw) {
     if (packedLength > MaxPackedLength(static_cast<std::uint32_t>(bufferSize_))) return kBlockTooLong;
+    std::uint8_t field[4];
     if (!ReadAll(file_, field, sizeof(field))) return kTruncated;
     raw = ByteReader(field, sizeof(field)).u32();
     if (raw > static_cast<std::uint32_t>(bufferSize_)) return kRawTooLong;
@@ -298,28 +296,23 @@ std::int32_t SaveImage::CheckBlocks() {
     checkedEnd_ = kTruncated;
     while (at < fileLength_) {
         std::uint8_t field[4];
-        if (fileLength_ - at >= sizeof(field)) {
-            if (!ReadAll(file_, field, sizeof(field))) return kTruncated;
-            const std::uint32_t packed = ByteReader(field, sizeof(field)).u32();
-            if (packed == kFillerWord && blocks > 0) {
-                // Filler read as a block length exceeds any buffer.
-                checkedEnd_ = kBlockTooLong;
-                break;
-            }
-            // A save begins with a block whose packed length fits the buffer.
-            if (blocks == 0 &&
-                (packed == 0 || packed > MaxPackedLength(static_cast<std::uint32_t>(bufferSize_))))
-                return kNotASave;
-            if (std::fseek(file_, -static_cast<long>(sizeof(field)), SEEK_CUR) != 0) return kTruncated;
+        if (fileLength_ - at < sizeof(field) || !ReadAll(file_, field, sizeof(field))) return kTruncated;
+        const std::uint32_t packedLength = ByteReader(field, sizeof(field)).u32();
+        if (packedLength == kFillerWord && blocks > 0) {
+            // Filler read as a block length exceeds any buffer.
+            checkedEnd_ = kBlockTooLong;
+            break;
         }
-        std::uint32_t packedLength = 0;
+        // A save begins with a block whose packed length fits the buffer.
+        if (blocks == 0 &&
+            (packedLength == 0 || packedLength > MaxPackedLength(static_cast<std::uint32_t>(bufferSize_))))
+            return kNotASave;
         std::uint32_t raw = 0;
         const std::int32_t result = InflateNextBlock(packedLength, raw);
         if (result != kOk) return result;
         at += kBlockHeaderSize + packedLength;
         ++blocks;
     }
-    WipeBuffer();
     return kOk;
 }
 

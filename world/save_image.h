@@ -225,9 +225,10 @@ private:
     // out in order: each block is read and unpacked once. 0 or the first
     // block's error code.
     std::int32_t CheckBlocks();
-    // Reads the next block's header and inflates its bytes into a checked
-    // block of their own, appended to the others. 0 or an error code.
-    std::int32_t InflateNextBlock(std::uint32_t& packedLength, std::uint32_t& raw);
+    // Reads the rest of the next block's header (its packed length was read)
+    // and inflates its bytes into a checked block of their own, appended to
+    // the others. 0 or an error code.
+    std::int32_t InflateNextBlock(std::uint32_t packedLength, std::uint32_t& raw);
     // Forgets the checked blocks and releases their bytes.
     void DropCheckedBlocks();
     void WipeBuffer();

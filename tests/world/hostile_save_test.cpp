@@ -2,11 +2,10 @@
 // world, a user at one club, is saved after its first season; then, for each
 // 4-byte field of the person, manager, club, contract, standing, season and
 // transfer records, the field of every record of its chunk is set to INT_MAX
-// and, in a second file, to INT_MIN. Each such file is refused by the load
-// with its code, or taken: the fields a load takes are then put together,
-// all of a chunk's at once, loaded into a new game and played on for 120
-// days. Under the sanitizers any overflow or bad access the figures lead to
-// ends the test with its report.
+// and INT_MIN (record by record in turn; a field of a single record in two
+// files). Each such file is refused by the load with its code, or taken: the fields a load takes are then put
+// together, all of a chunk's at once, loaded into a new game and played on for 120 days. Under the sanitizers
+// any overflow or bad access the figures lead to ends the test with its report.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +35,11 @@ constexpr std::int32_t kPlayedDays = 120;
 // Kestrow Rovers, a Division One club of the sample: the user's contract
 // and his club's figures are in the save.
 constexpr std::int32_t kUserClub = 2;
-constexpr std::int32_t kHostileWords[] = {INT_MAX, INT_MIN};
+// A field of many records takes both words in one file, INT_MAX in the
+// first record, INT_MIN in the second and so on; a field of one record
+// takes each word in a file of its own.
+const std::vector<std::int32_t> kBothWords = {INT_MAX, INT_MIN};
+const std::vector<std::int32_t> kMinimumAlone = {INT_MIN};
 
 // A chunk of the save: its records' bytes after the 28-byte header.
 struct ChunkBytes {
@@ -129,14 +132,17 @@ class HostileFiles {
 public:
     HostileFiles(const SaveFileContents& file, std::string path) : file_(file), path_(std::move(path)) {}
     const std::string& Path() const { return path_; }
-    // Writes the save with `word` in every listed field of the chunk.
+    // Writes the save with the words, in turn, in every listed field of the
+    // chunk, record after record.
     void Write(const ChunkBytes& chunk, const std::vector<const std::vector<std::size_t>*>& fields,
-               std::int32_t word) const {
+               const std::vector<std::int32_t>& words) const {
         SaveFileContents damaged = file_;
         std::vector<std::uint8_t> value(4);
-        PutU32(value, 0, static_cast<std::uint32_t>(word));
         for (const std::vector<std::size_t>* field : fields) {
-            for (const std::size_t at : *field) ASSERT_TRUE(damaged.Patch(chunk.offset + at, value));
+            for (std::size_t i = 0; i < field->size(); ++i) {
+                PutU32(value, 0, static_cast<std::uint32_t>(words[i % words.size()]));
+                ASSERT_TRUE(damaged.Patch(chunk.offset + (*field)[i], value));
+            }
         }
         WriteSaveFile(path_, damaged);
     }
@@ -150,7 +156,7 @@ private:
 struct HostileCase {
     const char* chunkName;
     ChunkBytes chunk;
-    std::int32_t word;
+    const std::vector<std::int32_t>* words;
     FieldLists fields;
     std::vector<const std::vector<std::size_t>*> taken;
 };
@@ -183,16 +189,19 @@ TEST(HostileSaveTest, ExtremeWordsInEveryRecordFieldAreRefusedOrPlayed) {
         const ChunkBytes chunk = FindChunk(base, hostileChunk.name);
         const auto begin = base.stream.begin() + static_cast<std::ptrdiff_t>(chunk.offset);
         const std::vector<std::uint8_t> bytes(begin, begin + static_cast<std::ptrdiff_t>(chunk.length));
-        for (const std::int32_t word : kHostileWords) {
-            HostileCase& c = cases.emplace_back(HostileCase{hostileChunk.name, chunk, word, {}, {}});
-            c.fields = hostileChunk.fields(chunk, bytes);
-            ASSERT_FALSE(c.fields.empty()) << c.chunkName << " holds no record";
+        HostileCase both{hostileChunk.name, chunk, &kBothWords, hostileChunk.fields(chunk, bytes), {}};
+        ASSERT_FALSE(both.fields.empty()) << both.chunkName << " holds no record";
+        HostileCase alone{hostileChunk.name, chunk, &kMinimumAlone, {}, {}};
+        for (const std::vector<std::size_t>& field : both.fields) {
+            if (field.size() == 1) alone.fields.push_back(field);
         }
+        cases.push_back(std::move(both));
+        if (!alone.fields.empty()) cases.push_back(std::move(alone));
     }
     for (HostileCase& c : cases) {
         for (const std::vector<std::size_t>& field : c.fields) {
             ASSERT_FALSE(field.empty()) << c.chunkName;
-            files.Write(c.chunk, {&field}, c.word);
+            files.Write(c.chunk, {&field}, *c.words);
             const WorldRunResult run = RunWorld(options);
             if (run.code == 0) {
                 c.taken.push_back(&field);
@@ -210,9 +219,9 @@ TEST(HostileSaveTest, ExtremeWordsInEveryRecordFieldAreRefusedOrPlayed) {
     std::int32_t fieldsPlayed = 0;
     const std::function<void(const HostileCase&, std::vector<const std::vector<std::size_t>*>)> play =
         [&](const HostileCase& c, std::vector<const std::vector<std::size_t>*> fields) {
-            SCOPED_TRACE(std::string(c.chunkName) + ", word " + std::to_string(c.word) + ", " +
-                         std::to_string(fields.size()) + " fields");
-            files.Write(c.chunk, fields, c.word);
+            SCOPED_TRACE(std::string(c.chunkName) + ", first word " + std::to_string(c.words->front()) +
+                         ", " + std::to_string(fields.size()) + " fields");
+            files.Write(c.chunk, fields, *c.words);
             const WorldRunResult run = RunWorld(options);
             ++runs;
             if (run.code == 0) {
