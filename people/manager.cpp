@@ -203,9 +203,32 @@ bool Manager::ReadSaveRecord(ByteReader& in) {
     preferredTactic = ObjectRef::ReadSlot(in);
     managerFlags = static_cast<std::uint8_t>(in.u8() & 1u);
     in.skip(3);
+    if (!in.ok() || !FiguresInRange()) return false;
     // A computer club plays its manager's tactic.
     if (const Club* club = refs::ToClub(GetClubRef()); club && !club->IsHumanManaged()) GiveClubTactic();
     return in.ok();
+}
+
+bool Manager::FiguresInRange() const {
+    const auto within = [](std::int32_t value, std::int32_t low, std::int32_t high) {
+        return value >= low && value <= high;
+    };
+    for (const auto& row : matchRecord) {
+        for (std::int32_t count : row) {
+            if (!within(count, 0, kMaxCareerCount)) return false;
+        }
+    }
+    for (std::int32_t count : {awards, wins, losses, draws}) {
+        if (!within(count, 0, kMaxCareerCount)) return false;
+    }
+    for (std::int32_t figure :
+         {reputation, reputationBaseline, expectation, lastMonthReputation, lastSeasonReputation}) {
+        if (!within(figure, -kReputationLimit, kReputationLimit)) return false;
+    }
+    for (std::int32_t change : {monthChange, seasonChange}) {
+        if (!within(change, -kReputationChangeLimit, kReputationChangeLimit)) return false;
+    }
+    return true;
 }
 
 const char* RotateVowels(const char* text) {

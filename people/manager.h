@@ -53,6 +53,15 @@ public:
     // matchRecord rows: all matches, league and other, domestic cups, European.
     static constexpr std::int32_t kRecordRows = 4;
     static constexpr std::int32_t kRecordResults = 3;
+    // The figures a save record may hold. A count (the match record, the
+    // results, the awards) grows by one a match or a season from 0 and never
+    // falls, so a career cannot take it past kMaxCareerCount. A reputation
+    // figure is brought within -10..110 every summer and moves a few points a
+    // match; a change is the difference of two of them. Within these ranges
+    // no sum or difference the game forms of them leaves the int range.
+    static constexpr std::int32_t kMaxCareerCount = 1000000;
+    static constexpr std::int32_t kReputationLimit = 1000000;
+    static constexpr std::int32_t kReputationChangeLimit = 2 * kReputationLimit;
 
     // Every field cleared, the preferred tactic {0, 22}, ability 0, not human.
     Manager();
@@ -99,7 +108,9 @@ public:
     // The 132-byte save record.
     void WriteSaveRecord(ByteWriter& out) const;
     // Restores a save record; false (nothing changed) when fewer than 132
-    // bytes remain.
+    // bytes remain, false (the record read, the club not told) when a count
+    // or a reputation figure lies outside its range above: no game writes
+    // such a record, and playing on with it would overflow.
     bool ReadSaveRecord(ByteReader& in);
 
     bool IsHuman() const { return (managerFlags & 1u) != 0; }
@@ -153,6 +164,8 @@ public:
     std::int32_t awards = 0;
 
 private:
+    // Whether every count and reputation figure lies within its range.
+    bool FiguresInRange() const;
     void RecordMatch(const Fixture& fixture);
     void RandomSquadInjury(Club& club, ObjectRef competition);
     // Out of his club's roster (his contract with it ended) and without a

@@ -205,6 +205,7 @@ void Manager::RecordMatch(const Fixture& fixture) {
     } else if (definition && (definition->IsDomesticCup() || definition->IsDomesticTrophy())) {
         category = 2;
     }
+    // A save holds at most kMaxCareerCount here: no career counts on to overflow.
     ++matchRecord[0][static_cast<std::size_t>(result)];
     ++matchRecord[static_cast<std::size_t>(category)][static_cast<std::size_t>(result)];
 }

@@ -93,6 +93,7 @@ void SaveImage::Reset() {
     blockRaw_ = 0;
     lastError_ = 0;
     loadersRan_ = false;
+    DropCheckedBlocks();
     fileName_ = kDefaultFileName;
 }
 
@@ -128,6 +129,7 @@ std::int32_t SaveImage::Open(const char* path, std::uint8_t* buffer, std::int32_
     streamBytes_ = 0;
     blockCompressed_ = 0;
     blockRaw_ = 0;
+    DropCheckedBlocks();
     WipeBuffer();
     if (!AdoptPath(path)) return kNoFile;
 
@@ -193,8 +195,16 @@ std::int32_t SaveImage::Close() {
     WipeBuffer();
     buffer_ = nullptr;
     bufferSize_ = 0;
+    DropCheckedBlocks();
     zip_.Close();
     return result;
+}
+
+void SaveImage::DropCheckedBlocks() {
+    std::vector<CheckedBlock>().swap(checked_);
+    blockBytes_ = nullptr;
+    nextBlock_ = 0;
+    checkedEnd_ = kOk;
 }
 
 std::int32_t SaveImage::FlushBlock() {
@@ -243,27 +253,21 @@ std::int32_t SaveImage::LoadBlock() {
     blockCompressed_ = 0;
     state_ &= static_cast<std::uint8_t>(~kStateBlockLoaded);
     position_ = 0;
-    std::uint32_t packedLength = 0;
-    std::uint32_t raw = 0;
-    const std::int32_t result = InflateNextBlock(packedLength, raw);
-    if (result != kOk) {
-        WipeBuffer();
-        return result;
-    }
-    // The block's bytes were written whole; the rest of the buffer is wiped
-    // as a wipe before the block would have left it.
-    std::memset(buffer_ + raw, kWipeByte, static_cast<std::size_t>(bufferSize_) - raw);
-    blockCompressed_ = packedLength;
-    blockRaw_ = raw;
+    // The blocks were unpacked whole when the file was checked; a read past
+    // the last one meets what a read of the file would have met there.
+    blockBytes_ = nullptr;
+    if (nextBlock_ >= checked_.size()) return checkedEnd_;
+    const CheckedBlock& block = checked_[nextBlock_++];
+    blockBytes_ = block.bytes.get();
+    blockCompressed_ = block.packed;
+    blockRaw_ = block.raw;
     state_ |= kStateBlockLoaded;
     return kOk;
 }
 
-std::int32_t SaveImage::InflateNextBlock(std::uint32_t& packedLength, std::uint32_t& raw) {
-    std::uint8_t field[4];
-    if (!ReadAll(file_, field, sizeof(field))) return kTruncated;
-    packedLength = ByteReader(field, sizeof(field)).u32();
+std::int32_t SaveImage::InflateNextBlock(std::uint32_t packedLength, std::uint32_t& raw) {
     if (packedLength > MaxPackedLength(static_cast<std::uint32_t>(bufferSize_))) return kBlockTooLong;
+    std::uint8_t field[4];
     if (!ReadAll(file_, field, sizeof(field))) return kTruncated;
     raw = ByteReader(field, sizeof(field)).u32();
     if (raw > static_cast<std::uint32_t>(bufferSize_)) return kRawTooLong;
@@ -272,11 +276,16 @@ std::int32_t SaveImage::InflateNextBlock(std::uint32_t& packedLength, std::uint3
 
     packed_.resize(packedLength);
     if (!ReadAll(file_, packed_.data(), packedLength)) return kTruncated;
+    CheckedBlock block;
+    block.bytes.reset(new std::uint8_t[raw]);
+    block.packed = packedLength;
+    block.raw = raw;
     std::uint32_t inflated = raw;
-    if (!zip_.Decompress(packed_.data(), packedLength, buffer_, &inflated) ||
+    if (!zip_.Decompress(packed_.data(), packedLength, block.bytes.get(), &inflated) ||
         zip_.Status() != ZipStream::kDone || inflated != raw) {
         return kBadBlock;
     }
+    checked_.push_back(std::move(block));
     return kOk;
 }
 
@@ -285,27 +294,28 @@ std::int32_t SaveImage::CheckBlocks() {
     constexpr std::uint32_t kFillerWord = 0x01010101u * kWipeByte;
     std::uint64_t at = 0;
     std::int32_t blocks = 0;
+    // Past blocks that reach the file's end a read finds the file ended.
+    checkedEnd_ = kTruncated;
     while (at < fileLength_) {
         std::uint8_t field[4];
-        if (fileLength_ - at >= sizeof(field)) {
-            if (!ReadAll(file_, field, sizeof(field))) return kTruncated;
-            const std::uint32_t packed = ByteReader(field, sizeof(field)).u32();
-            if (packed == kFillerWord && blocks > 0) break;
-            // A save begins with a block whose packed length fits the buffer.
-            if (blocks == 0 &&
-                (packed == 0 || packed > MaxPackedLength(static_cast<std::uint32_t>(bufferSize_))))
-                return kNotASave;
-            if (std::fseek(file_, -static_cast<long>(sizeof(field)), SEEK_CUR) != 0) return kTruncated;
+        if (fileLength_ - at < sizeof(field) || !ReadAll(file_, field, sizeof(field))) return kTruncated;
+        const std::uint32_t packedLength = ByteReader(field, sizeof(field)).u32();
+        if (packedLength == kFillerWord && blocks > 0) {
+            // Filler read as a block length exceeds any buffer.
+            checkedEnd_ = kBlockTooLong;
+            break;
         }
-        std::uint32_t packedLength = 0;
+        // A save begins with a block whose packed length fits the buffer.
+        if (blocks == 0 &&
+            (packedLength == 0 || packedLength > MaxPackedLength(static_cast<std::uint32_t>(bufferSize_))))
+            return kNotASave;
         std::uint32_t raw = 0;
         const std::int32_t result = InflateNextBlock(packedLength, raw);
         if (result != kOk) return result;
         at += kBlockHeaderSize + packedLength;
         ++blocks;
     }
-    WipeBuffer();
-    return std::fseek(file_, 0, SEEK_SET) == 0 ? kOk : kTruncated;
+    return kOk;
 }
 
 std::int32_t SaveImage::BeginChunk(const char* name, std::int32_t recordSize, std::int32_t count,
@@ -404,7 +414,7 @@ std::int32_t SaveImage::ReadView(std::int32_t length, const std::uint8_t*& view)
     if (!file_ || (state_ & kStateWriting)) return kNoFile;
     if (length < 0 || length >= bufferSize_) return kRecordTooLong;
     if (length == 0) {
-        view = buffer_ + position_;
+        view = (blockBytes_ ? blockBytes_ : buffer_) + position_;
         return kOk;
     }
     if (!(state_ & kStateBlockLoaded) || position_ >= static_cast<std::int32_t>(blockRaw_)) {
@@ -415,7 +425,7 @@ std::int32_t SaveImage::ReadView(std::int32_t length, const std::uint8_t*& view)
     // means the file does not hold what the loaders expect.
     if (static_cast<std::int64_t>(position_) + length > static_cast<std::int64_t>(blockRaw_))
         return kPastBlockEnd;
-    view = buffer_ + position_;
+    view = blockBytes_ + position_;
     position_ += length;
     return kOk;
 }

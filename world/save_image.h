@@ -22,7 +22,8 @@
 // target that exists but is not a regular file, or may not be written, is
 // refused with kNoFile before anything is written. A load checks every length against its buffer, the
 // file and the block it reads, so a truncated or corrupt file gives an error
-// code, never a read out of bounds.
+// code, never a read out of bounds. A load unpacks every block once, before
+// any load function runs, and the load functions read those checked blocks.
 //
 // The image owns neither buffer it is given. It has no lock: save and load
 // run on the core worker while the world is busy.
@@ -30,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,7 +196,7 @@ public:
     // Reads the next `length` bytes of the logical stream. 0 or an error code.
     std::int32_t Read(void* destination, std::int32_t length);
     // The same without a copy: `view` points at the `length` bytes in the
-    // image's buffer, valid until the next read; null on an error.
+    // image's unpacked block, valid until the next read; null on an error.
     std::int32_t ReadView(std::int32_t length, const std::uint8_t*& view);
     // The header read by the last FindChunk.
     const SaveChunkHeader& LastHeader() const { return lastHeader_; }
@@ -226,12 +228,16 @@ private:
     std::int32_t PadFile();
     std::int32_t LoadBlock();
     // Reads and unpacks every block of the open file, from its start to its
-    // end or its filler, and goes back to its start. 0 or the first block's
-    // error code.
+    // end or its filler, into the checked blocks that LoadBlock then hands
+    // out in order: each block is read and unpacked once. 0 or the first
+    // block's error code.
     std::int32_t CheckBlocks();
-    // Reads the next block's header and inflates its bytes to the buffer's
-    // start; the buffer's contents are undefined on failure.
-    std::int32_t InflateNextBlock(std::uint32_t& packedLength, std::uint32_t& raw);
+    // Reads the rest of the next block's header (its packed length was read)
+    // and inflates its bytes into a checked block of their own, appended to
+    // the others. 0 or an error code.
+    std::int32_t InflateNextBlock(std::uint32_t packedLength, std::uint32_t& raw);
+    // Forgets the checked blocks and releases their bytes.
+    void DropCheckedBlocks();
     void WipeBuffer();
     void CloseFile();
     std::int32_t RunPairs(bool saving);
@@ -269,6 +275,19 @@ private:
     std::vector<SaveChunkMark> chunks_;
     // Compressed bytes of the block being written or read.
     std::vector<std::uint8_t> packed_;
+    // A load's blocks, checked and unpacked before any loader runs, which
+    // LoadBlock hands out in order: each one's bytes and lengths, the next
+    // one, the bytes of the one being read (which reads view), and the code a
+    // read past the last one gives.
+    struct CheckedBlock {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::uint32_t packed = 0;
+        std::uint32_t raw = 0;
+    };
+    std::vector<CheckedBlock> checked_;
+    std::size_t nextBlock_ = 0;
+    const std::uint8_t* blockBytes_ = nullptr;
+    std::int32_t checkedEnd_ = 0;
     ZipStream zip_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "base/byte_io.h"
 #include "base/r2_cursor.h"
@@ -428,7 +429,9 @@ void ManagerStanding::ProcessList(const RefList& list, std::int32_t questions) {
 
 std::int32_t ManagerStanding::DailyUpdate(const GameClock& clock) {
     if (!clock.IsNewDay()) return 0;
-    ++dayCounter_;
+    // A counter loaded from a damaged save may stand at the top already: it
+    // stays there, past every initial block.
+    if (dayCounter_ < std::numeric_limits<std::int32_t>::max()) ++dayCounter_;
     for (Fired& f : fired_)
         f.days = static_cast<std::uint8_t>(std::min<std::uint32_t>(f.days + 1u, kSevenBits));
     fired_.erase(

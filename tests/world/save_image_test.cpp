@@ -297,6 +297,15 @@ TEST_F(SaveImageTest, BlocksPastTheFixedSizeGetNoFillerAndACutLastBlockIsRefused
     ASSERT_TRUE(file.ok);
     EXPECT_GT(file.fileSize, test::kSaveFileSize);
     EXPECT_EQ(file.blocksEnd, file.fileSize);
+    // The whole file loads back; a loader that reads one chunk more finds
+    // the file ended where its header would be.
+    ASSERT_EQ(LoadFrom(Slot()), 0);
+    EXPECT_EQ(P().loaded, big.records);
+    P().loadChunks = {big, Chunk("MORE", 8, 1, 1)};
+    P().useLoadChunks = true;
+    EXPECT_EQ(LoadFrom(Slot()), SaveImage::kTruncated);
+    EXPECT_TRUE(image_.LastLoadRanLoaders());
+    P().useLoadChunks = false;
 
     // block_length_past_end: the last block announces more bytes than
     // remain. The blocks are read whole before any loader runs.

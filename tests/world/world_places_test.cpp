@@ -158,7 +158,7 @@ TEST(ManagerRecords, SaveRecordLayout) {
     manager.SetActive(1);
     manager.matchRecord[0][0] = 7;
     manager.awards = 3;
-    manager.draws = 0x0A0B0C0D;
+    manager.draws = 0x000B0C0D;
     manager.preferredTactic = ObjectRef(9, 22);
     manager.managerFlags = 1;
     ByteWriter out;
@@ -171,7 +171,7 @@ TEST(ManagerRecords, SaveRecordLayout) {
     EXPECT_EQ(bytes[28], 7);
     EXPECT_EQ(bytes[76], 3);
     EXPECT_EQ(Bytes(bytes.begin() + 120, bytes.end()),
-              Bytes({0x0D, 0x0C, 0x0B, 0x0A, 9, 0, 22, 0, 1, 0, 0, 0}));
+              Bytes({0x0D, 0x0C, 0x0B, 0x00, 9, 0, 22, 0, 1, 0, 0, 0}));
     Manager back;
     ByteReader in(bytes.data(), bytes.size());
     ASSERT_TRUE(back.ReadSaveRecord(in));
@@ -181,6 +181,52 @@ TEST(ManagerRecords, SaveRecordLayout) {
     EXPECT_EQ(back.Checksum(), manager.Checksum());
     ByteReader shortRecord(bytes.data(), bytes.size() - 1);
     EXPECT_FALSE(Manager().ReadSaveRecord(shortRecord));
+}
+
+// A count below 0 or past a career's reach, or a reputation figure past its
+// range, is refused: playing on with it would overflow. The ends of each
+// range load.
+TEST(ManagerRecords, FiguresOutsideTheirRangesAreRefused) {
+    struct Field {
+        const char* name;
+        std::size_t offset;
+        std::int32_t low, high;
+    };
+    const std::int32_t count = Manager::kMaxCareerCount;
+    const std::int32_t rep = Manager::kReputationLimit;
+    const std::int32_t change = Manager::kReputationChangeLimit;
+    const Field fields[] = {
+        {"match record, all won", 28, 0, count},
+        {"match record, European lost", 72, 0, count},
+        {"awards", 76, 0, count},
+        {"season change", 80, -change, change},
+        {"last season reputation", 84, -rep, rep},
+        {"month change", 88, -change, change},
+        {"last month reputation", 92, -rep, rep},
+        {"reputation", 100, -rep, rep},
+        {"expectation", 104, -rep, rep},
+        {"reputation baseline", 108, -rep, rep},
+        {"wins", 112, 0, count},
+        {"losses", 116, 0, count},
+        {"draws", 120, 0, count},
+    };
+    Manager manager;
+    manager.SetRef(ObjectRef(5, 4));
+    ByteWriter out;
+    manager.WriteSaveRecord(out);
+    const Bytes sound = out.take();
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.name);
+        for (const std::int64_t value :
+             {std::int64_t{f.low} - 1, std::int64_t{f.low}, std::int64_t{f.high}, std::int64_t{f.high} + 1}) {
+            Bytes bytes = sound;
+            for (std::size_t i = 0; i < 4; ++i)
+                bytes[f.offset + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
+            Manager back;
+            ByteReader in(bytes.data(), bytes.size());
+            EXPECT_EQ(back.ReadSaveRecord(in), value >= f.low && value <= f.high) << value;
+        }
+    }
 }
 
 TEST(StadiumLevels, NearestAndSmallestLevel) {
