@@ -1,6 +1,7 @@
 #include "frontend/match_view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/save_slots.h"
+#include "frontend/page_callback_codes.h"
 #include "inbox/standing/manager_standing.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
@@ -32,6 +34,7 @@
 #include "ui/elements/sprite_batch.h"
 #include "ui/elements/tab_list.h"
 #include "ui/elements/texture.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/elements/widget_support.h"
 #include "ui/runtime/flow_node.h"
 #include "ui/runtime/font_system.h"
@@ -52,16 +55,11 @@ namespace {
 using ui::Colour4;
 using ui::cUI_Element;
 
-constexpr std::int32_t kBind = 0;
-constexpr std::int32_t kFrame = 1;
-constexpr std::int32_t kTeardown = 2;
-
-// The input action that reopens the action menu.
-constexpr std::int32_t kMenuAction = 17;
-// The action menu's show request of the menu button.
-constexpr std::int32_t kMenuRequested = 512;
-
-constexpr float kKickOffStep = 256.0f;
+// The input action that brings the action menu back during play (Delete).
+constexpr std::int32_t kMenuAction = ui::kActionCancel;
+// How the action menu is asked: by the frame, or to come up at once (the
+// menu button or the menu action).
+enum ActionMenuCall : std::int32_t { kMenuFrame = 1, kMenuRequested = 512 };
 
 // Match event codes.
 constexpr std::int32_t kEventGoal = kMatchEventGoal;
@@ -166,6 +164,12 @@ struct Page {
     ButtonWords buttons{-1, -1, -1, -1, -1, -1, -1};
     std::array<SideTexts, 2> sideTexts;
     std::string tracedScore;
+    // The match's scene is bound: from its bind to its teardown, whether
+    // it is the active menu or waits beneath the tactics page.
+    bool bound = false;
+    // The hub took the person to a screen over the match (the tactics page
+    // or a dialog): the first frame the match runs again says so.
+    bool away = false;
 };
 
 Page& P() {
@@ -462,6 +466,9 @@ constexpr std::int32_t kSkipFrameLimit = 1000000;
 constexpr std::int32_t kKickOffTitle = 828;
 constexpr std::int32_t kHalfTimeTitle = 996;
 constexpr std::int32_t kFullTimeTitle = 997;
+// The hub's screens are refused during the match: only the tactics page
+// (which leads back to the match) and the dialogs are entered.
+constexpr std::int32_t kHubRefusedTitle = 989;
 
 // While the flow trace is on, the watched match's turns go to the log: a
 // script driving the game learns when its match kicked off, scored, reached
@@ -479,7 +486,7 @@ void Trace(const char* line) {
 bool PlayTheRestUnseen(LiveMatch& match) {
     MatchViewState& v = MatchView;
     if (!v.m_kickoff_done) {
-        if (match.KickOff(kKickOffStep) != 1) return false;
+        if (match.KickOff(LiveMatch::kKickOffStep) != 1) return false;
         v.m_kickoff_done = 1;
     }
     if (match.ScreenMode() == LiveMatch::kScreenPauseWanted || match.ScreenMode() == LiveMatch::kScreenPaused)
@@ -528,10 +535,13 @@ void FollowButtons(const LiveMatch* match) {
     RefreshButton("PCB_skip");
 }
 
-// The action menu's title names the break the match waits at.
+// The action menu's title names the break the match waits at, or that a
+// screen of the hub was refused while the match is on.
 void TitleTheMenu(std::int32_t state) {
     std::int32_t title = 0;
-    if (!MatchView.m_kickoff_done) {
+    if (MatchView.m_hub_refused) {
+        title = kHubRefusedTitle;
+    } else if (!MatchView.m_kickoff_done) {
         title = kKickOffTitle;
     } else if (state == kPhaseHalfTime) {
         title = kHalfTimeTitle;
@@ -544,6 +554,7 @@ void TitleTheMenu(std::int32_t state) {
 void HideMenu() {
     Show(P().e.actions, false);
     MatchView.m_menu_shown = 0;
+    MatchView.m_hub_refused = 0;
 }
 
 void ActionMenuStep(std::int32_t code) {
@@ -621,7 +632,7 @@ void ActionMenuStep(std::int32_t code) {
         return;
     }
     if (mode == LiveMatch::kScreenNotStarted || !v.m_kickoff_done) {
-        match->KickOff(kKickOffStep);
+        match->KickOff(LiveMatch::kKickOffStep);
         Trace("Flow: match kicked off");
         v.m_kickoff_done = 1;
         v.m_running = 1;
@@ -991,6 +1002,8 @@ void FindSubstitutionElements(ui::cUI_Scene& scene) {
     }
 }
 
+ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target);
+
 std::int32_t MatchViewBind(cUI_Element* element) {
     MatchViewReset();
     LiveMatch* match = CurrentLiveMatch();
@@ -1001,6 +1014,8 @@ std::int32_t MatchViewBind(cUI_Element* element) {
     ui::cUI_Scene* scene = element ? element->scene : nullptr;
     if (!scene) return 1;
     FindElements(*scene);
+    P().bound = true;
+    ui::SetScreenJumpGate(HubJumpDuringMatch);
     Elements& e = P().e;
     for (cUI_Element* x : {e.redCard, e.yellowCard, e.goalScored, e.staffAlert, e.injury, e.substitution}) {
         Show(x, false);
@@ -1046,7 +1061,7 @@ void MatchViewFrame() {
         const std::int32_t tab = tabs ? tabs->CurrentTab() : 0;
         Show(e.scoreBar, tabs && tab != 0 && tab != 5);
     }
-    MatchActionMenuUpdate(1);
+    MatchActionMenuUpdate(kMenuFrame);
     MatchSpeakerAlert();
     MatchCrowdSound(1);
     MatchEventAlert();
@@ -1078,8 +1093,75 @@ void MatchViewFrame() {
     MatchSubstitutionAlert();
 }
 
+// ---- the hub during the match ----
+
+bool IsTacticsScreen(const ui::cFR_Node& node) {
+    if (node.Kind() != ui::kFlowMenu) return false;
+    std::string file = static_cast<const ui::cFR_Menu&>(node).fileName;
+    std::transform(file.begin(), file.end(), file.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return file.find("tactic") != std::string::npos;
+}
+
+// In play (kicked off, not at a break) the match stands paused while its
+// menu is up, so that the first button reads CONTINUE and a press plays on.
+void HoldInPlay() {
+    MatchViewState& v = MatchView;
+    const LiveMatch* match = CurrentLiveMatch();
+    const std::int32_t state = match ? match->CurrentPlayState() : 0;
+    if (match && v.m_kickoff_done && match->ScreenMode() == LiveMatch::kScreenPlaying &&
+        state != kPhaseHalfTime && state != kPhaseMatchOver)
+        v.m_paused = 1;
+}
+
+// While the flow trace is on, where the match stands as the hub leaves it
+// or the person comes back to it: "Flow: <what> at <clock> <score>".
+void TraceWhereTheMatchStands(const char* what) {
+    if (!ui::FlowTraceEnabled()) return;
+    const Elements& e = P().e;
+    const char* clock = e.scoreLine[3] ? e.scoreLine[3]->GetText() : nullptr;
+    const char* score = e.scoreLine[1] ? e.scoreLine[1]->GetText() : nullptr;
+    WriteDebugLine((std::string("Flow: ") + what + " at " + (clock ? clock : "") + " " + (score ? score : ""))
+                       .c_str());
+}
+
+// While the match's scene is bound the hub cannot leave the match half
+// played: its tactics page is entered over the match, which stays open
+// beneath and is led back to (the page's MATCH); a dialog (the settings)
+// opens over it as it does anywhere; every other screen is refused, and the
+// match's menu comes up saying so (the tactics page says it too).
+ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target) {
+    if (!P().bound) return ui::ScreenJumpWay::kAsUsual;
+    if (target.IsDialog()) {
+        P().away = true;
+        TraceWhereTheMatchStands("hub dialog over the match");
+        return ui::ScreenJumpWay::kAsUsual;
+    }
+    if (IsTacticsScreen(target)) {
+        P().away = true;
+        TraceWhereTheMatchStands("hub tactics over the match");
+        return ui::ScreenJumpWay::kOverOpenMenus;
+    }
+    MatchViewState& v = MatchView;
+    v.m_hub_refused = 1;
+    if (cUI_Element* actions = P().e.actions) {
+        HoldInPlay();
+        Show(actions, true);
+        v.m_menu_shown = 1;
+        v.m_running = 0;
+        const LiveMatch* match = CurrentLiveMatch();
+        TitleTheMenu(match ? match->CurrentPlayState() : 0);
+    }
+    TraceWhereTheMatchStands("hub screen refused during the match");
+    return ui::ScreenJumpWay::kRefused;
+}
+
 void MatchViewTeardown() {
     Page& p = P();
+    p.bound = false;
+    p.away = false;
+    ui::SetScreenJumpGate(nullptr);
+    MatchView.m_hub_refused = 0;
     for (auto& side : p.markers) side.fill(Marker{});
     LiveMatch* match = CurrentLiveMatch();
     MatchViewReset();
@@ -1109,6 +1191,10 @@ void MatchViewReset() {
     MatchCrowdSound(2);
 }
 
+bool MatchViewWaiting() {
+    return P().bound && CurrentLiveMatch() != nullptr;
+}
+
 ui::cUI_Element* MatchViewMaster() {
     return P().e.master;
 }
@@ -1129,10 +1215,16 @@ std::int32_t MatchPageCallback(cUI_Element* element, std::int32_t code) {
     if (!PageCallbackRuns(element, code)) return 1;
     if (MatchView.m_team_changed) {
         MatchMarkersBuild();
+        Trace("Flow: match markers rebuilt");
         MatchView.m_menu_reopen = 1;
+        HoldInPlay();
     }
     MatchView.m_team_changed = 0;
     if (code != kFrame) return 1;
+    if (P().away) {
+        P().away = false;
+        TraceWhereTheMatchStands("match back on screen");
+    }
     ui::InputState& input = ui::Input();
     if (P().e.actions && (input.lastReleased == kMenuAction || MatchView.m_menu_request)) {
         input.lastReleased = 0;

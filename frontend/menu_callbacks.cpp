@@ -5,6 +5,7 @@
 #include "frontend/page_binders.h"
 #include "frontend/pre_match_page.h"
 #include "frontend/tactics_page.h"
+#include "frontend/page_callback_codes.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene.h"
@@ -13,8 +14,6 @@ namespace varnok::frontend {
 
 namespace {
 
-constexpr std::int32_t kBind = 0;
-constexpr std::int32_t kTeardown = 2;
 
 // Each page's binder takes its place here when its page is built.
 // One entry a line, so that binders added side by side merge cleanly.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/base_string.h"
+#include "base/output_hooks.h"
 #include "base/object_types.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/sprite_object.h"
@@ -23,6 +25,7 @@ namespace {
 
 std::array<TreeKindInitialiser, cUI_TreeMenu::kKinds> g_kinds{};
 std::array<ContextMenuAction, cUI_TreeMenu::kActions + 1> g_actions{};
+ScreenJumpGate g_jumpGate = nullptr;
 
 // A row chosen while a world step ran, and the element that opened its menu
 // (null once that element has gone).
@@ -48,6 +51,23 @@ void CopyUpper(std::array<char, cUI_TreeItem::kTextChars>& out, const char* text
     std::size_t n = 0;
     for (const char* p = text; *p && n + 1 < out.size(); ++p) out[n++] = *p;
     UpperCaseText(out.data(), 1);
+}
+
+// While the flow trace is on, each menu made tells its rows, so that a script
+// driving the game can walk them: "Flow: tree menu <kind> rows <types>", a
+// letter a row: J a screen jump, S a sub-menu, A an action, - a plain row.
+void TraceRows(cUI_TreeMenu& menu) {
+    if (!FlowTraceEnabled()) return;
+    std::string line = "Flow: tree menu " + std::to_string(menu.TreeKind()) + " rows ";
+    for (std::int32_t i = 0; i < menu.ItemCount(); ++i) {
+        const cUI_TreeItem* item = menu.Item(i);
+        const std::int32_t type = item ? item->type : cUI_TreeItem::kPlain;
+        line += type == cUI_TreeItem::kScreenJump    ? 'J'
+                : type == cUI_TreeItem::kSubMenu     ? 'S'
+                : type == cUI_TreeItem::kObjectAction ? 'A'
+                                                      : '-';
+    }
+    WriteDebugLine(line.c_str());
 }
 
 }  // namespace
@@ -289,9 +309,18 @@ std::int32_t cUI_TreeMenu::ScreenJump(const cUI_TreeItem& row) {
     PtrListNode<cFR_Node>* found =
         flow ? flow->FindNode(static_cast<std::uint16_t>(id & 0xFFFF), row.flowNodeKind) : nullptr;
     if (!found) return 1;
+    const ScreenJumpWay way = g_jumpGate ? g_jumpGate(*found->item) : ScreenJumpWay::kAsUsual;
+    if (way == ScreenJumpWay::kRefused) {
+        FindRootMenu(this)->menuFlags_ |= kCloseRequested;
+        return 1;
+    }
     PlaySample(2);
     cUI_MenuManager& menus = flow->Menus();
-    if (!found->item->IsDialog()) menus.ResetMenuFlags();
+    if (way == ScreenJumpWay::kOverOpenMenus) {
+        if (cFR_Node* below = menus.GetActiveMenu()) below->SetActive(found->item->IsDialog());
+    } else if (!found->item->IsDialog()) {
+        menus.ResetMenuFlags();
+    }
     if (cFR_Node* entered = menus.EnterNode(found->item, this)) entered->context = GetSelectedRef();
     FindRootMenu(this)->menuFlags_ |= kCloseRequested;
     return 1;
@@ -441,6 +470,7 @@ cUI_TreeMenu* CreateTreeMenu(std::int32_t kind, cUI_Element* opener, const cUI_T
         return nullptr;
     }
     menu->MeasureItems();
+    TraceRows(*menu);
     return menu;
 }
 
@@ -520,6 +550,10 @@ bool SetTreeKindInitialiser(std::int32_t kind, TreeKindInitialiser initialiser) 
 
 TreeKindInitialiser GetTreeKindInitialiser(std::int32_t kind) {
     return kind >= 0 && kind < cUI_TreeMenu::kKinds ? g_kinds[static_cast<std::size_t>(kind)] : nullptr;
+}
+
+void SetScreenJumpGate(ScreenJumpGate gate) {
+    g_jumpGate = gate;
 }
 
 bool SetContextMenuAction(std::int32_t number, ContextMenuAction action) {
