@@ -53,7 +53,6 @@ constexpr std::int32_t kRedCardText = 730;
 constexpr std::int32_t kGoalText = 471;
 constexpr std::int32_t kKickOffText = 828;
 
-
 std::uint32_t MinuteOf(std::uint32_t word) {
     return (word >> 16) & 0x7Fu;
 }

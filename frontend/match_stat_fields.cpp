@@ -28,7 +28,6 @@ namespace {
 
 using Request = ui::cUI_FieldRequest;
 
-
 constexpr std::int32_t kNotInjured = 84;
 constexpr std::int32_t kSubstituted = 466;
 constexpr std::int32_t kNotSubstituted = 467;

@@ -1,8 +1,8 @@
 #include "frontend/match_view.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,8 +17,8 @@
 #include "frontend/field_text.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
-#include "frontend/save_slots.h"
 #include "frontend/page_callback_codes.h"
+#include "frontend/save_slots.h"
 #include "inbox/standing/manager_standing.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
@@ -340,8 +340,17 @@ void PlaceOnPitch(cUI_Element* element, float x, float z) {
     element->SetPosition({px, py, -0.1f});
 }
 
+// Before the kick-off, at half-time and at full time the players are off
+// the pitch (they wait in the tunnel, at the touch line by halfway): their
+// markers are not shown, where all 22 would stand in one heap.
+bool PlayersOffThePitch(const LiveMatch& match) {
+    const std::int32_t state = match.CurrentPlayState();
+    return state == kPhaseBeforeKickOff || state == kPhaseHalfTime || state == kPhaseMatchOver;
+}
+
 void UpdateMarkers(LiveMatch& match) {
     Page& p = P();
+    const bool offThePitch = PlayersOffThePitch(match);
     for (std::int32_t s = 0; s < 2; ++s) {
         const MatchSide& side = s == 0 ? match.Home() : match.Away();
         auto& markers = p.markers[static_cast<std::size_t>(s)];
@@ -355,7 +364,7 @@ void UpdateMarkers(LiveMatch& match) {
                 MatchMarkerRefresh(side, player, m);
             }
             const bool hidden =
-                !player.player.IsPlayer() || player.IsSentOff() == 1 || player.shirtSlot >= 11;
+                offThePitch || !player.player.IsPlayer() || player.IsSentOff() == 1 || player.shirtSlot >= 11;
             Show(m.element, !hidden);
             if (hidden) continue;
             const MatchVector& at = player.GetDisplayPosition();
@@ -1121,8 +1130,8 @@ void TraceWhereTheMatchStands(const char* what) {
     const Elements& e = P().e;
     const char* clock = e.scoreLine[3] ? e.scoreLine[3]->GetText() : nullptr;
     const char* score = e.scoreLine[1] ? e.scoreLine[1]->GetText() : nullptr;
-    WriteDebugLine((std::string("Flow: ") + what + " at " + (clock ? clock : "") + " " + (score ? score : ""))
-                       .c_str());
+    WriteDebugLine(
+        (std::string("Flow: ") + what + " at " + (clock ? clock : "") + " " + (score ? score : "")).c_str());
 }
 
 // While the match's scene is bound the hub cannot leave the match half

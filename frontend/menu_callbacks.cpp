@@ -3,9 +3,9 @@
 #include "frontend/front_end.h"
 #include "frontend/match_view.h"
 #include "frontend/page_binders.h"
+#include "frontend/page_callback_codes.h"
 #include "frontend/pre_match_page.h"
 #include "frontend/tactics_page.h"
-#include "frontend/page_callback_codes.h"
 #include "ui/elements/element.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/scene.h"
@@ -13,7 +13,6 @@
 namespace varnok::frontend {
 
 namespace {
-
 
 // Each page's binder takes its place here when its page is built.
 // One entry a line, so that binders added side by side merge cleanly.

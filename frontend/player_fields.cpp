@@ -1,5 +1,4 @@
 #include "frontend/player_fields.h"
-#include "frontend/match_icons.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "economy/money_formatter.h"
 #include "economy/player_contract.h"
 #include "economy/player_price.h"
+#include "frontend/match_icons.h"
 #include "inbox/message_responses.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
@@ -212,8 +212,7 @@ std::int32_t FieldSuspensionMarker(cUI_FieldRequest* r) {
     const bool suspended = IsSuspendedNow(*player);
     r->value = suspended ? 1 : 0;
     if (suspended) {
-        SetPagePicture(*r, kRedCardIcon[0], kRedCardIcon[1], kRedCardIcon[2],
-                       kRedCardIcon[3]);
+        SetPagePicture(*r, kRedCardIcon[0], kRedCardIcon[1], kRedCardIcon[2], kRedCardIcon[3]);
     } else {
         SetNoPicture(*r);
     }

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -824,7 +824,8 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
             Press("PCB_start");
             if (MatchView.m_paused) Press("PCB_start");
         }
-        ASSERT_TRUE(PlayUntil([&] { return live_->Clock() > clock || live_->CurrentPlayState() == kHalfTimeState; }));
+        ASSERT_TRUE(
+            PlayUntil([&] { return live_->Clock() > clock || live_->CurrentPlayState() == kHalfTimeState; }));
     }
     EXPECT_EQ(tactics, 1);
     EXPECT_EQ(dialogs, 1);

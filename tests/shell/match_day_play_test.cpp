@@ -888,7 +888,8 @@ TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefu
                 if (refused == 1) {
                     const Screen screen = Window();
                     Keep(screen, "hub_refused");
-                    EXPECT_GT(Ink(screen, ChildBox("matchmenu.mnu", "MENU_ACTIONS", "val_match_stage")), kTextInk)
+                    EXPECT_GT(Ink(screen, ChildBox("matchmenu.mnu", "MENU_ACTIONS", "val_match_stage")),
+                              kTextInk)
                         << "the refusal says nothing";
                 }
                 continue;
@@ -910,7 +911,8 @@ TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefu
                 Press(entered, "Back");
             }
             std::string back;
-            ASSERT_TRUE(WaitForTrace("Flow: match back on screen", kClickAnswer, &back)) << game_->ErrorText();
+            ASSERT_TRUE(WaitForTrace("Flow: match back on screen", kClickAnswer, &back))
+                << game_->ErrorText();
             EXPECT_EQ(standing(back), stood) << back;
             WaitForInput();
             if (tactics == 1 && entered == "tacticsmenu.mnu") Keep(Window(), "hub_back_from_tactics");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/base_string.h"
-#include "base/output_hooks.h"
 #include "base/object_types.h"
+#include "base/output_hooks.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/runtime/flow_system.h"
@@ -62,8 +62,8 @@ void TraceRows(cUI_TreeMenu& menu) {
     for (std::int32_t i = 0; i < menu.ItemCount(); ++i) {
         const cUI_TreeItem* item = menu.Item(i);
         const std::int32_t type = item ? item->type : cUI_TreeItem::kPlain;
-        line += type == cUI_TreeItem::kScreenJump    ? 'J'
-                : type == cUI_TreeItem::kSubMenu     ? 'S'
+        line += type == cUI_TreeItem::kScreenJump     ? 'J'
+                : type == cUI_TreeItem::kSubMenu      ? 'S'
                 : type == cUI_TreeItem::kObjectAction ? 'A'
                                                       : '-';
     }
@@ -408,7 +408,16 @@ void cUI_TreeMenu::PlaceSubmenu() {
     const float right = p.x + GetWidth();
     const float left = p.x - sub->GetWidth();
     const bool fitsRight = right + sub->GetWidth() <= ScreenWidth();
-    const bool fitsLeft = left >= 0;
+    // Opening to the left must not cover a menu further up the chain (the
+    // hub's third level once lay over its first).
+    bool coversAbove = false;
+    for (const cUI_Element* up = opener_; up; up = up->GetParent()) {
+        const auto* menu = dynamic_cast<const cUI_TreeMenu*>(up);
+        if (!menu) break;
+        const float x = menu->GetPosition().x;
+        coversAbove = coversAbove || (left < x + menu->GetWidth() && x < p.x);
+    }
+    const bool fitsLeft = left >= 0 && !coversAbove;
     bool opensLeft = opensLeft_ != 0;
     if (opensLeft ? !fitsLeft : !fitsRight) {
         if (opensLeft ? fitsRight : fitsLeft)
@@ -416,6 +425,7 @@ void cUI_TreeMenu::PlaceSubmenu() {
         else
             opensLeft = p.x > ScreenWidth() - right;
     }
+    if (coversAbove) opensLeft = false;
     Float3 s{opensLeft ? left : right, y, p.z};
     if (s.x + sub->GetWidth() > ScreenWidth()) s.x = ScreenWidth() - sub->GetWidth();
     if (s.x < 0) s.x = 0;
