@@ -137,6 +137,8 @@ struct Elements {
     // The score line's texts (home, score, away, clock), which the trace
     // reads.
     std::array<cUI_Element*, 4> scoreLine{};
+    // The words beside the pitch when the hub refused a screen.
+    cUI_Element* refusal = nullptr;
 };
 
 // A side's texts that the match writes as its goals and sendings-off come:
@@ -170,6 +172,8 @@ struct Page {
     // The hub took the person to a screen over the match (the tactics page
     // or a dialog): the first frame the match runs again says so.
     bool away = false;
+    // Frames left before the hub's refusal words go.
+    std::int32_t refusalFrames = 0;
 };
 
 Page& P() {
@@ -345,7 +349,8 @@ void PlaceOnPitch(cUI_Element* element, float x, float z) {
 // markers are not shown, where all 22 would stand in one heap.
 bool PlayersOffThePitch(const LiveMatch& match) {
     const std::int32_t state = match.CurrentPlayState();
-    return state == kPhaseBeforeKickOff || state == kPhaseHalfTime || state == kPhaseMatchOver;
+    return match.ScreenMode() == LiveMatch::kScreenNotStarted || state == kPhaseBeforeKickOff ||
+           state == kPhaseHalfTime || state == kPhaseMatchOver;
 }
 
 void UpdateMarkers(LiveMatch& match) {
@@ -475,9 +480,11 @@ constexpr std::int32_t kSkipFrameLimit = 1000000;
 constexpr std::int32_t kKickOffTitle = 828;
 constexpr std::int32_t kHalfTimeTitle = 996;
 constexpr std::int32_t kFullTimeTitle = 997;
-// The hub's screens are refused during the match: only the tactics page
-// (which leads back to the match) and the dialogs are entered.
-constexpr std::int32_t kHubRefusedTitle = 989;
+// The hub's screens are refused during the match (only the tactics page,
+// which leads back to the match, and the dialogs are entered): the words
+// that say so beside the pitch, and the frames they stand there.
+constexpr std::int32_t kHubRefusedWords = 989;
+constexpr std::int32_t kRefusalFrames = 150;
 
 // While the flow trace is on, the watched match's turns go to the log: a
 // script driving the game learns when its match kicked off, scored, reached
@@ -544,13 +551,10 @@ void FollowButtons(const LiveMatch* match) {
     RefreshButton("PCB_skip");
 }
 
-// The action menu's title names the break the match waits at, or that a
-// screen of the hub was refused while the match is on.
+// The action menu's title names the break the match waits at.
 void TitleTheMenu(std::int32_t state) {
     std::int32_t title = 0;
-    if (MatchView.m_hub_refused) {
-        title = kHubRefusedTitle;
-    } else if (!MatchView.m_kickoff_done) {
+    if (!MatchView.m_kickoff_done) {
         title = kKickOffTitle;
     } else if (state == kPhaseHalfTime) {
         title = kHalfTimeTitle;
@@ -563,7 +567,6 @@ void TitleTheMenu(std::int32_t state) {
 void HideMenu() {
     Show(P().e.actions, false);
     MatchView.m_menu_shown = 0;
-    MatchView.m_hub_refused = 0;
 }
 
 void ActionMenuStep(std::int32_t code) {
@@ -663,6 +666,12 @@ void ActionMenuStep(std::int32_t code) {
         v.m_paused = 0;
         v.m_running = 1;
         v.m_halftime_menu_done = 1;
+        HideMenu();
+    } else {
+        // Any other moment of play (the engine between two of its modes):
+        // the menu goes and play goes on, where it once stayed up for good.
+        v.m_paused = 0;
+        v.m_running = 1;
         HideMenu();
     }
 }
@@ -938,6 +947,7 @@ void FindElements(ui::cUI_Scene& scene) {
     e.scorers = {find("val_match_home_scorers"), find("val_match_away_scorers")};
     e.scoreLine = {find("val_match_home"), find("val_match_score"), find("val_match_away"),
                    find("val_match_clock")};
+    e.refusal = find("val_hub_refused");
 }
 
 // While the flow trace is on, the score line as it reads each time its score
@@ -1026,7 +1036,8 @@ std::int32_t MatchViewBind(cUI_Element* element) {
     P().bound = true;
     ui::SetScreenJumpGate(HubJumpDuringMatch);
     Elements& e = P().e;
-    for (cUI_Element* x : {e.redCard, e.yellowCard, e.goalScored, e.staffAlert, e.injury, e.substitution}) {
+    for (cUI_Element* x :
+         {e.redCard, e.yellowCard, e.goalScored, e.staffAlert, e.injury, e.substitution, e.refusal}) {
         Show(x, false);
     }
     for (std::int32_t i = 0; i < 2; ++i) {
@@ -1100,6 +1111,11 @@ void MatchViewFrame() {
         match->SetRunFlag(1);
     }
     MatchSubstitutionAlert();
+    Page& p = P();
+    if (p.refusalFrames > 0 && --p.refusalFrames == 0) {
+        Show(e.refusal, false);
+        v.m_hub_refused = 0;
+    }
 }
 
 // ---- the hub during the match ----
@@ -1151,16 +1167,11 @@ ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target) {
         TraceWhereTheMatchStands("hub tactics over the match");
         return ui::ScreenJumpWay::kOverOpenMenus;
     }
-    MatchViewState& v = MatchView;
-    v.m_hub_refused = 1;
-    if (cUI_Element* actions = P().e.actions) {
-        HoldInPlay();
-        Show(actions, true);
-        v.m_menu_shown = 1;
-        v.m_running = 0;
-        const LiveMatch* match = CurrentLiveMatch();
-        TitleTheMenu(match ? match->CurrentPlayState() : 0);
-    }
+    // The match plays on; the word stands beside it for a while.
+    MatchView.m_hub_refused = 1;
+    P().refusalFrames = kRefusalFrames;
+    SetText(P().e.refusal, LanguageText(kHubRefusedWords));
+    Show(P().e.refusal, true);
     TraceWhereTheMatchStands("hub screen refused during the match");
     return ui::ScreenJumpWay::kRefused;
 }
@@ -1197,6 +1208,7 @@ void MatchViewReset() {
     p.substitutionCount.fill(0);
     p.buttons.fill(-1);
     p.tracedScore.clear();
+    p.refusalFrames = 0;
     MatchCrowdSound(2);
 }
 

@@ -41,8 +41,8 @@ struct MatchViewState {
     // markers are rebuilt and the menu reopened on return (kept by the
     // reset).
     std::int32_t m_team_changed = 0;
-    // A screen of the hub was refused during the match: the action menu's
-    // title and the tactics page say so until the menu is put away.
+    // A screen of the hub was refused during the match: the words beside the
+    // pitch and the tactics page say so for a while.
     std::int32_t m_hub_refused = 0;
     // The live match's pitch geometry, copied at bind.
     float m_pitch_length = 0.0f;

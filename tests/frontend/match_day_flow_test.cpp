@@ -709,9 +709,9 @@ TEST_F(MatchDayFlowTest, SkipEndsTheWatchedMatchFromAnyMoment) {
 // its own menus build them (the rows and the sub-menus of countries,
 // competitions and clubs): the tactics page opens over the match and its
 // MATCH (HOME is not offered) leads back to it; a dialog (the settings)
-// goes back to it by its BACK; every other screen is refused, and the
-// match's menu says so. Each time the match is the one left, with its clock
-// and score, and it plays on; the tactics page's change of formation is
+// goes back to it by its BACK; every other screen is refused, and words
+// beside the pitch say so. Each time the match is the one left, with its
+// clock and score, and it plays on; the tactics page's change of formation is
 // the side's on the pitch and the match's menu comes back. At the end the
 // fixture has one result: the club's table row counts one more game.
 TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefused) {
@@ -780,8 +780,9 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
         if (Screen() == "tacticsmenu.mnu") {
             ++tactics;
             ShowFrames(2);
-            EXPECT_TRUE(Up("NavMatch"));
-            EXPECT_FALSE(Up("NavHome"));
+            // MATCH leads back; HOME is not offered.
+            EXPECT_TRUE(Up("MatchPanel"));
+            EXPECT_FALSE(Up("HomePanel"));
             if (!formationChanged) {
                 // A new formation, as its button steps it.
                 const std::int32_t before = CurrentUsers()->CurrentUser()->PreferredTactic()->FormationType();
@@ -810,25 +811,27 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
         } else {
             ++refused;
             ASSERT_EQ(Screen(), "matchmenu.mnu");
-            ShowFrames(1);
-            EXPECT_TRUE(Up("MENU_ACTIONS"));
-            EXPECT_EQ(Text("val_match_stage"), LanguageText(989));
+            EXPECT_TRUE(Up("val_hub_refused"));
+            EXPECT_EQ(Text("val_hub_refused"), LanguageText(989));
         }
         // The same match, where it stood; it plays on from there.
         ASSERT_EQ(CurrentLiveMatch(), live_);
         EXPECT_EQ(live_->GetFixture(), fixture);
         EXPECT_EQ(live_->Clock(), clock);
         EXPECT_EQ(LiveScore(), score);
-        if (Up("MENU_ACTIONS") && live_->CurrentPlayState() != kHalfTimeState &&
-            live_->CurrentPlayState() != LiveMatch::kEndPhase) {
+        if (Up("MENU_ACTIONS") && live_->CurrentPlayState() != kHalfTimeState) {
+            // The menu back over the match after the tactics: CONTINUE plays on.
+            EXPECT_EQ(Title("PCB_start"), LanguageText(877));
             Press("PCB_start");
-            if (MatchView.m_paused) Press("PCB_start");
         }
         ASSERT_TRUE(
             PlayUntil([&] { return live_->Clock() > clock || live_->CurrentPlayState() == kHalfTimeState; }));
     }
+    std::printf("hub during the match: %zu entries, %d refused, %d tactics, %d dialogs\n", jumps.size(),
+                refused, tactics, dialogs);
     EXPECT_EQ(tactics, 1);
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(static_cast<std::size_t>(refused + tactics + dialogs), jumps.size());
     EXPECT_GT(refused, 20);
     EXPECT_TRUE(formationChanged);
 
@@ -837,7 +840,9 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
     ASSERT_EQ(live_->CurrentPlayState(), LiveMatch::kEndPhase);
     LeaveAtFullTime();
     EXPECT_TRUE(fixture->IsPlayed());
-    if (row) EXPECT_EQ(row->GamesPlayed(), gamesBefore + 1);
+    if (row) {
+        EXPECT_EQ(row->GamesPlayed(), gamesBefore + 1);
+    }
     // Home's MATCH finds no match left to play today.
     Home();
     EXPECT_EQ(UserMatchToday(), nullptr);
