@@ -37,6 +37,7 @@
 #include "ui/elements/tree_menu.h"
 #include "ui/elements/widget_support.h"
 #include "ui/runtime/flow_node.h"
+#include "ui/runtime/flow_system.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/menu_manager.h"
@@ -166,9 +167,9 @@ struct Page {
     ButtonWords buttons{-1, -1, -1, -1, -1, -1, -1};
     std::array<SideTexts, 2> sideTexts;
     std::string tracedScore;
-    // The match's scene is bound: from its bind to its teardown, whether
-    // it is the active menu or waits beneath the tactics page.
-    bool bound = false;
+    // The match's scene while it is bound: from its bind to its teardown,
+    // whether it is the active menu or waits beneath the tactics page.
+    ui::cUI_Scene* bound = nullptr;
     // The hub took the person to a screen over the match (the tactics page
     // or a dialog): the first frame the match runs again says so.
     bool away = false;
@@ -1033,7 +1034,7 @@ std::int32_t MatchViewBind(cUI_Element* element) {
     ui::cUI_Scene* scene = element ? element->scene : nullptr;
     if (!scene) return 1;
     FindElements(*scene);
-    P().bound = true;
+    P().bound = scene;
     ui::SetScreenJumpGate(HubJumpDuringMatch);
     Elements& e = P().e;
     for (cUI_Element* x :
@@ -1156,7 +1157,7 @@ void TraceWhereTheMatchStands(const char* what) {
 // opens over it as it does anywhere; every other screen is refused, and the
 // match's menu comes up saying so (the tactics page says it too).
 ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target) {
-    if (!P().bound) return ui::ScreenJumpWay::kAsUsual;
+    if (!MatchViewWaiting()) return ui::ScreenJumpWay::kAsUsual;
     if (target.IsDialog()) {
         P().away = true;
         TraceWhereTheMatchStands("hub dialog over the match");
@@ -1178,7 +1179,7 @@ ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target) {
 
 void MatchViewTeardown() {
     Page& p = P();
-    p.bound = false;
+    p.bound = nullptr;
     p.away = false;
     ui::SetScreenJumpGate(nullptr);
     MatchView.m_hub_refused = 0;
@@ -1213,7 +1214,14 @@ void MatchViewReset() {
 }
 
 bool MatchViewWaiting() {
-    return P().bound && CurrentLiveMatch() != nullptr;
+    const LiveMatch* match = CurrentLiveMatch();
+    ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+    if (!P().bound || !match || !match->GetFixture() || !flow) return false;
+    // The scene is still one of the chart's open menus.
+    for (auto* n = flow->Menus().OpenNodes().First(); n; n = n->next) {
+        if (n->item->IsMenu() && static_cast<const ui::cFR_Menu*>(n->item)->Scene() == P().bound) return true;
+    }
+    return false;
 }
 
 ui::cUI_Element* MatchViewMaster() {

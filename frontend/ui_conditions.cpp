@@ -233,7 +233,7 @@ std::int32_t TacticsGoingToMatch(ObjectRef, cUI_Element*) {
 // current user and tactic.
 std::int32_t TacticsBackToMatch(ObjectRef, cUI_Element*) {
     if (!UserTactic()) return 0;
-    return MatchViewWaiting() && LiveFixture() ? 1 : 0;
+    return MatchViewWaiting() ? 1 : 0;
 }
 
 // Without an active menu or a reference to a fixture the line-up cannot be

@@ -809,18 +809,17 @@ TEST_F(MatchDayPlayTest, AMatchSkippedAtHalfTimeByTheMouseEndsAtFullTime) {
 // walked with the keys from the middle button) is opened and left by its
 // own exits. The tactics page, a new formation stepped on it the first
 // time, goes back by its MATCH (the match's markers rebuilt, its menu up
-// again); the settings go back by BACK; every other screen is refused, and
-// the match's menu says so. Each time the match is the one left, at the
-// clock and score it stood at; CONTINUE plays it on, SKIP takes it to full
-// time, and home's MATCH then finds no match to play today. The pictures
-// are kept (match_day/hub_*).
+// again, CONTINUE playing on); the settings go back by BACK; every other
+// screen is refused with words beside the pitch while the match plays on.
+// The match left for a screen is the one come back to, at the clock and
+// score it stood at; SKIP takes it to full time, and home's MATCH then
+// finds no match to play today. The pictures are kept (match_day/hub_*).
 TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefused) {
     Go("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer);
     ToTheMatch("hub");
     ASSERT_FALSE(HasFatalFailure());
     Press("matchmenu.mnu", "PCB_start");
     ASSERT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
 
     // Where the match stands, from a trace line "... at <clock> <score>".
     auto standing = [](const std::string& line) {
@@ -842,14 +841,23 @@ TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefu
             line.clear();
             EXPECT_TRUE(WaitForTrace("Flow: tree menu ", kClickAnswer, &line)) << game_->ErrorText();
         }
-        const std::size_t rows = line.find(" rows ");
-        return rows == std::string::npos ? std::string() : line.substr(rows + 6);
+        const std::size_t rows = line.find(" rows");
+        return rows == std::string::npos || rows + 6 > line.size() ? std::string() : line.substr(rows + 6);
     };
-    std::string stood;  // where the match stood when the sweep began
     int refused = 0, tactics = 0, dialogs = 0, entries = 0;
+    std::string firstRefusal, lastRefusal;
+    bool thirdLevelKept = false;
     std::function<void(const std::vector<int>&)> sweep = [&](const std::vector<int>& path) {
+        // A sub-menu with nothing to list (a country without running
+        // leagues) does not open.
         const std::string rows = openHub(path);
-        ASSERT_FALSE(rows.empty());
+        if (path.size() == 2 && !rows.empty() && !thirdLevelKept) {
+            // The hub's three levels open over the match: none covers another,
+            // nor does the match's picture lie over them.
+            thirdLevelKept = true;
+            WaitForInput();
+            Keep(Window(), "hub_third_level_over_the_match");
+        }
         EXPECT_EQ(ClickView(320, 300, 2), 0);  // the hub closed again
         WaitForInput();
         for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -880,20 +888,21 @@ TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefu
                 },
                 kClickAnswer, nullptr))
                 << "the row did nothing";
-            if (stood.empty()) stood = standing(left);
-            EXPECT_EQ(standing(left), stood) << left;
-            WaitForInput();
             if (entered.empty()) {
                 ++refused;
+                if (firstRefusal.empty()) firstRefusal = standing(left);
+                lastRefusal = standing(left);
                 if (refused == 1) {
+                    WaitForInput();
                     const Screen screen = Window();
                     Keep(screen, "hub_refused");
-                    EXPECT_GT(Ink(screen, ChildBox("matchmenu.mnu", "MENU_ACTIONS", "val_match_stage")),
-                              kTextInk)
+                    EXPECT_GT(Ink(screen, ElementBox("matchmenu.mnu", "val_hub_refused")), kTextInk)
                         << "the refusal says nothing";
                 }
                 continue;
             }
+            // The match waits beneath the screen entered, where it stood.
+            WaitForInput();
             if (entered == "tacticsmenu.mnu") {
                 ++tactics;
                 if (tactics == 1) {
@@ -913,9 +922,14 @@ TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefu
             std::string back;
             ASSERT_TRUE(WaitForTrace("Flow: match back on screen", kClickAnswer, &back))
                 << game_->ErrorText();
-            EXPECT_EQ(standing(back), stood) << back;
+            EXPECT_EQ(standing(back), standing(left)) << left << " / " << back;
             WaitForInput();
-            if (tactics == 1 && entered == "tacticsmenu.mnu") Keep(Window(), "hub_back_from_tactics");
+            if (entered == "tacticsmenu.mnu") {
+                if (tactics == 1) Keep(Window(), "hub_back_from_tactics");
+                // The menu is up again over the match: CONTINUE plays on.
+                Press("matchmenu.mnu", "PCB_start");
+                EXPECT_TRUE(WaitForTrace("Flow: match resumed", kClickAnswer)) << game_->ErrorText();
+            }
         }
     };
     sweep({});
@@ -927,24 +941,14 @@ TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefu
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(refused, entries - tactics - dialogs);
     EXPECT_GT(refused, 10);
+    // The match played on through the refusals.
+    EXPECT_NE(firstRefusal, lastRefusal) << "the match stood still";
 
-    // CONTINUE plays on from where the match stood: a refusal a moment later
-    // finds it further on.
-    Press("matchmenu.mnu", "PCB_start");
-    ASSERT_TRUE(WaitForTrace("Flow: match resumed", kClickAnswer)) << game_->ErrorText();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    openHub({});
-    ASSERT_EQ(Xdotool({"key", "Return"}), 0);
-    std::string later;
-    ASSERT_TRUE(WaitForTrace("Flow: hub screen refused", kClickAnswer, &later)) << game_->ErrorText();
-    EXPECT_NE(standing(later), stood) << "the match stood still";
-    WaitForInput();
     SkipToFullTimeAndHome("hub");
     ASSERT_FALSE(HasFatalFailure());
     // The fixture was played once: home's MATCH has no match to open today.
     WaitForInput();
     EXPECT_EQ(Click("homemenu.mnu", "NavMatch"), "") << "home's MATCH opened a match again";
 }
-
 }  // namespace
 }  // namespace varnok::test

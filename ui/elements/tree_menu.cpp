@@ -55,7 +55,8 @@ void CopyUpper(std::array<char, cUI_TreeItem::kTextChars>& out, const char* text
 
 // While the flow trace is on, each menu made tells its rows, so that a script
 // driving the game can walk them: "Flow: tree menu <kind> rows <types>", a
-// letter a row: J a screen jump, S a sub-menu, A an action, - a plain row.
+// letter a row: J a screen jump, S a sub-menu, A an action, - a plain row
+// (none when the menu does not open).
 void TraceRows(cUI_TreeMenu& menu) {
     if (!FlowTraceEnabled()) return;
     std::string line = "Flow: tree menu " + std::to_string(menu.TreeKind()) + " rows ";
@@ -476,6 +477,9 @@ cUI_TreeMenu* CreateTreeMenu(std::int32_t kind, cUI_Element* opener, const cUI_T
     menu->SetIdWord(kTreeIdWord);
     TreeKindInitialiser init = g_kinds[static_cast<std::size_t>(kind)];
     if (!init || init(*menu, opener, source) == 0) {
+        // No menu opens: told as one without rows.
+        if (FlowTraceEnabled())
+            WriteDebugLine(("Flow: tree menu " + std::to_string(kind) + " rows ").c_str());
         delete menu;
         return nullptr;
     }
