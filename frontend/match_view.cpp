@@ -481,10 +481,7 @@ constexpr std::int32_t kSkipFrameLimit = 1000000;
 constexpr std::int32_t kKickOffTitle = 828;
 constexpr std::int32_t kHalfTimeTitle = 996;
 constexpr std::int32_t kFullTimeTitle = 997;
-// The hub's screens are refused during the match (only the tactics page,
-// which leads back to the match, and the dialogs are entered): the words
-// that say so beside the pitch, and the frames they stand there.
-constexpr std::int32_t kHubRefusedWords = 989;
+// The frames the words of a refused hub screen stand beside the pitch.
 constexpr std::int32_t kRefusalFrames = 150;
 
 // While the flow trace is on, the watched match's turns go to the log: a
@@ -1171,7 +1168,7 @@ ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target) {
     // The match plays on; the word stands beside it for a while.
     MatchView.m_hub_refused = 1;
     P().refusalFrames = kRefusalFrames;
-    SetText(P().e.refusal, LanguageText(kHubRefusedWords));
+    SetText(P().e.refusal, LanguageText(kHubRefusedDuringMatchText));
     Show(P().e.refusal, true);
     TraceWhereTheMatchStands("hub screen refused during the match");
     return ui::ScreenJumpWay::kRefused;

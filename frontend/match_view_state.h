@@ -51,4 +51,8 @@ struct MatchViewState {
 
 inline MatchViewState MatchView{};
 
+// The words that say a screen of the hub was refused during the match (only
+// the tactics page, which leads back to the match, and the dialogs open).
+inline constexpr std::int32_t kHubRefusedDuringMatchText = 989;
+
 }  // namespace varnok::frontend

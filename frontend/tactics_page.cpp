@@ -42,8 +42,6 @@ namespace {
 
 // The input action that closes the comparison view (Delete).
 constexpr std::int32_t kCloseCompareAction = ui::kActionCancel;
-// What the page says when the hub refused a screen during the match.
-constexpr std::int32_t kHubRefusedDuringMatch = 989;
 // The tab of the role buttons.
 constexpr std::int32_t kRolesTab = 2;
 // On User 1: the style animation's start.
@@ -128,7 +126,7 @@ void UpdateRefusedRows() {
     if (!line) return;
     std::string text = RefusedLineUpText();
     // Over a watched match the line says when the hub refused a screen.
-    if (text.empty() && MatchView.m_hub_refused != 0) text = LanguageText(kHubRefusedDuringMatch);
+    if (text.empty() && MatchView.m_hub_refused != 0) text = LanguageText(kHubRefusedDuringMatchText);
     if (text == S().refusalShown && (line->IsShown() == !text.empty())) return;
     const std::int32_t lines = text.empty() ? 0 : FitRefusalBox(*line, text);
     line->SetDataText(text.empty() ? " " : text.c_str());

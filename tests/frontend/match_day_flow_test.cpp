@@ -812,7 +812,7 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
             ++refused;
             ASSERT_EQ(Screen(), "matchmenu.mnu");
             EXPECT_TRUE(Up("val_hub_refused"));
-            EXPECT_EQ(Text("val_hub_refused"), LanguageText(989));
+            EXPECT_EQ(Text("val_hub_refused"), LanguageText(kHubRefusedDuringMatchText));
         }
         // The same match, where it stood; it plays on from there.
         ASSERT_EQ(CurrentLiveMatch(), live_);

@@ -946,9 +946,14 @@ TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefu
 
     SkipToFullTimeAndHome("hub");
     ASSERT_FALSE(HasFatalFailure());
-    // The fixture was played once: home's MATCH has no match to open today.
+    // The fixture was played once: home's MATCH finds no match to play today
+    // (its pre-match screen says so).
     WaitForInput();
-    EXPECT_EQ(Click("homemenu.mnu", "NavMatch"), "") << "home's MATCH opened a match again";
+    EXPECT_EQ(Click("homemenu.mnu", "NavMatch"), "prematchmenu.mnu");
+    EXPECT_TRUE(WaitForTrace("Flow: pre-match without a match today", kClickAnswer))
+        << "home's MATCH found the match to play again";
+    WaitForInput();
+    Keep(Window(), "hub_no_match_after_it");
 }
 }  // namespace
 }  // namespace varnok::test
