@@ -301,6 +301,7 @@ protected:
         ShowFrames(2);
         Settle();
         EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
+
         const Fixture* played = refs::ToFixture(fixture_);
         ASSERT_NE(played, nullptr);
         EXPECT_TRUE(played->IsPlayed());
@@ -715,8 +716,26 @@ TEST_F(MatchDayFlowTest, SkipEndsTheWatchedMatchFromAnyMoment) {
 // the side's on the pitch and the match's menu comes back. At the end the
 // fixture has one result: the club's table row counts one more game.
 TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefused) {
-    ToTheWatchedMatch(11.0f);
-    ASSERT_FALSE(HasFatalFailure());
+    // Home's tactics page visited on the match day stays open beneath the
+    // screens (as after a refused PLAY): the way back from the hub's tactics
+    // page must not close it in place of the page left, which then stayed
+    // over the match and left the screen undrawn after it.
+    QuickStartAt(11.0f);
+    fixture_ = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture_.type, 14);
+    ReplaceInjured();
+    Home();
+    Click("NavTactics");
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    Click("NavHome");
+    Click("NavInbox");
+    Press("NextMatch");
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    live_ = CurrentLiveMatch();
+    ASSERT_NE(live_, nullptr);
+    Options().matchSpeed = 8;
+    ShowFrames(2);
     const ObjectRef club = CurrentUsers()->GetCurrentClubRef();
     Fixture* fixture = refs::ToFixture(fixture_);
     ASSERT_NE(fixture, nullptr);
@@ -839,6 +858,8 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
     ShowFrames(1);
     ASSERT_EQ(live_->CurrentPlayState(), LiveMatch::kEndPhase);
     LeaveAtFullTime();
+    // The screen left for is the one drawn: the UI has a scene to draw.
+    EXPECT_NE(System().CurrentScene(), nullptr);
     EXPECT_TRUE(fixture->IsPlayed());
     if (row) {
         EXPECT_EQ(row->GamesPlayed(), gamesBefore + 1);
