@@ -59,9 +59,6 @@ constexpr std::int32_t kClubWatchDone = msgid::kScoutClubReport;
 constexpr std::int32_t kAllPositions = 5;
 constexpr std::int32_t kBestPlayers = 5;
 constexpr std::int32_t kGoalkeepers = 4;
-// The live match: the kick-off's step, and the match scene's event that
-// leaves it after full time.
-constexpr float kKickOffStep = 256.0f;
 // The screen that answers MAKE A BID, a dialog over the screen below.
 constexpr std::uint16_t kBidMadeScreen = 7685;
 // The tactics sheet: a spreadsheet of id 272333.
@@ -293,7 +290,7 @@ std::int32_t ContinueMatch(const cUI_TreeItem& row) {
     if (state == kPhaseBeforeKickOff) {
         v.m_paused = 0;
         if (!v.m_kickoff_done) {
-            live->KickOff(kKickOffStep);
+            live->KickOff(LiveMatch::kKickOffStep);
             v.m_kickoff_done = 1;
         } else {
             live->Resume();

@@ -539,6 +539,9 @@ std::int32_t QuestCleanupContractPlayers(std::int32_t*, cFR_If*) {
     return CleanupPopup(false, CleanupContractPlayers);
 }
 
+// Every open tactics menu is purged: one left open beneath the screens
+// (home's, after a refused PLAY) must not stand in for the one being left,
+// which would then stay open over the match and take its place.
 std::int32_t QuestPurgeTacticsMenu(std::int32_t*, cFR_If*) {
     ui::cUI_MenuManager* menus = Menus();
     if (!menus) return 0;
@@ -548,7 +551,6 @@ std::int32_t QuestPurgeTacticsMenu(std::int32_t*, cFR_If*) {
         if (menu->fileName.find("tactics") == std::string::npos) continue;
         n->item->SetExit(true);
         n->item->SetRet(false);
-        break;
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "competitions/fixture.h"
 #include "frontend/field_text.h"
 #include "frontend/fixture_fields.h"
+#include "frontend/match_icons.h"
 #include "match/live/live_match.h"
 #include "match/live/match_side.h"
 #include "people/match_report.h"
@@ -51,10 +52,6 @@ constexpr std::int32_t kPenaltyMark = 722;
 constexpr std::int32_t kRedCardText = 730;
 constexpr std::int32_t kGoalText = 471;
 constexpr std::int32_t kKickOffText = 828;
-
-constexpr std::int32_t kRedCardIcon[4] = {22, 5, 35, 21};
-constexpr std::int32_t kGoalIcon[4] = {105, 0, 130, 25};
-constexpr std::int32_t kBlankIcon[4] = {248, 248, 255, 255};
 
 std::uint32_t MinuteOf(std::uint32_t word) {
     return (word >> 16) & 0x7Fu;

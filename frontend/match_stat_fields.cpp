@@ -9,6 +9,7 @@
 #include "competitions/fixture.h"
 #include "frontend/field_text.h"
 #include "frontend/fixture_fields.h"
+#include "frontend/match_icons.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
@@ -26,14 +27,6 @@ namespace varnok::frontend::fixture_fields {
 namespace {
 
 using Request = ui::cUI_FieldRequest;
-
-// Icon rectangles of page 2, in 256ths: left, top, right, bottom.
-constexpr std::int32_t kYellowCardIcon[4] = {2, 5, 15, 21};
-constexpr std::int32_t kRedCardIcon[4] = {22, 5, 35, 21};
-constexpr std::int32_t kInjuryIcon[4] = {42, 5, 55, 21};
-constexpr std::int32_t kSubstitutionIcon[4] = {82, 5, 95, 21};
-constexpr std::int32_t kGoalIcon[4] = {105, 0, 130, 25};
-constexpr std::int32_t kBlankIcon[4] = {248, 248, 255, 255};
 
 constexpr std::int32_t kNotInjured = 84;
 constexpr std::int32_t kSubstituted = 466;

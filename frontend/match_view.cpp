@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "frontend/field_text.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
+#include "frontend/page_callback_codes.h"
 #include "frontend/save_slots.h"
 #include "inbox/standing/manager_standing.h"
 #include "match/live/live_match.h"
@@ -32,8 +34,10 @@
 #include "ui/elements/sprite_batch.h"
 #include "ui/elements/tab_list.h"
 #include "ui/elements/texture.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/elements/widget_support.h"
 #include "ui/runtime/flow_node.h"
+#include "ui/runtime/flow_system.h"
 #include "ui/runtime/font_system.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/menu_manager.h"
@@ -52,16 +56,11 @@ namespace {
 using ui::Colour4;
 using ui::cUI_Element;
 
-constexpr std::int32_t kBind = 0;
-constexpr std::int32_t kFrame = 1;
-constexpr std::int32_t kTeardown = 2;
-
-// The input action that reopens the action menu.
-constexpr std::int32_t kMenuAction = 17;
-// The action menu's show request of the menu button.
-constexpr std::int32_t kMenuRequested = 512;
-
-constexpr float kKickOffStep = 256.0f;
+// The input action that brings the action menu back during play (Delete).
+constexpr std::int32_t kMenuAction = ui::kActionCancel;
+// How the action menu is asked: by the frame, or to come up at once (the
+// menu button or the menu action).
+enum ActionMenuCall : std::int32_t { kMenuFrame = 1, kMenuRequested = 512 };
 
 // Match event codes.
 constexpr std::int32_t kEventGoal = kMatchEventGoal;
@@ -139,6 +138,8 @@ struct Elements {
     // The score line's texts (home, score, away, clock), which the trace
     // reads.
     std::array<cUI_Element*, 4> scoreLine{};
+    // The words beside the pitch when the hub refused a screen.
+    cUI_Element* refusal = nullptr;
 };
 
 // A side's texts that the match writes as its goals and sendings-off come:
@@ -166,6 +167,14 @@ struct Page {
     ButtonWords buttons{-1, -1, -1, -1, -1, -1, -1};
     std::array<SideTexts, 2> sideTexts;
     std::string tracedScore;
+    // The match's scene while it is bound: from its bind to its teardown,
+    // whether it is the active menu or waits beneath the tactics page.
+    ui::cUI_Scene* bound = nullptr;
+    // The hub took the person to a screen over the match (the tactics page
+    // or a dialog): the first frame the match runs again says so.
+    bool away = false;
+    // Frames left before the hub's refusal words go.
+    std::int32_t refusalFrames = 0;
 };
 
 Page& P() {
@@ -336,8 +345,18 @@ void PlaceOnPitch(cUI_Element* element, float x, float z) {
     element->SetPosition({px, py, -0.1f});
 }
 
+// Before the kick-off, at half-time and at full time the players are off
+// the pitch (they wait in the tunnel, at the touch line by halfway): their
+// markers are not shown, where all 22 would stand in one heap.
+bool PlayersOffThePitch(const LiveMatch& match) {
+    const std::int32_t state = match.CurrentPlayState();
+    return match.ScreenMode() == LiveMatch::kScreenNotStarted || state == kPhaseBeforeKickOff ||
+           state == kPhaseHalfTime || state == kPhaseMatchOver;
+}
+
 void UpdateMarkers(LiveMatch& match) {
     Page& p = P();
+    const bool offThePitch = PlayersOffThePitch(match);
     for (std::int32_t s = 0; s < 2; ++s) {
         const MatchSide& side = s == 0 ? match.Home() : match.Away();
         auto& markers = p.markers[static_cast<std::size_t>(s)];
@@ -351,7 +370,7 @@ void UpdateMarkers(LiveMatch& match) {
                 MatchMarkerRefresh(side, player, m);
             }
             const bool hidden =
-                !player.player.IsPlayer() || player.IsSentOff() == 1 || player.shirtSlot >= 11;
+                offThePitch || !player.player.IsPlayer() || player.IsSentOff() == 1 || player.shirtSlot >= 11;
             Show(m.element, !hidden);
             if (hidden) continue;
             const MatchVector& at = player.GetDisplayPosition();
@@ -462,6 +481,8 @@ constexpr std::int32_t kSkipFrameLimit = 1000000;
 constexpr std::int32_t kKickOffTitle = 828;
 constexpr std::int32_t kHalfTimeTitle = 996;
 constexpr std::int32_t kFullTimeTitle = 997;
+// The frames the words of a refused hub screen stand beside the pitch.
+constexpr std::int32_t kRefusalFrames = 150;
 
 // While the flow trace is on, the watched match's turns go to the log: a
 // script driving the game learns when its match kicked off, scored, reached
@@ -479,7 +500,7 @@ void Trace(const char* line) {
 bool PlayTheRestUnseen(LiveMatch& match) {
     MatchViewState& v = MatchView;
     if (!v.m_kickoff_done) {
-        if (match.KickOff(kKickOffStep) != 1) return false;
+        if (match.KickOff(LiveMatch::kKickOffStep) != 1) return false;
         v.m_kickoff_done = 1;
     }
     if (match.ScreenMode() == LiveMatch::kScreenPauseWanted || match.ScreenMode() == LiveMatch::kScreenPaused)
@@ -621,7 +642,7 @@ void ActionMenuStep(std::int32_t code) {
         return;
     }
     if (mode == LiveMatch::kScreenNotStarted || !v.m_kickoff_done) {
-        match->KickOff(kKickOffStep);
+        match->KickOff(LiveMatch::kKickOffStep);
         Trace("Flow: match kicked off");
         v.m_kickoff_done = 1;
         v.m_running = 1;
@@ -643,6 +664,12 @@ void ActionMenuStep(std::int32_t code) {
         v.m_paused = 0;
         v.m_running = 1;
         v.m_halftime_menu_done = 1;
+        HideMenu();
+    } else {
+        // Any other moment of play (the engine between two of its modes):
+        // the menu goes and play goes on, where it once stayed up for good.
+        v.m_paused = 0;
+        v.m_running = 1;
         HideMenu();
     }
 }
@@ -918,6 +945,7 @@ void FindElements(ui::cUI_Scene& scene) {
     e.scorers = {find("val_match_home_scorers"), find("val_match_away_scorers")};
     e.scoreLine = {find("val_match_home"), find("val_match_score"), find("val_match_away"),
                    find("val_match_clock")};
+    e.refusal = find("val_hub_refused");
 }
 
 // While the flow trace is on, the score line as it reads each time its score
@@ -991,6 +1019,8 @@ void FindSubstitutionElements(ui::cUI_Scene& scene) {
     }
 }
 
+ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target);
+
 std::int32_t MatchViewBind(cUI_Element* element) {
     MatchViewReset();
     LiveMatch* match = CurrentLiveMatch();
@@ -1001,8 +1031,11 @@ std::int32_t MatchViewBind(cUI_Element* element) {
     ui::cUI_Scene* scene = element ? element->scene : nullptr;
     if (!scene) return 1;
     FindElements(*scene);
+    P().bound = scene;
+    ui::SetScreenJumpGate(HubJumpDuringMatch);
     Elements& e = P().e;
-    for (cUI_Element* x : {e.redCard, e.yellowCard, e.goalScored, e.staffAlert, e.injury, e.substitution}) {
+    for (cUI_Element* x :
+         {e.redCard, e.yellowCard, e.goalScored, e.staffAlert, e.injury, e.substitution, e.refusal}) {
         Show(x, false);
     }
     for (std::int32_t i = 0; i < 2; ++i) {
@@ -1046,7 +1079,7 @@ void MatchViewFrame() {
         const std::int32_t tab = tabs ? tabs->CurrentTab() : 0;
         Show(e.scoreBar, tabs && tab != 0 && tab != 5);
     }
-    MatchActionMenuUpdate(1);
+    MatchActionMenuUpdate(kMenuFrame);
     MatchSpeakerAlert();
     MatchCrowdSound(1);
     MatchEventAlert();
@@ -1076,10 +1109,77 @@ void MatchViewFrame() {
         match->SetRunFlag(1);
     }
     MatchSubstitutionAlert();
+    Page& p = P();
+    if (p.refusalFrames > 0 && --p.refusalFrames == 0) {
+        Show(e.refusal, false);
+        v.m_hub_refused = 0;
+    }
+}
+
+// ---- the hub during the match ----
+
+bool IsTacticsScreen(const ui::cFR_Node& node) {
+    if (node.Kind() != ui::kFlowMenu) return false;
+    std::string file = static_cast<const ui::cFR_Menu&>(node).fileName;
+    std::transform(file.begin(), file.end(), file.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return file.find("tactic") != std::string::npos;
+}
+
+// In play (kicked off, not at a break) the match stands paused while its
+// menu is up, so that the first button reads CONTINUE and a press plays on.
+void HoldInPlay() {
+    MatchViewState& v = MatchView;
+    const LiveMatch* match = CurrentLiveMatch();
+    const std::int32_t state = match ? match->CurrentPlayState() : 0;
+    if (match && v.m_kickoff_done && match->ScreenMode() == LiveMatch::kScreenPlaying &&
+        state != kPhaseHalfTime && state != kPhaseMatchOver)
+        v.m_paused = 1;
+}
+
+// While the flow trace is on, where the match stands as the hub leaves it
+// or the person comes back to it: "Flow: <what> at <clock> <score>".
+void TraceWhereTheMatchStands(const char* what) {
+    if (!ui::FlowTraceEnabled()) return;
+    const Elements& e = P().e;
+    const char* clock = e.scoreLine[3] ? e.scoreLine[3]->GetText() : nullptr;
+    const char* score = e.scoreLine[1] ? e.scoreLine[1]->GetText() : nullptr;
+    WriteDebugLine(
+        (std::string("Flow: ") + what + " at " + (clock ? clock : "") + " " + (score ? score : "")).c_str());
+}
+
+// While the match's scene is bound the hub cannot leave the match half
+// played: its tactics page is entered over the match, which stays open
+// beneath and is led back to (the page's MATCH); a dialog (the settings)
+// opens over it as it does anywhere; every other screen is refused, and the
+// match's menu comes up saying so (the tactics page says it too).
+ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target) {
+    if (!MatchViewWaiting()) return ui::ScreenJumpWay::kAsUsual;
+    if (target.IsDialog()) {
+        P().away = true;
+        TraceWhereTheMatchStands("hub dialog over the match");
+        return ui::ScreenJumpWay::kAsUsual;
+    }
+    if (IsTacticsScreen(target)) {
+        P().away = true;
+        TraceWhereTheMatchStands("hub tactics over the match");
+        return ui::ScreenJumpWay::kOverOpenMenus;
+    }
+    // The match plays on; the word stands beside it for a while.
+    MatchView.m_hub_refused = 1;
+    P().refusalFrames = kRefusalFrames;
+    SetText(P().e.refusal, LanguageText(kHubRefusedDuringMatchText));
+    Show(P().e.refusal, true);
+    TraceWhereTheMatchStands("hub screen refused during the match");
+    return ui::ScreenJumpWay::kRefused;
 }
 
 void MatchViewTeardown() {
     Page& p = P();
+    p.bound = nullptr;
+    p.away = false;
+    ui::SetScreenJumpGate(nullptr);
+    MatchView.m_hub_refused = 0;
     for (auto& side : p.markers) side.fill(Marker{});
     LiveMatch* match = CurrentLiveMatch();
     MatchViewReset();
@@ -1106,7 +1206,19 @@ void MatchViewReset() {
     p.substitutionCount.fill(0);
     p.buttons.fill(-1);
     p.tracedScore.clear();
+    p.refusalFrames = 0;
     MatchCrowdSound(2);
+}
+
+bool MatchViewWaiting() {
+    const LiveMatch* match = CurrentLiveMatch();
+    ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+    if (!P().bound || !match || !match->GetFixture() || !flow) return false;
+    // The scene is still one of the chart's open menus.
+    for (auto* n = flow->Menus().OpenNodes().First(); n; n = n->next) {
+        if (n->item->IsMenu() && static_cast<const ui::cFR_Menu*>(n->item)->Scene() == P().bound) return true;
+    }
+    return false;
 }
 
 ui::cUI_Element* MatchViewMaster() {
@@ -1129,10 +1241,16 @@ std::int32_t MatchPageCallback(cUI_Element* element, std::int32_t code) {
     if (!PageCallbackRuns(element, code)) return 1;
     if (MatchView.m_team_changed) {
         MatchMarkersBuild();
+        Trace("Flow: match markers rebuilt");
         MatchView.m_menu_reopen = 1;
+        HoldInPlay();
     }
     MatchView.m_team_changed = 0;
     if (code != kFrame) return 1;
+    if (P().away) {
+        P().away = false;
+        TraceWhereTheMatchStands("match back on screen");
+    }
     ui::InputState& input = ui::Input();
     if (P().e.actions && (input.lastReleased == kMenuAction || MatchView.m_menu_request)) {
         input.lastReleased = 0;

@@ -29,6 +29,10 @@ std::int32_t MatchPageCallback(ui::cUI_Element* element, std::int32_t code);
 // otherwise (the live fixture's context menu starts its full-time event).
 ui::cUI_Element* MatchViewMaster();
 
+// A watched match's scene is bound to the live match's fixture (the match
+// on, or waiting beneath the tactics page, to which the page leads back).
+bool MatchViewWaiting();
+
 // Clears the page's words (but m_skipping and m_team_changed), its marker
 // and substitution tables and element pointers, and stops the crowd.
 void MatchViewReset();

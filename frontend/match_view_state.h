@@ -41,11 +41,18 @@ struct MatchViewState {
     // markers are rebuilt and the menu reopened on return (kept by the
     // reset).
     std::int32_t m_team_changed = 0;
+    // A screen of the hub was refused during the match: the words beside the
+    // pitch and the tactics page say so for a while.
+    std::int32_t m_hub_refused = 0;
     // The live match's pitch geometry, copied at bind.
     float m_pitch_length = 0.0f;
     float m_pitch_width = 0.0f;
 };
 
 inline MatchViewState MatchView{};
+
+// The words that say a screen of the hub was refused during the match (only
+// the tactics page, which leads back to the match, and the dialogs open).
+inline constexpr std::int32_t kHubRefusedDuringMatchText = 989;
 
 }  // namespace varnok::frontend

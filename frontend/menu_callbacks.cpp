@@ -3,6 +3,7 @@
 #include "frontend/front_end.h"
 #include "frontend/match_view.h"
 #include "frontend/page_binders.h"
+#include "frontend/page_callback_codes.h"
 #include "frontend/pre_match_page.h"
 #include "frontend/tactics_page.h"
 #include "ui/elements/element.h"
@@ -12,9 +13,6 @@
 namespace varnok::frontend {
 
 namespace {
-
-constexpr std::int32_t kBind = 0;
-constexpr std::int32_t kTeardown = 2;
 
 // Each page's binder takes its place here when its page is built.
 // One entry a line, so that binders added side by side merge cleanly.

@@ -11,6 +11,7 @@
 #include "economy/money_formatter.h"
 #include "economy/player_contract.h"
 #include "economy/player_price.h"
+#include "frontend/match_icons.h"
 #include "inbox/message_responses.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
@@ -44,7 +45,6 @@ constexpr float kPagePixels = 256.0f;
 // The blank corner of the page that stands for no picture.
 constexpr std::int32_t kNoPicture[4] = {248, 248, 255, 255};
 constexpr std::int32_t kInjuryPicture[4] = {36, 0, 57, 24};
-constexpr std::int32_t kSuspendedPicture[4] = {22, 5, 35, 21};
 constexpr std::int32_t kMarkerTop = 5;
 constexpr std::int32_t kMarkerBottom = 21;
 constexpr std::int32_t kEuroMarkerSpan[2] = {62, 75};
@@ -212,8 +212,7 @@ std::int32_t FieldSuspensionMarker(cUI_FieldRequest* r) {
     const bool suspended = IsSuspendedNow(*player);
     r->value = suspended ? 1 : 0;
     if (suspended) {
-        SetPagePicture(*r, kSuspendedPicture[0], kSuspendedPicture[1], kSuspendedPicture[2],
-                       kSuspendedPicture[3]);
+        SetPagePicture(*r, kRedCardIcon[0], kRedCardIcon[1], kRedCardIcon[2], kRedCardIcon[3]);
     } else {
         SetNoPicture(*r);
     }

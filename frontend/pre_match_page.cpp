@@ -16,6 +16,7 @@
 #include "frontend/field_text.h"
 #include "frontend/match_day.h"
 #include "frontend/menu_callbacks.h"
+#include "frontend/page_callback_codes.h"
 #include "match/live/live_match.h"
 #include "match/live/match_ball.h"
 #include "match/live/match_player.h"
@@ -51,9 +52,6 @@ namespace varnok::frontend {
 
 namespace {
 
-constexpr std::int32_t kBind = 0;
-constexpr std::int32_t kFrame = 1;
-constexpr std::int32_t kTeardown = 2;
 // Events of the first home row that the scene starts to switch the fade.
 constexpr std::int32_t kHomeInEvent = ui::kTriggerUser3;
 constexpr std::int32_t kAwayInEvent = ui::kTriggerUser12;

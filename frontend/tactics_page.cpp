@@ -8,6 +8,7 @@
 #include "frontend/field_text.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
+#include "frontend/page_callback_codes.h"
 #include "frontend/team_tactics_fields.h"
 #include "match/live/match_ball.h"
 #include "match/live/match_vector.h"
@@ -39,11 +40,8 @@ namespace varnok::frontend {
 
 namespace {
 
-constexpr std::int32_t kBind = 0;
-constexpr std::int32_t kFrame = 1;
-constexpr std::int32_t kTeardown = 2;
-// The input action that closes the comparison view.
-constexpr std::int32_t kCloseCompareAction = 17;
+// The input action that closes the comparison view (Delete).
+constexpr std::int32_t kCloseCompareAction = ui::kActionCancel;
 // The tab of the role buttons.
 constexpr std::int32_t kRolesTab = 2;
 // On User 1: the style animation's start.
@@ -127,6 +125,8 @@ void UpdateRefusedRows() {
     ui::cUI_Element* line = S().unfitRows;
     if (!line) return;
     std::string text = RefusedLineUpText();
+    // Over a watched match the line says when the hub refused a screen.
+    if (text.empty() && MatchView.m_hub_refused != 0) text = LanguageText(kHubRefusedDuringMatchText);
     if (text == S().refusalShown && (line->IsShown() == !text.empty())) return;
     const std::int32_t lines = text.empty() ? 0 : FitRefusalBox(*line, text);
     line->SetDataText(text.empty() ? " " : text.c_str());

@@ -16,6 +16,7 @@
 #include "economy/user_stadium.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_words.h"
+#include "frontend/match_view.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_definition.h"
 #include "inbox/message_manager.h"
@@ -226,14 +227,13 @@ std::int32_t TacticsGoingToMatch(ObjectRef, cUI_Element*) {
     return fixture && LineUpValid(*tactic, *fixture) ? 1 : 0;
 }
 
-std::int32_t TacticsBackToMatch(ObjectRef ref, cUI_Element*) {
-    if (ExceptionEnabled("HubSystem") || ExceptionEnabled("NoJobHub")) return 0;
+// The tactics page's way back to the watched match: offered while the
+// match's scene waits open beneath it (the hub opens the page during the
+// match, with the hub on and no fixture in the page's context), with a
+// current user and tactic.
+std::int32_t TacticsBackToMatch(ObjectRef, cUI_Element*) {
     if (!UserTactic()) return 0;
-    ui::cUI_MenuManager* menus = Menus();
-    const ui::cFR_Node* active = menus ? menus->GetActiveMenu() : nullptr;
-    if (!active) return 1;
-    if (active->context.type != ObjectType::kFixture) return 0;
-    return refs::ToFixture(ref) || LiveFixture() ? 1 : 0;
+    return MatchViewWaiting() ? 1 : 0;
 }
 
 // Without an active menu or a reference to a fixture the line-up cannot be

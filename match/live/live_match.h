@@ -120,6 +120,8 @@ public:
     bool SetupFixture(Fixture* fixture);
     // 1, or the first side's line-up answer that is not 1 (home first).
     std::int32_t KickOff(float step);
+    // The step every kick-off of a watched match is given.
+    static constexpr float kKickOffStep = 256.0f;
 
     // Per frame.
     void Update(float frameStep);

@@ -25,7 +25,6 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kStamina = 23;
-constexpr std::int32_t kHalfTimePhase = 7;
 // Fatigue never takes the condition below this.
 constexpr std::int32_t kFatigueFloor = 50;
 constexpr std::int32_t kRecoveryCap = 95;
@@ -103,7 +102,7 @@ void MatchPlayer::ApplyFatigue() {
 
 void MatchPlayer::RecoverAtBreak() {
     const LiveMatch* m = CurrentLiveMatch();
-    if (!m || m->CurrentPlayState() != kHalfTimePhase) return;
+    if (!m || m->CurrentPlayState() != kPhaseHalfTime) return;
     Player* p = GetWorldPlayer();
     if (!p) return;
     const std::int32_t c = GetAttribute5Raw(*p);

@@ -31,8 +31,6 @@ constexpr std::int32_t kInjury = msgid::kMatchPlayerHurt;
 constexpr std::int32_t kSeriousInjury = msgid::kMatchPlayerBadlyHurt;
 constexpr std::int32_t kInjuryNews = msgid::kMatchInjuryReport;
 
-constexpr std::int32_t kHalfTimePhase = 7;
-
 // The first five substitutes may come on.
 constexpr std::int32_t kBenchChoices = 5;
 constexpr std::int32_t kTiredSubstitutionLimit = 3;
@@ -77,7 +75,7 @@ std::int32_t MatchSide::Substitute(std::int32_t s, std::int32_t b, bool /*notify
             // The announcement's reset keeps this slot: the text names the
             // opponents.
             CurrentMessageParameters().Ref(ParamRef::R6) = other ? other->GetClubRef() : ObjectRef();
-        } else if (owner_->CurrentPlayState() >= kHalfTimePhase) {
+        } else if (owner_->CurrentPlayState() >= kPhaseHalfTime) {
             if (rating <= 55) id = kPoorPlayerGoesOff;
         } else if (starter.FindInjury(nullptr, nullptr) == 0) {
             id = kEarlyChange;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@
 #include "base/base_system.h"
 #include "base/core_flags.h"
 #include "base/object_types.h"
+#include "competitions/competition.h"
 #include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
+#include "competitions/competition_table_row.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
@@ -23,6 +27,8 @@
 #include "frontend/field_text.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
+#include "frontend/match_day.h"
+#include "frontend/match_view.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/person_search_filters.h"
@@ -52,6 +58,7 @@
 #include "ui/elements/list_view.h"
 #include "ui/elements/sheet_column.h"
 #include "ui/elements/tab_list.h"
+#include "ui/elements/tree_menu.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/focus_list.h"
@@ -294,6 +301,7 @@ protected:
         ShowFrames(2);
         Settle();
         EXPECT_TRUE(Screen() == "resultsmenu.mnu" || Screen() == "homemenu.mnu") << Screen();
+
         const Fixture* played = refs::ToFixture(fixture_);
         ASSERT_NE(played, nullptr);
         EXPECT_TRUE(played->IsPlayed());
@@ -696,6 +704,169 @@ TEST_F(MatchDayFlowTest, SkipEndsTheWatchedMatchFromAnyMoment) {
         EXPECT_EQ(live_->EventCount(), events);
         LeaveAtFullTime();
     }
+}
+
+// The hub during a watched match, every entry of the sample's hub walked as
+// its own menus build them (the rows and the sub-menus of countries,
+// competitions and clubs): the tactics page opens over the match and its
+// MATCH (HOME is not offered) leads back to it; a dialog (the settings)
+// goes back to it by its BACK; every other screen is refused, and words
+// beside the pitch say so. Each time the match is the one left, with its
+// clock and score, and it plays on; the tactics page's change of formation is
+// the side's on the pitch and the match's menu comes back. At the end the
+// fixture has one result: the club's table row counts one more game.
+TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefused) {
+    // Home's tactics page visited on the match day stays open beneath the
+    // screens (as after a refused PLAY): the way back from the hub's tactics
+    // page must not close it in place of the page left, which then stayed
+    // over the match and left the screen undrawn after it.
+    QuickStartAt(11.0f);
+    fixture_ = NextDaysToTheMatchDay();
+    ASSERT_EQ(fixture_.type, 14);
+    ReplaceInjured();
+    Home();
+    Click("NavTactics");
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    Click("NavHome");
+    Click("NavInbox");
+    Press("NextMatch");
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    live_ = CurrentLiveMatch();
+    ASSERT_NE(live_, nullptr);
+    Options().matchSpeed = 8;
+    ShowFrames(2);
+    const ObjectRef club = CurrentUsers()->GetCurrentClubRef();
+    Fixture* fixture = refs::ToFixture(fixture_);
+    ASSERT_NE(fixture, nullptr);
+    Competition* competition = fixture->GetCompetition();
+    const CompetitionTableRow* row = competition ? competition->GetCurrentTable().GetClubRow(club) : nullptr;
+    const std::uint32_t gamesBefore = row ? row->GamesPlayed() : 0;
+    Press("PCB_start");
+    ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
+
+    // The paths of the hub's screen rows (row indices from the hub down).
+    std::vector<std::vector<std::int32_t>> jumps;
+    std::function<void(ui::cUI_TreeMenu&, std::vector<std::int32_t>)> collect =
+        [&](ui::cUI_TreeMenu& menu, std::vector<std::int32_t> path) {
+            for (std::int32_t i = 0; i < menu.ItemCount(); ++i) {
+                const ui::cUI_TreeItem* item = menu.Item(i);
+                if (!item) continue;
+                std::vector<std::int32_t> here = path;
+                here.push_back(i);
+                if (item->type == ui::cUI_TreeItem::kScreenJump) {
+                    jumps.push_back(here);
+                } else if (item->type == ui::cUI_TreeItem::kSubMenu) {
+                    std::unique_ptr<ui::cUI_TreeMenu> sub(
+                        ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
+                    if (sub) collect(*sub, here);
+                }
+            }
+        };
+    {
+        std::unique_ptr<ui::cUI_TreeMenu> hub(ui::CreateTreeMenu(1, nullptr, nullptr));
+        ASSERT_NE(hub, nullptr);
+        collect(*hub, {});
+    }
+    ASSERT_GT(jumps.size(), 20u);
+
+    // Chooses the row at the end of the path, as Return on it does.
+    auto choose = [&](const std::vector<std::int32_t>& path) {
+        std::vector<std::unique_ptr<ui::cUI_TreeMenu>> chain;
+        chain.emplace_back(ui::CreateTreeMenu(1, nullptr, nullptr));
+        for (std::size_t depth = 0; depth + 1 < path.size(); ++depth) {
+            const ui::cUI_TreeItem* item = chain.back()->Item(path[depth]);
+            ASSERT_NE(item, nullptr);
+            chain.emplace_back(ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
+            ASSERT_NE(chain.back(), nullptr);
+        }
+        ui::cUI_TreeMenu& menu = *chain.back();
+        for (std::int32_t i = 0; i < path.back(); ++i) menu.OnDown(true, 1.0f);
+        menu.OnAccept(false, 0.0f);
+        Settle();
+    };
+
+    std::int32_t refused = 0, tactics = 0, dialogs = 0;
+    bool formationChanged = false;
+    for (const std::vector<std::int32_t>& path : jumps) {
+        std::string where;
+        for (std::int32_t i : path) where += "/" + std::to_string(i + 1);
+        SCOPED_TRACE("hub row " + where);
+        const float clock = live_->Clock();
+        const std::string score = LiveScore();
+        choose(path);
+        ASSERT_FALSE(HasFatalFailure());
+        if (Screen() == "tacticsmenu.mnu") {
+            ++tactics;
+            ShowFrames(2);
+            // MATCH leads back; HOME is not offered.
+            EXPECT_TRUE(Up("MatchPanel"));
+            EXPECT_FALSE(Up("HomePanel"));
+            if (!formationChanged) {
+                // A new formation, as its button steps it.
+                const std::int32_t before = CurrentUsers()->CurrentUser()->PreferredTactic()->FormationType();
+                cUI_Element* formation = Element("PCSB_formation");
+                ASSERT_NE(formation, nullptr);
+                formation->OnRight(true, 1.0f);
+                formation->OnRight(false, 1.0f);
+                ShowFrames(2);
+                const std::int32_t after = CurrentUsers()->CurrentUser()->PreferredTactic()->FormationType();
+                EXPECT_NE(after, before);
+                formationChanged = true;
+            }
+            Click("NavMatch");
+            ASSERT_EQ(Screen(), "matchmenu.mnu");
+            ShowFrames(1);
+            // Back in the match: its menu is up again over the rebuilt markers.
+            EXPECT_TRUE(Up("MENU_ACTIONS"));
+            EXPECT_EQ(MatchView.m_team_changed, 0);
+            const Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+            const MatchSide& own = live_->Home().GetClubRef() == club ? live_->Home() : live_->Away();
+            EXPECT_EQ(own.GetTacticRef(), tactic->ref);
+        } else if (Active() && Active()->IsDialog()) {
+            ++dialogs;
+            Click("Back");
+            ASSERT_EQ(Screen(), "matchmenu.mnu");
+        } else {
+            ++refused;
+            ASSERT_EQ(Screen(), "matchmenu.mnu");
+            EXPECT_TRUE(Up("val_hub_refused"));
+            EXPECT_EQ(Text("val_hub_refused"), LanguageText(kHubRefusedDuringMatchText));
+        }
+        // The same match, where it stood; it plays on from there.
+        ASSERT_EQ(CurrentLiveMatch(), live_);
+        EXPECT_EQ(live_->GetFixture(), fixture);
+        EXPECT_EQ(live_->Clock(), clock);
+        EXPECT_EQ(LiveScore(), score);
+        if (Up("MENU_ACTIONS") && live_->CurrentPlayState() != kHalfTimeState) {
+            // The menu back over the match after the tactics: CONTINUE plays on.
+            EXPECT_EQ(Title("PCB_start"), LanguageText(877));
+            Press("PCB_start");
+        }
+        ASSERT_TRUE(
+            PlayUntil([&] { return live_->Clock() > clock || live_->CurrentPlayState() == kHalfTimeState; }));
+    }
+    std::printf("hub during the match: %zu entries, %d refused, %d tactics, %d dialogs\n", jumps.size(),
+                refused, tactics, dialogs);
+    EXPECT_EQ(tactics, 1);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(static_cast<std::size_t>(refused + tactics + dialogs), jumps.size());
+    EXPECT_GT(refused, 20);
+    EXPECT_TRUE(formationChanged);
+
+    Press("PCB_skip");
+    ShowFrames(1);
+    ASSERT_EQ(live_->CurrentPlayState(), LiveMatch::kEndPhase);
+    LeaveAtFullTime();
+    // The screen left for is the one drawn: the UI has a scene to draw.
+    EXPECT_NE(System().CurrentScene(), nullptr);
+    EXPECT_TRUE(fixture->IsPlayed());
+    if (row) {
+        EXPECT_EQ(row->GamesPlayed(), gamesBefore + 1);
+    }
+    // Home's MATCH finds no match left to play today.
+    Home();
+    EXPECT_EQ(UserMatchToday(), nullptr);
 }
 
 }  // namespace

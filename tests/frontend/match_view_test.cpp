@@ -293,7 +293,15 @@ TEST_F(MatchViewTest, APossessionOfNoneScalesTheBarToOnePercent) {
 }
 
 TEST_F(MatchViewTest, MarkersStandOnThePitchPanelAndHideWhenOff) {
+    // Before the kick-off the players wait off the pitch: no marker shows
+    // (all 22 once stood in one heap by the touch line).
     Bind();
+    Frames(1);
+    for (const char* side : {"PLY_H_", "PLY_A_"})
+        for (int i = 1; i <= 11; ++i) EXPECT_FALSE(IsShown((side + std::to_string(i)).c_str())) << side << i;
+    MatchView.m_continue_pressed = 1;
+    Frames(1);
+    ASSERT_EQ(Live().ScreenMode(), LiveMatch::kScreenPlaying);
     MatchSide& home = Live().Home();
     // Across the middle of the pitch, a quarter of its length in.
     home.Player(3).displayPosition = MatchVector{5500.0f, 0.0f, 4250.0f};

@@ -501,11 +501,14 @@ std::string CheckWorld(GameWorld& world, ui::cUI_MenuManager& menus, ui::cUI_Sce
     for (std::int32_t s = 0; s < kTacticSubstitutes; ++s)
         tactic->substitutes[static_cast<std::size_t>(s)] =
             sheet->substitutes[static_cast<std::size_t>(s)].player;
+    // The way back to a match (44) is offered only while a watched match's
+    // screen waits beneath the tactics page, as the hub leaves it during the
+    // match (walked by the match day's flow test): never here.
     fails << Ask({{46, fixtureRef, 1, "a picked side"},
                   {43, ObjectRef(), 1, "a picked side"},
                   {46, ObjectRef(), 0, "no fixture reference"},
                   {46, userClub, 0, "a club reference"},
-                  {44, fixtureRef, 1, "the fixture's menu"},
+                  {44, fixtureRef, 0, "the fixture's menu, no match waiting beneath"},
                   {44, ObjectRef(), 0, "no fixture anywhere"}});
     const ObjectRef first = tactic->slots[0].player;
     tactic->slots[0].player = ObjectRef();
@@ -526,7 +529,7 @@ std::string CheckWorld(GameWorld& world, ui::cUI_MenuManager& menus, ui::cUI_Sce
         return fails.str() + "the user's fixture did not kick off";
     menu.context = ObjectRef(0, ObjectType::kFixture);
     fails << Ask({{40, ObjectRef(), 1, "kicked off"},
-                  {44, ObjectRef(), 1, "the live match holds the fixture"},
+                  {44, ObjectRef(), 0, "a live match, but no match screen beneath"},
                   {43, ObjectRef(), 1, "the live match's fixture, a picked side"}});
     live.RestoreUserTactic();
     live.Reset();
@@ -537,7 +540,7 @@ std::string CheckWorld(GameWorld& world, ui::cUI_MenuManager& menus, ui::cUI_Sce
     // against except "Tactics Valid Lineup", which answers false.
     menu.SetActive(false);
     fails << Ask({{43, ObjectRef(), 1, "no active menu"},
-                  {44, ObjectRef(), 1, "no active menu"},
+                  {44, ObjectRef(), 0, "no active menu, no match screen"},
                   {46, fixtureRef, 0, "no active menu"}});
     menu.SetActive(true);
 

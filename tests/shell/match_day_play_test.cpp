@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -800,5 +801,156 @@ TEST_F(MatchDayPlayTest, AMatchSkippedAtHalfTimeByTheMouseEndsAtFullTime) {
     EXPECT_EQ(SkipToFullTimeAndHome("half_time"), kHalfTimeState);
 }
 
+// The hub during the watched match, in the window: every row the hub offers
+// (its rows and its sub-menus' as the game lists them when each opens,
+// walked with the keys from the middle button) is opened and left by its
+// own exits. The tactics page, a new formation stepped on it the first
+// time, goes back by its MATCH (the match's markers rebuilt, its menu up
+// again, CONTINUE playing on); the settings go back by BACK; every other
+// screen is refused with words beside the pitch while the match plays on.
+// The match left for a screen is the one come back to, at the clock and
+// score it stood at; SKIP takes it to full time, and home's MATCH then
+// finds no match to play today. The pictures are kept (match_day/hub_*).
+TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefused) {
+    Go("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer);
+    ToTheMatch("hub");
+    ASSERT_FALSE(HasFatalFailure());
+    Press("matchmenu.mnu", "PCB_start");
+    ASSERT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
+
+    // Where the match stands, from a trace line "... at <clock> <score>".
+    auto standing = [](const std::string& line) {
+        const std::size_t at = line.rfind(" at ");
+        return at == std::string::npos ? std::string() : line.substr(at + 4);
+    };
+    // The hub opened by the middle button and the sub-menu rows of `path`
+    // taken by the keys: the rows of the innermost menu, as the game lists
+    // them ("J" a screen, "S" a sub-menu).
+    auto openHub = [&](const std::vector<int>& path) {
+        std::string line;
+        EXPECT_EQ(ClickView(320, 300, 2), 0);
+        EXPECT_TRUE(WaitForTrace("Flow: tree menu 1 rows ", kClickAnswer, &line)) << game_->ErrorText();
+        for (int row : path) {
+            std::vector<std::string> keys = {"key", "--delay", "60"};
+            for (int i = 0; i < row; ++i) keys.push_back("Down");
+            keys.push_back("Return");
+            EXPECT_EQ(Xdotool(keys), 0);
+            line.clear();
+            EXPECT_TRUE(WaitForTrace("Flow: tree menu ", kClickAnswer, &line)) << game_->ErrorText();
+        }
+        const std::size_t rows = line.find(" rows");
+        return rows == std::string::npos || rows + 6 > line.size() ? std::string() : line.substr(rows + 6);
+    };
+    int refused = 0, tactics = 0, dialogs = 0, entries = 0;
+    std::string firstRefusal, lastRefusal;
+    bool thirdLevelKept = false;
+    std::function<void(const std::vector<int>&)> sweep = [&](const std::vector<int>& path) {
+        // A sub-menu with nothing to list (a country without running
+        // leagues) does not open.
+        const std::string rows = openHub(path);
+        if (path.size() == 2 && !rows.empty() && !thirdLevelKept) {
+            // The hub's three levels open over the match: none covers another,
+            // nor does the match's picture lie over them.
+            thirdLevelKept = true;
+            WaitForInput();
+            Keep(Window(), "hub_third_level_over_the_match");
+        }
+        EXPECT_EQ(ClickView(320, 300, 2), 0);  // the hub closed again
+        WaitForInput();
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            std::vector<int> here = path;
+            here.push_back(static_cast<int>(row));
+            if (rows[row] == 'S') {
+                sweep(here);
+                if (HasFatalFailure()) return;
+                continue;
+            }
+            if (rows[row] != 'J') continue;
+            ++entries;
+            std::string where;
+            for (int i : here) where += "/" + std::to_string(i + 1);
+            SCOPED_TRACE("hub row " + where);
+            openHub(path);
+            std::vector<std::string> keys = {"key", "--delay", "60"};
+            for (std::size_t i = 0; i < row; ++i) keys.push_back("Down");
+            keys.push_back("Return");
+            ASSERT_EQ(Xdotool(keys), 0);
+            std::string left, entered;
+            ASSERT_TRUE(game_->WaitForLineMatching(
+                [&](const std::string& text) {
+                    if (text.rfind("Flow: hub ", 0) == 0) left = text;
+                    if (text.rfind("Flow: entered menu ", 0) == 0)
+                        entered = text.substr(text.find_last_of(' ') + 1);
+                    return text.rfind("Flow: hub screen refused", 0) == 0 || !entered.empty();
+                },
+                kClickAnswer, nullptr))
+                << "the row did nothing";
+            if (entered.empty()) {
+                ++refused;
+                if (firstRefusal.empty()) firstRefusal = standing(left);
+                lastRefusal = standing(left);
+                if (refused == 1) {
+                    WaitForInput();
+                    const Screen screen = Window();
+                    Keep(screen, "hub_refused");
+                    EXPECT_GT(Ink(screen, ElementBox("matchmenu.mnu", "val_hub_refused")), kTextInk)
+                        << "the refusal says nothing";
+                }
+                continue;
+            }
+            // The match waits beneath the screen entered, where it stood.
+            WaitForInput();
+            if (entered == "tacticsmenu.mnu") {
+                ++tactics;
+                if (tactics == 1) {
+                    // A new formation, stepped by the pointer on its button and Right.
+                    PointAt(ElementBox("tacticsmenu.mnu", "PCSB_formation"));
+                    ASSERT_EQ(Xdotool({"key", "--delay", "60", "Right"}), 0);
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    WaitForInput();
+                    Keep(Window(), "hub_tactics_over_the_match");
+                }
+                ASSERT_EQ(Click("tacticsmenu.mnu", "NavMatch"), "matchmenu.mnu");
+                EXPECT_TRUE(WaitForTrace("Flow: match markers rebuilt", kClickAnswer)) << game_->ErrorText();
+            } else {
+                ++dialogs;
+                Press(entered, "Back");
+            }
+            std::string back;
+            ASSERT_TRUE(WaitForTrace("Flow: match back on screen", kClickAnswer, &back))
+                << game_->ErrorText();
+            EXPECT_EQ(standing(back), standing(left)) << left << " / " << back;
+            WaitForInput();
+            if (entered == "tacticsmenu.mnu") {
+                if (tactics == 1) Keep(Window(), "hub_back_from_tactics");
+                // The menu is up again over the match: CONTINUE plays on.
+                Press("matchmenu.mnu", "PCB_start");
+                EXPECT_TRUE(WaitForTrace("Flow: match resumed", kClickAnswer)) << game_->ErrorText();
+            }
+        }
+    };
+    sweep({});
+    ASSERT_FALSE(HasFatalFailure());
+    std::printf("match-day: hub during the match: %d entries, %d refused, %d tactics, %d dialogs\n", entries,
+                refused, tactics, dialogs);
+    std::fflush(stdout);
+    EXPECT_EQ(tactics, 1);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(refused, entries - tactics - dialogs);
+    EXPECT_GT(refused, 10);
+    // The match played on through the refusals.
+    EXPECT_NE(firstRefusal, lastRefusal) << "the match stood still";
+
+    SkipToFullTimeAndHome("hub");
+    ASSERT_FALSE(HasFatalFailure());
+    // The fixture was played once: home's MATCH finds no match to play today
+    // (its pre-match screen says so).
+    WaitForInput();
+    EXPECT_EQ(Click("homemenu.mnu", "NavMatch"), "prematchmenu.mnu");
+    EXPECT_TRUE(WaitForTrace("Flow: pre-match without a match today", kClickAnswer))
+        << "home's MATCH found the match to play again";
+    WaitForInput();
+    Keep(Window(), "hub_no_match_after_it");
+}
 }  // namespace
 }  // namespace varnok::test

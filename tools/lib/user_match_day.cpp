@@ -23,9 +23,6 @@ namespace varnok {
 
 namespace {
 
-// The kick-off's step, as the match page starts a match.
-constexpr float kKickOffStep = 256.0f;
-
 // The world's date, as the fixture system reads today.
 PackedDate Today(const GameWorld& world) {
     PackedDate today;
@@ -106,11 +103,11 @@ std::string PlayUserFixture(GameWorld& world, Fixture& fixture, const UserMatchS
         !LiveMatch::CanWatch(&fixture) ? "the fixture cannot be watched" : "the match could not be set up";
     if (match.SetupFixture(&fixture)) {
         refused = "a side cannot field its team";
-        kickedOff = match.KickOff(kKickOffStep);
+        kickedOff = match.KickOff(LiveMatch::kKickOffStep);
         // The user picks his team again from the players who may play.
         if (kickedOff != 1) {
             if (UserManager* refusing = RefusingUser(match); refusing && PickUserTeam(*refusing, fixture)) {
-                if (match.SetupFixture(&fixture)) kickedOff = match.KickOff(kKickOffStep);
+                if (match.SetupFixture(&fixture)) kickedOff = match.KickOff(LiveMatch::kKickOffStep);
             }
         }
     }

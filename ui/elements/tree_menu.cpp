@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/base_string.h"
 #include "base/object_types.h"
+#include "base/output_hooks.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/sprite_object.h"
 #include "ui/runtime/flow_system.h"
@@ -23,6 +25,7 @@ namespace {
 
 std::array<TreeKindInitialiser, cUI_TreeMenu::kKinds> g_kinds{};
 std::array<ContextMenuAction, cUI_TreeMenu::kActions + 1> g_actions{};
+ScreenJumpGate g_jumpGate = nullptr;
 
 // A row chosen while a world step ran, and the element that opened its menu
 // (null once that element has gone).
@@ -48,6 +51,24 @@ void CopyUpper(std::array<char, cUI_TreeItem::kTextChars>& out, const char* text
     std::size_t n = 0;
     for (const char* p = text; *p && n + 1 < out.size(); ++p) out[n++] = *p;
     UpperCaseText(out.data(), 1);
+}
+
+// While the flow trace is on, each menu made tells its rows, so that a script
+// driving the game can walk them: "Flow: tree menu <kind> rows <types>", a
+// letter a row: J a screen jump, S a sub-menu, A an action, - a plain row
+// (none when the menu does not open).
+void TraceRows(cUI_TreeMenu& menu) {
+    if (!FlowTraceEnabled()) return;
+    std::string line = "Flow: tree menu " + std::to_string(menu.TreeKind()) + " rows ";
+    for (std::int32_t i = 0; i < menu.ItemCount(); ++i) {
+        const cUI_TreeItem* item = menu.Item(i);
+        const std::int32_t type = item ? item->type : cUI_TreeItem::kPlain;
+        line += type == cUI_TreeItem::kScreenJump     ? 'J'
+                : type == cUI_TreeItem::kSubMenu      ? 'S'
+                : type == cUI_TreeItem::kObjectAction ? 'A'
+                                                      : '-';
+    }
+    WriteDebugLine(line.c_str());
 }
 
 }  // namespace
@@ -289,9 +310,18 @@ std::int32_t cUI_TreeMenu::ScreenJump(const cUI_TreeItem& row) {
     PtrListNode<cFR_Node>* found =
         flow ? flow->FindNode(static_cast<std::uint16_t>(id & 0xFFFF), row.flowNodeKind) : nullptr;
     if (!found) return 1;
+    const ScreenJumpWay way = g_jumpGate ? g_jumpGate(*found->item) : ScreenJumpWay::kAsUsual;
+    if (way == ScreenJumpWay::kRefused) {
+        FindRootMenu(this)->menuFlags_ |= kCloseRequested;
+        return 1;
+    }
     PlaySample(2);
     cUI_MenuManager& menus = flow->Menus();
-    if (!found->item->IsDialog()) menus.ResetMenuFlags();
+    if (way == ScreenJumpWay::kOverOpenMenus) {
+        if (cFR_Node* below = menus.GetActiveMenu()) below->SetActive(found->item->IsDialog());
+    } else if (!found->item->IsDialog()) {
+        menus.ResetMenuFlags();
+    }
     if (cFR_Node* entered = menus.EnterNode(found->item, this)) entered->context = GetSelectedRef();
     FindRootMenu(this)->menuFlags_ |= kCloseRequested;
     return 1;
@@ -379,7 +409,16 @@ void cUI_TreeMenu::PlaceSubmenu() {
     const float right = p.x + GetWidth();
     const float left = p.x - sub->GetWidth();
     const bool fitsRight = right + sub->GetWidth() <= ScreenWidth();
-    const bool fitsLeft = left >= 0;
+    // Opening to the left must not cover a menu further up the chain (the
+    // hub's third level once lay over its first).
+    bool coversAbove = false;
+    for (const cUI_Element* up = opener_; up; up = up->GetParent()) {
+        const auto* menu = dynamic_cast<const cUI_TreeMenu*>(up);
+        if (!menu) break;
+        const float x = menu->GetPosition().x;
+        coversAbove = coversAbove || (left < x + menu->GetWidth() && x < p.x);
+    }
+    const bool fitsLeft = left >= 0 && !coversAbove;
     bool opensLeft = opensLeft_ != 0;
     if (opensLeft ? !fitsLeft : !fitsRight) {
         if (opensLeft ? fitsRight : fitsLeft)
@@ -387,6 +426,7 @@ void cUI_TreeMenu::PlaceSubmenu() {
         else
             opensLeft = p.x > ScreenWidth() - right;
     }
+    if (coversAbove) opensLeft = false;
     Float3 s{opensLeft ? left : right, y, p.z};
     if (s.x + sub->GetWidth() > ScreenWidth()) s.x = ScreenWidth() - sub->GetWidth();
     if (s.x < 0) s.x = 0;
@@ -437,10 +477,14 @@ cUI_TreeMenu* CreateTreeMenu(std::int32_t kind, cUI_Element* opener, const cUI_T
     menu->SetIdWord(kTreeIdWord);
     TreeKindInitialiser init = g_kinds[static_cast<std::size_t>(kind)];
     if (!init || init(*menu, opener, source) == 0) {
+        // No menu opens: told as one without rows.
+        if (FlowTraceEnabled())
+            WriteDebugLine(("Flow: tree menu " + std::to_string(kind) + " rows ").c_str());
         delete menu;
         return nullptr;
     }
     menu->MeasureItems();
+    TraceRows(*menu);
     return menu;
 }
 
@@ -520,6 +564,10 @@ bool SetTreeKindInitialiser(std::int32_t kind, TreeKindInitialiser initialiser) 
 
 TreeKindInitialiser GetTreeKindInitialiser(std::int32_t kind) {
     return kind >= 0 && kind < cUI_TreeMenu::kKinds ? g_kinds[static_cast<std::size_t>(kind)] : nullptr;
+}
+
+void SetScreenJumpGate(ScreenJumpGate gate) {
+    g_jumpGate = gate;
 }
 
 bool SetContextMenuAction(std::int32_t number, ContextMenuAction action) {

@@ -32,6 +32,7 @@ struct EngineTexture;
 namespace varnok::ui {
 
 class cUI_TreeMenu;
+class cFR_Node;
 
 struct cUI_TreeItem {
     static constexpr std::int32_t kPlain = 0;
@@ -67,6 +68,15 @@ using TreeKindInitialiser = std::int32_t (*)(cUI_TreeMenu& menu, cUI_Element* op
 // One context-menu action of the front end: 0 not applicable, 1 done, 999
 // done and the owner must read its data again.
 using ContextMenuAction = std::int32_t (*)(const cUI_TreeItem& row);
+
+// How a screen jump of a tree menu goes: as usual (every open menu closes
+// before a screen that is not a dialog), over the open menus (the active
+// one stays open, inactive, beneath the screen entered, which can lead
+// back to it), or refused (nothing entered).
+enum class ScreenJumpWay : std::int32_t { kAsUsual, kOverOpenMenus, kRefused };
+// The front end's say over a screen jump to the flow node `target`; null:
+// every jump goes as usual.
+using ScreenJumpGate = ScreenJumpWay (*)(const cFR_Node& target);
 
 // A texture page rectangle in texture units.
 struct TreeIcon {
@@ -261,6 +271,8 @@ void CloseSubmenus(cUI_TreeMenu* menu);
 // kind.
 bool SetTreeKindInitialiser(std::int32_t kind, TreeKindInitialiser initialiser);
 TreeKindInitialiser GetTreeKindInitialiser(std::int32_t kind);
+// Sets the gate every screen jump asks first (null: none).
+void SetScreenJumpGate(ScreenJumpGate gate);
 // Sets one of the 29 context-menu actions; false for another number.
 bool SetContextMenuAction(std::int32_t number, ContextMenuAction action);
 // Clears every context-menu action and drops the queued ones.

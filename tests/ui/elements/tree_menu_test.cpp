@@ -291,6 +291,26 @@ TEST_F(TreeMenuTest, SubMenuPastTheRightEdgeOpensLeftAndItsOwnTryLeftFirst) {
     EXPECT_EQ(FindRootMenu(third), menu.get());
 }
 
+// A third level that would open to the left over the first stays on the
+// right, shifted inside the screen over its own opener: it once covered the
+// hub's first level.
+TEST_F(TreeMenuTest, ThirdLevelNeverOpensOverTheFirst) {
+    auto menu = Make(3);
+    ASSERT_NE(menu, nullptr);
+    menu->SetPosition({250, 0, 0});
+    menu->SetWidth(300);
+    ASSERT_EQ(menu->OnRight(true, 1.0f), 1);
+    cUI_TreeMenu* sub = menu->OpenSubmenu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetPosition().x, 550.0f);
+    menu->OnRight(true, 1.0f);
+    cUI_TreeMenu* third = sub->OpenSubmenu();
+    ASSERT_NE(third, nullptr);
+    // Not 550 - 49 (over the first level, 250..550): 640 - 49.
+    EXPECT_EQ(third->GetPosition().x, 591.0f);
+    EXPECT_FALSE(third->OpensLeft());
+}
+
 // A sub-menu that fits beside its opener on neither side opens on the side
 // with more room and is shifted inside the screen: it once passed the edge.
 TEST_F(TreeMenuTest, SubMenuThatFitsOnNeitherSideIsShiftedInsideTheScreen) {
