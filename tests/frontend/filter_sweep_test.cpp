@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/object_types.h"
+#include "base/time_units.h"
 #include "competitions/competition_definition.h"
 #include "economy/money_formatter.h"
 #include "economy/player_price.h"
@@ -46,7 +47,6 @@ namespace varnok::frontend {
 namespace {
 
 constexpr std::int32_t kDaysPlayed = 60;
-constexpr std::uint32_t kMinutesPerDay = 1440;
 
 // Whether a row of the list passes the setting its spinner has stored.
 using Passes = bool (*)(ObjectRef row);
