@@ -41,7 +41,6 @@ set(VARNOK_UNITY_SKIP
     frontend/inbox_fields.cpp
     frontend/match_list_fields.cpp
     frontend/match_view.cpp
-    frontend/menu_callbacks.cpp
     frontend/player_fields.cpp
     frontend/save_slots.cpp
     frontend/tactics_page.cpp

@@ -8,6 +8,7 @@
 
 #include "base/dyn_array.h"
 #include "base/object_ref.h"
+#include "people/player_search.h"
 
 namespace varnok::ui {
 struct cUI_FieldRequest;
@@ -22,6 +23,19 @@ struct Choice {
 
 // The language text of "any" (choice 0 of every box).
 inline constexpr std::int32_t kAnyString = 671;
+
+// The position-group and transfer-status boxes of the player search and the
+// transfer news: each a language string and the code of the player search's
+// list (people/player_search.h) it stores.
+inline constexpr Choice kPositionGroupChoices[] = {{kAnyString, kSearchPositionAny},
+                                                   {158, kSearchGoalkeepers},
+                                                   {159, kSearchDefenders},
+                                                   {160, kSearchMidfielders},
+                                                   {161, kSearchAttackers}};
+inline constexpr Choice kTransferStatusChoices[] = {
+    {kAnyString, kSearchStatusAny}, {337, kSearchContractEnding}, {334, kSearchFreeAgent},
+    {689, kSearchLoanListed},       {333, kSearchStatusNone},     {688, kSearchTransferListed},
+    {339, kSearchUnsettled}};
 
 // A fixed-table box. A count query (`countQuery`, which the caller decides)
 // sets m_row to the remembered index and answers the number of choices.

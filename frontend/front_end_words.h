@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/object_ref.h"
+#include "people/player_search.h"
 
 namespace varnok::frontend {
 
@@ -50,12 +51,12 @@ struct FriendlyChoice {
 };
 inline FriendlyChoice FriendlySettings{};
 
-// The transfer news page's filters: position group code (8 any, 9..12),
-// transfer status code (32 any, 33..38), country (empty: any), and the
-// remembered choice of each of their three boxes.
+// The transfer news page's filters: a position group and a transfer status
+// of the player search's lists (people/player_search.h), a country (empty:
+// any), and the remembered choice of each of their three boxes.
 struct TransferNewsChoice {
-    std::int32_t positionGroup = 8;
-    std::int32_t transferStatus = 32;
+    std::int32_t positionGroup = kSearchPositionAny;
+    std::int32_t transferStatus = kSearchStatusAny;
     ObjectRef country;
     std::int32_t positionIndex = 0;
     std::int32_t statusIndex = 0;

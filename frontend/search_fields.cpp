@@ -29,20 +29,12 @@ constexpr std::int32_t kAnyNameString = 923;
 constexpr Choice kPlayerAgeBands[] = {{671, kSearchAgeAny},    {673, kSearchAge16To20},
                                       {674, kSearchAge21To25}, {675, kSearchAge26To30},
                                       {676, kSearchAge30To35}, {677, kSearchAge36AndOver}};
-constexpr Choice kPositionGroups[] = {{671, kSearchPositionAny},
-                                      {158, kSearchGoalkeepers},
-                                      {159, kSearchDefenders},
-                                      {160, kSearchMidfielders},
-                                      {161, kSearchAttackers}};
 constexpr Choice kSides[] = {
     {671, kSearchSideAny}, {678, kSearchCentral}, {679, kSearchRightSided}, {680, kSearchLeftSided}};
 constexpr Choice kValueBands[] = {{671, kSearchValueAny},       {681, kSearchValueUpTo500k},
                                   {682, kSearchValue500kTo1m},  {683, kSearchValue1mTo2500k},
                                   {684, kSearchValue2500kTo5m}, {685, kSearchValue5mTo10m},
                                   {686, kSearchValue10mTo20m},  {687, kSearchValueFrom20m}};
-constexpr Choice kTransferStatuses[] = {
-    {671, kSearchStatusAny},  {337, kSearchContractEnding}, {334, kSearchFreeAgent}, {689, kSearchLoanListed},
-    {333, kSearchStatusNone}, {688, kSearchTransferListed}, {339, kSearchUnsettled}};
 constexpr Choice kStaffKinds[] = {{671, 55}, {325, 61}, {259, 56}, {260, 59},
                                   {257, 58}, {258, 57}, {323, 60}, {322, 62}};
 // Bands 1..6 read texts 151 down to 146.
@@ -68,7 +60,7 @@ std::int32_t SearchFieldAgeBand(ui::cUI_FieldRequest* request) {
 }
 
 std::int32_t SearchFieldPositionGroup(ui::cUI_FieldRequest* request) {
-    return ChoiceField(request, NoSource(request), kPositionGroups, g_remembered.positionGroup,
+    return ChoiceField(request, NoSource(request), kPositionGroupChoices, g_remembered.positionGroup,
                        PlayerSearch().positionGroup);
 }
 
@@ -82,7 +74,7 @@ std::int32_t SearchFieldValueBand(ui::cUI_FieldRequest* request) {
 }
 
 std::int32_t SearchFieldTransferStatus(ui::cUI_FieldRequest* request) {
-    return ChoiceField(request, NoSource(request), kTransferStatuses, g_remembered.transferStatus,
+    return ChoiceField(request, NoSource(request), kTransferStatusChoices, g_remembered.transferStatus,
                        PlayerSearch().transferStatus);
 }
 

@@ -17,6 +17,7 @@
 #include "frontend/front_end_words.h"
 #include "people/club.h"
 #include "people/player.h"
+#include "people/player_search.h"
 #include "people/playing_position.h"
 #include "ui/elements/element.h"
 #include "ui/elements/row_source.h"
@@ -40,11 +41,6 @@ constexpr std::int32_t kNewsRows = 2500;
 constexpr std::int32_t kBrowserCountryRows = 20;
 constexpr std::int32_t kBrowserCompetitionRows = 10;
 constexpr std::int32_t kBrowserClubRows = 1000;
-constexpr std::uint32_t kMarkedBit = kStatusContractEnding;
-
-constexpr Choice kPositionGroups[] = {{671, 8}, {158, 9}, {159, 10}, {160, 11}, {161, 12}};
-constexpr Choice kTransferStatuses[] = {{671, 32}, {337, 38}, {334, 36}, {689, 35},
-                                        {333, 33}, {688, 34}, {339, 37}};
 
 bool IsCompetitionRef(ObjectRef ref) {
     return ref.index != 0 &&
@@ -57,33 +53,13 @@ const TransferHistoryEntry* EntryOf(ObjectRef ref) {
     return &world->Transfers().HistoryEntry(ref.index);
 }
 
-bool PassesStatus(std::int32_t code, std::uint32_t status) {
-    switch (code) {
-        case 33:
-            return !IsTransferListedStatus(status) && !IsLoanListedStatus(status) &&
-                   !IsReleasedStatus(status) && !IsUnsettledStatus(status) && (status & kMarkedBit) == 0;
-        case 34:
-            return IsTransferListedStatus(status);
-        case 35:
-            return IsLoanListedStatus(status);
-        case 36:
-            return IsReleasedStatus(status);
-        case 37:
-            return IsUnsettledStatus(status);
-        case 38:
-            return (status & kMarkedBit) != 0;
-        default:
-            return true;
-    }
-}
-
+// Every code but "any" wants a player's transfer; the player search's test
+// of his position then applies.
 bool PassesPosition(std::int32_t code, ObjectRef playerRef) {
-    if (code == 8) return true;
+    if (code == kSearchPositionAny) return true;
     if (playerRef.type != ObjectType::kPlayer) return false;
-    constexpr std::int32_t kGroupOfCode[] = {4, 1, 2, 3};
-    if (code < 9 || code > 12) return true;
     const Player* player = refs::ToPlayerUnchecked(playerRef);
-    return player && player->GetPosition().Group() == kGroupOfCode[code - 9];
+    return player && PositionMatches(code, player->GetPosition().Code());
 }
 
 bool PassesCountry(ObjectRef country, const TransferHistoryEntry& entry) {
@@ -95,12 +71,12 @@ bool PassesCountry(ObjectRef country, const TransferHistoryEntry& entry) {
 }
 
 std::int32_t TransferNewsFieldPosition(ui::cUI_FieldRequest* request) {
-    return ChoiceField(request, request->source == nullptr, kPositionGroups,
+    return ChoiceField(request, request->source == nullptr, kPositionGroupChoices,
                        TransferNewsSettings.positionIndex, TransferNewsSettings.positionGroup);
 }
 
 std::int32_t TransferNewsFieldStatus(ui::cUI_FieldRequest* request) {
-    return ChoiceField(request, request->source == nullptr, kTransferStatuses,
+    return ChoiceField(request, request->source == nullptr, kTransferStatusChoices,
                        TransferNewsSettings.statusIndex, TransferNewsSettings.transferStatus);
 }
 
@@ -122,7 +98,7 @@ std::int32_t TransferNewsFieldList(ui::cUI_FieldRequest* request) {
         if (entry.time == 0 || static_cast<std::int64_t>(entry.time) < oldest) continue;
         if (!entry.buyer.IsClub()) continue;
         if (!PassesCountry(filter.country, entry)) continue;
-        if (!PassesStatus(filter.transferStatus, entry.status)) continue;
+        if (!StatusMatches(filter.transferStatus, entry.status)) continue;
         if (!PassesPosition(filter.positionGroup, entry.player)) continue;
         rows->Add(ObjectRef(static_cast<std::uint16_t>(i), ObjectType::kPlainValue));
     }
@@ -192,12 +168,32 @@ std::int32_t TransferNewsFieldFee(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
+// A competition chosen under another country is no choice of the one now
+// shown: the clubs would be listed of a league the country box does not
+// show.
+void DropCompetitionOfAnotherCountry() {
+    const GameWorld* world = CurrentWorld();
+    if (!world || !IsCompetitionRef(BrowserSettings.competition)) return;
+    if (refs::ToCountry(BrowserSettings.country)) {
+        RefList running;
+        world->Definitions().ListCountryDefinitions(running, BrowserSettings.country, 1);
+        for (const ObjectRef& competition : running) {
+            if (competition == BrowserSettings.competition) return;
+        }
+    }
+    BrowserSettings.competition = ObjectRef{};
+    BrowserSettings.competitionRow = 0;
+}
+
 std::int32_t BrowserFieldCountry(ui::cUI_FieldRequest* request) {
     if (request->source) {
         ui::cUI_SheetSource* holder = request->owner ? request->owner->GetRowSource() : nullptr;
         if (!holder) holder = request->source;
         BrowserSettings.countryIndex = request->row;
-        return ShowCountryRow(request, holder->GetRowRef(request->row), BrowserSettings.country);
+        const std::int32_t shown =
+            ShowCountryRow(request, holder->GetRowRef(request->row), BrowserSettings.country);
+        DropCompetitionOfAnotherCountry();
+        return shown;
     }
     ui::cUI_SheetSource* holder = request->owner ? request->owner->GetRowSource() : nullptr;
     if (!holder) return 0;

@@ -15,6 +15,7 @@
 #include "people/player_database.h"
 #include "people/player_stats.h"
 #include "people/playing_position.h"
+#include "people/transfer_status.h"
 #include "world/object_resolve.h"
 #include "world/result_list.h"
 
@@ -136,25 +137,33 @@ bool ValueMatches(std::int32_t code, std::int64_t value) {
     return value >= band.low && value <= band.high;
 }
 
-bool StatusMatches(std::int32_t code, const Player& player) {
-    const bool ending = (player.GetTransferStatus() & kStatusContractEnding) != 0;
+bool StatusMatches(std::int32_t code, std::uint32_t status, bool freeAgent) {
+    const bool ending = (status & kStatusContractEnding) != 0;
     switch (code) {
         case kSearchStatusNone:
-            return !player.IsTransferListed() && !player.IsLoanListed() && !player.IsFreeAgent() &&
-                   !player.IsUnsettled() && !ending;
+            return !IsTransferListedStatus(status) && !IsLoanListedStatus(status) && !freeAgent &&
+                   !IsUnsettledStatus(status) && !ending;
         case kSearchTransferListed:
-            return player.IsTransferListed();
+            return IsTransferListedStatus(status);
         case kSearchLoanListed:
-            return player.IsLoanListed();
+            return IsLoanListedStatus(status);
         case kSearchFreeAgent:
-            return player.IsFreeAgent();
+            return freeAgent;
         case kSearchUnsettled:
-            return player.IsUnsettled();
+            return IsUnsettledStatus(status);
         case kSearchContractEnding:
             return ending;
         default:
             return true;
     }
+}
+
+bool StatusMatches(std::int32_t code, std::uint32_t status) {
+    return StatusMatches(code, status, IsReleasedStatus(status));
+}
+
+bool StatusMatches(std::int32_t code, const Player& player) {
+    return StatusMatches(code, player.GetTransferStatus(), player.IsFreeAgent());
 }
 
 bool MatchesName(const char* text, const Player& player) {

@@ -137,7 +137,12 @@ bool SideMatches(std::int32_t code, std::int32_t position);
 // in the display currency, the list request takes the plain value).
 bool ValueMatches(std::int32_t code, std::int64_t value);
 // Status 33 is none of the others: not listed for transfer or loan, not a
-// free agent, not unsettled, no contract-ending mark.
+// free agent, not unsettled, no contract-ending mark. The test reads a
+// transfer status word (people/transfer_status.h) and whether its holder
+// counts as a free agent; a player is one too while he has no club, a
+// status word alone (a transfer of the history) when it has the released bit.
+bool StatusMatches(std::int32_t code, std::uint32_t status, bool freeAgent);
+bool StatusMatches(std::int32_t code, std::uint32_t status);
 bool StatusMatches(std::int32_t code, const Player& player);
 
 }  // namespace varnok

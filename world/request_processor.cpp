@@ -25,6 +25,7 @@
 #include "people/manager.h"
 #include "people/player.h"
 #include "people/player_ratings.h"
+#include "people/player_search.h"
 #include "people/playing_position.h"
 #include "people/staff.h"
 #include "people/tactic.h"
@@ -671,57 +672,12 @@ void RequestProcessor::ListTransfers(ListRequest& request) {
                                (seller && seller->m_country == request.country);
             if (!match) continue;
         }
-        if (request.filterFlags & ListRequest::kTransferStatus) {
-            const std::uint32_t s = entry.status;
-            bool keep = true;
-            switch (request.status) {
-                case 33:
-                    keep = !IsTransferListedStatus(static_cast<std::uint16_t>(s)) &&
-                           !IsLoanListedStatus(static_cast<std::uint16_t>(s)) && !(s & kStatusReleased) &&
-                           !IsUnsettledStatus(static_cast<std::uint16_t>(s)) && !(s & kStatusContractEnding);
-                    break;
-                case 34:
-                    keep = IsTransferListedStatus(static_cast<std::uint16_t>(s));
-                    break;
-                case 35:
-                    keep = IsLoanListedStatus(static_cast<std::uint16_t>(s));
-                    break;
-                case 36:
-                    keep = (s & kStatusReleased) != 0;
-                    break;
-                case 37:
-                    keep = IsUnsettledStatus(static_cast<std::uint16_t>(s));
-                    break;
-                case 38:
-                    keep = (s & kStatusContractEnding) != 0;
-                    break;
-                default:
-                    break;
-            }
-            if (!keep) continue;
-        }
+        if ((request.filterFlags & ListRequest::kTransferStatus) &&
+            !StatusMatches(request.status, entry.status))
+            continue;
         if (request.filterFlags & ListRequest::kTransferPosition) {
             const Player* player = refs::ToPlayer(entry.player);
-            if (!player) continue;
-            const std::int32_t group = player->GetPosition().Group();
-            bool keep = true;
-            switch (request.positionGroup) {
-                case 9:
-                    keep = group == kGroupGoalkeeper;
-                    break;
-                case 10:
-                    keep = group == kGroupDefender;
-                    break;
-                case 11:
-                    keep = group == kGroupMidfielder;
-                    break;
-                case 12:
-                    keep = group == kGroupAttacker;
-                    break;
-                default:
-                    break;
-            }
-            if (!keep) continue;
+            if (!player || !PositionMatches(request.positionGroup, player->GetPosition().Code())) continue;
         }
         Append(request, ObjectRef(static_cast<std::uint16_t>(i), kRowTransfer));
     }

@@ -13,6 +13,7 @@
 #include "base/base_system.h"
 #include "base/core_flags.h"
 #include "engine3d/world/toolkit_2d.h"
+#include "frontend/core_step.h"
 #include "frontend/field_registrars.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"

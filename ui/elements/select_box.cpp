@@ -329,7 +329,15 @@ float UIP_SELECTBOX::FramedTextX(float pw) const {
     const float gap = pw > 0.0f ? pw + 3.0f : 0.0f;
     if (Justify() == 0) return pw + 39.0f;
     if (Justify() == 1) return std::max(kLeftArrowWidth + gap, w / 2.0f - (tw + gap) / 2.0f + gap);
-    return std::max(kLeftArrowWidth + gap, m + 39.0f - tw - (pw + 3.0f));
+    // Right-justified: the picture stands right of the text.
+    return std::max(kLeftArrowWidth, m + 39.0f - tw - (pw + 3.0f));
+}
+
+float UIP_SELECTBOX::FramedPictureX(float pw) const {
+    if (Justify() == 0) return kLeftArrowWidth;
+    if (Justify() == 1) return FramedTextX(pw) - (pw + 3.0f);
+    const float m = std::max(10.0f, GetScaledWidth() - 73.0f);
+    return m + 39.0f - (pw - 2.0f);
 }
 
 void UIP_SELECTBOX::BuildFramed(bool focused) {
@@ -358,9 +366,7 @@ void UIP_SELECTBOX::BuildFramed(bool focused) {
     const float pw = picture ? (picture_[2] - picture_[0]) * 256.0f : 0.0f;
     const float ph = picture ? (picture_[3] - picture_[1]) * 256.0f : 0.0f;
     if (picture) {
-        // Just left of the text, wherever the text stands.
-        float g = 39.0f;
-        if (Justify() >= 1) g = FramedTextX(pw) - (pw + 3.0f);
+        const float g = FramedPictureX(pw);
         AddUVQuad(batch, picture, picture_[0], picture_[1], picture_[2], picture_[3],
                   std::trunc(g) + 1.0f / 1280.0f, 3.0f + 1.0f / 1024.0f, pw, ph, white);
     }

@@ -120,6 +120,10 @@ public:
     float RightArrowX() const { return MiddleWidth() + 39.0f; }
     // The x where the framed look's text starts, for a picture width.
     float FramedTextX(float pictureWidth) const;
+    // The x where the framed look's picture starts: just left of a left or
+    // centred text, just right of a right-justified one (whose text then
+    // ends 5 left of the picture, the picture 4 left of the right arrow).
+    float FramedPictureX(float pictureWidth) const;
     // Where the framed look's last build put its text's ink (glyphs and
     // their shadow), read from the quads it made: box units from its left
     // edge. False when no build has drawn a text since the last reset.

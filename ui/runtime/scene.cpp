@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/output_hooks.h"
 #include "base/stable_sort.h"
@@ -505,9 +506,22 @@ void cUI_Scene::UpdateFrame() {
         if (e->Kind() == kKindMenu) e->CheckActivation();
     }
     // Data fields, within the frame's refresh budget: an element refused
-    // stays dirty and tries again next frame.
-    for (cUI_Element* e : refresh_) {
+    // stays dirty and tries again next frame. An element that claimed its
+    // dirty action group since the last frame (a stepped spinner, a pressed
+    // button) goes first: what it chose is stored before the other members
+    // of its group read it, wherever they stand in the order (a list that
+    // is another list's data parent stands before every spinner).
+    std::vector<cUI_Element*> first;
+    for (cUI_Element* marker : dirtyActions_) {
+        if (!marker || std::find(first.begin(), first.end(), marker) != first.end()) continue;
+        if (std::find(refresh_.begin(), refresh_.end(), marker) != refresh_.end()) first.push_back(marker);
+    }
+    auto refresh = [](cUI_Element* e) {
         if (e->FlagB(flag_b::kForcePrime) || IsShownWithAncestors(*e)) e->RefreshDataField();
+    };
+    for (cUI_Element* e : first) refresh(e);
+    for (cUI_Element* e : refresh_) {
+        if (std::find(first.begin(), first.end(), e) == first.end()) refresh(e);
     }
     ClearUIMonitors();
     ClearDirtyActions();

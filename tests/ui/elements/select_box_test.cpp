@@ -207,5 +207,29 @@ TEST_F(SelectBoxTest, APictureNeedsAPageAndClicksOnTheEndsStep) {
     EXPECT_EQ(b->ItemPosition(), 1);
 }
 
+// The framed look's picture stands beside its text on the text's outer
+// side: before a left or centred text, after a right-justified one (it once
+// stood left of a right-justified text, over its last letters), and always
+// between the arrows.
+TEST_F(SelectBoxTest, APictureStandsOnTheOuterSideOfItsText) {
+    UIP_SELECTBOX* b = Add(new UIP_SELECTBOX(), 1, 320, 200);
+    const float rect[4] = {0.0f, 0.0f, 0.0625f, 0.0625f};  // 16 x 16
+    ASSERT_EQ(b->SetIcon(3, rect), 1);
+    b->SetText("Albrenn");
+    const float pw = 16.0f;
+    for (std::int32_t justify : {0, 1, 2, 7}) {
+        b->SetJustify(justify);
+        const float text = b->FramedTextX(pw);
+        const float picture = b->FramedPictureX(pw);
+        if (justify >= 2) {
+            EXPECT_GE(picture, text + b->ShownTextWidth()) << justify;
+        } else {
+            EXPECT_LE(picture + pw, text) << justify;
+        }
+        EXPECT_GE(picture, UIP_SELECTBOX::kLeftArrowWidth) << justify;
+        EXPECT_LE(picture + pw, b->RightArrowX()) << justify;
+    }
+}
+
 }  // namespace
 }  // namespace varnok::ui
