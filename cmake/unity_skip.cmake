@@ -64,7 +64,6 @@ set(VARNOK_UNITY_SKIP
     match/quick_side.cpp
     match/quick_side_entries.cpp
     match/quick_team_sheet.cpp
-    people/manager_life.cpp
     people/staff.cpp
     platform/d3d9/d3dx9_shader.cpp
     platform/d3d9/pixel_program.cpp

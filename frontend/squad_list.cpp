@@ -67,24 +67,24 @@ void ExchangeMatchPlayers(MatchSide& side, ObjectRef a, ObjectRef b, bool keepSl
     }
 }
 
-enum class Role { kNone, kStarter, kBench };
+enum class SquadRole { kNone, kStarter, kBench };
 
-Role RoleOf(const Tactic& tactic, ObjectRef player) {
-    if (tactic.FindStarter(player) >= 0) return Role::kStarter;
-    if (tactic.FindSubstitute(player) >= 0) return Role::kBench;
-    return Role::kNone;
+SquadRole RoleOf(const Tactic& tactic, ObjectRef player) {
+    if (tactic.FindStarter(player) >= 0) return SquadRole::kStarter;
+    if (tactic.FindSubstitute(player) >= 0) return SquadRole::kBench;
+    return SquadRole::kNone;
 }
 
 bool Exchange(ObjectRef lo, ObjectRef hi, std::int32_t loRow, std::int32_t /*hiRow*/) {
     UserManager* user = CurrentUserManager();
     Tactic* tactic = user ? user->PreferredTactic() : nullptr;
     if (!tactic) return true;  // no tactic to follow: only the rows change
-    const Role a = RoleOf(*tactic, lo);
-    const Role b = RoleOf(*tactic, hi);
+    const SquadRole a = RoleOf(*tactic, lo);
+    const SquadRole b = RoleOf(*tactic, hi);
     MatchSide* side = UserSide();
     if (side) {
         if (Substituted(*side, lo) || Substituted(*side, hi)) return false;
-        const bool bench = a == Role::kBench || b == Role::kBench;
+        const bool bench = a == SquadRole::kBench || b == SquadRole::kBench;
         if (bench && (SentOff(*side, lo) || SentOff(*side, hi))) return false;
         if (bench && side->CountSubstitutions() >= kSubstitutionLimit) return false;
         if (loRow == 0 && SentOff(*side, hi)) return false;
@@ -96,27 +96,27 @@ bool Exchange(ObjectRef lo, ObjectRef hi, std::int32_t loRow, std::int32_t /*hiR
     const std::int32_t hiBench = tactic->FindSubstitute(hi);
     auto& slots = tactic->slots;
     auto& subs = tactic->substitutes;
-    if (a == Role::kStarter && b == Role::kStarter) {
+    if (a == SquadRole::kStarter && b == SquadRole::kStarter) {
         std::swap(slots[static_cast<std::size_t>(loStarter)].player,
                   slots[static_cast<std::size_t>(hiStarter)].player);
         if (side) ExchangeMatchPlayers(*side, lo, hi, true);
-    } else if (a == Role::kStarter && b == Role::kBench) {
+    } else if (a == SquadRole::kStarter && b == SquadRole::kBench) {
         slots[static_cast<std::size_t>(loStarter)].player = hi;
         subs[static_cast<std::size_t>(hiBench)] = lo;
         if (side && MatchUnderWay() && side->Substitute(loStarter, hiBench, true) == 1)
             CurrentLiveMatch()->SetStatusBits(LiveMatch::kLineUpChanged);
-    } else if (a == Role::kStarter) {
+    } else if (a == SquadRole::kStarter) {
         slots[static_cast<std::size_t>(loStarter)].player = hi;
-    } else if (a == Role::kBench && b == Role::kBench) {
+    } else if (a == SquadRole::kBench && b == SquadRole::kBench) {
         std::swap(subs[static_cast<std::size_t>(loBench)], subs[static_cast<std::size_t>(hiBench)]);
         if (side) ExchangeMatchPlayers(*side, lo, hi, false);
-    } else if (a == Role::kBench && b == Role::kNone) {
+    } else if (a == SquadRole::kBench && b == SquadRole::kNone) {
         subs[static_cast<std::size_t>(loBench)] = hi;
     }
     // Before the kick-off the side follows the changed tactic.
     if (side && !MatchUnderWay()) side->Setup(side->Owner());
     // The tactics pitch shows the new starters' shirts on its next frame.
-    if (a == Role::kStarter) FormationRebuildRequest = 1;
+    if (a == SquadRole::kStarter) FormationRebuildRequest = 1;
     return true;
 }
 
