@@ -1,9 +1,9 @@
-// The answers to the staff, coach-report, training and youth messages:
-// dismissing a coach, filing a coach's report on a player, setting up the
-// training week and the youth shortlist.
+// The answers to the coach-report, training and youth messages: filing a
+// coach's report on a player, setting up the training week and the youth
+// shortlist (a coach's dismissal is DismissCoachWithNotice, beside the
+// other handlers' declarations).
 
 #include "base/object_types.h"
-#include "inbox/message_ids.h"
 #include "inbox/message_response_handlers.h"
 #include "inbox/message_responses.h"
 #include "people/staff.h"
@@ -18,10 +18,6 @@ namespace {
 constexpr std::int32_t kNotACoach = 10;
 constexpr std::int32_t kNotAPlayer = 3;
 
-std::int32_t DismissCoach(InboxMessage* m, std::int32_t notice) {
-    return NoticeAndDismiss(m, ObjectType::kCoach, notice);
-}
-
 std::int32_t FileReport(InboxMessage* m, bool remember) {
     if (remember) SetMessagePlayerRef(ObjectRef());
     if (!m || m->subject.type != ObjectType::kCoach) return kNotACoach;
@@ -34,19 +30,6 @@ std::int32_t FileReport(InboxMessage* m, bool remember) {
 }
 
 }  // namespace
-
-std::int32_t DismissCoach592(InboxMessage* m) {
-    return DismissCoach(m, msgid::kCoachDismissalNotice4);
-}
-std::int32_t DismissCoach588(InboxMessage* m) {
-    return DismissCoach(m, msgid::kCoachDismissalNotice2);
-}
-std::int32_t DismissCoach590(InboxMessage* m) {
-    return DismissCoach(m, msgid::kCoachDismissalNotice3);
-}
-std::int32_t DismissCoach586(InboxMessage* m) {
-    return DismissCoach(m, msgid::kCoachDismissalNotice1);
-}
 
 std::int32_t CoachReportRemembered(InboxMessage* m) {
     return FileReport(m, true);

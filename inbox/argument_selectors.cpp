@@ -57,7 +57,7 @@ std::int32_t SelectPairByKind(SelectorCall& call, const SelectorRow&) {
 
 // 780: a player, then a reference stored unchecked; with a club as the
 // second argument any of 780..782, otherwise 780 or 782.
-std::int32_t Select780(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectNoPhysioForMedical(SelectorCall& call, const SelectorRow& row) {
     const std::int32_t refused = StoreArguments(call, row);
     if (refused != 0) return refused;
     const bool club = call.params.Ref(ParamRef::R3).IsClub();
@@ -145,7 +145,7 @@ void InstallArgumentSelectors(SelectorTable& table) {
     for (std::int16_t id : {msgid::kReplyTeamMiddlingOpinion, msgid::kReplyTeamHighOpinion,
                             msgid::kReplyFormLowOpinion, msgid::kReplyFormHighOpinion})
         table.Set(id, &SelectPairByKind);
-    table.Set(msgid::kNoPhysioForMedical, &Select780,
+    table.Set(msgid::kNoPhysioForMedical, &SelectNoPhysioForMedical,
               SelectorRow::Make({Player(1), ArgRule::AnyRef(ParamRef::R3)}, VariantList()));
 }
 

@@ -166,7 +166,7 @@ constexpr DeriveStep ClubsManager(std::uint8_t refusal = 0) {
 // 2230: the league of the player's club (a player without a club refuses),
 // the number into I80 and into the manager's carried number, which 2056,
 // 2331 and 2333 read back later.
-std::int32_t Select2230(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectGoalDrought(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     const ObjectRef club = ClubOf(call.params.Ref(R::R0));
     if (!club.IsClub()) return 1;
@@ -177,7 +177,7 @@ std::int32_t Select2230(SelectorCall& call, const SelectorRow& row) {
 
 // 750: the player's club must have a manager and be buying him; the record's
 // selling club then takes R3.
-std::int32_t Select750(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectClubWantsPlayer(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
     const TransferRecord* record = FindTransferOf(call.params.Ref(R::R0), call.params.Ref(R::R3));
@@ -189,7 +189,7 @@ std::int32_t Select750(SelectorCall& call, const SelectorRow& row) {
 }
 
 // 230: the injury's length in whole 30-day periods.
-std::int32_t Select230(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectLongLayOffNews(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     const Player* player = refs::ToPlayer(call.params.Ref(R::R0));
     call.params.Int(I::I80) =
@@ -200,7 +200,7 @@ std::int32_t Select230(SelectorCall& call, const SelectorRow& row) {
 
 // 2241: the 7-bit fitness figure the player's record keeps beside his
 // condition.
-std::int32_t Select2241(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectNewsFineAttacker(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
     const Player* player = refs::ToPlayer(call.params.Ref(R::R0));
@@ -210,7 +210,7 @@ std::int32_t Select2241(SelectorCall& call, const SelectorRow& row) {
 
 // 2227: the season's dismissals (domestic and European) and cautions
 // (domestic and European) of the player.
-std::int32_t Select2227(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectRepeatOffender(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     if (const Player* player = refs::ToPlayer(call.params.Ref(R::R0))) {
         const PlayerMatchCounters& counters = player->MatchCounters();
@@ -232,7 +232,7 @@ std::int32_t SelectUserOfPlayersClub(SelectorCall& call, const SelectorRow& row)
 }
 
 // 1769: the club's money, 0 when it is negative.
-std::int32_t Select1769(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectClubBalance(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     const Club* club = refs::ToClub(call.params.Ref(R::R3));
     const std::int32_t money = club ? static_cast<std::int32_t>(club->GetMoney()) : 0;
@@ -241,7 +241,7 @@ std::int32_t Select1769(SelectorCall& call, const SelectorRow& row) {
 }
 
 // 638: the venue club must exist; the home club of its next league fixture.
-std::int32_t Select638(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectNextMatchAtStadium(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     if (!refs::ToClub(call.scratch)) return 4;
     if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
@@ -253,7 +253,7 @@ std::int32_t Select638(SelectorCall& call, const SelectorRow& row) {
 }
 
 // 933: the away club of the given club's next league fixture.
-std::int32_t Select933(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectPlayerReadyForMatch(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     const FixtureSystem* fixtures = CurrentFixtureSystem();
     const Fixture* next = fixtures ? fixtures->FindNextFixture(call.scratch, ObjectRef(), 0, 0) : nullptr;
@@ -264,14 +264,14 @@ std::int32_t Select933(SelectorCall& call, const SelectorRow& row) {
 }
 
 // 2224: a third argument, a club, names the stadium only.
-std::int32_t Select2224(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectPlayingAtStadium(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     call.params.Ref(R::R7) = StadiumOf(call.scratch);
     return PickVariant(call, row.list);
 }
 
 // 875: the sponsor deal whose source the finance reference is.
-std::int32_t Select875(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectSponsorNewDeal(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     const GameWorld* world = CurrentWorld();
     const Contract* contract =
@@ -317,7 +317,7 @@ std::int32_t SelectTransferParties(SelectorCall& call, const SelectorRow& row) {
 }
 
 // 569: the parties of a loan; the borrowing club's manager is required.
-std::int32_t Select569(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectNewsLoanAgreed(SelectorCall& call, const SelectorRow& row) {
     const Loan* loan = FindLoan(call.args.NextRef());
     if (!loan) return 1;
     MessageParameters& p = call.params;
@@ -333,7 +333,7 @@ std::int32_t Select569(SelectorCall& call, const SelectorRow& row) {
 
 // 775: a transfer record, else a loan; the league of the buyer unless the
 // seller's window is closed (state 1) or the buyer is no club.
-std::int32_t Select775(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectDealLeaving(SelectorCall& call, const SelectorRow& row) {
     const ObjectRef ref = call.args.NextRef();
     ObjectRef player, seller, buyer;
     if (const TransferRecord* record = FindTransfer(ref)) {
@@ -361,7 +361,7 @@ std::int32_t Select775(SelectorCall& call, const SelectorRow& row) {
 
 // 2263: a fixture of the user's club: the other club, the venue and the
 // fixture's competition definition.
-std::int32_t Select2263(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectMatchDay(SelectorCall& call, const SelectorRow& row) {
     const ObjectRef ref = call.args.NextRef();
     const FixtureSystem* fixtures = CurrentFixtureSystem();
     const Fixture* fixture =
@@ -402,7 +402,7 @@ std::int32_t SelectFixtureRun(SelectorCall& call, const SelectorRow& row) {
 }
 
 // 772: 772..774 for a player with a club, else 774.
-std::int32_t Select772(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectPlayerInTheNews(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
     const bool hasClub = call.params.Ref(R::R3).IsClub();
@@ -412,7 +412,7 @@ std::int32_t Select772(SelectorCall& call, const SelectorRow& row) {
 
 // 224: the user's stadium project as building starts: the seats of its
 // target level and the expected completion date (minutes, month, day).
-std::int32_t Select224(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectNewsStadiumWorkBegins(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     const UserStadium* project = call.args.NextPointer<UserStadium>();
     if (!project) return 1;
@@ -427,7 +427,7 @@ std::int32_t Select224(SelectorCall& call, const SelectorRow& row) {
 }
 
 // 226: the new stadium opens: the user's club and the seats of its level.
-std::int32_t Select226(SelectorCall& call, const SelectorRow& row) {
+std::int32_t SelectNewsNewStadiumOpens(SelectorCall& call, const SelectorRow& row) {
     const UserStadium* project = call.args.NextPointer<UserStadium>();
     if (!project) return 1;
     call.params.Ref(R::R3) = UserClub();
@@ -492,21 +492,21 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Group(table, {PlayerArg()}, {PlayersClub(1), ClubsLeague(1)}, 3, {msgid::kPlayerWorstDiscipline});
     Group(table, {PlayerArg(), ArgRule::Int(I::I80)}, {PlayersClub(1), ClubsLeague(1)}, 4,
           {msgid::kNewsTopScorer});
-    Special(table, msgid::kClubWantsPlayer, &Select750, {PlayerArg()}, {PlayersClub(1), ClubsManager(1)},
-            Run(msgid::kClubWantsPlayer, 5));
+    Special(table, msgid::kClubWantsPlayer, &SelectClubWantsPlayer, {PlayerArg()},
+            {PlayersClub(1), ClubsManager(1)}, Run(msgid::kClubWantsPlayer, 5));
     Group(table, {PlayerArg()}, {PlayersClub(1)}, 5, {msgid::kScoutPlayerReport});
-    Special(table, msgid::kLongLayOffNews, &Select230, {PlayerArg(3)}, {PlayersClub(4), ClubsManager(1)},
-            Run(msgid::kLongLayOffNews, 3));
+    Special(table, msgid::kLongLayOffNews, &SelectLongLayOffNews, {PlayerArg(3)},
+            {PlayersClub(4), ClubsManager(1)}, Run(msgid::kLongLayOffNews, 3));
     Group(table, {PlayerArg()}, {PlayersClub(), ClubsLeague()}, 3, {msgid::kInTeamOfSeason});
     Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, 3, {msgid::kSeveralInTeamOfSeason});
     Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()}, 2,
           {msgid::kNewsFineMidfielder, msgid::kNewsFineWideMidfielder, msgid::kNewsFineDefender,
            msgid::kNewsFineGoalkeeper});
-    Special(table, msgid::kNewsFineAttacker, &Select2241, {PlayerArg(3)}, {PlayersClub(), ClubsLeague()},
-            Run(msgid::kNewsFineAttacker, 2));
+    Special(table, msgid::kNewsFineAttacker, &SelectNewsFineAttacker, {PlayerArg(3)},
+            {PlayersClub(), ClubsLeague()}, Run(msgid::kNewsFineAttacker, 2));
     Group(table, {PlayerArg(3), ArgRule::Int(I::I84), ArgRule::Int(I::I80)}, {PlayersClub(), ClubsLeague()},
           3, {2233});
-    Special(table, msgid::kGoalDrought, &Select2230, {PlayerArg(3), ArgRule::Int(I::I80)}, {},
+    Special(table, msgid::kGoalDrought, &SelectGoalDrought, {PlayerArg(3), ArgRule::Int(I::I80)}, {},
             Run(msgid::kGoalDrought, 3));
 
     // A player, his club and its manager.
@@ -539,7 +539,8 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Group(table, {PlayerArg(3)}, {PlayersClub(), ClubsStadium()}, 2, {msgid::kNewsPlayerHappyAtClub});
     Group(table, {PlayerArg(3)}, {PlayersClub(), S::Ref(S::kUser, R::R8, R::R0, 1), ClubsManager(1)}, 3,
           {2236});
-    Special(table, msgid::kRepeatOffender, &Select2227, {PlayerArg(3)}, {}, Run(msgid::kRepeatOffender, 3));
+    Special(table, msgid::kRepeatOffender, &SelectRepeatOffender, {PlayerArg(3)}, {},
+            Run(msgid::kRepeatOffender, 3));
     Group(table, {StaffArg(ObjectType::kPhysio), PlayerArg(3)}, {}, 3, {msgid::kPhysioTreatment});
 
     // A member of staff, his club and who manages him.
@@ -565,10 +566,10 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Group(table, {ClubArg()}, {}, 2, {msgid::kNewsClubInFormAgain});
     Group(table, {ClubArg(4)}, {ClubsStadium()}, 7, {msgid::kClubPlans});
     Group(table, {ArgRule::Int(I::I100), ClubArg(4)}, {ClubsStadium()}, 3, {msgid::kGroundBookingOffered});
-    Special(table, msgid::kPlayingAtStadium, &Select2224,
+    Special(table, msgid::kPlayingAtStadium, &SelectPlayingAtStadium,
             {ClubArg(4), ArgRule::Int(I::I80), ArgRule::Scratch(ObjectType::kClub, 4)}, {},
             Run(msgid::kPlayingAtStadium, 3));
-    Special(table, msgid::kClubBalance, &Select1769, {ClubArg(4)}, {}, Run(msgid::kClubBalance, 3));
+    Special(table, msgid::kClubBalance, &SelectClubBalance, {ClubArg(4)}, {}, Run(msgid::kClubBalance, 3));
     Group(table, {ClubArg()}, {S::Ref(S::kCountryOf, R::R12, R::R3, 1)}, 3, {msgid::kBigClub});
     Group(table, {ClubArg(4), ArgRule::Int(I::I100), ArgRule::Int(I::I80)}, {}, 3,
           {msgid::kMedicalCentreRequest, msgid::kMedicalCentreRequestMany});
@@ -585,10 +586,11 @@ void InstallDerivedSelectors(SelectorTable& table) {
           {2056});
     Group(table, {ClubArg(), ClubArg(1, R::R4), ArgRule::Int(I::I100)}, {ClubsLeague(1)}, 3,
           {msgid::kMatchDaySponsorship});
-    Special(table, msgid::kNextMatchAtStadium, &Select638, {ArgRule::Scratch(ObjectType::kClub, 4)},
-            {S::FromScratch(S::kStadiumOf, R::R7, 1)}, Run(msgid::kNextMatchAtStadium, 3));
-    Special(table, msgid::kPlayerReadyForMatch, &Select933, {PlayerArg(), ArgRule::Scratch(0, 0)}, {},
-            Run(msgid::kPlayerReadyForMatch, 3));
+    Special(table, msgid::kNextMatchAtStadium, &SelectNextMatchAtStadium,
+            {ArgRule::Scratch(ObjectType::kClub, 4)}, {S::FromScratch(S::kStadiumOf, R::R7, 1)},
+            Run(msgid::kNextMatchAtStadium, 3));
+    Special(table, msgid::kPlayerReadyForMatch, &SelectPlayerReadyForMatch,
+            {PlayerArg(), ArgRule::Scratch(0, 0)}, {}, Run(msgid::kPlayerReadyForMatch, 3));
 
     // The user and his club.
     const auto userClub = S::Ref(S::kUserClub, R::R3, R::R3, 1);
@@ -606,27 +608,29 @@ void InstallDerivedSelectors(SelectorTable& table) {
     Row(table, msgid::kTelevisionRenewal, {ArgRule::Int(I::I100), ArgRule::Int(I::I80)},
         {DeriveStep{S::kUserClub, kScratchSlot, kScratchSlot, 0}, S::FromScratch(S::kLeagueOf, R::R9)},
         Run(msgid::kTelevisionRenewal, 3));
-    Special(table, msgid::kSponsorNewDeal, &Select875, {ArgRule::Scratch(ObjectType::kFinanceRecord, 1)}, {},
-            Run(msgid::kSponsorNewDeal, 3));
+    Special(table, msgid::kSponsorNewDeal, &SelectSponsorNewDeal,
+            {ArgRule::Scratch(ObjectType::kFinanceRecord, 1)}, {}, Run(msgid::kSponsorNewDeal, 3));
 
     // Transfers and loans.
     for (std::int16_t id : {msgid::kTransferTalks, msgid::kOfferMade, msgid::kTransferAgreed})
         Special(table, id, &SelectTransferParties, {}, {}, Run(id, 3));
     Special(table, msgid::kDealDone, &SelectTransferParties, {}, {}, Run(msgid::kDealDone, 2));
-    Special(table, msgid::kNewsLoanAgreed, &Select569, {}, {}, Run(msgid::kNewsLoanAgreed, 3));
-    Special(table, msgid::kDealLeaving, &Select775, {}, {}, Run(msgid::kDealLeaving, 5));
+    Special(table, msgid::kNewsLoanAgreed, &SelectNewsLoanAgreed, {}, {}, Run(msgid::kNewsLoanAgreed, 3));
+    Special(table, msgid::kDealLeaving, &SelectDealLeaving, {}, {}, Run(msgid::kDealLeaving, 5));
 
     // Fixtures.
-    Special(table, msgid::kMatchDay, &Select2263, {}, {}, VariantList::Of({msgid::kMatchDay}));
+    Special(table, msgid::kMatchDay, &SelectMatchDay, {}, {}, VariantList::Of({msgid::kMatchDay}));
     Special(table, msgid::kNewsUnbeatenRun, &SelectFixtureRun, {}, {}, Run(msgid::kNewsUnbeatenRun, 2));
     Special(table, msgid::kNewsWinningRun, &SelectFixtureRun, {}, {}, Run(msgid::kNewsWinningRun, 2));
 
-    Special(table, msgid::kPlayerInTheNews, &Select772, {PlayerArg()}, {PlayersClub()}, VariantList());
+    Special(table, msgid::kPlayerInTheNews, &SelectPlayerInTheNews, {PlayerArg()}, {PlayersClub()},
+            VariantList());
 
     // The user's stadium project.
-    Special(table, msgid::kNewsStadiumWorkBegins, &Select224, {ClubArg(4)}, {},
+    Special(table, msgid::kNewsStadiumWorkBegins, &SelectNewsStadiumWorkBegins, {ClubArg(4)}, {},
             Run(msgid::kNewsStadiumWorkBegins, 2));
-    Special(table, msgid::kNewsNewStadiumOpens, &Select226, {}, {}, Run(msgid::kNewsNewStadiumOpens, 2));
+    Special(table, msgid::kNewsNewStadiumOpens, &SelectNewsNewStadiumOpens, {}, {},
+            Run(msgid::kNewsNewStadiumOpens, 2));
 }
 
 }  // namespace varnok

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/trivial_functions.h"
+#include "inbox/message_ids.h"
 #include "inbox/message_response_handlers.h"
 
 namespace varnok {
@@ -23,7 +24,7 @@ constexpr std::array kPairs{
     MessageHandlerPair{7, Open<66>, nullptr},
     MessageHandlerPair{10, Open<65>, nullptr},
     MessageHandlerPair{13, Open<64>, nullptr},
-    MessageHandlerPair{16, Open<63>, &DismissCoach592},
+    MessageHandlerPair{16, Open<63>, &DismissCoachWithNotice<msgid::kCoachDismissalNotice4>},
     MessageHandlerPair{19, Open<61>, Open<61>},
     MessageHandlerPair{22, Open<60>, &LeaveJob},
     MessageHandlerPair{25, Open<59>, nullptr},
@@ -69,11 +70,11 @@ constexpr std::array kPairs{
     MessageHandlerPair{434, Open<28>, nullptr},
     MessageHandlerPair{437, Open<27>, nullptr},
     MessageHandlerPair{440, Open<26>, nullptr},
-    MessageHandlerPair{443, Open<25>, &DismissCoach588},
+    MessageHandlerPair{443, Open<25>, &DismissCoachWithNotice<msgid::kCoachDismissalNotice2>},
     MessageHandlerPair{446, Open<24>, nullptr},
     MessageHandlerPair{449, Open<23>, nullptr},
     MessageHandlerPair{452, Open<22>, nullptr},
-    MessageHandlerPair{455, Open<21>, &DismissCoach590},
+    MessageHandlerPair{455, Open<21>, &DismissCoachWithNotice<msgid::kCoachDismissalNotice3>},
     MessageHandlerPair{458, Open<20>, &DismissCommercialManagerWithTalk},
     MessageHandlerPair{461, Open<19>, nullptr},
     MessageHandlerPair{464, Open<18>, nullptr},
@@ -123,7 +124,7 @@ constexpr std::array kPairs{
     MessageHandlerPair{1222, Open<2>, &LeaveJob},
     MessageHandlerPair{1264, Open<4>, nullptr},
     MessageHandlerPair{1286, Open<3>, nullptr},
-    MessageHandlerPair{1766, Open<67>, &DismissCoach586},
+    MessageHandlerPair{1766, Open<67>, &DismissCoachWithNotice<msgid::kCoachDismissalNotice1>},
     MessageHandlerPair{1775, Open<48>, nullptr},
     MessageHandlerPair{2227, Open<1>, nullptr},
     MessageHandlerPair{2230, &DaysToDecide, &DaysToDecideLater},

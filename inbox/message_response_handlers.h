@@ -1,10 +1,12 @@
 #pragma once
 // The response handlers the handler-pair table names (message_responses.cpp
-// for deals, players, scouts, jobs and facilities; the staff, coach-report,
-// training and youth answers in economy/staff_message_responses.cpp).
+// for deals, players, scouts, jobs and facilities; the coach-report,
+// training and youth answers in economy/staff_message_responses.cpp; a
+// coach's dismissal below).
 
 #include <cstdint>
 
+#include "base/object_types.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "world/game_world.h"
@@ -73,10 +75,6 @@ std::int32_t MedicalRequestNo(InboxMessage* m);
 std::int32_t StadiumYes(InboxMessage* m);
 std::int32_t StadiumNo(InboxMessage* m);
 // Staff, coach reports, training and youth.
-std::int32_t DismissCoach592(InboxMessage* m);
-std::int32_t DismissCoach588(InboxMessage* m);
-std::int32_t DismissCoach590(InboxMessage* m);
-std::int32_t DismissCoach586(InboxMessage* m);
 std::int32_t CoachReportRemembered(InboxMessage* m);
 std::int32_t CoachReport(InboxMessage* m);
 std::int32_t TrainingSetUp(InboxMessage* m);
@@ -86,6 +84,13 @@ std::int32_t YouthShortlist(InboxMessage* m);
 // notice `notice`: 0; 10 when the subject is not of `type`; 1 without a
 // message or a current user.
 std::int32_t NoticeAndDismiss(InboxMessage* m, std::uint8_t type, std::int32_t notice);
+
+// The user dismisses the coach the message is about, who is told with
+// notice `kNotice` (the handler-pair table's row names which).
+template <std::int32_t kNotice>
+std::int32_t DismissCoachWithNotice(InboxMessage* m) {
+    return NoticeAndDismiss(m, ObjectType::kCoach, kNotice);
+}
 
 }  // namespace responses
 }  // namespace varnok

@@ -112,7 +112,7 @@ std::int32_t TakeDealPlayer(SelectorCall& call) {
     return player.type == ObjectType::kPlayer && !player.IsNull() ? 0 : 1;
 }
 
-std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNoBidsForPlayer(SelectorCall& call, const SelectorRow&) {
     if (TakeDealPlayer(call) != 0) return 1;
     return PickVariant(
         call,
@@ -125,7 +125,7 @@ std::int32_t Select489(SelectorCall& call, const SelectorRow&) {
                  Run(msgid::kNoBidsForPlayer, 3)));
 }
 
-std::int32_t Select482(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectTransferListingExpired(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0 || Take(call, R::R3, ObjectType::kClub, 1) != 0)
         return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
@@ -139,7 +139,7 @@ std::int32_t Select482(SelectorCall& call, const SelectorRow&) {
                  Run(msgid::kTransferListingExpired, 4)));
 }
 
-std::int32_t Select546(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNotForSale(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0 || Take(call, R::R3, ObjectType::kClub, 1) != 0)
         return 1;
     return PickVariant(call, ByStatus(StatusOf(Ref(call, R::R0)),
@@ -148,7 +148,7 @@ std::int32_t Select546(SelectorCall& call, const SelectorRow&) {
                                       Run(msgid::kNotForSale, 3)));
 }
 
-std::int32_t Select809(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectPlayerWatched(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0 || Take(call, R::R3, ObjectType::kClub, 1) != 0)
         return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
@@ -195,7 +195,7 @@ std::int32_t SelectStatusPairs(SelectorCall& call, const SelectorRow&) {
                        Pair(msgid::kClubAskedAboutOwnPlayer, msgid::kClubAskedAboutOwnPlayer + 1)));
 }
 
-std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectPlayerTransferNews(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     const VariantList unsettled =
@@ -218,7 +218,7 @@ std::int32_t Select344(SelectorCall& call, const SelectorRow&) {
             Run(msgid::kPlayerTransferNews, 3)));
 }
 
-std::int32_t Select789(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectClubInterest(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     const ObjectRef player = call.args.NextRef();
     if (player.IsNull() || player.type != ObjectType::kPlayer) return 3;
@@ -235,7 +235,7 @@ std::int32_t Select789(SelectorCall& call, const SelectorRow&) {
 
 // 527: five-entry lists by the status, some of whose entries name the
 // parties the other way round.
-std::int32_t Select527(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectBidMade(SelectorCall& call, const SelectorRow&) {
     const TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
     Ref(call, R::R0) = record->GetPlayer();
@@ -262,7 +262,7 @@ std::int32_t Select527(SelectorCall& call, const SelectorRow&) {
     return 0;
 }
 
-std::int32_t Select626(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsBid(SelectorCall& call, const SelectorRow&) {
     const TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
     Ref(call, R::R0) = record->GetPlayer();
@@ -282,7 +282,7 @@ std::int32_t Select626(SelectorCall& call, const SelectorRow&) {
 
 // ---- A kind chooses the list --------------------------------------------
 
-std::int32_t Select703(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectStadiumCompleted(SelectorCall& call, const SelectorRow&) {
     const std::int32_t kind = call.args.NextInt();
     // The stadium record the world keeps for the user: his club's ground.
     Ref(call, R::R7) = StadiumOf(UserClub());
@@ -290,14 +290,14 @@ std::int32_t Select703(SelectorCall& call, const SelectorRow&) {
     return PickVariant(call, VariantList::Of({id}));
 }
 
-std::int32_t Select1192(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectLeagueChanges(SelectorCall& call, const SelectorRow&) {
     const std::int32_t kind = call.args.NextInt();
     Ref(call, R::R9) = LeagueOf(call.args.NextRef());
     if (kind < 1 || kind > 5) return 0;
     return PickVariant(call, Run(msgid::kLeagueChanges + 3 * (kind - 1), 3));
 }
 
-std::int32_t Select1280(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectSupportersUnrest(SelectorCall& call, const SelectorRow&) {
     const std::int32_t kind = call.args.NextInt();
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     Ref(call, R::R13) = Ref(call, R::R3);
@@ -322,7 +322,7 @@ void UserOrManager(SelectorCall& call) {
     Ref(call, R::R8) = IsHumanClub(ClubOf(Ref(call, R::R0))) ? User() : ManagerOf(Ref(call, R::R3));
 }
 
-std::int32_t Select2096(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectTalkAboutPlayer(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     UserOrManager(call);
@@ -335,7 +335,7 @@ std::int32_t Select2096(SelectorCall& call, const SelectorRow&) {
 // (2259 below 60, when the stored value also takes his adjusted one; 2261
 // from 60). The inner post resets the parameters; this selector's slots are
 // written after it.
-std::int32_t Select2251(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectTalkAboutPlayerSituation(SelectorCall& call, const SelectorRow&) {
     constexpr std::int32_t kAttribute = 26;
     const ObjectRef club = call.args.NextRef();
     if (club.IsNull() || club.type != ObjectType::kClub) return 4;
@@ -432,7 +432,7 @@ std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
 }
 
 // 95: the club at the top of its league's table.
-std::int32_t Select95(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsTopOfLeague(SelectorCall& call, const SelectorRow&) {
     if (!UserClub().IsClub()) return 6;
     if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     Int(call, I::I80) = call.args.NextInt();
@@ -503,7 +503,7 @@ std::int32_t SelectSponsorBonus(SelectorCall& call, const SelectorRow&) {
 
 // ---- Transfer records that the message closes ---------------------------
 
-std::int32_t Select262(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsDealDoneOnContract(SelectorCall& call, const SelectorRow&) {
     const ObjectRef player = call.args.NextRef();
     if (player.IsNull() || player.type != ObjectType::kPlayer) return 1;
     const ObjectRef club = ClubOf(player);
@@ -528,7 +528,7 @@ std::int32_t Select262(SelectorCall& call, const SelectorRow&) {
     return result;
 }
 
-std::int32_t Select162(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsSigningCompleted(SelectorCall& call, const SelectorRow&) {
     TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
     Ref(call, R::R0) = record->GetPlayer();
@@ -541,7 +541,7 @@ std::int32_t Select162(SelectorCall& call, const SelectorRow&) {
     return result;
 }
 
-std::int32_t Select272(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsManagerDelightedWithSigning(SelectorCall& call, const SelectorRow&) {
     TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
     Ref(call, R::R0) = record->GetPlayer();
@@ -593,7 +593,7 @@ std::int32_t InjuryBand(SelectorCall& call) {
     return 2;
 }
 
-std::int32_t Select927(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectCautionBanCoach(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0) return 1;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub()) return 1;
@@ -632,7 +632,7 @@ std::int32_t SelectLastFixtureBan(SelectorCall& call, const SelectorRow&) {
                                  : Pair(msgid::kDomesticDismissalCoach, msgid::kDomesticDismissalCoach + 1));
 }
 
-std::int32_t Select922(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectPlayerLinked(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0 || Take(call, R::R3, ObjectType::kClub, 1) != 0)
         return 1;
     if (NextGlobalRandom() % 5u == 4u) {
@@ -643,7 +643,7 @@ std::int32_t Select922(SelectorCall& call, const SelectorRow&) {
     return PickVariant(call, Run(msgid::kPlayerLinked, 4));
 }
 
-std::int32_t Select959(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectStrongerOpponent(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     const Club* club = refs::ToClub(Ref(call, R::R3));
     const Club* user = refs::ToClub(UserClub());
@@ -652,7 +652,7 @@ std::int32_t Select959(SelectorCall& call, const SelectorRow&) {
                                       : Pair(msgid::kWeAreStrongerSide, msgid::kWeAreStrongerSide + 1));
 }
 
-std::int32_t Select2217(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsWinningRunEnded(SelectorCall& call, const SelectorRow&) {
     const Fixture* fixture = call.args.NextPointer<Fixture>();
     if (!fixture) return 1;
     Int(call, I::I80) = call.args.NextInt();
@@ -670,7 +670,7 @@ std::int32_t Select2217(SelectorCall& call, const SelectorRow&) {
     return PickVariant(call, VariantList::Of({msgid::kNewsWinningRunEnded}));
 }
 
-std::int32_t Select2213(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsUnbeatenRunEnded(SelectorCall& call, const SelectorRow&) {
     const Fixture* fixture = call.args.NextPointer<Fixture>();
     if (!fixture) return 1;
     Int(call, I::I80) = call.args.NextInt();
@@ -683,7 +683,7 @@ std::int32_t Select2213(SelectorCall& call, const SelectorRow&) {
                                  : VariantList::Of({msgid::kNewsUnbeatenRunEndedForUser}));
 }
 
-std::int32_t Select829(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectMatchInjuryReport(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     const ObjectRef own = ClubOf(Ref(call, R::R0));
@@ -702,7 +702,7 @@ std::int32_t Select829(SelectorCall& call, const SelectorRow&) {
 }
 
 // 2271 and 2274 share one selector.
-std::int32_t Select2271(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectIllness(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub()) return 1;
@@ -717,7 +717,7 @@ std::int32_t Select2271(SelectorCall& call, const SelectorRow&) {
     return PickVariant(call, Run(msgid::kIllnessNews, 3));
 }
 
-std::int32_t Select151(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsPlayerUnhappy(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0) return 1;
     if (ClubAndManager(call, 1, 1, 1) != 0) return 1;
     Ref(call, R::R7) = StadiumOf(Ref(call, R::R3));
@@ -726,7 +726,7 @@ std::int32_t Select151(SelectorCall& call, const SelectorRow&) {
                                  : Pair(msgid::kNewsPlayerUnhappy, msgid::kNewsPlayerUnhappy + 1));
 }
 
-std::int32_t Select240(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsLoanJoined(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0) return 1;
     if (ClubAndManager(call, 1, 1, 1) != 0) return 1;
     GameWorld* world = CurrentWorld();
@@ -739,7 +739,7 @@ std::int32_t Select240(SelectorCall& call, const SelectorRow&) {
                                  : Pair(msgid::kNewsLoanRestOfSeason, msgid::kNewsLoanRestOfSeason + 1));
 }
 
-std::int32_t Select2146(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsPlayerWantsPlace(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub() || !IsHumanClub(Ref(call, R::R3))) return 1;
@@ -747,7 +747,7 @@ std::int32_t Select2146(SelectorCall& call, const SelectorRow&) {
     return PickVariant(call, VariantList::Of({msgid::kNewsPlayerWantsPlace}));
 }
 
-std::int32_t Select372(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectScoutReportRequest(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 1) != 0) return 1;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     return PickVariant(call, Ref(call, R::R3).IsClub()
@@ -755,7 +755,7 @@ std::int32_t Select372(SelectorCall& call, const SelectorRow&) {
                                  : Pair(msgid::kScoutReportRequest + 1, msgid::kScoutReportRequest + 4));
 }
 
-std::int32_t Select532(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectPlayerNotInterested(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R3) = call.args.NextRef();
     const TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
@@ -766,7 +766,7 @@ std::int32_t Select532(SelectorCall& call, const SelectorRow&) {
     return PickVariant(call, Run(msgid::kPlayerNotInterested, 5));
 }
 
-std::int32_t Select516(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNegotiations(SelectorCall& call, const SelectorRow&) {
     if (TakeDealPlayer(call) != 0) return 1;
     Ref(call, R::R3) = call.args.NextRef();
     Ref(call, R::R4) = call.args.NextRef();
@@ -811,7 +811,7 @@ const Fixture* NextFixture(SelectorCall& call) {
     return call.args.NextPointer<Fixture>();
 }
 
-std::int32_t Select59(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectMatchInjuryNews(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     const Fixture* fixture = NextFixture(call);
     if (!fixture) return 2;
@@ -832,7 +832,7 @@ std::int32_t Select59(SelectorCall& call, const SelectorRow&) {
     }
 }
 
-std::int32_t Select61(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectInjuryRecurrence(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     if (std::int32_t refused = ClubAndManager(call, 1, 5, 1); refused != 0) return refused;
     const std::int32_t band = InjuryBand(call);
@@ -892,7 +892,7 @@ std::int32_t SelectNextFixture(SelectorCall& call, const SelectorRow&) {
     return PickVariant(call, VariantList::Of({msgid::kNewsPlayerOfMonthNextOpponent}));
 }
 
-std::int32_t Select235(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsLeadersWillNotLetUp(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R9) = call.args.NextRef();
     const CompetitionSystem* system = CurrentCompetitionSystem();
     const Competition* running =
@@ -906,7 +906,7 @@ std::int32_t Select235(SelectorCall& call, const SelectorRow&) {
     return PickVariant(call, Run(msgid::kNewsLeadersWillNotLetUp, 5));
 }
 
-std::int32_t Select90(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsClubInForm(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     Ref(call, R::R8) = ManagerOf(Ref(call, R::R3));
     if (!IsManagerRef(Ref(call, R::R8))) return 1;
@@ -937,7 +937,7 @@ std::int32_t PreviousMonth() {
     return month <= 1 ? 12 : month - 1;
 }
 
-std::int32_t Select80(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsChampionsWithMatchesLeft(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0 || Take(call, R::R4, ObjectType::kClub, 4) != 0)
         return 4;
     Int(call, I::I80) = call.args.NextInt();
@@ -958,7 +958,7 @@ struct LeagueRow {
     const CompetitionTableRow* row = nullptr;
 };
 
-std::int32_t Select82(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsChampions(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     const Competition* league = RunningLeague(Ref(call, R::R3));
     if (!league) return 9;
@@ -1004,7 +1004,7 @@ std::int32_t LeagueReportStart(SelectorCall& call, LeagueRow& out, std::uint8_t 
     return 0;
 }
 
-std::int32_t Select85(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsRelegation(SelectorCall& call, const SelectorRow&) {
     LeagueRow at;
     if (std::int32_t refused = LeagueReportStart(call, at, 5); refused != 0) return refused;
     if (!at.row) return 1;
@@ -1027,7 +1027,7 @@ std::int32_t Select85(SelectorCall& call, const SelectorRow&) {
     }
 }
 
-std::int32_t Select88(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsSeasonOver(SelectorCall& call, const SelectorRow&) {
     LeagueRow at;
     if (std::int32_t refused = LeagueReportStart(call, at, 1); refused != 0) return refused;
     const std::int32_t index = at.competition->Table().GetClubRowIndex(Ref(call, R::R3));
@@ -1063,7 +1063,7 @@ std::int32_t SelectFixturePreview(SelectorCall& call, const SelectorRow&) {
     return 0;
 }
 
-std::int32_t Select66(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectManagerOnLeaguePosition(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R8, ObjectType::kComputerManager, 5) != 0) return 5;
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     const CompetitionDefinition* league = FindDefinition(LeagueOf(Ref(call, R::R3)));
@@ -1078,7 +1078,7 @@ std::int32_t Select66(SelectorCall& call, const SelectorRow&) {
     return 0;
 }
 
-std::int32_t Select77(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsCupFinalWon(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     Ref(call, R::R11) = call.args.NextRef();
     if (!FindDefinition(Ref(call, R::R11))) return 1;
@@ -1093,7 +1093,7 @@ std::int32_t Select77(SelectorCall& call, const SelectorRow&) {
     return 0;
 }
 
-std::int32_t Select105(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsManagerOfMonth(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R8, ObjectType::kComputerManager, 5) != 0) return 5;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R8));
     if (!Ref(call, R::R3).IsClub()) return 1;
@@ -1113,7 +1113,7 @@ std::int32_t Select105(SelectorCall& call, const SelectorRow&) {
     return 0;
 }
 
-std::int32_t Select248(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsManagerOfSeason(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R8, ObjectType::kComputerManager, 1) != 0) return 1;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R8));
     if (!Ref(call, R::R3).IsClub()) return 1;
@@ -1126,7 +1126,7 @@ std::int32_t Select248(SelectorCall& call, const SelectorRow&) {
     return 0;
 }
 
-std::int32_t Select270(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsManagerSigning(SelectorCall& call, const SelectorRow&) {
     TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
     record->SetState(TransferRecord::kClosed);
@@ -1179,7 +1179,7 @@ std::int32_t SelectRanking(SelectorCall& call, const SelectorRow&) {
 // 2202 (22 December): the three best players of the year by average match
 // rating, among those rated above 87 who played in more than half of their
 // club's played matches.
-std::int32_t Select2202(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectChristmas(SelectorCall& call, const SelectorRow&) {
     GameWorld* world = CurrentWorld();
     const FixtureSystem* fixtures = CurrentFixtureSystem();
     if (!world || !fixtures) return 1;
@@ -1327,7 +1327,7 @@ std::int32_t SelectTableReport(SelectorCall& call, const SelectorRow&) {
 
 // 2044: a competition of exactly two clubs (a final): the closer their
 // strengths, the more even the report.
-std::int32_t Select2044(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsFinalDrawn(SelectorCall& call, const SelectorRow&) {
     const ObjectRef ref = call.args.NextRef();
     if (ref.IsNull() || ref.type != ObjectType::kCompetitionNode) return 7;
     const Competition* competition = CompetitionArgument(ref);
@@ -1387,7 +1387,7 @@ bool NearCountries(ObjectRef a, ObjectRef b) {
 // 72: the news of a completed transfer. The list depends on whether the
 // seller is a club, whether the buyer is near it or the player, the
 // player's rating and whether the buyer has a league fixture ahead.
-std::int32_t Select72(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsSigningOnContract(SelectorCall& call, const SelectorRow&) {
     const TransferRecord* record = FindTransfer(call.args.NextRef());
     if (!record) return 1;
     Ref(call, R::R0) = record->GetPlayer();
@@ -1450,7 +1450,7 @@ std::int32_t Select72(SelectorCall& call, const SelectorRow&) {
 }
 
 // 207: a player of the club sent off in its last match.
-std::int32_t Select207(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsSendingOff(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     Ref(call, R::R8) = ManagerOrUserOf(Ref(call, R::R3));
     const FixtureSystem* fixtures = CurrentFixtureSystem();
@@ -1471,7 +1471,7 @@ std::int32_t Select207(SelectorCall& call, const SelectorRow&) {
 }
 
 // 89: the club's points, with its league's linked competition.
-std::int32_t Select89(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsLowerLeagueChampions(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     const CompetitionDefinition* league = FindDefinition(LeagueOf(Ref(call, R::R3)));
     const Competition* running = RunningLeague(Ref(call, R::R3));
@@ -1512,7 +1512,7 @@ bool FirstClubsBesidesUser(SelectorCall& call, const CompetitionTable& table, st
 // 1601: the user's club drawn into a round. A domestic draw names the round
 // by its type; the European competitions have their own texts, and their
 // group stage names the user's group opponents.
-std::int32_t Select1601(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsCupDraw(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R4) = UserClub();
     if (!Ref(call, R::R4).IsClub()) return 1;
     if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
@@ -1615,7 +1615,7 @@ std::int32_t PickRoundReport(SelectorCall& call, ObjectRef club, std::int32_t ba
 
 // 2017: the four semi-finalists; the story is about the favourite or one of
 // the two outsiders.
-std::int32_t Select2017(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsCupSemiFinals(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R11) = call.args.NextRef();
     const CompetitionDefinition* definition = FindDefinition(Ref(call, R::R11));
     if (!definition) return 1;
@@ -1639,7 +1639,7 @@ std::int32_t Select2017(SelectorCall& call, const SelectorRow&) {
 
 // 2008: a club of the current round by its place in strength (first, fifth,
 // ninth or thirteenth); a place beyond the round's clubs refuses with 1.
-std::int32_t Select2008(SelectorCall& call, const SelectorRow&) {
+std::int32_t SelectNewsStillInCup(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R11) = call.args.NextRef();
     const CompetitionDefinition* definition = FindDefinition(Ref(call, R::R11));
     if (!definition) return 1;
@@ -1665,88 +1665,88 @@ std::int32_t Select2008(SelectorCall& call, const SelectorRow&) {
 }  // namespace
 
 void InstallWorldSelectors(SelectorTable& table) {
-    table.Set(msgid::kNoBidsForPlayer, &Select489);
-    table.Set(msgid::kTransferListingExpired, &Select482);
-    table.Set(msgid::kNotForSale, &Select546);
-    table.Set(msgid::kPlayerWatched, &Select809);
+    table.Set(msgid::kNoBidsForPlayer, &SelectNoBidsForPlayer);
+    table.Set(msgid::kTransferListingExpired, &SelectTransferListingExpired);
+    table.Set(msgid::kNotForSale, &SelectNotForSale);
+    table.Set(msgid::kPlayerWatched, &SelectPlayerWatched);
     table.Set(msgid::kClubAskedAboutPlayer, &SelectStatusPairs);
     table.Set(msgid::kClubAskedAboutOwnPlayer, &SelectStatusPairs);
-    table.Set(msgid::kPlayerTransferNews, &Select344);
-    table.Set(msgid::kClubInterest, &Select789);
-    table.Set(msgid::kBidMade, &Select527);
-    table.Set(msgid::kNewsBid, &Select626);
+    table.Set(msgid::kPlayerTransferNews, &SelectPlayerTransferNews);
+    table.Set(msgid::kClubInterest, &SelectClubInterest);
+    table.Set(msgid::kBidMade, &SelectBidMade);
+    table.Set(msgid::kNewsBid, &SelectNewsBid);
 
-    table.Set(msgid::kStadiumCompleted, &Select703);
-    table.Set(msgid::kLeagueChanges, &Select1192);
-    table.Set(msgid::kSupportersUnrest, &Select1280);
-    table.Set(msgid::kTalkAboutPlayer, &Select2096);
-    table.Set(msgid::kTalkAboutPlayerSituation, &Select2251);
+    table.Set(msgid::kStadiumCompleted, &SelectStadiumCompleted);
+    table.Set(msgid::kLeagueChanges, &SelectLeagueChanges);
+    table.Set(msgid::kSupportersUnrest, &SelectSupportersUnrest);
+    table.Set(msgid::kTalkAboutPlayer, &SelectTalkAboutPlayer);
+    table.Set(msgid::kTalkAboutPlayerSituation, &SelectTalkAboutPlayerSituation);
 
     for (std::int32_t id :
          {msgid::kBoardTopOfLeague, msgid::kBoardLastSeasonStrong, msgid::kBoardLastSeasonPleased,
           msgid::kCupWinners, msgid::kChampionsOfEurope, msgid::kBoardOnLeagueTable, msgid::kReachedFinal})
         table.Set(id, &SelectByPosition);
-    table.Set(msgid::kNewsTopOfLeague, &Select95);
+    table.Set(msgid::kNewsTopOfLeague, &SelectNewsTopOfLeague);
 
     for (std::int32_t id : {msgid::kLeagueChampions, msgid::kCompetitionWon, msgid::kCompetitionOurs,
                             msgid::kSponsorBonusLeague, msgid::kSponsorBonusLeagueRun,
                             msgid::kSponsorBonusEurope, msgid::kSponsorBonusCup, msgid::kSponsorBonusSeason})
         table.Set(id, &SelectSponsorBonus);
 
-    table.Set(msgid::kNewsDealDoneOnContract, &Select262);
-    table.Set(msgid::kNewsSigningCompleted, &Select162);
-    table.Set(msgid::kNewsManagerDelightedWithSigning, &Select272);
+    table.Set(msgid::kNewsDealDoneOnContract, &SelectNewsDealDoneOnContract);
+    table.Set(msgid::kNewsSigningCompleted, &SelectNewsSigningCompleted);
+    table.Set(msgid::kNewsManagerDelightedWithSigning, &SelectNewsManagerDelightedWithSigning);
 
-    table.Set(msgid::kCautionBanCoach, &Select927);
+    table.Set(msgid::kCautionBanCoach, &SelectCautionBanCoach);
     table.Set(msgid::kDomesticDismissalCoach, &SelectLastFixtureBan);
     table.Set(msgid::kEuropeanDismissalCoach, &SelectLastFixtureBan);
-    table.Set(msgid::kPlayerLinked, &Select922);
-    table.Set(msgid::kStrongerOpponent, &Select959);
-    table.Set(msgid::kNewsWinningRunEnded, &Select2217);
-    table.Set(msgid::kNewsUnbeatenRunEnded, &Select2213);
-    table.Set(msgid::kMatchInjuryReport, &Select829);
-    table.Set(msgid::kIllnessNews, &Select2271);
-    table.Set(msgid::kIllnessHumanClub, &Select2271);
-    table.Set(msgid::kNewsPlayerUnhappy, &Select151);
-    table.Set(msgid::kNewsLoanJoined, &Select240);
-    table.Set(msgid::kNewsPlayerWantsPlace, &Select2146);
-    table.Set(msgid::kScoutReportRequest, &Select372);
-    table.Set(msgid::kPlayerNotInterested, &Select532);
-    table.Set(msgid::kNegotiations, &Select516);
-    table.Set(msgid::kMatchInjuryNews, &Select59);
-    table.Set(msgid::kInjuryRecurrence, &Select61);
+    table.Set(msgid::kPlayerLinked, &SelectPlayerLinked);
+    table.Set(msgid::kStrongerOpponent, &SelectStrongerOpponent);
+    table.Set(msgid::kNewsWinningRunEnded, &SelectNewsWinningRunEnded);
+    table.Set(msgid::kNewsUnbeatenRunEnded, &SelectNewsUnbeatenRunEnded);
+    table.Set(msgid::kMatchInjuryReport, &SelectMatchInjuryReport);
+    table.Set(msgid::kIllnessNews, &SelectIllness);
+    table.Set(msgid::kIllnessHumanClub, &SelectIllness);
+    table.Set(msgid::kNewsPlayerUnhappy, &SelectNewsPlayerUnhappy);
+    table.Set(msgid::kNewsLoanJoined, &SelectNewsLoanJoined);
+    table.Set(msgid::kNewsPlayerWantsPlace, &SelectNewsPlayerWantsPlace);
+    table.Set(msgid::kScoutReportRequest, &SelectScoutReportRequest);
+    table.Set(msgid::kPlayerNotInterested, &SelectPlayerNotInterested);
+    table.Set(msgid::kNegotiations, &SelectNegotiations);
+    table.Set(msgid::kMatchInjuryNews, &SelectMatchInjuryNews);
+    table.Set(msgid::kInjuryRecurrence, &SelectInjuryRecurrence);
     table.Set(msgid::kDismissalNews, &SelectBanAfterFixture);
     table.Set(msgid::kCautionBanNews, &SelectBanAfterFixture);
     table.Set(msgid::kNewsPlayerOfMonthNextOpponent, &SelectNextFixture);
     table.Set(msgid::kNewsYoungPlayerOfMonth, &SelectNextFixture);
-    table.Set(msgid::kNewsLeadersWillNotLetUp, &Select235);
-    table.Set(msgid::kNewsClubInForm, &Select90);
+    table.Set(msgid::kNewsLeadersWillNotLetUp, &SelectNewsLeadersWillNotLetUp);
+    table.Set(msgid::kNewsClubInForm, &SelectNewsClubInForm);
 
-    table.Set(msgid::kNewsChampionsWithMatchesLeft, &Select80);
-    table.Set(msgid::kNewsChampions, &Select82);
-    table.Set(msgid::kNewsRelegation, &Select85);
-    table.Set(msgid::kNewsSeasonOver, &Select88);
+    table.Set(msgid::kNewsChampionsWithMatchesLeft, &SelectNewsChampionsWithMatchesLeft);
+    table.Set(msgid::kNewsChampions, &SelectNewsChampions);
+    table.Set(msgid::kNewsRelegation, &SelectNewsRelegation);
+    table.Set(msgid::kNewsSeasonOver, &SelectNewsSeasonOver);
     for (std::int32_t id : {msgid::kPreviewManagerReady, msgid::kPreviewNextOpponent, msgid::kPreviewHardGame,
                             msgid::kPreviewWantsPoints})
         table.Set(id, &SelectFixturePreview);
-    table.Set(msgid::kManagerOnLeaguePosition, &Select66);
-    table.Set(msgid::kNewsCupFinalWon, &Select77);
-    table.Set(msgid::kNewsManagerOfMonth, &Select105);
-    table.Set(msgid::kNewsManagerOfSeason, &Select248);
-    table.Set(msgid::kNewsManagerSigning, &Select270);
+    table.Set(msgid::kManagerOnLeaguePosition, &SelectManagerOnLeaguePosition);
+    table.Set(msgid::kNewsCupFinalWon, &SelectNewsCupFinalWon);
+    table.Set(msgid::kNewsManagerOfMonth, &SelectNewsManagerOfMonth);
+    table.Set(msgid::kNewsManagerOfSeason, &SelectNewsManagerOfSeason);
+    table.Set(msgid::kNewsManagerSigning, &SelectNewsManagerSigning);
     for (std::int32_t id : {msgid::kNewsStrongestSides, msgid::kNewsWeakestSides, msgid::kNewsRichestSides})
         table.Set(id, &SelectRanking);
-    table.Set(msgid::kChristmas, &Select2202);
+    table.Set(msgid::kChristmas, &SelectChristmas);
 
     for (const TableReport& report : kTableReports) table.Set(report.id, &SelectTableReport);
-    table.Set(msgid::kNewsFinalDrawn, &Select2044);
+    table.Set(msgid::kNewsFinalDrawn, &SelectNewsFinalDrawn);
 
-    table.Set(msgid::kNewsSigningOnContract, &Select72);
-    table.Set(msgid::kNewsSendingOff, &Select207);
-    table.Set(msgid::kNewsLowerLeagueChampions, &Select89);
-    table.Set(msgid::kNewsCupDraw, &Select1601);
-    table.Set(msgid::kNewsCupSemiFinals, &Select2017);
-    table.Set(msgid::kNewsStillInCup, &Select2008);
+    table.Set(msgid::kNewsSigningOnContract, &SelectNewsSigningOnContract);
+    table.Set(msgid::kNewsSendingOff, &SelectNewsSendingOff);
+    table.Set(msgid::kNewsLowerLeagueChampions, &SelectNewsLowerLeagueChampions);
+    table.Set(msgid::kNewsCupDraw, &SelectNewsCupDraw);
+    table.Set(msgid::kNewsCupSemiFinals, &SelectNewsCupSemiFinals);
+    table.Set(msgid::kNewsStillInCup, &SelectNewsStillInCup);
 }
 
 }  // namespace varnok

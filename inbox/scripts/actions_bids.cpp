@@ -51,14 +51,14 @@ std::int32_t CloseTalk(ScriptPlayer& player, std::int32_t result) {
     if (GameWorld* world = script::World()) world->Informer().DeleteAllWithSecondRef(bid->GetOwnRef());
     return result;
 }
-std::int32_t Run11(ScriptPlayer& p) {
+std::int32_t CloseBidTalk(ScriptPlayer& p) {
     return CloseTalk(p, 0);
 }
-std::int32_t Run19(ScriptPlayer& p) {
+std::int32_t CloseBidTalkAndGoOn(ScriptPlayer& p) {
     return CloseTalk(p, 1);
 }
 
-std::int32_t Run39(ScriptPlayer&) {
+std::int32_t SellerAcceptsBid(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     script::DueNow(*bid, TransferRecord::kSellerAnswers);
@@ -66,7 +66,7 @@ std::int32_t Run39(ScriptPlayer&) {
     return 1;
 }
 
-std::int32_t Run29(ScriptPlayer&) {
+std::int32_t MoveToPersonalTerms(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     script::DueNow(*bid, TransferRecord::kPersonalTerms);
@@ -74,7 +74,7 @@ std::int32_t Run29(ScriptPlayer&) {
     return 0;
 }
 
-std::int32_t Run9(ScriptPlayer&) {
+std::int32_t StartMedical(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     bid->SetState(TransferRecord::kMedical);
@@ -92,7 +92,7 @@ std::int32_t Run9(ScriptPlayer&) {
     return 0;
 }
 
-std::int32_t Run15(ScriptPlayer&) {
+std::int32_t WaitOnAcceptedBid(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     GameWorld* world = script::World();
     if (!bid || !world) return 0;
@@ -116,7 +116,7 @@ std::int32_t Run15(ScriptPlayer&) {
 
 // One turn of the user's counter-demand while he sells: the computer buyer
 // improves its bid until the offer is good enough or the turns run out.
-std::int32_t Run41(ScriptPlayer&) {
+std::int32_t BuyerImprovesBid(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     GameWorld* world = script::World();
     if (!bid || !world) return 0;
@@ -133,13 +133,13 @@ std::int32_t Run41(ScriptPlayer&) {
     return 1;
 }
 
-std::int32_t Run42(ScriptPlayer&) {
+std::int32_t BranchOnClausesDeclined(ScriptPlayer&) {
     const TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     return (bid->GetRecordFlags() & kFlagClausesDeclined) != 0 ? 2 : 1;
 }
 
-std::int32_t Run43(ScriptPlayer&) {
+std::int32_t DeferBidFortnight(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     bid->SetDeadlineAt(bid->GetDeadline() + kMinutesPerFortnight);
@@ -150,7 +150,7 @@ std::int32_t Run43(ScriptPlayer&) {
     return 0;
 }
 
-std::int32_t Run37(ScriptPlayer&) {
+std::int32_t BranchOnBidClauses(ScriptPlayer&) {
     const TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     if (bid->ScoreAppearanceClause() == 0 && bid->ScoreGoalClause() == 0 && bid->ScorePaymentTerms() == 0 &&
@@ -162,7 +162,7 @@ std::int32_t Run37(ScriptPlayer&) {
 }
 
 // Ends the deal the message names, a bid or a loan.
-std::int32_t Run128(ScriptPlayer&) {
+std::int32_t EndNamedDeal(ScriptPlayer&) {
     GameWorld* world = script::World();
     if (!world) return 0;
     ObjectRef playerRef;
@@ -184,7 +184,7 @@ std::int64_t Shortfall(const TransferRecord& bid, const UserManager& user) {
     return static_cast<std::int64_t>(bid.GetFee()) + bid.GetSigningFee() - user.ledger.balance;
 }
 
-std::int32_t Run129(ScriptPlayer& player) {
+std::int32_t CompleteWithChairmanFunds(ScriptPlayer& player) {
     TransferRecord* bid = CurrentBid();
     UserManager* user = script::User(player);
     GameWorld* world = script::World();
@@ -200,13 +200,13 @@ std::int32_t Run129(ScriptPlayer& player) {
     return 0;
 }
 
-std::int32_t Run12(ScriptPlayer&) {
+std::int32_t BranchOnPlayerWillingToJoin(ScriptPlayer&) {
     const TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     return PlayerJoinChance(bid->GetPlayer(), bid->GetBuyer(), 5) == 0 ? 2 : 1;
 }
 
-std::int32_t Run13(ScriptPlayer&) {
+std::int32_t BranchOnBuyerWeaker(ScriptPlayer&) {
     const TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     const Club* seller = bid->GetSeller().IsClub() ? refs::ToClub(bid->GetSeller()) : nullptr;
@@ -215,14 +215,14 @@ std::int32_t Run13(ScriptPlayer&) {
     return buyer->TeamStrength() < seller->TeamStrength() - 2 ? 2 : 1;
 }
 
-std::int32_t Run17(ScriptPlayer&) {
+std::int32_t BranchOnTermsFarShort(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     const std::int32_t score = bid->ScorePersonalTerms(nullptr);
     return score < bid->ComputeRequiredSatisfaction(true) - 5 ? 2 : 1;
 }
 
-std::int32_t Run127(ScriptPlayer& player) {
+std::int32_t BandChairmanBackingForBid(ScriptPlayer& player) {
     const TransferRecord* bid = CurrentBid();
     const UserManager* user = script::User(player);
     const Club* club = script::UserClub(player);
@@ -330,7 +330,7 @@ std::int32_t BeginCounterBid(ScriptPlayer& player) {
     return BeginBidForm(player, *bid, 0);
 }
 
-std::int32_t Finish28(ScriptPlayer& player) {
+std::int32_t SellerAnswersBid(ScriptPlayer& player) {
     BidForm form;
     TransferRecord* bid = FormBid(player, form);
     if (!bid) return 0;
@@ -338,7 +338,7 @@ std::int32_t Finish28(ScriptPlayer& player) {
     return SellerVerdict(*bid);
 }
 
-std::int32_t Finish30(ScriptPlayer& player) {
+std::int32_t SellerTakesCounterBid(ScriptPlayer& player) {
     BidForm form;
     TransferRecord* bid = FormBid(player, form);
     if (!bid) return 0;
@@ -346,7 +346,7 @@ std::int32_t Finish30(ScriptPlayer& player) {
     return SellerVerdict(*bid) == 8 ? 1 : 2;
 }
 
-std::int32_t Finish38(ScriptPlayer& player) {
+std::int32_t BranchOnRaisedBidEnough(ScriptPlayer& player) {
     BidForm form;
     TransferRecord* bid = FormBid(player, form);
     if (!bid) return 0;
@@ -424,14 +424,14 @@ std::int32_t FinishTermsWithVerdict(ScriptPlayer& player, std::int32_t mode) {
     ApplyTermsForm(form, *bid);
     return PlayerVerdictOnRecord(*bid, mode);
 }
-std::int32_t Finish20(ScriptPlayer& p) {
+std::int32_t PlayerAnswersAskingTerms(ScriptPlayer& p) {
     return FinishTermsWithVerdict(p, 0);
 }
-std::int32_t Finish14(ScriptPlayer& p) {
+std::int32_t PlayerAnswersGenerousTerms(ScriptPlayer& p) {
     return FinishTermsWithVerdict(p, 1);
 }
 
-std::int32_t Finish16(ScriptPlayer& player) {
+std::int32_t RecordTermsForm(ScriptPlayer& player) {
     TermsForm form;
     TransferRecord* bid = FormTermsBid(player, form);
     if (!bid) return 0;
@@ -439,7 +439,7 @@ std::int32_t Finish16(ScriptPlayer& player) {
     return 1;
 }
 
-std::int32_t Finish21(ScriptPlayer& player) {
+std::int32_t PlayerAcceptsTerms(ScriptPlayer& player) {
     TermsForm form;
     TransferRecord* bid = FormTermsBid(player, form);
     if (!bid) return 0;
@@ -448,32 +448,32 @@ std::int32_t Finish21(ScriptPlayer& player) {
 }
 
 constexpr std::array kEntries{
-    ScriptActionEntry{9, {&Run9, nullptr, nullptr}},
-    ScriptActionEntry{11, {&Run11, nullptr, nullptr}},
-    ScriptActionEntry{12, {&Run12, nullptr, nullptr}},
-    ScriptActionEntry{13, {&Run13, nullptr, nullptr}},
-    ScriptActionEntry{14, {nullptr, &BeginGenerousTerms, &Finish14}},
-    ScriptActionEntry{15, {&Run15, nullptr, nullptr}},
-    ScriptActionEntry{16, {nullptr, &BeginCurrentTerms, &Finish16}},
-    ScriptActionEntry{17, {&Run17, nullptr, nullptr}},
-    ScriptActionEntry{19, {&Run19, nullptr, nullptr}},
-    ScriptActionEntry{20, {nullptr, &BeginAskingTerms, &Finish20}},
-    ScriptActionEntry{21, {nullptr, &BeginCurrentTerms, &Finish21}},
+    ScriptActionEntry{9, {&StartMedical, nullptr, nullptr}},
+    ScriptActionEntry{11, {&CloseBidTalk, nullptr, nullptr}},
+    ScriptActionEntry{12, {&BranchOnPlayerWillingToJoin, nullptr, nullptr}},
+    ScriptActionEntry{13, {&BranchOnBuyerWeaker, nullptr, nullptr}},
+    ScriptActionEntry{14, {nullptr, &BeginGenerousTerms, &PlayerAnswersGenerousTerms}},
+    ScriptActionEntry{15, {&WaitOnAcceptedBid, nullptr, nullptr}},
+    ScriptActionEntry{16, {nullptr, &BeginCurrentTerms, &RecordTermsForm}},
+    ScriptActionEntry{17, {&BranchOnTermsFarShort, nullptr, nullptr}},
+    ScriptActionEntry{19, {&CloseBidTalkAndGoOn, nullptr, nullptr}},
+    ScriptActionEntry{20, {nullptr, &BeginAskingTerms, &PlayerAnswersAskingTerms}},
+    ScriptActionEntry{21, {nullptr, &BeginCurrentTerms, &PlayerAcceptsTerms}},
     ScriptActionEntry{23, {nullptr, &BeginPlainBid, kAnswersZero}},
-    ScriptActionEntry{28, {nullptr, &BeginPlainBid, &Finish28}},
-    ScriptActionEntry{29, {&Run29, nullptr, nullptr}},
-    ScriptActionEntry{30, {nullptr, &BeginCounterBid, &Finish30}},
+    ScriptActionEntry{28, {nullptr, &BeginPlainBid, &SellerAnswersBid}},
+    ScriptActionEntry{29, {&MoveToPersonalTerms, nullptr, nullptr}},
+    ScriptActionEntry{30, {nullptr, &BeginCounterBid, &SellerTakesCounterBid}},
     ScriptActionEntry{36, {nullptr, &BeginPlainBid, kAnswersZero}},
-    ScriptActionEntry{37, {&Run37, nullptr, nullptr}},
-    ScriptActionEntry{38, {nullptr, &BeginRaiseBid, &Finish38}},
-    ScriptActionEntry{39, {&Run39, nullptr, nullptr}},
+    ScriptActionEntry{37, {&BranchOnBidClauses, nullptr, nullptr}},
+    ScriptActionEntry{38, {nullptr, &BeginRaiseBid, &BranchOnRaisedBidEnough}},
+    ScriptActionEntry{39, {&SellerAcceptsBid, nullptr, nullptr}},
     ScriptActionEntry{40, {nullptr, &BeginFreshBid, kAnswersZero}},
-    ScriptActionEntry{41, {&Run41, nullptr, nullptr}},
-    ScriptActionEntry{42, {&Run42, nullptr, nullptr}},
-    ScriptActionEntry{43, {&Run43, nullptr, nullptr}},
-    ScriptActionEntry{127, {&Run127, nullptr, nullptr}},
-    ScriptActionEntry{128, {&Run128, nullptr, nullptr}},
-    ScriptActionEntry{129, {&Run129, nullptr, nullptr}},
+    ScriptActionEntry{41, {&BuyerImprovesBid, nullptr, nullptr}},
+    ScriptActionEntry{42, {&BranchOnClausesDeclined, nullptr, nullptr}},
+    ScriptActionEntry{43, {&DeferBidFortnight, nullptr, nullptr}},
+    ScriptActionEntry{127, {&BandChairmanBackingForBid, nullptr, nullptr}},
+    ScriptActionEntry{128, {&EndNamedDeal, nullptr, nullptr}},
+    ScriptActionEntry{129, {&CompleteWithChairmanFunds, nullptr, nullptr}},
 };
 
 }  // namespace

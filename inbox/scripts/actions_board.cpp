@@ -47,7 +47,7 @@ float ChairmanOpinion(const Club& club, std::int32_t question) {
     return world ? world->Standing().GetQuestionOpinion(ChairmanOf(club.m_ref), question) : 0.0f;
 }
 
-std::int32_t Run6(ScriptPlayer& p) {
+std::int32_t BranchByChairmanWealth(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     if (!club) return 1;
     return 5 - club->ChairmanWealth();
@@ -58,32 +58,32 @@ std::int32_t Expectation(const Club* club) {
     const std::int32_t e = club->SeasonExpectation(false);
     return e >= 1 && e <= 9 ? e : 1;
 }
-std::int32_t Run7(ScriptPlayer& p) {
+std::int32_t BranchByPartnerExpectation(ScriptPlayer& p) {
     return Expectation(script::PartnerClub(p));
 }
-std::int32_t Run110(ScriptPlayer& p) {
+std::int32_t BranchByUserClubExpectation(ScriptPlayer& p) {
     return Expectation(script::UserClub(p));
 }
 
-std::int32_t Run132(ScriptPlayer& p) {
+std::int32_t BandChairmanOpinionOnQuestionFour(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     if (!club) return 1;
     return Band(ChairmanOpinion(*club, 4), std::array<float, 6>{5, 15, 30, 70, 80, 95});
 }
 
-std::int32_t Run119(ScriptPlayer& p) {
+std::int32_t BandChairmanOpinion(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     if (!club) return 1;
     return Band(ChairmanOpinion(*club, 0), std::array<float, 6>{5, 15, 30, 70, 80, 99});
 }
 
-std::int32_t Run133(ScriptPlayer& p) {
+std::int32_t BranchOnChairmanOpinionHigh(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     if (!club) return 1;
     return ChairmanOpinion(*club, 0) <= 80.0f ? 1 : 2;
 }
 
-std::int32_t Run79(ScriptPlayer& p) {
+std::int32_t BandManagerYearsAtClub(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     if (!club || !club->GetRoster()) return 1;
     const std::uint32_t now = script::Now();
@@ -92,13 +92,13 @@ std::int32_t Run79(ScriptPlayer& p) {
     return years < 3 ? static_cast<std::int32_t>(years) + 1 : 4;
 }
 
-std::int32_t Run112(ScriptPlayer& p) {
+std::int32_t BranchOnLeagueIndexAboveOrigin(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     if (!club) return 1;
     return club->m_league_origin.index < club->m_league.index ? 1 : 2;
 }
 
-std::int32_t Run113(ScriptPlayer& p) {
+std::int32_t BandUserContractMonthsLeft(ScriptPlayer& p) {
     const UserManager* user = script::User(p);
     const ObjectRef club = script::UserClubRef(p);
     GameWorld* world = script::World();
@@ -110,33 +110,33 @@ std::int32_t Run113(ScriptPlayer& p) {
     return months < 4 ? 1 : months < 13 ? 2 : 3;
 }
 
-std::int32_t Run114(ScriptPlayer& p) {
+std::int32_t BandUserAbility(ScriptPlayer& p) {
     const UserManager* user = script::User(p);
     if (!user) return 1;
     const std::int32_t ability = user->GetAbility();
     return ability > 90 ? 3 : ability > 75 ? 2 : 1;
 }
 
-std::int32_t Run96(ScriptPlayer& p) {
+std::int32_t BranchOnUserInDebt(ScriptPlayer& p) {
     const UserManager* user = script::User(p);
     if (!user || !script::UserClub(p)) return 1;
     return user->ledger.balance < 0 ? 1 : 2;
 }
 
-std::int32_t Run130(ScriptPlayer& p) {
+std::int32_t BranchOnTransferWindowState(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     if (!club) return 1;
     return club->TransferWindowState(false) == 1 ? 2 : 1;
 }
 
-std::int32_t Run131(ScriptPlayer& p) {
+std::int32_t BandPartnerListedPlayers(ScriptPlayer& p) {
     const Club* club = script::PartnerClub(p);
     if (!club) return 1;
     const std::int32_t n = club->CountWithTransferStatus(kStatusListedBits);
     return n == 0 ? 1 : n <= 3 ? 2 : 3;
 }
 
-std::int32_t Run68(ScriptPlayer& p) {
+std::int32_t BandClubLevel(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     if (!club) return 1;
     const std::uint32_t level = club->LevelValue();
@@ -158,7 +158,7 @@ bool InDomesticCup(const Club& club) {
 
 // The club's European and cup situation: which of the two European
 // competitions it plays, whether its league and a domestic cup hold it.
-std::int32_t Run109(ScriptPlayer& p) {
+std::int32_t BranchByCompetitionsPlayed(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     if (!club) return 1;
     const bool q31 = DefinitionHasClub(31, club->m_ref);
@@ -175,7 +175,7 @@ std::int32_t Run109(ScriptPlayer& p) {
 
 // Money the chairman puts in, by the talk it comes from, no more than he
 // has left to give: 1 whether or not there was any.
-std::int32_t Run120(ScriptPlayer& p) {
+std::int32_t PayChairmanGrant(ScriptPlayer& p) {
     UserManager* user = script::User(p);
     const Club* club = script::UserClub(p);
     if (!user || !club) return 0;
@@ -206,22 +206,30 @@ std::int32_t Run120(ScriptPlayer& p) {
     return 1;
 }
 
-std::int32_t Run134(ScriptPlayer& p) {
+std::int32_t ReplaceUserClubChairman(ScriptPlayer& p) {
     Club* club = script::UserClub(p);
     if (club && club->IsHumanManaged()) club->ReplaceChairman();
     return 0;
 }
 
 constexpr std::array kEntries{
-    ScriptActionEntry{6, {&Run6, nullptr, nullptr}},     ScriptActionEntry{7, {&Run7, nullptr, nullptr}},
-    ScriptActionEntry{68, {&Run68, nullptr, nullptr}},   ScriptActionEntry{79, {&Run79, nullptr, nullptr}},
-    ScriptActionEntry{96, {&Run96, nullptr, nullptr}},   ScriptActionEntry{109, {&Run109, nullptr, nullptr}},
-    ScriptActionEntry{110, {&Run110, nullptr, nullptr}}, ScriptActionEntry{112, {&Run112, nullptr, nullptr}},
-    ScriptActionEntry{113, {&Run113, nullptr, nullptr}}, ScriptActionEntry{114, {&Run114, nullptr, nullptr}},
-    ScriptActionEntry{119, {&Run119, nullptr, nullptr}}, ScriptActionEntry{120, {&Run120, nullptr, nullptr}},
-    ScriptActionEntry{130, {&Run130, nullptr, nullptr}}, ScriptActionEntry{131, {&Run131, nullptr, nullptr}},
-    ScriptActionEntry{132, {&Run132, nullptr, nullptr}}, ScriptActionEntry{133, {&Run133, nullptr, nullptr}},
-    ScriptActionEntry{134, {&Run134, nullptr, nullptr}},
+    ScriptActionEntry{6, {&BranchByChairmanWealth, nullptr, nullptr}},
+    ScriptActionEntry{7, {&BranchByPartnerExpectation, nullptr, nullptr}},
+    ScriptActionEntry{68, {&BandClubLevel, nullptr, nullptr}},
+    ScriptActionEntry{79, {&BandManagerYearsAtClub, nullptr, nullptr}},
+    ScriptActionEntry{96, {&BranchOnUserInDebt, nullptr, nullptr}},
+    ScriptActionEntry{109, {&BranchByCompetitionsPlayed, nullptr, nullptr}},
+    ScriptActionEntry{110, {&BranchByUserClubExpectation, nullptr, nullptr}},
+    ScriptActionEntry{112, {&BranchOnLeagueIndexAboveOrigin, nullptr, nullptr}},
+    ScriptActionEntry{113, {&BandUserContractMonthsLeft, nullptr, nullptr}},
+    ScriptActionEntry{114, {&BandUserAbility, nullptr, nullptr}},
+    ScriptActionEntry{119, {&BandChairmanOpinion, nullptr, nullptr}},
+    ScriptActionEntry{120, {&PayChairmanGrant, nullptr, nullptr}},
+    ScriptActionEntry{130, {&BranchOnTransferWindowState, nullptr, nullptr}},
+    ScriptActionEntry{131, {&BandPartnerListedPlayers, nullptr, nullptr}},
+    ScriptActionEntry{132, {&BandChairmanOpinionOnQuestionFour, nullptr, nullptr}},
+    ScriptActionEntry{133, {&BranchOnChairmanOpinionHigh, nullptr, nullptr}},
+    ScriptActionEntry{134, {&ReplaceUserClubChairman, nullptr, nullptr}},
 };
 
 }  // namespace

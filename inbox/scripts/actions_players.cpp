@@ -61,20 +61,20 @@ std::int32_t SetStatus(const ScriptPlayer& p, std::uint16_t status, bool orBid) 
     if (player) SetTransferStatus(*player, status);
     return 0;
 }
-std::int32_t Run101(ScriptPlayer& p) {
+std::int32_t MarkTransferRequest(ScriptPlayer& p) {
     return SetStatus(p, kStatusTransferRequest, false);
 }
-std::int32_t Run102(ScriptPlayer& p) {
+std::int32_t ListForPlayingTime(ScriptPlayer& p) {
     return SetStatus(p, kStatusListedPlayingTime, false);
 }
-std::int32_t Run103(ScriptPlayer& p) {
+std::int32_t ListByClub(ScriptPlayer& p) {
     return SetStatus(p, kStatusListedByClub, true);
 }
-std::int32_t Run108(ScriptPlayer& p) {
+std::int32_t MarkContractEnding(ScriptPlayer& p) {
     return SetStatus(p, kStatusContractEnding, false);
 }
 
-std::int32_t Run10(ScriptPlayer& p) {
+std::int32_t BranchByTransferStatus(ScriptPlayer& p) {
     const Player* player = PartnerOrBidPlayer(p);
     if (!player) return 0;
     if (player->IsFreeAgent()) return 7;
@@ -87,7 +87,7 @@ std::int32_t Run10(ScriptPlayer& p) {
     return 1;
 }
 
-std::int32_t Run97(ScriptPlayer& p) {
+std::int32_t DelistPlayer(ScriptPlayer& p) {
     Player* player = PartnerOrBidPlayer(p);
     if (!player) return 0;
     const std::uint16_t s = player->GetTransferStatus();
@@ -122,7 +122,7 @@ std::int32_t PlaceOf(const std::vector<ObjectRef>& squad, ObjectRef player) {
     return it == squad.end() ? -1 : static_cast<std::int32_t>(it - squad.begin());
 }
 
-std::int32_t Run98(ScriptPlayer& p) {
+std::int32_t BandSubjectSquadPlace(ScriptPlayer& p) {
     const Player* player = SubjectPlayer();
     const Club* club = script::UserClub(p);
     if (!player || !club) return 0;
@@ -145,7 +145,7 @@ std::int64_t ContractPayOff(const Player& player) {
     return static_cast<std::int64_t>(static_cast<const PlayerContract*>(contract)->GetWage()) * weeks;
 }
 
-std::int32_t Run99(ScriptPlayer& p) {
+std::int32_t ReleaseSubjectPlayer(ScriptPlayer& p) {
     Player* player = SubjectPlayer();
     Club* club = script::UserClub(p);
     UserManager* user = script::User(p);
@@ -176,7 +176,7 @@ std::int32_t Run99(ScriptPlayer& p) {
     return 0;
 }
 
-std::int32_t Run106(ScriptPlayer& p) {
+std::int32_t BranchOnLastContractSeason(ScriptPlayer& p) {
     const Player* player = script::PartnerPlayer(p);
     GameWorld* world = script::World();
     if (!player || !world) return 0;
@@ -185,7 +185,7 @@ std::int32_t Run106(ScriptPlayer& p) {
     return contract->GetSeasonsLeft(world->Clock()) == 0 ? 1 : 2;
 }
 
-std::int32_t Begin100(ScriptPlayer& p) {
+std::int32_t BeginPositionForm(ScriptPlayer& p) {
     const Player* player = script::PartnerPlayer(p);
     if (!player) return 0;
     PositionForm form;
@@ -197,7 +197,7 @@ std::int32_t Begin100(ScriptPlayer& p) {
 
 // The player is asked to play the chosen position: 1 (he will; it becomes
 // his position), 2 (he cannot) or 3 (it is his already).
-std::int32_t Finish100(ScriptPlayer& p) {
+std::int32_t AskToPlayPosition(ScriptPlayer& p) {
     PositionForm form;
     if (!DecodeForm(p.Buffer(), form)) return 0;
     Player* player = refs::ToPlayer(form.player);
@@ -216,7 +216,7 @@ FormRow Row(std::uint32_t value, std::int32_t minimum, std::int32_t maximum, std
     return FormRow{v, minimum, maximum, step};
 }
 
-std::int32_t Begin105(ScriptPlayer& p) {
+std::int32_t BeginPlayerRenewalForm(ScriptPlayer& p) {
     const Player* player = script::PartnerPlayer(p);
     if (!player || !player->GetClubRef().IsClub()) return 0;
     TransferRecord record = TransferRecord::Empty();
@@ -240,7 +240,7 @@ std::int32_t Begin105(ScriptPlayer& p) {
     return 0;
 }
 
-std::int32_t Finish105(ScriptPlayer& p) {
+std::int32_t PlayerAnswersRenewal(ScriptPlayer& p) {
     TermsForm form;
     GameWorld* world = script::World();
     if (!world || !DecodeForm(p.Buffer(), form)) return 0;
@@ -262,17 +262,17 @@ std::int32_t Finish105(ScriptPlayer& p) {
 }
 
 constexpr std::array kEntries{
-    ScriptActionEntry{10, {&Run10, nullptr, nullptr}},
-    ScriptActionEntry{97, {&Run97, nullptr, nullptr}},
-    ScriptActionEntry{98, {&Run98, nullptr, nullptr}},
-    ScriptActionEntry{99, {&Run99, nullptr, nullptr}},
-    ScriptActionEntry{100, {nullptr, &Begin100, &Finish100}},
-    ScriptActionEntry{101, {&Run101, nullptr, nullptr}},
-    ScriptActionEntry{102, {&Run102, nullptr, nullptr}},
-    ScriptActionEntry{103, {&Run103, nullptr, nullptr}},
-    ScriptActionEntry{105, {nullptr, &Begin105, &Finish105}},
-    ScriptActionEntry{106, {&Run106, nullptr, nullptr}},
-    ScriptActionEntry{108, {&Run108, nullptr, nullptr}},
+    ScriptActionEntry{10, {&BranchByTransferStatus, nullptr, nullptr}},
+    ScriptActionEntry{97, {&DelistPlayer, nullptr, nullptr}},
+    ScriptActionEntry{98, {&BandSubjectSquadPlace, nullptr, nullptr}},
+    ScriptActionEntry{99, {&ReleaseSubjectPlayer, nullptr, nullptr}},
+    ScriptActionEntry{100, {nullptr, &BeginPositionForm, &AskToPlayPosition}},
+    ScriptActionEntry{101, {&MarkTransferRequest, nullptr, nullptr}},
+    ScriptActionEntry{102, {&ListForPlayingTime, nullptr, nullptr}},
+    ScriptActionEntry{103, {&ListByClub, nullptr, nullptr}},
+    ScriptActionEntry{105, {nullptr, &BeginPlayerRenewalForm, &PlayerAnswersRenewal}},
+    ScriptActionEntry{106, {&BranchOnLastContractSeason, nullptr, nullptr}},
+    ScriptActionEntry{108, {&MarkContractEnding, nullptr, nullptr}},
 };
 
 }  // namespace

@@ -53,31 +53,31 @@ bool LeagueRow(const ScriptPlayer& p, std::int32_t& row, std::int32_t& count) {
     return row >= 0 && count > 0;
 }
 
-std::int32_t Run81(ScriptPlayer& p) {
+std::int32_t BandLeagueThird(ScriptPlayer& p) {
     std::int32_t r = 0, n = 0;
     return LeagueRow(p, r, n) ? LeagueThird(r, n) : 1;
 }
 
-std::int32_t Run69(ScriptPlayer& p) {
+std::int32_t BandLeaguePosition(ScriptPlayer& p) {
     std::int32_t r = 0, c = 0;
     return LeagueRow(p, r, c) ? LeagueBand(r, c) : 1;
 }
 
-std::int32_t Run82(ScriptPlayer& p) {
+std::int32_t BandLeaguePercent(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     if (!club) return 1;
     const std::int32_t percent = club->LeaguePositionPercent();
     return percent > 74 ? 3 : percent > 25 ? 2 : 1;
 }
 
-std::int32_t Run85(ScriptPlayer& p) {
+std::int32_t BranchOnFewMatchDaysLeft(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     const Competition* league = club ? club->RunningLeague() : nullptr;
     if (!league) return 1;
     return league->CountRemainingMatchDays() < 10 ? 2 : 1;
 }
 
-std::int32_t Run70(ScriptPlayer& p) {
+std::int32_t BranchByClubClass(ScriptPlayer& p) {
     const ObjectRef club = script::UserClubRef(p);
     if (club.IsNull()) return 3;
     const std::int32_t k = CompetitionDefinitionTable::ClubClass(club);
@@ -123,23 +123,23 @@ float TeamLevels(const ScriptPlayer& p) {
     return s;
 }
 
-std::int32_t Reply2251(ScriptPlayer& p, std::int32_t n) {
+std::int32_t ReplyAboutSituation(ScriptPlayer& p, std::int32_t n) {
     Talk talk;
     if (TalkOf(p, talk))
         script::Post(script::NoEntity(0), msgid::kTalkAboutPlayerSituation, {talk.club, talk.person, n});
     return 0;
 }
-std::int32_t Run1(ScriptPlayer& p) {
-    return Reply2251(p, 4);
+std::int32_t ReplyAboutSituationFourth(ScriptPlayer& p) {
+    return ReplyAboutSituation(p, 4);
 }
-std::int32_t Run2(ScriptPlayer& p) {
-    return Reply2251(p, 3);
+std::int32_t ReplyAboutSituationThird(ScriptPlayer& p) {
+    return ReplyAboutSituation(p, 3);
 }
-std::int32_t Run3(ScriptPlayer& p) {
-    return Reply2251(p, 2);
+std::int32_t ReplyAboutSituationSecond(ScriptPlayer& p) {
+    return ReplyAboutSituation(p, 2);
 }
-std::int32_t Run4(ScriptPlayer& p) {
-    return Reply2251(p, 1);
+std::int32_t ReplyAboutSituationFirst(ScriptPlayer& p) {
+    return ReplyAboutSituation(p, 1);
 }
 
 // Records 74 and 73: a poor season and a low opinion bring 2128; a high
@@ -153,10 +153,10 @@ std::int32_t ReplyOnForm(ScriptPlayer& p, std::int32_t id, std::int32_t n) {
     }
     return 0;
 }
-std::int32_t Run74(ScriptPlayer& p) {
+std::int32_t ReplyOnFormFirst(ScriptPlayer& p) {
     return ReplyOnForm(p, msgid::kFormTalkFirst, 1);
 }
-std::int32_t Run73(ScriptPlayer& p) {
+std::int32_t ReplyOnFormSecond(ScriptPlayer& p) {
     return ReplyOnForm(p, msgid::kFormTalkSecond, 2);
 }
 
@@ -175,14 +175,14 @@ std::int32_t ReplyOnTeam(ScriptPlayer& p, std::int32_t id, std::int32_t n, bool 
     }
     return 0;
 }
-std::int32_t Run72(ScriptPlayer& p) {
+std::int32_t ReplyOnTeamFirst(ScriptPlayer& p) {
     return ReplyOnTeam(p, msgid::kTeamTalkFirst, 3, true);
 }
-std::int32_t Run71(ScriptPlayer& p) {
+std::int32_t ReplyOnTeamSecond(ScriptPlayer& p) {
     return ReplyOnTeam(p, msgid::kTeamTalkSecond, 4, false);
 }
 
-std::int32_t Reply2096OnRating(ScriptPlayer& p, std::int32_t n, float above) {
+std::int32_t ReplyAboutPlayerOnRating(ScriptPlayer& p, std::int32_t n, float above) {
     Talk talk;
     if (!TalkOf(p, talk)) return 0;
     script::Post(script::NoEntity(0), msgid::kTalkAboutPlayer, {talk.club, talk.person, n});
@@ -194,14 +194,14 @@ std::int32_t Reply2096OnRating(ScriptPlayer& p, std::int32_t n, float above) {
     }
     return 0;
 }
-std::int32_t Run78(ScriptPlayer& p) {
-    return Reply2096OnRating(p, 1, 7.5f);
+std::int32_t ReplyAboutPlayerFirstOnRating(ScriptPlayer& p) {
+    return ReplyAboutPlayerOnRating(p, 1, 7.5f);
 }
-std::int32_t Run77(ScriptPlayer& p) {
-    return Reply2096OnRating(p, 2, 7.0f);
+std::int32_t ReplyAboutPlayerSecondOnRating(ScriptPlayer& p) {
+    return ReplyAboutPlayerOnRating(p, 2, 7.0f);
 }
 
-std::int32_t Reply2096ByChance(ScriptPlayer& p, std::int32_t n) {
+std::int32_t ReplyAboutPlayerByChance(ScriptPlayer& p, std::int32_t n) {
     Talk talk;
     if (!TalkOf(p, talk)) return 0;
     script::Post(script::NoEntity(0), msgid::kTalkAboutPlayer, {talk.club, talk.person, n});
@@ -213,23 +213,32 @@ std::int32_t Reply2096ByChance(ScriptPlayer& p, std::int32_t n) {
     }
     return 0;
 }
-std::int32_t Run76(ScriptPlayer& p) {
-    return Reply2096ByChance(p, 3);
+std::int32_t ReplyAboutPlayerThirdByChance(ScriptPlayer& p) {
+    return ReplyAboutPlayerByChance(p, 3);
 }
-std::int32_t Run75(ScriptPlayer& p) {
-    return Reply2096ByChance(p, 4);
+std::int32_t ReplyAboutPlayerFourthByChance(ScriptPlayer& p) {
+    return ReplyAboutPlayerByChance(p, 4);
 }
 
 constexpr std::array kEntries{
-    ScriptActionEntry{1, {&Run1, nullptr, nullptr}},        ScriptActionEntry{2, {&Run2, nullptr, nullptr}},
-    ScriptActionEntry{3, {&Run3, nullptr, nullptr}},        ScriptActionEntry{4, {&Run4, nullptr, nullptr}},
-    ScriptActionEntry{69, {&Run69, nullptr, nullptr}},      ScriptActionEntry{70, {&Run70, nullptr, nullptr}},
-    ScriptActionEntry{71, {&Run71, nullptr, nullptr}},      ScriptActionEntry{72, {&Run72, nullptr, nullptr}},
-    ScriptActionEntry{73, {&Run73, nullptr, nullptr}},      ScriptActionEntry{74, {&Run74, nullptr, nullptr}},
-    ScriptActionEntry{75, {&Run75, nullptr, nullptr}},      ScriptActionEntry{76, {&Run76, nullptr, nullptr}},
-    ScriptActionEntry{77, {&Run77, nullptr, nullptr}},      ScriptActionEntry{78, {&Run78, nullptr, nullptr}},
-    ScriptActionEntry{80, {&JobAtRisk, nullptr, nullptr}},  ScriptActionEntry{81, {&Run81, nullptr, nullptr}},
-    ScriptActionEntry{82, {&Run82, nullptr, nullptr}},      ScriptActionEntry{85, {&Run85, nullptr, nullptr}},
+    ScriptActionEntry{1, {&ReplyAboutSituationFourth, nullptr, nullptr}},
+    ScriptActionEntry{2, {&ReplyAboutSituationThird, nullptr, nullptr}},
+    ScriptActionEntry{3, {&ReplyAboutSituationSecond, nullptr, nullptr}},
+    ScriptActionEntry{4, {&ReplyAboutSituationFirst, nullptr, nullptr}},
+    ScriptActionEntry{69, {&BandLeaguePosition, nullptr, nullptr}},
+    ScriptActionEntry{70, {&BranchByClubClass, nullptr, nullptr}},
+    ScriptActionEntry{71, {&ReplyOnTeamSecond, nullptr, nullptr}},
+    ScriptActionEntry{72, {&ReplyOnTeamFirst, nullptr, nullptr}},
+    ScriptActionEntry{73, {&ReplyOnFormSecond, nullptr, nullptr}},
+    ScriptActionEntry{74, {&ReplyOnFormFirst, nullptr, nullptr}},
+    ScriptActionEntry{75, {&ReplyAboutPlayerFourthByChance, nullptr, nullptr}},
+    ScriptActionEntry{76, {&ReplyAboutPlayerThirdByChance, nullptr, nullptr}},
+    ScriptActionEntry{77, {&ReplyAboutPlayerSecondOnRating, nullptr, nullptr}},
+    ScriptActionEntry{78, {&ReplyAboutPlayerFirstOnRating, nullptr, nullptr}},
+    ScriptActionEntry{80, {&JobAtRisk, nullptr, nullptr}},
+    ScriptActionEntry{81, {&BandLeagueThird, nullptr, nullptr}},
+    ScriptActionEntry{82, {&BandLeaguePercent, nullptr, nullptr}},
+    ScriptActionEntry{85, {&BranchOnFewMatchDaysLeft, nullptr, nullptr}},
     ScriptActionEntry{116, {&JobAtRisk, nullptr, nullptr}},
 };
 

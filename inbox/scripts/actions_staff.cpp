@@ -152,17 +152,17 @@ std::int32_t DismissCoach(ScriptPlayer& p) {
     if (p.Partner().type == ObjectType::kCoach) Dismiss(p, p.Partner(), true);
     return 0;
 }
-std::int32_t Run92(ScriptPlayer& p) {
+std::int32_t DismissPartner(ScriptPlayer& p) {
     Dismiss(p, p.Partner(), false);
     return 0;
 }
-std::int32_t Run87(ScriptPlayer& p) {
+std::int32_t DismissPhysio(ScriptPlayer& p) {
     const Club* club = script::UserClub(p);
     const Physio* physio = club && club->GetRoster() ? club->GetRoster()->GetPhysio() : nullptr;
     if (physio) Dismiss(p, physio->GetRef(), false);
     return 0;
 }
-std::int32_t Run57(ScriptPlayer& p) {
+std::int32_t WarnAndDismissPartner(ScriptPlayer& p) {
     const Person* person = script::PartnerPerson(p);
     if (!person) return 0;
     if (StaffContract* running = RunningContract(person->GetClubRef(), person->GetRef()))
@@ -183,13 +183,13 @@ std::int32_t ArrangeFriendlies(ScriptPlayer& p, std::int32_t least, bool maybeOn
     coach->ArrangeFriendlyMatches(n);
     return 0;
 }
-std::int32_t Run49(ScriptPlayer& p) {
+std::int32_t ArrangeFourOrFiveFriendlies(ScriptPlayer& p) {
     return ArrangeFriendlies(p, 4, true);
 }
-std::int32_t Run50(ScriptPlayer& p) {
+std::int32_t ArrangeTwoOrThreeFriendlies(ScriptPlayer& p) {
     return ArrangeFriendlies(p, 2, true);
 }
-std::int32_t Run51(ScriptPlayer& p) {
+std::int32_t ArrangeOneFriendly(ScriptPlayer& p) {
     return ArrangeFriendlies(p, 1, false);
 }
 
@@ -208,7 +208,7 @@ constexpr std::array<std::array<std::uint8_t, 6>, 10> kComeChance{{
     {100, 100, 100, 100, 100, 100},
 }};
 
-std::int32_t Run44(ScriptPlayer& p) {
+std::int32_t CoachWillingToCome(ScriptPlayer& p) {
     const Coach* coach = PartnerCoach(p);
     const Club* club = script::UserClub(p);
     if (!coach || !club) return 0;
@@ -220,14 +220,14 @@ std::int32_t Run44(ScriptPlayer& p) {
     return NextGlobalRandom() % 100u < chance ? 1 : 2;
 }
 
-std::int32_t Run45(ScriptPlayer& p) {
+std::int32_t BranchOnCoachAboveClub(ScriptPlayer& p) {
     const Coach* coach = PartnerCoach(p);
     const Club* club = script::UserClub(p);
     if (!coach || !club) return 0;
     return coach->GetAbility() > club->TeamStrength() + 10 ? 2 : 1;
 }
 
-std::int32_t Begin52(ScriptPlayer& p) {
+std::int32_t BeginFriendlyDateForm(ScriptPlayer& p) {
     if (!script::UserClub(p)) return 0;
     p.SetBuffer(EncodeForm(FriendlyDateForm{}));
     return 0;
@@ -235,7 +235,7 @@ std::int32_t Begin52(ScriptPlayer& p) {
 
 // A friendly on the chosen free day of the user's league against the chosen
 // club; 2 once the club has no free day left, else 1.
-std::int32_t Finish52(ScriptPlayer& p) {
+std::int32_t ArrangeChosenFriendly(ScriptPlayer& p) {
     FriendlyDateForm form;
     GameWorld* world = script::World();
     Club* club = script::UserClub(p);
@@ -253,17 +253,17 @@ std::int32_t Finish52(ScriptPlayer& p) {
 }
 
 constexpr std::array kEntries{
-    ScriptActionEntry{44, {&Run44, nullptr, nullptr}},
-    ScriptActionEntry{45, {&Run45, nullptr, nullptr}},
+    ScriptActionEntry{44, {&CoachWillingToCome, nullptr, nullptr}},
+    ScriptActionEntry{45, {&BranchOnCoachAboveClub, nullptr, nullptr}},
     ScriptActionEntry{46, {nullptr, &BeginCoachHire, &FinishStrictHire}},
     ScriptActionEntry{48, {nullptr, &BeginCoachHire, &FinishHire}},
-    ScriptActionEntry{49, {&Run49, nullptr, nullptr}},
-    ScriptActionEntry{50, {&Run50, nullptr, nullptr}},
-    ScriptActionEntry{51, {&Run51, nullptr, nullptr}},
-    ScriptActionEntry{52, {nullptr, &Begin52, &Finish52}},
+    ScriptActionEntry{49, {&ArrangeFourOrFiveFriendlies, nullptr, nullptr}},
+    ScriptActionEntry{50, {&ArrangeTwoOrThreeFriendlies, nullptr, nullptr}},
+    ScriptActionEntry{51, {&ArrangeOneFriendly, nullptr, nullptr}},
+    ScriptActionEntry{52, {nullptr, &BeginFriendlyDateForm, &ArrangeChosenFriendly}},
     ScriptActionEntry{53, {nullptr, &BeginCommercialHire, &FinishHireOrRenew}},
     ScriptActionEntry{55, {nullptr, &BeginCommercialRenewal, &FinishHireOrRenew}},
-    ScriptActionEntry{57, {&Run57, nullptr, nullptr}},
+    ScriptActionEntry{57, {&WarnAndDismissPartner, nullptr, nullptr}},
     ScriptActionEntry{58, {nullptr, &BeginCoachRenewal, &FinishCoachRenewal}},
     ScriptActionEntry{59, {&DismissCoach, nullptr, nullptr}},
     ScriptActionEntry{61, {nullptr, &BeginCoachHire, &FinishHire}},
@@ -271,10 +271,10 @@ constexpr std::array kEntries{
     ScriptActionEntry{64, {&DismissCoach, nullptr, nullptr}},
     ScriptActionEntry{66, {nullptr, &BeginCoachHire, &FinishHire}},
     ScriptActionEntry{86, {nullptr, &BeginPhysioRenewal, &FinishHireOrRenew}},
-    ScriptActionEntry{87, {&Run87, nullptr, nullptr}},
+    ScriptActionEntry{87, {&DismissPhysio, nullptr, nullptr}},
     ScriptActionEntry{89, {nullptr, &BeginPhysioHire, &FinishHire}},
     ScriptActionEntry{91, {nullptr, &BeginScoutRenewal, &FinishHireOrRenew}},
-    ScriptActionEntry{92, {&Run92, nullptr, nullptr}},
+    ScriptActionEntry{92, {&DismissPartner, nullptr, nullptr}},
     ScriptActionEntry{94, {nullptr, &BeginScoutHire, &FinishHire}},
     ScriptActionEntry{135, {nullptr, &BeginCoachRenewal, &FinishCoachRenewal}},
     ScriptActionEntry{136, {&DismissCoach, nullptr, nullptr}},
