@@ -8,14 +8,18 @@
 #
 #   scripts/world-checksums.sh [BUILD_DIR]      (default: build)
 #
-# The larger worlds are the benchmark's (target bench_worlds); the script
-# builds them when they are missing.
+# The sample world is the build's (target sample_data), the larger worlds
+# the benchmark's (target bench_worlds); the script builds them when they
+# are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 world="$build/tools/varnok-world"
 worlds="$build/bench_worlds"
 [ -x "$world" ] || { echo "no $world: build the tools first" >&2; exit 1; }
+if [ ! -f "$build/sample_data.stamp" ]; then
+    cmake --build "$build" --target sample_data >/dev/null
+fi
 if [ ! -f "$worlds/x5.stamp" ] || [ ! -f "$worlds/largest.stamp" ]; then
     cmake --build "$build" --target bench_worlds >/dev/null
 fi
