@@ -255,9 +255,13 @@ MarkerObject MatchMarkerDraw(std::int32_t number, Colour4 body, Colour4 trim, Co
     if (!batch) return out;
     batch->Clear();
     engine::EngineTexture* page = ui::UITexturePage(2);
+    // The shirt's quads stand by their centres: the shirt's middle is the
+    // marker's origin, which the element puts on the player's spot, and the
+    // number (whose glyphs stand by their top-left corners, on a baseline)
+    // is centred under the shirt's body.
     auto quad = [&](float x, float y, float u0, float v0, float u1, float v1, Colour4 colour) {
         ui::AddUVQuad(*batch, page, u0, v0, u1, v1, x, y, (u1 - u0) * 256.0f, (v1 - v0) * 256.0f,
-                      ui::SameColours(colour));
+                      ui::SameColours(colour), true);
     };
     quad(2, 2, 0.66015625f, 0.01171875f, 0.74609375f, 0.1015625f, ui::StandardWhite());
     quad(0, 0, 0.51171875f, 0.01171875f, 0.5859375f, 0.0859375f, trim);

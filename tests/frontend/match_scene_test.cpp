@@ -20,6 +20,8 @@
 #include "frontend/match_view_state.h"
 #include "frontend/save_slots.h"
 #include "match/live/live_match.h"
+#include "match/live/match_side.h"
+#include "match/live/pitch_constants.h"
 #include "people/injury.h"
 #include "people/player.h"
 #include "tests/support/hub_frames.h"
@@ -37,6 +39,9 @@ namespace varnok::frontend {
 namespace {
 
 constexpr ObjectRef kUserClub{1, ObjectType::kClub};
+// How far left of a marker's place a pixel is still within its shirt's
+// sleeve (the shirt stands 19 units square about the place).
+constexpr std::int32_t kShirtInset = 4;
 
 class MatchSceneTest : public test::SampleSceneSession {
 protected:
@@ -220,6 +225,68 @@ TEST_F(MatchSceneTest, TheHubOverTheMatchLeavesOutWhatItsPanelCoversWithTheSameF
     ASSERT_EQ(drawn.leftOut.size(), std::size_t{640} * 512);
     EXPECT_TRUE(drawn.leftOut == drawn.whole) << "the frames differ";
     EXPECT_LT(drawn.leftOutPixels + 100000, drawn.wholePixels);
+}
+
+// The kick-off line-up of the user's first fixture, drawn: every starter
+// walks to a spot in his own half, the side not kicking off stays outside
+// the centre circle, and each marker's shirt is drawn over its player's
+// spot (the shirt once hung below and right of it, its number off the
+// shirt's left edge, so the kick-off men stood on their opponents).
+TEST_F(MatchSceneTest, AtTheKickOffEachSideStandsInItsHalfAndEachShirtOnItsPlayer) {
+    LiveMatch& live = world_->GetLiveMatch();
+    Load("menus\\MATCHMENU.mnb");
+    ASSERT_GT(renderer_.DrawFrame(), 0);
+    // Before the kick-off no marker is shown: the pitch as it is bare.
+    const std::vector<std::uint32_t> bare = renderer_.ReadFrame();
+    ASSERT_EQ(bare.size(), 640u * 512u);
+    Options().matchAlerts = 0;
+    Options().matchReactions = 0;
+    MatchView.m_continue_pressed = 1;
+    for (int frame = 0; frame < 20000 && live.CurrentPlayState() != kPhaseFirstHalfKickOff; ++frame)
+        renderer_.DrawFrame();
+    ASSERT_EQ(live.CurrentPlayState(), kPhaseFirstHalfKickOff) << "the line-up did not end";
+    renderer_.DrawFrame();
+    const std::vector<std::uint32_t> lineUp = renderer_.ReadFrame();
+    ASSERT_EQ(lineUp.size(), bare.size());
+
+    const MatchPlayer* taker = live.Ball().GetHolder();
+    ASSERT_NE(taker, nullptr) << "nobody has the ball at the centre spot";
+    const MatchVector centre(pitch::kCentreX, 0.0f, pitch::kCentreZ);
+    EXPECT_LT(taker->GetDestination().Subtract(centre).GroundLength(), 1.0f);
+    std::int32_t checked = 0;
+    for (std::int32_t s = 0; s < 2; ++s) {
+        MatchSide& side = s == 0 ? live.Home() : live.Away();
+        for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
+            MatchPlayer& p = side.Player(i);
+            if (!p.IsActive()) continue;
+            const std::string name = std::string(s == 0 ? "PLY_H_" : "PLY_A_") + std::to_string(i + 1);
+            const MatchVector at = p.GetDestination();
+            if (side.GetDirection() == 1) {
+                EXPECT_LE(at.z, pitch::kCentreZ) << name << " stands in the other half";
+            } else {
+                EXPECT_GE(at.z, pitch::kCentreZ) << name << " stands in the other half";
+            }
+            if (&side != taker->side) {
+                EXPECT_GE(at.Subtract(centre).GroundLength() + 0.5f, pitch::kCentreCircleRadius)
+                    << name << " stands in the centre circle";
+            }
+            // The shirt covers its player's spot: left of the marker's place
+            // the bare pitch is drawn over.
+            const ui::cUI_Element* marker = renderer_.Scene().FindElementByName(name.c_str());
+            ASSERT_NE(marker, nullptr) << name;
+            ASSERT_TRUE(marker->FlagA(ui::flag_a::kShown)) << name;
+            const ui::Float3 place = marker->GetWorldPosition(false);
+            const std::int32_t x = static_cast<std::int32_t>(place.x) - kShirtInset;
+            const std::int32_t y = static_cast<std::int32_t>(place.y);
+            ASSERT_TRUE(x >= 0 && x < 640 && y >= 0 && y < 512) << name;
+            const std::size_t pixel = static_cast<std::size_t>(y * 640 + x);
+            EXPECT_NE(lineUp[pixel], bare[pixel])
+                << name << ": no shirt over his spot at (" << x << ", " << y << ")";
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2 * MatchSide::kStarters);
+    Save("match_kickoff_line_up.png");
 }
 
 }  // namespace
