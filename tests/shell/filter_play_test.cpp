@@ -70,6 +70,15 @@ protected:
             return {};
         return line.substr(lead.size());
     }
+    // A click on the element `name` of `menuFile` once the screen takes
+    // input (a picture written: Print Screen acts on the key's release),
+    // where a click in the moment a menu ignores input after it is entered
+    // would wait out `answer`; the menu entered.
+    std::string Enter(const std::string& menuFile, const std::string& name, std::chrono::seconds answer,
+                      int tries = 4) {
+        EXPECT_FALSE(Shoot().empty());
+        return ClickElement(menuFile, name, answer, tries);
+    }
     // Right pressed on the focused spinner `id`; the text it then shows.
     std::string KeyRight(const std::string& id) {
         const std::string lead = "Flow: text " + id + " ";
@@ -156,7 +165,7 @@ protected:
 };
 
 TEST_F(FilterPlayTest, ClicksOnTheSearchScreensSpinnersNarrowTheirListsAtOnce) {
-    ASSERT_EQ(ClickElement("mainmenu.mnu", "QuickStart", kSlowAnswer, 2), "homemenu.mnu")
+    ASSERT_EQ(Enter("mainmenu.mnu", "QuickStart", kSlowAnswer, 2), "homemenu.mnu")
         << game_->ErrorText();
 
     // Transfers, staff: the staff search lists every kind at first.
@@ -179,14 +188,14 @@ TEST_F(FilterPlayTest, ClicksOnTheSearchScreensSpinnersNarrowTheirListsAtOnce) {
     const int scoutsOfAge = Rows(kStaffList);
     EXPECT_LT(scoutsOfAge, scouts);
     Keep("staff_scouts_31_to_40");
-    ASSERT_EQ(ClickElement("staffsearchmenu.mnu", "NavHome", kAnswer), "homemenu.mnu");
+    ASSERT_EQ(Enter("staffsearchmenu.mnu", "NavHome", kAnswer), "homemenu.mnu");
 
     // Days played, then history, transfer history: the transfer news.
     std::string menu = "homemenu.mnu";
     for (int day = 0; day < kDaysPlayed; ++day) {
-        menu = ClickElement("homemenu.mnu", "NavNextDay", kSlowAnswer, 2);
-        if (menu == "resultsmenu.mnu") menu = ClickElement("resultsmenu.mnu", "Continue", kAnswer);
-        if (menu == "inboxmenu.mnu") menu = ClickElement("inboxmenu.mnu", "NavHome", kAnswer);
+        menu = Enter("homemenu.mnu", "NavNextDay", kSlowAnswer, 2);
+        if (menu == "resultsmenu.mnu") menu = Enter("resultsmenu.mnu", "Continue", kAnswer);
+        if (menu == "inboxmenu.mnu") menu = Enter("inboxmenu.mnu", "NavHome", kAnswer);
         ASSERT_EQ(menu, "homemenu.mnu") << game_->ErrorText();
     }
     ASSERT_EQ(HubJump(3, 0), "transfernewsmenu.mnu") << game_->ErrorText();
