@@ -6,6 +6,7 @@
 #include <array>
 
 #include "base/dyn_array.h"
+#include "frontend/action_notice.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/page_binders.h"
 #include "people/club.h"
@@ -160,6 +161,7 @@ void StaffPageBind(ui::cUI_Element* element) {
     Show(g_page.generalChairman, false);
     g_page.details = scene->FindElementByName("MNU_TITLE_DETAILS");
     StaffEntriesBind();
+    ShowPassedActionNotice(*scene);
 }
 
 void StaffPageFocus() {
