@@ -35,5 +35,8 @@ void PassActionNotice(std::int32_t id);
 // The screen just entered shows the word passed to it, or none; the word
 // is then spent.
 void ShowPassedActionNotice(ui::cUI_Scene& scene);
+// The screen being left drops its word (a screen kept for its next entry
+// comes back without it).
+void ClearActionNotice(ui::cUI_Scene& scene);
 
 }  // namespace varnok::frontend

@@ -461,6 +461,10 @@ void PassActionNotice(std::int32_t id) {
     g_passedNotice = id;
 }
 
+void ClearActionNotice(ui::cUI_Scene& scene) {
+    WriteNotice(scene, " ");
+}
+
 void ShowPassedActionNotice(ui::cUI_Scene& scene) {
     WriteNotice(scene, g_passedNotice != 0 ? LanguageText(g_passedNotice) : " ");
     g_passedNotice = 0;

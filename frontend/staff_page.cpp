@@ -202,6 +202,7 @@ std::int32_t StaffPageCallback(ui::cUI_Element* element, std::int32_t code) {
         StaffPageFocus();
     } else if (code == 2) {
         g_page = StaffPageState{};
+        if (ui::cUI_Scene* scene = element ? element->scene : nullptr) ClearActionNotice(*scene);
     }
     return 1;
 }
