@@ -65,10 +65,10 @@ protected:
         arguments.insert(arguments.end(), keys.begin(), keys.end());
         EXPECT_EQ(Xdotool(arguments), 0);
     }
-    // The next word the notice shows ("(none)" when none within the answer
-    // time).
-    std::string NextWord() {
-        const std::string lead = std::string("Flow: text ") + kNotice + " ";
+    // The next word the notice of `menuFile` shows ("(none)" when none
+    // within the answer time).
+    std::string NextWord(const std::string& menuFile) {
+        const std::string lead = "Flow: text " + SceneElementId(menuFile, kNotice) + " ";
         std::string line;
         if (!game_->WaitForLineMatching([&](const std::string& text) { return text.rfind(lead, 0) == 0; },
                                         kAnswer, &line))
@@ -140,7 +140,7 @@ TEST_F(ActionNoticePlayTest, TheSearchPopUpsRowsAndTheScoutsSendSayWhatTheyDid) 
     WaitForInput();
     Keys({"BackSpace"});
     const Screen blank = Keep("search");
-    EXPECT_EQ(NextWord(), "(none)") << "the search opens without a word";
+    EXPECT_EQ(NextWord(search), "(none)") << "the search opens without a word";
 
     // The right button on it again: its pop-up, of five rows at their
     // size, inside the window.
@@ -155,7 +155,7 @@ TEST_F(ActionNoticePlayTest, TheSearchPopUpsRowsAndTheScoutsSendSayWhatTheyDid) 
     EXPECT_LT(menu[2], kViewWidth - 1);
     // ADD TO SHORTLIST, its first row, by Return.
     Keys({"Return"});
-    const std::string added = NextWord();
+    const std::string added = NextWord(search);
     EXPECT_NE(added, "(none)");
     EXPECT_NE(added, " ");
     const Screen shortlisted = Keep("search_shortlisted");
@@ -166,7 +166,7 @@ TEST_F(ActionNoticePlayTest, TheSearchPopUpsRowsAndTheScoutsSendSayWhatTheyDid) 
     EXPECT_EQ(ClickView(sheet.x - sheet.w / 2 + 50, rowsTop + 10, 3), 0);
     Keep("search_pop_up_again");
     EXPECT_EQ(ClickView(menu[0] + 40, menu[1] + kPopUpHeader + kLoanRow * kPopUpRow + kPopUpRow / 2), 0);
-    const std::string loan = NextWord();
+    const std::string loan = NextWord(search);
     EXPECT_NE(loan, "(none)");
     EXPECT_NE(loan, added);
     ExpectWordInside(blank, Keep("search_loan"), search, sheetFoot + 2);
@@ -189,7 +189,7 @@ TEST_F(ActionNoticePlayTest, TheSearchPopUpsRowsAndTheScoutsSendSayWhatTheyDid) 
     Keys({"Down", "Down", "Down", "Return"});
     ASSERT_EQ(EnteredMenu(kAnswer), "scoutsearchmenu.mnu") << game_->ErrorText();
     ASSERT_EQ(Click("scoutsearchmenu.mnu", "Send"), "staffmenu.mnu");
-    const std::string sent = NextWord();
+    const std::string sent = NextWord("staffmenu.mnu");
     EXPECT_NE(sent, "(none)");
     EXPECT_NE(sent, " ");
     const Screen told = Keep("staff_scout_sent");
