@@ -10,7 +10,9 @@
 
 #include "base/object_types.h"
 #include "competitions/fixture.h"
+#include "economy/loan.h"
 #include "economy/transfer_list.h"
+#include "frontend/action_notice.h"
 #include "frontend/front_end.h"
 #include "frontend/match_view.h"
 #include "frontend/match_view_state.h"
@@ -25,6 +27,7 @@
 #include "people/player_status.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
+#include "ui/elements/element.h"
 #include "ui/elements/element_id.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/tree_menu.h"
@@ -34,6 +37,7 @@
 #include "ui/runtime/scene.h"
 #include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -119,15 +123,42 @@ ui::UIP_LISTVIEW* TacticsSheet() {
 
 // Player actions.
 
+// The shortlist's answers to an addition: full, or the user's own player.
+constexpr std::int32_t kShortlistFull = -1;
+constexpr std::int32_t kShortlistOwnPlayer = -2;
+
+// The screen says whether the player went onto the shortlist (and why
+// not) or came off it.
 std::int32_t ToggleShortlist(const cUI_TreeItem& row) {
     UserManager* user = CurrentUserManager();
     if (!RowPlayer(row) || !user) return kRefused;
     if (user->FindInShortlist(row.object) == -1) {
-        user->AddToShortlist(row.object);
+        const std::int32_t added = user->AddToShortlist(row.object);
+        ShowActionNotice(added == kShortlistFull        ? kShortlistFullText
+                         : added == kShortlistOwnPlayer ? kShortlistOwnPlayerText
+                                                        : kShortlistAddedText);
         return kDone;
     }
     user->RemoveFromShortlist(row.object);
+    ShowActionNotice(kShortlistRemovedText);
     return kListChanged;
+}
+
+// LOAN: a loan request to the player's club, refused while either club's
+// transfer window is shut; a request made puts him on the shortlist. The
+// screen says which, and when the loan table had no room for it.
+std::int32_t AskForLoan(const cUI_TreeItem& row) {
+    Player* player = RowPlayer(row);
+    GameWorld* world = CurrentWorld();
+    const UserTable* users = CurrentUsers();
+    if (!player || !world || !users) return kRefused;
+    if (RunPlayerContextAction(*player, context_action::kRequestLoan) == 0) {
+        ShowActionNotice(kLoanWindowClosedText);
+        return kDone;
+    }
+    const bool filed = world->Loans().FindByPlayerAndClub(row.object, users->GetCurrentClubRef()) != nullptr;
+    ShowActionNotice(filed ? kLoanRequestMadeText : kLoanTableFullText);
+    return kDone;
 }
 
 std::int32_t ScoutReport(const cUI_TreeItem& row) {
@@ -406,6 +437,39 @@ std::int32_t ClearSwapMark(const cUI_TreeItem& row) {
 
 }  // namespace
 
+namespace {
+
+// The word passed to the next screen; 0 for none.
+std::int32_t g_passedNotice = 0;
+
+void WriteNotice(ui::cUI_Scene& scene, const char* text) {
+    ui::cUI_Element* notice = scene.FindElementByName(kActionNoticeElement);
+    if (!notice) return;
+    ui::TraceShown(*notice, "text", text);
+    notice->SetDataText(text);
+}
+
+}  // namespace
+
+void ShowActionNotice(std::int32_t id) {
+    ui::cUI_System* system = ui::cUI_System::Instance();
+    if (ui::cUI_Scene* scene = system ? system->CurrentScene() : nullptr)
+        WriteNotice(*scene, LanguageText(id));
+}
+
+void PassActionNotice(std::int32_t id) {
+    g_passedNotice = id;
+}
+
+void ClearActionNotice(ui::cUI_Scene& scene) {
+    WriteNotice(scene, " ");
+}
+
+void ShowPassedActionNotice(ui::cUI_Scene& scene) {
+    WriteNotice(scene, g_passedNotice != 0 ? LanguageText(g_passedNotice) : " ");
+    g_passedNotice = 0;
+}
+
 void InstallContextMenuActions() {
     namespace code = context_action;
     struct Installed {
@@ -415,7 +479,7 @@ void InstallContextMenuActions() {
     static constexpr Installed kInstalled[] = {
         {code::kShortlist, ToggleShortlist},
         {code::kScoutReport, ScoutReport},
-        {code::kRequestLoan, PlayerOperation<code::kRequestLoan>},
+        {code::kRequestLoan, AskForLoan},
         {code::kEndOfContractBid, PlayerOperation<code::kEndOfContractBid>},
         {code::kBid, BidForPlayer},
         {code::kTransferList, ToggleTransferList},

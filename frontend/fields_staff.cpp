@@ -8,6 +8,7 @@
 
 #include "base/byte_io.h"
 #include "base/object_types.h"
+#include "frontend/action_notice.h"
 #include "frontend/field_format.h"
 #include "frontend/field_registrars.h"
 #include "frontend/person_search_filters.h"
@@ -280,10 +281,15 @@ std::int32_t SendOnSearch(ui::cUI_FieldRequest* request) {
         ScoutKindName(*request);
         return 1;
     }
+    // SEND leads back to the staff page, which says whether he went.
     Scout* scout = refs::ToScout(request->GetRefOfType(ObjectType::kScout));
-    if (!scout) return 0;
+    if (!scout) {
+        PassActionNotice(kNoScoutToSendText);
+        return 0;
+    }
     CopySearchOrder(*scout, PlayerSearch());
     scout->PostMessage377();
+    PassActionNotice(kScoutSentText);
     return 1;
 }
 

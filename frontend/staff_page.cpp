@@ -6,6 +6,7 @@
 #include <array>
 
 #include "base/dyn_array.h"
+#include "frontend/action_notice.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/page_binders.h"
 #include "people/club.h"
@@ -160,6 +161,7 @@ void StaffPageBind(ui::cUI_Element* element) {
     Show(g_page.generalChairman, false);
     g_page.details = scene->FindElementByName("MNU_TITLE_DETAILS");
     StaffEntriesBind();
+    ShowPassedActionNotice(*scene);
 }
 
 void StaffPageFocus() {
@@ -200,6 +202,7 @@ std::int32_t StaffPageCallback(ui::cUI_Element* element, std::int32_t code) {
         StaffPageFocus();
     } else if (code == 2) {
         g_page = StaffPageState{};
+        if (ui::cUI_Scene* scene = element ? element->scene : nullptr) ClearActionNotice(*scene);
     }
     return 1;
 }

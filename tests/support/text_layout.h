@@ -221,7 +221,10 @@ inline void AddTreeMenuInk(ui::cUI_TreeMenu& menu, std::vector<TextInk>& inks, b
         ink.element = &menu;
         ink.name = "tree" + std::to_string(menu.TreeKind()) + "[" + std::to_string(menu.TopRow() + r) + "]";
         ink.text = item->Text();
-        ink.width = font ? font->GetStringWidth(item->Text()) : 0.0f;
+        // The menu draws its font down to the row's highlight when it
+        // stands taller.
+        const float scale = font ? menu.TextScale(font->LineHeight()) : 1.0f;
+        ink.width = font ? font->GetStringWidth(item->Text()) * scale : 0.0f;
         // The rows' texts end where the icons start, at the right of the
         // text area between the menu's two caps.
         ink.boxLeft = p.x + static_cast<float>(ui::cUI_TreeMenu::kLeftCap);
@@ -229,7 +232,7 @@ inline void AddTreeMenuInk(ui::cUI_TreeMenu& menu, std::vector<TextInk>& inks, b
         ink.room = ink.boxRight - ink.boxLeft;
         ink.boxTop = p.y + header + static_cast<float>(r) * h;
         ink.boxBottom = ink.boxTop + h;
-        PlaceInk(ink, 2, font ? font->LineHeight() : 0.0f);
+        PlaceInk(ink, 2, font ? font->LineHeight() * scale : 0.0f);
         inks.push_back(ink);
     }
     if (submenus && menu.OpenSubmenu()) AddTreeMenuInk(*menu.OpenSubmenu(), inks);

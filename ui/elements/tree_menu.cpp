@@ -196,7 +196,7 @@ void cUI_TreeMenu::MeasureItems() {
     iconWidth_ = 0;
     for (std::int32_t i = 0; i < itemCount_; ++i) {
         cUI_TreeItem& item = itemArray_[i];
-        const float w = font ? font->GetStringWidth(item.Text()) : 0.0f;
+        const float w = font ? font->GetStringWidth(item.Text()) * TextScale(font->LineHeight()) : 0.0f;
         item.textWidth = static_cast<std::int32_t>(w) + 1;
         textWidth_ = std::max(textWidth_, item.textWidth);
         TreeIcon icon;

@@ -95,6 +95,10 @@ public:
     static constexpr std::int32_t kRowHeight = 19;
     static constexpr std::int32_t kLargeRowHeight = 38;
     static constexpr std::int32_t kHeaderHeight = 34;
+    // The cursor row's highlight, one unit below the row's top: the room a
+    // row's text has.
+    static constexpr std::int32_t kHighlightHeight = 16;
+    static constexpr std::int32_t kLargeHighlightHeight = 32;
     static constexpr std::int32_t kLargeHeaderHeight = 92;
     static constexpr std::int32_t kFooterHeight = 42;
     static constexpr std::int32_t kLeftCap = 22;
@@ -190,6 +194,13 @@ public:
     // The alpha the pieces are drawn with.
     std::uint8_t Alpha() const;
     float RowHeight() const { return IsLargeStyle() ? kLargeRowHeight : kRowHeight; }
+    // The size the menu font's texts are drawn and measured at: a font
+    // whose capitals stand taller than the highlight is drawn down to it,
+    // so that each text stays inside its row; 1 for a font that fits.
+    float TextScale(float fontLineHeight) const {
+        const float room = static_cast<float>(IsLargeStyle() ? kLargeHighlightHeight : kHighlightHeight);
+        return fontLineHeight > room ? room / fontLineHeight : 1.0f;
+    }
 
     // The menu's screen: the virtual screen.
     static float ScreenWidth();

@@ -248,12 +248,13 @@ void cUI_TreeMenu::DrawHighlight(float y) {
     if (IsLargeStyle()) {
         const Colour4 black{0, 0, 0, 255};
         const Colour4 white{255, 255, 255, 255};
-        AddQuad(PageTexture(1), r.U0(), r.V0(), r.U1(), r.V1(), 3, top, w + 37, 32,
+        AddQuad(PageTexture(1), r.U0(), r.V0(), r.U1(), r.V1(), 3, top, w + 37, kLargeHighlightHeight,
                 {black, white, white, black});
         return;
     }
     const Colour4 white{255, 255, 255, Alpha()};
-    AddQuad(PageTexture(1), r.U0(), r.V0(), r.U1(), r.V1(), 3, top, w + 37, 16, {white, white, white, white});
+    AddQuad(PageTexture(1), r.U0(), r.V0(), r.U1(), r.V1(), 3, top, w + 37, kHighlightHeight,
+            {white, white, white, white});
 }
 
 void cUI_TreeMenu::DrawItems(float y) {
@@ -287,8 +288,9 @@ void cUI_TreeMenu::DrawItems(float y) {
             font->xOffset = w + 48 - static_cast<float>(item.textWidth + item.iconWidth + 26);
             font->yOffset = 0;
             // The text's baseline centres its capitals in the row.
-            const float baseline = rowTop + (h + font->LineHeight()) / 2;
-            font->DrawGlyphs(item.Text(), baseline, Colour4{v, v, v, alpha});
+            const float scale = TextScale(font->LineHeight());
+            const float baseline = rowTop + (h + font->LineHeight() * scale) / 2;
+            font->DrawGlyphs(item.Text(), baseline, Colour4{v, v, v, alpha}, scale);
             font->xOffset = 0;
         }
     }

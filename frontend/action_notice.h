@@ -1,0 +1,42 @@
+#pragma once
+// The word a screen's command leaves on its screen: what a context-menu row
+// or a send button has just done, or why it did nothing. It is written into
+// the text element "ActionNotice" of the screen now shown (a screen without
+// one shows no word) and stays until the next command writes another.
+
+#include <cstdint>
+
+namespace varnok::ui {
+class cUI_Scene;
+}
+
+namespace varnok::frontend {
+
+// The element that shows the word on a screen that has one.
+inline constexpr const char* kActionNoticeElement = "ActionNotice";
+
+// The words, in the game's language string table.
+inline constexpr std::int32_t kLoanRequestMadeText = 1030;
+inline constexpr std::int32_t kLoanWindowClosedText = 1031;
+inline constexpr std::int32_t kLoanTableFullText = 1032;
+inline constexpr std::int32_t kShortlistAddedText = 1033;
+inline constexpr std::int32_t kShortlistRemovedText = 1034;
+inline constexpr std::int32_t kShortlistFullText = 1035;
+inline constexpr std::int32_t kShortlistOwnPlayerText = 1036;
+inline constexpr std::int32_t kScoutSentText = 1037;
+inline constexpr std::int32_t kNoScoutToSendText = 1038;
+
+// Writes the language text `id` into the current screen's notice.
+void ShowActionNotice(std::int32_t id);
+// Keeps the language text `id` for the screen a command leads to (the
+// scout's SEND leads back to the staff page), which shows it when it is
+// entered.
+void PassActionNotice(std::int32_t id);
+// The screen just entered shows the word passed to it, or none; the word
+// is then spent.
+void ShowPassedActionNotice(ui::cUI_Scene& scene);
+// The screen being left drops its word (a screen kept for its next entry
+// comes back without it).
+void ClearActionNotice(ui::cUI_Scene& scene);
+
+}  // namespace varnok::frontend
