@@ -687,7 +687,9 @@ TEST_F(FolderNoticesTest, FramesKeepThePlaceAndReadOnlyFoldersAreSaidOnce) {
                                            {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
                                            {"VARNOK_DATA", SampleData().string()}});
     ASSERT_TRUE(game_->WaitForLine("Registering Exception Flags", kGameDeadline)) << game_->ErrorText();
-    ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Varnok$", "windowfocus", "--sync"}), 0);
+    ASSERT_EQ(
+        Xdotool({"search", "--sync", "--name", "^" + shell::FrameCaption() + "$", "windowfocus", "--sync"}),
+        0);
     const std::string picture = (user_ / "varnok" / "screen1.png").string();
     const std::string said = "Print Screen: the picture " + picture + " cannot be written";
     ASSERT_TRUE(PrintUntilSaid(said)) << game_->ErrorText();
