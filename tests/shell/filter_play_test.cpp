@@ -165,8 +165,7 @@ protected:
 };
 
 TEST_F(FilterPlayTest, ClicksOnTheSearchScreensSpinnersNarrowTheirListsAtOnce) {
-    ASSERT_EQ(Enter("mainmenu.mnu", "QuickStart", kSlowAnswer, 2), "homemenu.mnu")
-        << game_->ErrorText();
+    ASSERT_EQ(Enter("mainmenu.mnu", "QuickStart", kSlowAnswer, 2), "homemenu.mnu") << game_->ErrorText();
 
     // Transfers, staff: the staff search lists every kind at first.
     ASSERT_EQ(HubJump(2, 1), "staffsearchmenu.mnu") << game_->ErrorText();
