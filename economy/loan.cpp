@@ -32,12 +32,6 @@ constexpr std::int32_t kOwnerSquadFloor = 16;
 // to a code that ends the repetition, so this is a guard, not a limit.
 constexpr std::int32_t kClosedWindowSteps = 16;
 
-TransferClubFacts MarketClub(ObjectRef club) {
-    TransferClubFacts facts;
-    GetTransferWorld().GetClub(club, &facts);
-    return facts;
-}
-
 // The player's listing class for the owner's and the player's answers:
 // 0 loan-listed, 1 transfer-listed, 2 unsettled by the first bit, 3 by the
 // others, 4 anything else.

@@ -40,12 +40,6 @@ constexpr std::int32_t kShopWordTexts = 3;
 // signing.
 constexpr std::int32_t kStarRating = 87;
 
-TransferClubFacts MarketClub(ObjectRef club) {
-    TransferClubFacts facts;
-    GetTransferWorld().GetClub(club, &facts);
-    return facts;
-}
-
 ObjectRef News(std::uint16_t index) {
     return ObjectRef(index, ObjectType::kGeneralNews);
 }

@@ -462,6 +462,12 @@ TransferWorld& GetTransferWorld() {
     return *g_installed;
 }
 
+TransferClubFacts MarketClub(ObjectRef club) {
+    TransferClubFacts facts;
+    GetTransferWorld().GetClub(club, &facts);
+    return facts;
+}
+
 TransferWorld* SetTransferWorld(TransferWorld* view) {
     TransferWorld* previous = g_installed;
     g_installed = view ? view : &g_builtIn;

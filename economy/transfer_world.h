@@ -279,6 +279,9 @@ private:
 
 // The installed view (the built-in one unless another is installed).
 TransferWorld& GetTransferWorld();
+// What the installed view knows of `club` (the defaults for one it does not
+// know).
+TransferClubFacts MarketClub(ObjectRef club);
 // Installs a view (not owned; it must outlive its use); null reinstalls the
 // built-in one. Returns the view installed before.
 TransferWorld* SetTransferWorld(TransferWorld* view);
