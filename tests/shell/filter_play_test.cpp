@@ -102,39 +102,11 @@ protected:
         if (at == std::string::npos) return -1;
         return std::stoi(text.substr(at + lead.size()));
     }
-    // Two pictures in a row that differ at most within one band no taller
-    // than a line of text (the focused line's pulse goes on while the
-    // screen's fades are over).
-    static bool Settled(const std::filesystem::path& a, const std::filesystem::path& b) {
-        std::uint32_t wa = 0, ha = 0, wb = 0, hb = 0;
-        const std::vector<std::uint32_t> pa = ReadPng(a.string(), wa, ha);
-        const std::vector<std::uint32_t> pb = ReadPng(b.string(), wb, hb);
-        if (pa.empty() || wa != wb || ha != hb) return false;
-        std::uint32_t top = ha, bottom = 0;
-        for (std::uint32_t y = 0; y < ha; ++y)
-            for (std::uint32_t x = 0; x < wa; ++x)
-                if (pa[y * wa + x] != pb[y * wa + x]) {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        return top > bottom || bottom - top < 40;
-    }
-    // Pictures until two in a row are settled; the last one.
-    std::filesystem::path Settle() {
-        std::filesystem::path previous = Shoot();
-        for (int attempt = 0; attempt < 60 && !previous.empty(); ++attempt) {
-            const std::filesystem::path next = Shoot();
-            if (next.empty() || Settled(previous, next)) return next;
-            previous = next;
-        }
-        ADD_FAILURE() << "the screen never settled";
-        return {};
-    }
     // The game's picture of its settled view and the display's (xwd) kept
     // under `name`.
     void Keep(const std::string& name) {
         const std::filesystem::path picture = Settle();
-        ASSERT_FALSE(picture.empty());
+        ASSERT_FALSE(picture.empty()) << name << " never settled";
         std::filesystem::copy_file(picture, kept_ / (name + ".png"),
                                    std::filesystem::copy_options::overwrite_existing);
         const std::string xwd = FindProgram("xwd");
@@ -146,7 +118,7 @@ protected:
     // The hub opened with the middle button over home, then the keys:
     // `down` rows, Return, `subDown` rows, Return; the menu entered.
     std::string HubJump(int down, int subDown) {
-        Settle();
+        EXPECT_FALSE(Settle().empty()) << "the screen never settled";
         EXPECT_EQ(ClickView(320, 300, 2), 0);
         EXPECT_FALSE(Shoot().empty());
         std::vector<std::string> keys = {"key", "--delay", "60"};

@@ -128,39 +128,17 @@ protected:
         arguments.insert(arguments.end(), keys.begin(), keys.end());
         EXPECT_EQ(Xdotool(arguments), 0);
     }
-    // Two pictures in a row that differ at most within one band no taller
-    // than a line of text: the focused line's pulse goes on while the
-    // screen's fades are over.
-    static bool Settled(const std::filesystem::path& a, const std::filesystem::path& b) {
-        std::uint32_t wa = 0, ha = 0, wb = 0, hb = 0;
-        const std::vector<std::uint32_t> pa = ReadPng(a.string(), wa, ha);
-        const std::vector<std::uint32_t> pb = ReadPng(b.string(), wb, hb);
-        if (pa.empty() || wa != wb || ha != hb) return false;
-        std::uint32_t top = ha, bottom = 0;
-        for (std::uint32_t y = 0; y < ha; ++y)
-            for (std::uint32_t x = 0; x < wa; ++x)
-                if (pa[y * wa + x] != pb[y * wa + x]) {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        return top > bottom || bottom - top < 40;
-    }
     // Pictures until two in a row are settled (the screen's fades are over), kept
     // under `name`; the kept picture.
     std::filesystem::path Keep(const std::string& name) {
-        std::filesystem::path previous = Shoot();
-        for (int attempt = 0; attempt < 60 && !previous.empty(); ++attempt) {
-            const std::filesystem::path next = Shoot();
-            if (next.empty()) break;
-            if (Settled(previous, next)) {
-                const std::filesystem::path kept = kept_ / (name + ".png");
-                std::filesystem::copy_file(next, kept, std::filesystem::copy_options::overwrite_existing);
-                return kept;
-            }
-            previous = next;
+        const std::filesystem::path settled = Settle();
+        if (settled.empty()) {
+            ADD_FAILURE() << name << " never settled";
+            return {};
         }
-        ADD_FAILURE() << name << " never settled";
-        return {};
+        const std::filesystem::path kept = kept_ / (name + ".png");
+        std::filesystem::copy_file(settled, kept, std::filesystem::copy_options::overwrite_existing);
+        return kept;
     }
     // The hub opened with the middle button over the home screen, then the
     // keys: `down` rows down, Return (a sub-menu row opens its sub-menu),

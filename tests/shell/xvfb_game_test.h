@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "shell/main_frame_caption.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "ui/elements/font_metrics.h"
@@ -233,6 +236,35 @@ protected:
                 }
                 std::this_thread::sleep_for(kPictureLookEvery);
             }
+        }
+        return {};
+    }
+    // Two pictures in a row that differ at most within one band no taller
+    // than a line of text: the focused line's pulse goes on while the
+    // screen's fades are over.
+    static bool Settled(const std::filesystem::path& a, const std::filesystem::path& b) {
+        std::uint32_t wa = 0, ha = 0, wb = 0, hb = 0;
+        const std::vector<std::uint32_t> pa = ReadPng(a.string(), wa, ha);
+        const std::vector<std::uint32_t> pb = ReadPng(b.string(), wb, hb);
+        if (pa.empty() || wa != wb || ha != hb) return false;
+        std::uint32_t top = ha, bottom = 0;
+        for (std::uint32_t y = 0; y < ha; ++y)
+            for (std::uint32_t x = 0; x < wa; ++x)
+                if (pa[y * wa + x] != pb[y * wa + x]) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return top > bottom || bottom - top < 40;
+    }
+    // Pictures until two in a row are settled (the screen's fades are
+    // over): the last one, empty when none came or the screen never settled.
+    std::filesystem::path Settle() {
+        std::filesystem::path previous = Shoot();
+        for (int attempt = 0; attempt < 60 && !previous.empty(); ++attempt) {
+            const std::filesystem::path next = Shoot();
+            if (next.empty()) return {};
+            if (Settled(previous, next)) return next;
+            previous = next;
         }
         return {};
     }
