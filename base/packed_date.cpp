@@ -1,5 +1,6 @@
 #include "base/packed_date.h"
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -26,42 +27,26 @@ constexpr std::int32_t kMaxYearCount = 1000;
 // The packed year field has 12 bits.
 constexpr std::uint32_t kYearLimit = 4096;
 
-// A month's first minute within its year, from the days before it.
-constexpr std::int32_t StartDay(std::int32_t days) {
-    return days * static_cast<std::int32_t>(kMinutesPerDay);
-}
-constexpr MonthEntry kCommonMonths[13] = {
-    {StartDay(0), 31},
-    {StartDay(31), 28},
-    {StartDay(59), 31},
-    {StartDay(90), 30},
-    {StartDay(120), 31},
-    {StartDay(151), 30},
-    {StartDay(181), 31},
-    {StartDay(212), 31},
-    {StartDay(243), 30},
-    {StartDay(273), 31},
-    {StartDay(304), 30},
-    {StartDay(334), 31},
-    {-1, 0},
-};
-constexpr MonthEntry kLeapMonths[13] = {
-    {StartDay(0), 31},
-    {StartDay(31), 29},
-    {StartDay(60), 31},
-    {StartDay(91), 30},
-    {StartDay(121), 31},
-    {StartDay(152), 30},
-    {StartDay(182), 31},
-    {StartDay(213), 31},
-    {StartDay(244), 30},
-    {StartDay(274), 31},
-    {StartDay(305), 30},
-    {StartDay(335), 31},
-    {-1, 0},
-};
-
 constexpr std::int32_t kCommonMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// A year's month table from its months' lengths: each month's first minute
+// is the minutes of the months before it; a terminator {-1, 0} follows.
+constexpr std::array<MonthEntry, 13> MonthTable(std::int32_t februaryDays) {
+    std::array<MonthEntry, 13> table{};
+    std::int32_t daysBefore = 0;
+    for (std::size_t m = 0; m < 12; ++m) {
+        const std::int32_t days = m == 1 ? februaryDays : kCommonMonthDays[m];
+        table[m] = {daysBefore * static_cast<std::int32_t>(kMinutesPerDay), days};
+        daysBefore += days;
+    }
+    table[12] = {-1, 0};
+    return table;
+}
+constexpr std::array<MonthEntry, 13> kCommonMonths = MonthTable(28);
+constexpr std::array<MonthEntry, 13> kLeapMonths = MonthTable(29);
+static_assert(kCommonMonths[2].minutesToStart == 59 * static_cast<std::int32_t>(kMinutesPerDay) &&
+                  kLeapMonths[11].minutesToStart == 335 * static_cast<std::int32_t>(kMinutesPerDay),
+              "1 March of a common year is day 59, 1 December of a leap year day 335");
 
 // The table is written only by BuildCalendar at start-up and read-only after.
 std::vector<CalendarYear> g_years;  // yearCount entries plus the terminator
@@ -71,7 +56,7 @@ std::uint32_t g_maxMinute = 0;
 std::atomic<bool> g_ready{false};
 
 const MonthEntry* MonthsOf(std::uint32_t yearIndex) {
-    return g_years[yearIndex].isLeap ? kLeapMonths : kCommonMonths;
+    return g_years[yearIndex].isLeap ? kLeapMonths.data() : kCommonMonths.data();
 }
 
 // Table index of the year holding a minute count (which must be <= maxMinute).
