@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "base/adler32.h"
 #include "base/block_heap.h"
 
 namespace varnok {
@@ -48,6 +49,40 @@ private:
     z_stream& stream_;
     EndFn end_;
 };
+
+// The zlib wrapper around the deflate data: a two-byte header, and after
+// the data the big-endian Adler-32 of the output. The wrapper is read here and
+// the data inflated raw, so that the checksum runs through Adler32, several
+// times faster than zlib's own; what is accepted is what zlib accepts.
+constexpr std::uint32_t kHeaderSize = 2;
+constexpr std::uint32_t kTrailerSize = 4;
+constexpr unsigned kDeflateMethod = 8;
+constexpr unsigned kMostWindowCode = 7;  // a 32 KiB window
+constexpr unsigned kHeaderCheckDivisor = 31;
+constexpr unsigned kPresetDictionaryBit = 0x20;
+// Raw inflate with the largest window: a header's smaller window does not
+// narrow what zlib accepts either.
+constexpr int kRawLargestWindow = -15;
+
+// True for a header zlib accepts without a preset dictionary (which no
+// stream of ours has, and which zlib would fail for want of).
+bool GoodHeader(const std::uint8_t* source, std::uint32_t length) {
+    if (length < kHeaderSize) return false;
+    const unsigned method = source[0];
+    const unsigned flags = source[1];
+    return (method << 8 | flags) % kHeaderCheckDivisor == 0 && (method & 0x0F) == kDeflateMethod &&
+           (method >> 4) <= kMostWindowCode && (flags & kPresetDictionaryBit) == 0;
+}
+
+// True when the bytes left after the deflate data begin with `adler`.
+bool GoodTrailer(const z_stream& stream, std::uint32_t adler) {
+    if (stream.avail_in < kTrailerSize) return false;
+    const Bytef* p = stream.next_in;
+    const std::uint32_t stored = static_cast<std::uint32_t>(p[0]) << 24 |
+                                 static_cast<std::uint32_t>(p[1]) << 16 |
+                                 static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+    return stored == adler;
+}
 
 }  // namespace
 
@@ -194,14 +229,16 @@ std::uint8_t* ZipStream::Decompress(const void* source, std::uint32_t sourceLeng
     if (!busy_.compare_exchange_strong(idle, true, std::memory_order_acquire)) return Fail(kBusy);
     BusyGuard guard(busy_);
     if (!work_) return Fail(kDecompressFailed);
+    const auto* bytes = static_cast<const std::uint8_t*>(source);
+    if (!GoodHeader(bytes, sourceLength)) return Fail(kDecompressFailed);
 
     z_stream stream{};
     stream.zalloc = allocHook_;
     stream.zfree = freeHook_;
     stream.opaque = hookOpaque_;
-    stream.next_in = static_cast<Bytef*>(const_cast<void*>(source));
-    stream.avail_in = sourceLength;
-    if (inflateInit(&stream) != Z_OK) {
+    stream.next_in = const_cast<Bytef*>(bytes + kHeaderSize);
+    stream.avail_in = sourceLength - kHeaderSize;
+    if (inflateInit2(&stream, kRawLargestWindow) != Z_OK) {
         inflateEnd(&stream);
         return Fail(kDecompressFailed);
     }
@@ -213,14 +250,13 @@ std::uint8_t* ZipStream::Decompress(const void* source, std::uint32_t sourceLeng
         // With a destination the stream inflates straight into it. Output
         // that would pass its end leaves zlib without room and fails, as an
         // overflow of the work buffer's path does.
+        // The whole stream is inflated in one call (Z_FINISH), so zlib keeps
+        // no copy of its last 32 KiB as a window for a next call.
         stream.next_out = target;
         stream.avail_out = expected;
-        for (;;) {
-            int rc = inflate(&stream, Z_NO_FLUSH);
-            if (rc == Z_STREAM_END) break;
-            if (rc != Z_OK) return Fail(kDecompressFailed);
-        }
+        if (inflate(&stream, Z_FINISH) != Z_STREAM_END) return Fail(kDecompressFailed);
         const std::uint32_t produced = expected - stream.avail_out;
+        if (!GoodTrailer(stream, Adler32(kAdler32Start, target, produced))) return Fail(kDecompressFailed);
         if (!end.EndNow()) return Fail(kDecompressFailed);
         *length = produced;
         status_.store(kDone, std::memory_order_relaxed);
@@ -235,12 +271,15 @@ std::uint8_t* ZipStream::Decompress(const void* source, std::uint32_t sourceLeng
         // Z_BUF_ERROR here means the input ended before the stream did.
         if (rc != Z_OK) return Fail(kDecompressFailed);
         if (stream.avail_out == 0) {
+            // Without a destination the whole output must fit the work
+            // buffer: a full one fails here.
             if (!sink.Drain(kWorkSize)) return Fail(sink.FailStatus());
             stream.next_out = work_;
             stream.avail_out = kWorkSize;
         }
     }
     std::uint32_t produced = kWorkSize - stream.avail_out;
+    if (!GoodTrailer(stream, Adler32(kAdler32Start, work_, produced))) return Fail(kDecompressFailed);
     if (!end.EndNow()) return Fail(kDecompressFailed);
     if (expected != 0 && sink.Copied() + produced > expected) return Fail(kDecompressFailed);
     return Finish(sink, produced, length, "ZIP-DCMP", kDecompressFailed);

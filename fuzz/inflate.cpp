@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the decompressor: into a new block, and into a
 // destination whose room is taken from the first input bytes. Whatever the
-// input, a result must be reported only with a length inside its target, and
-// bytes that compress must come back unchanged.
+// input, a result must be reported only with a length inside its target, a
+// stream must be accepted exactly when zlib's uncompress accepts it, and bytes
+// that compress must come back unchanged.
+
+#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +38,14 @@ void CheckDestination(varnok::ZipStream& zip, const std::uint8_t* data, std::uin
     std::uint32_t length = room;
     std::uint8_t* result = zip.Decompress(data + 3, size - 3, dest.data(), &length);
     if (result && (result != dest.data() || length > room)) std::abort();
+    // zlib's own uncompress accepts exactly the same streams, with the same
+    // output.
+    std::vector<std::uint8_t> zlibDest(room);
+    uLongf zlibLength = room;
+    const bool zlibAccepts = uncompress(zlibDest.data(), &zlibLength, data + 3, size - 3) == Z_OK;
+    if (zlibAccepts != (result != nullptr)) std::abort();
+    if (result && (zlibLength != length || std::memcmp(zlibDest.data(), dest.data(), length) != 0))
+        std::abort();
 }
 
 void CheckRoundTrip(varnok::ZipStream& zip, const std::uint8_t* data, std::uint32_t size) {

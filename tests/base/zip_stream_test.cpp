@@ -266,6 +266,60 @@ TEST_F(ZipStreamTest, CorruptInputFailsOrGivesTheOriginal) {
     }
 }
 
+// What zlib's uncompress accepts, the stream accepts, into a destination and
+// into a new block alike: every one of the 65,536 two-byte headers on one
+// stream's data, the stream with bytes after its checksum, with a damaged
+// checksum, and with its checksum cut short.
+TEST_F(ZipStreamTest, AcceptsExactlyTheWrappersZlibAccepts) {
+    const Bytes raw = Text(600);
+    const Bytes z = Deflated(raw);
+    auto zlibAccepts = [&](const Bytes& packed) {
+        Bytes out(raw.size());
+        uLongf length = out.size();
+        return uncompress(out.data(), &length, packed.data(), packed.size()) == Z_OK &&
+               length == raw.size() && out == raw;
+    };
+    auto check = [&](const Bytes& packed) {
+        const bool expected = zlibAccepts(packed);
+        Bytes out(raw.size());
+        std::uint32_t length = static_cast<std::uint32_t>(raw.size());
+        const bool intoDestination = zip.Decompress(packed.data(), static_cast<std::uint32_t>(packed.size()),
+                                                    out.data(), &length) != nullptr;
+        EXPECT_EQ(intoDestination, expected);
+        if (intoDestination) {
+            EXPECT_EQ(out, raw);
+        }
+        const Bytes block = Inflate(packed);
+        EXPECT_EQ(block == raw, expected);
+        if (!expected) {
+            EXPECT_EQ(zip.Status(), ZipStream::kDecompressFailed);
+        }
+    };
+    std::int32_t accepted = 0;
+    for (std::uint32_t header = 0; header < 0x10000; ++header) {
+        SCOPED_TRACE(header);
+        Bytes packed = z;
+        packed[0] = static_cast<std::uint8_t>(header >> 8);
+        packed[1] = static_cast<std::uint8_t>(header);
+        accepted += zlibAccepts(packed) ? 1 : 0;
+        check(packed);
+        if (HasFailure()) return;
+    }
+    // Method 8 with each of the 8 window sizes: of the flag bytes that pass
+    // the divisor check, 32 in all lack the dictionary bit.
+    EXPECT_EQ(accepted, 32);
+    Bytes longer = z;
+    longer.insert(longer.end(), {0x00, 0x11, 0x22});
+    check(longer);
+    for (std::size_t back = 1; back <= 4; ++back) {
+        SCOPED_TRACE(back);
+        Bytes badChecksum = z;
+        badChecksum[z.size() - back] ^= 0x01;
+        check(badChecksum);
+        check(Bytes(z.begin(), z.end() - static_cast<std::ptrdiff_t>(back)));
+    }
+}
+
 // An allocation hook that starts a second operation on the same stream while
 // the first is running.
 struct Reentry {
