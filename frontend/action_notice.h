@@ -33,7 +33,8 @@ void ShowActionNotice(std::int32_t id);
 // entered.
 void PassActionNotice(std::int32_t id);
 // The screen just entered shows the word passed to it, or none; the word
-// is then spent.
+// is then spent. A screen kept open is told so each time it is entered
+// again (installed with the context-menu actions).
 void ShowPassedActionNotice(ui::cUI_Scene& scene);
 // The screen being left drops its word (a screen kept for its next entry
 // comes back without it).

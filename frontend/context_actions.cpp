@@ -511,6 +511,9 @@ void InstallContextMenuActions() {
         std::size(kInstalled) == ui::cUI_TreeMenu::kActions && code::kLast == ui::cUI_TreeMenu::kActions,
         "every code has its action, and the table holds every code");
     for (const Installed& installed : kInstalled) ui::SetContextMenuAction(installed.code, installed.action);
+    // A screen kept open and entered again shows the word passed to it, or
+    // none: the word its last command wrote belonged to that visit.
+    ui::SetMenuReEntryListener(ShowPassedActionNotice);
 }
 
 }  // namespace varnok::frontend

@@ -1108,6 +1108,16 @@ TEST_F(ActionWordsTest, TheSearchRowsPopUpSaysWhatShortlistAndLoanDid) {
         EXPECT_NE(user->FindInShortlist(second), -1);
     }
 
+    // The word stays with the command that wrote it: home and back, the
+    // search shows none.
+    Click("NavHome");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    ShowFrames(2);
+    Click("NavSearch");
+    ASSERT_EQ(Screen(), "playersearchmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text(kActionNoticeElement), " ") << "the search comes back without a word";
+
     // A shortlist filled with other players takes him no more.
     for (std::uint16_t index = 1;; ++index) {
         ASSERT_NE(index, 0xFFFF) << "the shortlist never filled";
@@ -1131,6 +1141,15 @@ TEST_F(ActionWordsTest, AScoutsSendSaysOnTheStaffPageThatHeWent) {
     ASSERT_EQ(Screen(), "staffmenu.mnu");
     ShowFrames(2);
     EXPECT_EQ(Text(kActionNoticeElement), LanguageText(kScoutSentText));
+
+    // The word is spent: home and back, the staff page shows none.
+    Click("NavHome");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    ShowFrames(2);
+    Click("NavStaff");
+    ASSERT_EQ(Screen(), "staffmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text(kActionNoticeElement), " ");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // button on a search row opens its pop-up, whose rows stand at their size
 // inside the window; ADD TO SHORTLIST (Return) and LOAN (a click) each leave
 // their word at the search's foot, inside its box; SEND on a scout's search
-// leaves his on the staff page. The window's captures (xwd) are kept in the
-// build folder (action_notice/).
+// leaves his on the staff page. A screen entered again shows no word. The
+// window's captures (xwd) are kept in the build folder (action_notice/).
 
 #include <gtest/gtest.h>
 
@@ -123,6 +123,20 @@ protected:
         EXPECT_LE(changed[3], box.y + box.h / 2);
     }
 
+    // How many pixels inside `box` differ between two views.
+    static std::int32_t ChangedInside(const Screen& a, const Screen& b, const SceneBox& box) {
+        std::int32_t changed = 0;
+        if (a.pixels.size() != b.pixels.size()) return -1;
+        for (std::int32_t y = std::max(0, box.y - box.h / 2); y <= box.y + box.h / 2 && y < a.height; ++y)
+            for (std::int32_t x = std::max(0, box.x - box.w / 2); x <= box.x + box.w / 2 && x < a.width;
+                 ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) +
+                                       static_cast<std::size_t>(x);
+                if (a.pixels[at] != b.pixels[at]) ++changed;
+            }
+        return changed;
+    }
+
     std::filesystem::path kept_;
 };
 
@@ -171,6 +185,11 @@ TEST_F(ActionNoticePlayTest, TheSearchPopUpsRowsAndTheScoutsSendSayWhatTheyDid) 
     EXPECT_NE(loan, added);
     ExpectWordInside(blank, Keep("search_loan"), search, sheetFoot + 2);
     ASSERT_EQ(Click(search, "NavHome"), "homemenu.mnu");
+    // The word belonged to that visit: the search, entered again, has none.
+    ASSERT_EQ(Click("homemenu.mnu", "NavSearch"), search);
+    EXPECT_EQ(ChangedInside(blank, Keep("search_again"), SceneElementBox(search, kNotice)), 0)
+        << "the search still shows its word";
+    ASSERT_EQ(Click(search, "NavHome"), "homemenu.mnu");
 
     // A scout's search (his menu's fourth row), SEND: the staff page says
     // that he went.
@@ -208,6 +227,11 @@ TEST_F(ActionNoticePlayTest, TheSearchPopUpsRowsAndTheScoutsSendSayWhatTheyDid) 
         }
     EXPECT_GT(inside, 0) << "the staff page shows no word";
     EXPECT_EQ(outside, 0) << "the word leaves its box";
+
+    // Home and back: the staff page, kept open, shows the word no more.
+    ASSERT_EQ(Click("staffmenu.mnu", "NavHome"), "homemenu.mnu");
+    ASSERT_EQ(Click("homemenu.mnu", "NavStaff"), "staffmenu.mnu");
+    EXPECT_EQ(ChangedInside(staff, Keep("staff_again"), box), 0) << "the staff page still shows the word";
 }
 
 }  // namespace

@@ -67,7 +67,20 @@ void TraceEntered(const cFR_Node& node) {
     WriteDebugLine(line);
 }
 
+std::atomic<MenuReEntryListener>& ReEntryListener() {
+    static std::atomic<MenuReEntryListener> listener{nullptr};
+    return listener;
+}
+
+void NotifyReEntry(cUI_Scene& scene) {
+    if (MenuReEntryListener listener = ReEntryListener().load()) listener(scene);
+}
+
 }  // namespace
+
+void SetMenuReEntryListener(MenuReEntryListener listener) {
+    ReEntryListener().store(listener);
+}
 
 bool FlowTraceEnabled() {
     const char* trace = std::getenv("VARNOK_FLOW_TRACE");
@@ -120,6 +133,7 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) 
                 TriggerEventOnTree(scene->Elements(), kTriggerReEntry, false, false);
                 scene->FocusList().MarkRebuild();
                 scene->MarkShownDataStale();
+                NotifyReEntry(*scene);
             }
             menu->Run(nullptr);
         }
@@ -150,6 +164,7 @@ void cUI_MenuManager::ReturnToMenu(cFR_Node& node) {
     PostUIMessage(scene->Messages(), kTriggerReEntry, kUserSender, kAllReceiver, 0, 0, 0, 0, -1);
     TriggerEventOnTree(scene->Elements(), kTriggerReEntry, false, false);
     scene->MarkShownDataStale();
+    NotifyReEntry(*scene);
 }
 
 void cUI_MenuManager::Update() {

@@ -52,6 +52,14 @@ std::int32_t OnCoreRequestFinished();
 // the start: a scene that saw another count shows old data.
 std::uint32_t WorldChangeCount();
 
+class cUI_Scene;
+
+// Called with a kept menu's scene each time it is entered again: a jump
+// back to it while it is open, or the menu above it closing. One listener;
+// null for none.
+using MenuReEntryListener = void (*)(cUI_Scene& scene);
+void SetMenuReEntryListener(MenuReEntryListener listener);
+
 class cUI_MenuManager {
 public:
     cUI_MenuManager() { Reset(); }
