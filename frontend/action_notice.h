@@ -2,7 +2,8 @@
 // The word a screen's command leaves on its screen: what a context-menu row
 // or a send button has just done, or why it did nothing. It is written into
 // the text element "ActionNotice" of the screen now shown (a screen without
-// one shows no word) and stays until the next command writes another.
+// one shows no word) and stays until the next command writes another or
+// the screen is entered again.
 
 #include <cstdint>
 
@@ -36,8 +37,7 @@ void PassActionNotice(std::int32_t id);
 // is then spent. A screen kept open is told so each time it is entered
 // again (installed with the context-menu actions).
 void ShowPassedActionNotice(ui::cUI_Scene& scene);
-// The screen being left drops its word (a screen kept for its next entry
-// comes back without it).
+// The screen being closed drops its word.
 void ClearActionNotice(ui::cUI_Scene& scene);
 
 }  // namespace varnok::frontend
