@@ -147,6 +147,21 @@ void Canvas::Blend(std::int32_t x, std::int32_t y, std::uint32_t colour, std::ui
     pixel = out;
 }
 
+void Canvas::Picture(std::int32_t x, std::int32_t y, const std::vector<std::uint32_t>& pixels,
+                     std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    for (std::int32_t row = 0; row < height; ++row) {
+        for (std::int32_t column = 0; column < width; ++column) {
+            const std::uint32_t pixel =
+                pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(column)];
+            Blend(x + column, y + row, pixel, pixel >> 24);
+        }
+    }
+}
+
 std::int32_t Canvas::Text(std::int32_t x, std::int32_t y, std::string_view text, std::uint32_t colour) {
     const DialogFont* font = CurrentDialogFont();
     if (!font) return 0;

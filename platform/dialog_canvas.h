@@ -79,6 +79,11 @@ public:
     // character as a mnemonic and is not drawn ("&&" draws one '&').
     // Answers the width drawn.
     std::int32_t Text(std::int32_t x, std::int32_t y, std::string_view text, std::uint32_t colour);
+    // A picture of `width` x `height` 0xAARRGGBB pixels with its top left at
+    // (x, y), blended over the canvas by its alpha; pixels of another count
+    // draw nothing.
+    void Picture(std::int32_t x, std::int32_t y, const std::vector<std::uint32_t>& pixels, std::int32_t width,
+                 std::int32_t height);
 
 private:
     void Blend(std::int32_t x, std::int32_t y, std::uint32_t colour, std::uint32_t coverage);

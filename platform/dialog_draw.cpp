@@ -103,7 +103,9 @@ Control* DialogSession::ControlAt(std::int32_t x, std::int32_t y) {
     // Later controls lie over earlier ones (a group box holds its boxes).
     auto& controls = dialog_.Model().controls;
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        if (!it->visible || it->kind == ControlKind::kGroup || it->kind == ControlKind::kStatic) continue;
+        if (!it->visible || it->kind == ControlKind::kGroup || it->kind == ControlKind::kStatic ||
+            it->kind == ControlKind::kIcon)
+            continue;
         if (Inside(it->rect, x, y)) return &*it;
     }
     return nullptr;
@@ -342,6 +344,9 @@ void DialogSession::DrawControl(Canvas& canvas, const Control& control) const {
         case ControlKind::kStatic:
             canvas.SetClip(r.x, r.y, r.w, r.h);
             canvas.Text(r.x, TextTop(r), control.text, text);
+            break;
+        case ControlKind::kIcon:
+            canvas.Picture(r.x, r.y, control.picture, r.w, r.h);
             break;
         case ControlKind::kButton: {
             const bool down = pressed_ == control.id;

@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs as data: a dialog is a caption and a list of controls (buttons,
-// check boxes, group boxes, labels, edit fields, combo boxes, report lists
-// and a track bar), each with its id, text, enabled and checked state and
+// check boxes, group boxes, labels, edit fields, combo boxes, report lists,
+// a track bar and icons), each with its id, text, enabled and checked state and
 // its contents. A dialog class derives from `CDialog`, fills its controls in
 // its constructor and answers the notifications below; the immediate-mode
 // drawing layer shows a `DialogModel` and turns clicks into these calls, and
@@ -13,7 +13,17 @@
 
 namespace varnok::platform {
 
-enum class ControlKind : std::uint8_t { kButton, kCheck, kGroup, kStatic, kEdit, kCombo, kList, kTrackBar };
+enum class ControlKind : std::uint8_t {
+    kButton,
+    kCheck,
+    kGroup,
+    kStatic,
+    kEdit,
+    kCombo,
+    kList,
+    kTrackBar,
+    kIcon
+};
 
 // A place in the dialog, in pixels from its client area's top left.
 struct ControlRect {
@@ -58,6 +68,8 @@ struct Control {
     std::int32_t rangeMin = 0;
     std::int32_t rangeMax = 0;
     std::int32_t position = 0;
+    // An icon's picture: rect.w x rect.h pixels (0xAARRGGBB).
+    std::vector<std::uint32_t> picture;
 };
 
 class DialogModel {

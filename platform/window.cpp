@@ -173,6 +173,14 @@ void Window::SetBarPicture(WindowArea bar, std::vector<std::uint32_t> pixels, st
     }
 }
 
+void Window::SetIcon(std::vector<std::uint32_t> pixels, std::int32_t side) {
+    const bool fits =
+        side > 0 && pixels.size() == static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+    icon_ = fits ? std::move(pixels) : std::vector<std::uint32_t>{};
+    iconSide_ = fits ? side : 0;
+    IconChanged();
+}
+
 void Window::SetOverlay(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                         std::vector<std::uint32_t> pixels) {
     const bool fits = width > 0 && height > 0 &&

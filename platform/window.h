@@ -194,6 +194,12 @@ public:
     // when the window is uncovered).
     bool Repaint();
 
+    // The window's big icon: a square of `side` x `side` pixels
+    // (0xAARRGGBB). Pixels of another count remove it.
+    void SetIcon(std::vector<std::uint32_t> pixels, std::int32_t side);
+    const std::vector<std::uint32_t>& IconPixels() const { return icon_; }
+    std::int32_t IconSide() const { return iconSide_; }
+
     // Timers: a due timer posts one timer message per PollMessage that finds
     // it due, then waits its interval again (from the backend's clock). A
     // second SetTimer with the same id restarts it. KillTimer also drops the
@@ -231,6 +237,8 @@ protected:
     virtual std::uint64_t TimerClock() const = 0;
     // The backend's side of the capture (the SDL backend asks SDL for it).
     virtual void CaptureChanged(bool /*captured*/) {}
+    // The backend's side of the icon (the SDL backend gives it to SDL).
+    virtual void IconChanged() {}
     // The capture was lost to the system: capture-changed, once.
     void LoseCapture();
 
@@ -258,6 +266,8 @@ private:
     std::int32_t overlayWidth_ = 0;
     std::int32_t overlayHeight_ = 0;
     std::vector<std::uint32_t> overlay_;
+    std::vector<std::uint32_t> icon_;
+    std::int32_t iconSide_ = 0;
     // The last client frame (tightly packed) and the whole window as shown.
     std::vector<std::uint32_t> lastFrame_;
     std::int32_t lastFrameWidth_ = 0;

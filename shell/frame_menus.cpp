@@ -1,6 +1,9 @@
 #include "shell/frame_menus.h"
 
+#include <iterator>
+
 #include "platform/dialog_model.h"
+#include "shell/app_icon.h"
 #include "shell/main_frame_commands.h"
 
 namespace varnok::shell {
@@ -9,13 +12,20 @@ namespace {
 
 using platform::Menu;
 
+// Dialog 100: the application's icon, the caption, the legal notice and OK.
 class CAboutDlg : public platform::CDialog {
 public:
     CAboutDlg() {
-        model_ = platform::DialogModel(100, "Galdric 2006/2007", 300, 110);
-        model_.Add(-1, platform::ControlKind::kStatic, "Galdric 2006/2007", {16, 16, 268, 18});
-        model_.Add(-1, platform::ControlKind::kStatic, "Varnok", {16, 40, 268, 18});
-        model_.Add(1, platform::ControlKind::kButton, "OK", {204, 76, 80, 24});
+        model_ = platform::DialogModel(100, "Galdric 2006/2007", 420, 150);
+        platform::Control& icon =
+            model_.Add(kAboutIcon, platform::ControlKind::kIcon, "", {16, 16, kAppIconSide, kAppIconSide});
+        icon.picture = AppIconPixels();
+        model_.Add(-1, platform::ControlKind::kStatic, "Galdric 2006/2007", {64, 16, 340, 18});
+        for (std::size_t i = 0; i < std::size(kAboutNotice); ++i) {
+            model_.Add(-1, platform::ControlKind::kStatic, kAboutNotice[i],
+                       {64, 44 + static_cast<std::int32_t>(i) * 18, 340, 18});
+        }
+        model_.Add(1, platform::ControlKind::kButton, "OK", {324, 116, 80, 24});
     }
     void OnCommand(std::int32_t id) override {
         if (id == 1) EndDialog(1);

@@ -33,7 +33,14 @@ std::vector<platform::Menu> FrameMenus(std::int32_t resourceId);
 // (the frame has no status bar and no editing).
 bool CommandHandled(std::int32_t id);
 
-// The About box (dialog 100), modally.
+// The About box (dialog 100), modally: the application's icon (control
+// kAboutIcon), the caption, the legal notice's lines and OK.
+inline constexpr std::int32_t kAboutIcon = 1000;
+inline constexpr const char* kAboutNotice[] = {
+    "Copyright \xA9 2006-2007. All rights reserved.",
+    "Unauthorised copying, hiring, lending or public",
+    "performance of this game is prohibited.",
+};
 void ShowAboutBox();
 
 }  // namespace varnok::shell

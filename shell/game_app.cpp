@@ -43,6 +43,7 @@
 #include "platform/path.h"
 #include "platform/sdl/sdl_backends.h"
 #include "platform/window_sdl.h"
+#include "shell/app_icon.h"
 #include "shell/archive_file_system.h"
 #include "shell/core_flags_dialog.h"
 #include "shell/data_folder.h"
@@ -434,7 +435,11 @@ void c3D_View::ReleaseDrawing() {
 // ---- the main frame ----
 
 bool CMainFrame::OnCreate() {
-    if (GetWindow()) GetWindow()->SetTitle(FrameCaption().c_str());
+    if (GetWindow()) {
+        GetWindow()->SetTitle(FrameCaption().c_str());
+        // Icon 128 is the window's big icon.
+        GetWindow()->SetIcon(AppIconPixels(), kAppIconSide);
+    }
     // The log window's list, hidden until the "System View" command shows it.
     log_ = std::make_unique<cReportView>(DefaultLogPath());
     // The bars are for a person at the window; a headless run has none.

@@ -154,6 +154,17 @@ public:
     void SetTitle(const char* title) override { SDL_SetWindowTitle(window_, title ? title : ""); }
     std::uint32_t Id() const { return id_; }
 
+    void IconChanged() override {
+        if (IconSide() <= 0) return;
+        // SDL copies the picture into the window manager's icon.
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(IconPixels().data()), IconSide(),
+                                               IconSide(), 32, IconSide() * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!icon) return;
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+
     ClientSize WindowSize() const override {
         if (IsMinimised()) {
             return {0, 0};

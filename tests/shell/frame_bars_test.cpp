@@ -13,11 +13,13 @@
 
 #include "base/core_flags.h"
 #include "engine3d/core/camera.h"
+#include "platform/dialog_canvas.h"
 #include "platform/dialog_window.h"
 #include "platform/menu_bar.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/window_null.h"
+#include "shell/app_icon.h"
 #include "shell/core_flags_dialog.h"
 #include "shell/frame_menus.h"
 #include "shell/frame_rules.h"
@@ -47,10 +49,28 @@ public:
 // pressed and let go at its centre.
 std::vector<std::int32_t> g_clicks;
 std::vector<std::string> g_captions;
+// The last dialog's labels, and what its window showed at the middle and
+// the corner of its icon (control kAboutIcon), when it has one.
+std::vector<std::string> g_labels;
+// Labels of the last dialog wider than their place in the game's font.
+int g_labelsCut = 0;
+std::uint32_t g_iconMiddle = 0;
+std::uint32_t g_iconCorner = 0;
 void ClickControls(platform::DialogWindow& shown) {
     platform::CDialog& dialog = shown.Session().Dialog();
     g_captions.push_back(dialog.Model().caption);
     auto& window = static_cast<platform::NullWindow&>(*shown.GetWindow());
+    g_labels.clear();
+    g_labelsCut = 0;
+    for (const platform::Control& control : dialog.Model().controls) {
+        if (control.kind != platform::ControlKind::kStatic) continue;
+        g_labels.push_back(control.text);
+        if (platform::ShownTextWidth(control.text) > control.rect.w) ++g_labelsCut;
+    }
+    if (const platform::Control* icon = dialog.Model().Find(kAboutIcon)) {
+        g_iconMiddle = window.PixelAt(icon->rect.x + icon->rect.w / 2, icon->rect.y + icon->rect.h / 2);
+        g_iconCorner = window.PixelAt(icon->rect.x, icon->rect.y);
+    }
     for (std::int32_t id : g_clicks) {
         const platform::Control* control = dialog.Model().Find(id);
         if (control)
@@ -91,6 +111,7 @@ protected:
         platform::SetMessageBoxPolicy(previousPolicy_);
         g_clicks.clear();
         g_captions.clear();
+        g_labels.clear();
         env_.Restore();
         GetCoreFlags() = CoreFlags{};
     }
@@ -151,12 +172,29 @@ TEST_F(FrameBarsTest, APersonsRunShowsThePlayersMenuAboveTheUntouchedView) {
     EXPECT_EQ(Window().GetClientSize().height, 512);
     // The bar is drawn in the face colour above the game's picture.
     EXPECT_EQ(Window().PixelAt(639, 1), platform::kColourFace);
-    // The About command opens its box in a window of its own; OK closes it.
+    // Icon 128 is the window's big icon.
+    EXPECT_EQ(Window().IconSide(), kAppIconSide);
+    EXPECT_EQ(Window().IconPixels(), AppIconPixels());
+    // The About command opens its box in a window of its own: the icon, the
+    // caption and the legal notice; OK closes it.
     g_clicks = {1};
     Choose("Window", kCmdAbout);
     ASSERT_EQ(g_captions.size(), 1u);
     EXPECT_EQ(g_captions[0], "Galdric 2006/2007");
     EXPECT_EQ(Bar().OpenMenu(), -1);
+    ASSERT_FALSE(g_labels.empty());
+    ASSERT_NE(platform::CurrentDialogFont(), nullptr);
+    EXPECT_EQ(g_labelsCut, 0);
+    EXPECT_EQ(g_labels[0], "Galdric 2006/2007");
+    EXPECT_EQ(std::vector<std::string>(g_labels.begin() + 1, g_labels.end()),
+              std::vector<std::string>(std::begin(kAboutNotice), std::end(kAboutNotice)));
+    // The icon drawn: its opaque middle as painted, its transparent corner
+    // the dialog's face.
+    const std::size_t middle = kAppIconSide / 2 * kAppIconSide + kAppIconSide / 2;
+    ASSERT_EQ(AppIconPixels()[middle] >> 24, 0xFFu);
+    EXPECT_EQ(g_iconMiddle, AppIconPixels()[middle]);
+    EXPECT_EQ(AppIconPixels()[0] >> 24, 0u);
+    EXPECT_EQ(g_iconCorner, platform::kColourFace);
 }
 
 TEST_F(FrameBarsTest, SystemViewDocksTheLogBelowAndItsItemIsCheckedWhileShown) {
