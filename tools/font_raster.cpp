@@ -9,8 +9,9 @@
 // (widened to its ink where the glyph reaches past it) by the cell height,
 // which runs from the highest glyph top to the lowest glyph bottom and is
 // never less than the font's line height, so no glyph is cut and text is
-// laid out by placing rectangles side by side. Glyphs fill rows of the page left to right; the page height is
-// the smallest power of two that holds them (at most 4096).
+// laid out by placing rectangles side by side. Glyphs fill rows of the page
+// left to right, with clear texels between them (ClearTexels); the page
+// height is the smallest power of two that holds them (at most 4096).
 //
 // The metrics file: the font name, "size <pixel size>", the line height, then
 // "code x0 y0 x1 y1" per glyph, lines ending in CR LF.
@@ -52,6 +53,15 @@ int Fail(const std::string& message) {
 bool ParseNumber(std::string_view text, std::int32_t low, std::int32_t high, std::int32_t& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+// The menus draw a glyph with its texture coordinates moved 1/512 of the
+// page right and down, and filter the page bilinearly: a cell's last
+// sample lies side / 512 texels past its edge and blends the texel beyond
+// it. That many texels and one more stay clear after every cell (and one
+// for rounding), so no glyph's edge shows a mark of the next.
+std::int32_t ClearTexels(std::int32_t side) {
+    return (side + 511) / 512 + 2;
 }
 
 bool Drawn(std::uint32_t code) {
@@ -129,25 +139,39 @@ int Rasterise(const char* fontPath, std::int32_t size, std::int32_t pageWidth, c
     }
     const std::int32_t lineHeight = std::max(fontLine, baseline + below);
 
-    // Place every glyph's cell on rows of the page, one pixel apart.
-    std::int32_t x = 0, y = 0;
-    for (Placed& p : placed) {
-        if (p.advance > pageWidth) {
-            result = Fail("glyph " + std::to_string(p.code) + " is wider than the page; use a wider page");
-            break;
-        }
-        if (x + p.advance > pageWidth) {
-            x = 0;
-            y += lineHeight + 1;
-        }
-        p.x = x;
-        p.y = y;
-        x += p.advance + 1;
-    }
+    // Place every glyph's cell on rows of the page, with clear texels
+    // between cells wide enough for the menus' draw (ClearTexels). The
+    // rows' gap depends on the page's height, which the rows decide: the
+    // cells are placed again until the two agree.
+    const std::int32_t gapX = ClearTexels(pageWidth);
+    std::int32_t gapY = ClearTexels(1);
+    std::int32_t y = 0;
     Page page;
     page.width = pageWidth;
-    page.height = 1;
-    while (result == 0 && page.height < y + lineHeight) page.height *= 2;
+    for (int pass = 0; result == 0; ++pass) {
+        std::int32_t x = 0;
+        y = 0;
+        for (Placed& p : placed) {
+            // The clear texels after a cell are on the page too: a sample
+            // past the page's edge wraps to its other side.
+            if (p.advance + gapX > pageWidth) {
+                result =
+                    Fail("glyph " + std::to_string(p.code) + " is wider than the page; use a wider page");
+                break;
+            }
+            if (x + p.advance + gapX > pageWidth) {
+                x = 0;
+                y += lineHeight + gapY;
+            }
+            p.x = x;
+            p.y = y;
+            x += p.advance + gapX;
+        }
+        page.height = 1;
+        while (result == 0 && page.height < y + lineHeight + gapY) page.height *= 2;
+        if (result != 0 || ClearTexels(page.height) <= gapY || pass > 8) break;
+        gapY = ClearTexels(page.height);
+    }
     if (result == 0 && page.height > kMaxPage)
         result = Fail("the glyphs do not fit a page; use a wider page");
     if (result == 0) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,6 +136,59 @@ TEST(FontRaster, NoGlyphIsCutToItsCell) {
     EXPECT_EQ(cut, std::vector<std::uint32_t>{});
 }
 #endif
+
+// The menus draw a glyph with its texture coordinates 1/512 of the page
+// right of and below its rectangle, filtered bilinearly: the last sample of
+// a cell lies at texel x1 + width / 512 (y1 + height / 512) and blends the
+// texel it falls in with the one before. Every texel such a sample reaches
+// past a cell, on the page or wrapped round it, holds no ink, at the sizes
+// and page widths the sample fonts use and a wider page.
+TEST(FontRaster, TheMenusDrawReachesNoInkPastAGlyphsCell) {
+    VARNOK_SKIP_WITHOUT_TOOL();
+    const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    if (!std::filesystem::exists(kFont) || !std::filesystem::exists(bold))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const struct {
+        std::string font;
+        int size;
+        int width;
+    } cases[] = {{bold, 22, 512}, {bold, 30, 512}, {kFont, 12, 256}, {bold, 30, 1024}};
+    for (const auto& c : cases) {
+        const std::string label = c.font + " " + std::to_string(c.size) + " on " + std::to_string(c.width);
+        test::TempDir dir;
+        const auto run =
+            RunTool(dir, "font-raster",
+                    c.font + " " + std::to_string(c.size) + " " + std::to_string(c.width) + " out F");
+        ASSERT_EQ(run.exitCode, 0) << label << ": " << run.err;
+        Rgba page;
+        ASSERT_TRUE(ReadRgba(dir.path() / "out" / "F.PNG", page)) << label;
+        const std::string met = test::ReadHostFile(dir.path() / "out" / "F.MET");
+        ui::cUI_Font_Metrics metrics;
+        ASSERT_EQ(metrics.Parse(met.data(), static_cast<std::int32_t>(met.size())), 0) << label;
+        // The last texel a sample at `edge` plus the shift reaches.
+        auto reach = [](float edge, std::uint32_t side) {
+            return static_cast<std::int64_t>(std::floor(edge + static_cast<float>(side) / 512.0f - 0.5f)) + 1;
+        };
+        int marked = 0;
+        for (std::uint32_t code = 33; code < 256; ++code) {
+            const ui::FontGlyph& g = metrics.Glyph(static_cast<std::uint8_t>(code));
+            if (g.code == 0) continue;
+            const auto x0 = static_cast<std::int64_t>(g.x0), x1 = static_cast<std::int64_t>(g.x1);
+            const auto y0 = static_cast<std::int64_t>(g.y0), y1 = static_cast<std::int64_t>(g.y1);
+            const std::int64_t xEnd = reach(g.x1, page.width), yEnd = reach(g.y1, page.height);
+            for (std::int64_t y = y0; y <= yEnd; ++y) {
+                for (std::int64_t x = x0; x <= xEnd; ++x) {
+                    if (x < x1 && y < y1) continue;  // the cell itself
+                    const auto px = static_cast<std::uint32_t>(x % page.width);
+                    const auto py = static_cast<std::uint32_t>(y % page.height);
+                    if (page.Alpha(px, py) != 0 && marked++ < 5)
+                        ADD_FAILURE() << label << ": code " << code << " reaches ink at " << px << "," << py;
+                }
+            }
+        }
+        EXPECT_EQ(marked, 0) << label;
+    }
+}
 
 TEST(FontRaster, RefusesBadArguments) {
     VARNOK_SKIP_WITHOUT_TOOL();
