@@ -258,8 +258,7 @@ TEST_F(PlayerMenuWordsTest, AScoutsWatchSaysOnTheStaffPageWhomHeWentToWatch) {
     ASSERT_EQ(Screen(), "staffmenu.mnu");
     ShowFrames(2);
     EXPECT_EQ(scout->club, club->m_ref);
-    EXPECT_EQ(Text(kActionNoticeElement),
-              std::string("Scout sent to watch ") + club->GetName() + ": his word will come to your inbox.");
+    EXPECT_EQ(Text(kActionNoticeElement), std::string("Scout gone to watch ") + club->GetName() + ".");
     Click("NavHome");
     Click("NavStaff");
     ASSERT_EQ(Screen(), "staffmenu.mnu");
