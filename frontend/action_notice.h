@@ -26,6 +26,13 @@ inline constexpr std::int32_t kShortlistFullText = 1035;
 inline constexpr std::int32_t kShortlistOwnPlayerText = 1036;
 inline constexpr std::int32_t kScoutSentText = 1037;
 inline constexpr std::int32_t kNoScoutToSendText = 1038;
+inline constexpr std::int32_t kScoutWatchingText = 1039;
+inline constexpr std::int32_t kNoClubToWatchText = 1040;
+inline constexpr std::int32_t kListedText = 1041;
+inline constexpr std::int32_t kDelistedText = 1042;
+inline constexpr std::int32_t kStaysListedText = 1043;
+inline constexpr std::int32_t kLoanListedText = 1044;
+inline constexpr std::int32_t kLoanDelistedText = 1045;
 
 // Writes the language text `id` into the current screen's notice.
 void ShowActionNotice(std::int32_t id);
@@ -33,6 +40,8 @@ void ShowActionNotice(std::int32_t id);
 // scout's SEND leads back to the staff page), which shows it when it is
 // entered.
 void PassActionNotice(std::int32_t id);
+// The same with the first "%s" of the text standing for `name`.
+void PassActionNotice(std::int32_t id, const char* name);
 // The screen just entered shows the word passed to it, or none; the word
 // is then spent. A screen kept open is told so each time it is entered
 // again (installed with the context-menu actions).

@@ -7,6 +7,7 @@
 // holds a row chosen while a world step runs until the step has ended.
 #include <array>
 #include <iterator>
+#include <string>
 
 #include "base/object_types.h"
 #include "competitions/fixture.h"
@@ -212,8 +213,12 @@ std::int32_t ToggleTransferList(const cUI_TreeItem& row) {
     const ObjectRef ref = row.object;
     if (player->IsTransferListed()) {
         const std::uint16_t status = player->GetTransferStatus();
-        if ((status & (kStatusTransferRequest | kStatusListedPlayingTime)) != 0) return kDone;
+        if ((status & (kStatusTransferRequest | kStatusListedPlayingTime)) != 0) {
+            ShowActionNotice(kStaysListedText);
+            return kDone;
+        }
         SetTransferStatus(*player, kStatusNormal);
+        ShowActionNotice(kDelistedText);
         if (inbox->FindByIdAndSecondRef(kDelistedNews, ref) <= 0) {
             if (InboxMessage* news = inbox->PostMessage(kNewsSender, kDelistedNews, {ref}))
                 news->secondRef = ref;
@@ -228,6 +233,7 @@ std::int32_t ToggleTransferList(const cUI_TreeItem& row) {
         !player->IsUnsettled())
         inbox->PostMessage(ref, kStarListed);
     SetTransferStatus(*player, kStatusListedByClub);
+    ShowActionNotice(kListedText);
     inbox->DeleteAllWithIdAndSecondRef(kDelistedNews, ref);
     return kDone;
 }
@@ -235,7 +241,9 @@ std::int32_t ToggleTransferList(const cUI_TreeItem& row) {
 std::int32_t ToggleLoanList(const cUI_TreeItem& row) {
     Player* player = RowPlayer(row);
     if (!player) return kRefused;
-    SetTransferStatus(*player, player->IsLoanListed() ? kStatusNormal : kStatusLoanListedByClub);
+    const bool listed = player->IsLoanListed();
+    SetTransferStatus(*player, listed ? kStatusNormal : kStatusLoanListedByClub);
+    ShowActionNotice(listed ? kLoanDelistedText : kLoanListedText);
     return kDone;
 }
 
@@ -439,8 +447,8 @@ std::int32_t ClearSwapMark(const cUI_TreeItem& row) {
 
 namespace {
 
-// The word passed to the next screen; 0 for none.
-std::int32_t g_passedNotice = 0;
+// The word passed to the next screen; empty for none.
+std::string g_passedNotice;
 
 void WriteNotice(ui::cUI_Scene& scene, const char* text) {
     ui::cUI_Element* notice = scene.FindElementByName(kActionNoticeElement);
@@ -458,7 +466,15 @@ void ShowActionNotice(std::int32_t id) {
 }
 
 void PassActionNotice(std::int32_t id) {
-    g_passedNotice = id;
+    g_passedNotice = LanguageText(id);
+}
+
+void PassActionNotice(std::int32_t id, const char* name) {
+    std::string word = LanguageText(id);
+    // The name goes in as it is: the text is no format string.
+    if (const std::size_t at = word.find("%s"); at != std::string::npos)
+        word.replace(at, 2, name ? name : "");
+    g_passedNotice = word;
 }
 
 void ClearActionNotice(ui::cUI_Scene& scene) {
@@ -466,8 +482,8 @@ void ClearActionNotice(ui::cUI_Scene& scene) {
 }
 
 void ShowPassedActionNotice(ui::cUI_Scene& scene) {
-    WriteNotice(scene, g_passedNotice != 0 ? LanguageText(g_passedNotice) : " ");
-    g_passedNotice = 0;
+    WriteNotice(scene, g_passedNotice.empty() ? " " : g_passedNotice.c_str());
+    g_passedNotice.clear();
 }
 
 void InstallContextMenuActions() {

@@ -15,6 +15,7 @@
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
+#include "people/club.h"
 #include "people/search_sides.h"
 #include "people/staff.h"
 #include "people/user_manager.h"
@@ -230,14 +231,24 @@ std::int32_t AssignToClub(ui::cUI_FieldRequest* request) {
         ScoutKindName(*request);
         return 1;
     }
+    // WATCH leads back to the staff page, which says whom he went to watch.
     const ObjectRef club = request->GetRefOfType(ObjectType::kClub);
     const ObjectRef scoutRef = request->GetRefOfType(ObjectType::kScout);
     Scout* scout = refs::ToScout(scoutRef);
-    if (club.IsNull() || !scout) return 0;
+    const Club* watched = club.IsClub() ? refs::ToClub(club) : nullptr;
+    if (!scout) {
+        PassActionNotice(kNoScoutToSendText);
+        return 0;
+    }
+    if (!watched) {
+        PassActionNotice(kNoClubToWatchText);
+        return 0;
+    }
     ScoutAssignment order = scout->GetAssignment();
     order.club = club;
     scout->SetAssignment(order);
     scout->PostMessage380();
+    PassActionNotice(kScoutWatchingText, watched->GetName());
     return 1;
 }
 

@@ -285,6 +285,20 @@ void AppendClubsOfCountry(const GameWorld& world, ObjectRef country, RefList& ro
     }
 }
 
+// The competition whose clubs the list shows. A list whose data parent is
+// the competitions list follows the row chosen there, by a key or a click,
+// in the frame it is chosen: the row reaches the list as its input. Only a
+// competition of the chosen country counts (the competitions list holds
+// nothing else; an empty one gives its screen's object instead). A list
+// without that parent shows the competition last chosen.
+ObjectRef ChosenCompetition(const ui::cUI_FieldRequest& request) {
+    ui::cUI_Element* parent = request.owner ? request.owner->GetNavStore().GetDataParent() : nullptr;
+    if (!parent) return BrowserSettings.competition;
+    const ObjectRef row = request.inputRef;
+    const CompetitionDefinition* definition = IsCompetitionRef(row) ? refs::ToCompetition(row) : nullptr;
+    return definition && definition->Country() == BrowserSettings.country ? row : ObjectRef{};
+}
+
 std::int32_t BrowserFieldClubList(ui::cUI_FieldRequest* request) {
     GameWorld* world = CurrentWorld();
     if (!world || !request->source || !request->source->CreateRowSource(1)) return 0;
@@ -292,9 +306,8 @@ std::int32_t BrowserFieldClubList(ui::cUI_FieldRequest* request) {
     if (!rows || !rows->Allocate(kBrowserClubRows)) return 0;
     // The club fields beside the list show the year's transfer totals.
     world->Clubs().RecountTransfers();
-    if (IsCompetitionRef(BrowserSettings.competition)) {
+    if (ObjectRef competition = ChosenCompetition(*request); IsCompetitionRef(competition)) {
         IndexList indices;
-        ObjectRef competition = BrowserSettings.competition;
         world->Clubs().CollectIndices(&competition, &indices, PlaysInCompetition, kBrowserClubRows);
         for (const std::int32_t index : indices) {
             if (!rows->Add(ObjectRef(static_cast<std::uint16_t>(index), ObjectType::kClub))) break;
