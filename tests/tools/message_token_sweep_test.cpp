@@ -1,8 +1,9 @@
 // Every message of the sample's message file against the parameters its
-// selector leaves: posted by the world itself through a user's season and
-// more (its real posters, with the arguments they pass), and then, on the
-// world that season left, every variant of every selector that takes its
-// arguments by kind, with arguments of those kinds from that world. A text
+// selector leaves: posted by the world itself through a user's two seasons
+// (its real posters, with the arguments they pass), and then, on the
+// world they left, every variant of every selector that takes its
+// arguments by kind, with arguments of those kinds from that world, and
+// every remark of the watched match as the match makes it. A text
 // fails when one of its tokens reads an empty slot, or when two club
 // tokens it writes differently (so means as two clubs) name one club: %c
 // and %c1 read the same slot, so a text with both names one club twice.
@@ -52,9 +53,9 @@ namespace {
 
 constexpr std::uint32_t kSeed = 1;
 constexpr std::int32_t kUserClub = 1;
-// From 1 July through the season's end and its finals into the next
-// season's first weeks.
-constexpr std::int32_t kDays = 400;
+// From 1 July through two seasons, their ends and finals, into the third's
+// first weeks.
+constexpr std::int32_t kDays = 760;
 // Posts of one selector tried before its variants count as out of reach.
 constexpr std::int32_t kTriesPerVariant = 12;
 
@@ -482,6 +483,8 @@ TEST(MessageTokenSweep, EveryMessageNamesWhatItsTokensReadAndNoClubTwice) {
             if (!sweep.reached.count(id)) unreached.push_back(id);
         }
     }
+    // The final's news and the title's, whose texts named one club twice.
+    for (std::int32_t id : {77, 80, 81}) EXPECT_EQ(sweep.reached.count(id), 1u) << "message " << id;
     for (std::int32_t id : outOfReach) {
         if (!sweep.reached.count(id))
             ADD_FAILURE() << "message " << id << " was never chosen by its selector";
