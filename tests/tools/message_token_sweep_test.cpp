@@ -484,7 +484,8 @@ TEST(MessageTokenSweep, EveryMessageNamesWhatItsTokensReadAndNoClubTwice) {
         }
     }
     // The final's news and the title's, whose texts named one club twice.
-    for (std::int32_t id : {77, 80, 81}) EXPECT_EQ(sweep.reached.count(id), 1u) << "message " << id;
+    for (std::int32_t id : {77, msgid::kNewsChampionsWithMatchesLeft, msgid::kNewsChampionsOneMatchLeft})
+        EXPECT_EQ(sweep.reached.count(id), 1u) << "message " << id;
     for (std::int32_t id : outOfReach) {
         if (!sweep.reached.count(id))
             ADD_FAILURE() << "message " << id << " was never chosen by its selector";
