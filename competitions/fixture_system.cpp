@@ -604,8 +604,13 @@ std::int32_t FixtureSystem::ListFreeDays(ObjectRef definition, std::vector<const
     std::vector<const DayEntry*> entries;
     system->Calendar().ListDefinitionDays(*system, definition, DayEntry::kFree, entries);
     const std::int32_t year = Today().Year();
+    const std::uint32_t today = Today().ToMinutes() / kMinutesPerDay;
     for (const DayEntry* entry : entries) {
         if (static_cast<std::int32_t>(out->size()) >= kFreeDayRoom) break;
+        // Only a day still to come is free: a match made for today or a
+        // day gone by would be played unseen, or never.
+        const Competition* owner = system->GetCompetition(entry->owner.index);
+        if (owner && EntryDate(*owner, *entry, true).ToMinutes() / kMinutesPerDay <= today) continue;
         PackedDate date;
         date.SetFromMinutes(entry->date);
         date.MoveToYear(year);

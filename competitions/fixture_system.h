@@ -164,8 +164,8 @@ public:
     // The dates (minutes) of the definition's match days in date order.
     std::int32_t ListMatchDays(ObjectRef definition, std::vector<std::uint32_t>* out,
                                std::uint32_t roundType) const;
-    // The definition's free days (day type 0x20) on which neither club has
-    // an unplayed fixture, at most 100.
+    // The definition's free days (day type 0x20) from tomorrow on, on which
+    // neither club has an unplayed fixture, at most 100.
     std::int32_t ListFreeDays(ObjectRef definition, std::vector<const DayEntry*>* out, ObjectRef a,
                               ObjectRef b) const;
     // The club's goals for and against over its played fixtures: 1, or 0

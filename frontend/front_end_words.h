@@ -41,6 +41,10 @@ inline std::int32_t FastForwardRefused = kFastForwardStarted;
 // nothing to say); home clears it once said.
 inline std::int32_t SavedSlotNotice = 0;
 
+// Games loaded so far: a screen kept open through a load (home, under the
+// load screen) shows the loaded game afresh when it sees the count move.
+inline std::uint32_t LoadedGameCount = 0;
+
 // What the friendly-match screens chose, handed to the user's conversation
 // when he commits: the opponent club, the date (a packed date's value) and
 // home (1) or away (0).

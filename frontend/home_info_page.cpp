@@ -65,6 +65,9 @@ struct HomeInfoState {
     // The world change count the panel was last drawn at: a day passed on
     // the open screen (next day) shows the new day's sessions and match.
     std::uint32_t seenChanges = 0;
+    // The loaded-game count it was bound at: after a load, the panel is
+    // bound afresh for the loaded game.
+    std::uint32_t seenLoads = 0;
 };
 HomeInfoState g_page;
 
@@ -222,6 +225,7 @@ void HomeInfoBind(ui::cUI_Element* element) {
     g_page = HomeInfoState{};
     g_page.weekday = Weekday();
     g_page.seenChanges = ui::WorldChangeCount();
+    g_page.seenLoads = LoadedGameCount;
     char name[32];
     for (std::int32_t n = 0; n < kSessions; ++n) {
         std::snprintf(name, sizeof(name), "val_training_%d", n + 1);
@@ -245,7 +249,8 @@ void HomeInfoBind(ui::cUI_Element* element) {
     g_page.nextMatch = scene->FindElementByName("HomeNextMatch");
     ShowNextMatch(*club);
     g_page.notice = scene->FindElementByName("HomeNotice");
-    ShowNotice(false);
+    // A notice kept from a game left by a load is blanked.
+    ShowNotice(true);
 }
 
 void HomeInfoRefresh() {
@@ -275,9 +280,14 @@ std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code) {
     switch (code) {
         case ui::kTriggerReEntry:
             // Home shown again: the slot screens' words about the last load
-            // or save are over.
+            // or save are over. Shown again over a loaded game (the load
+            // screen opens over home), every field is the loaded game's.
             ClearSlotMessage();
-            HomeInfoRefresh();
+            if (g_page.seenLoads != LoadedGameCount) {
+                HomeInfoBind(element);
+            } else {
+                HomeInfoRefresh();
+            }
             break;
         case 0:
             ClearSlotMessage();

@@ -358,7 +358,13 @@ std::int32_t QuestLoadGame(std::int32_t*, ui::cFR_If*) {
     if (!Served(*world, kRequestLoad)) return ui::kAnswerPending;
     const std::int32_t code = world->Image().LastError();
     const std::int32_t answer = code == 0 ? kLoadDone : AnswerRefusedLoad(*world, code);
-    if (code == 0) g_message = {};
+    if (code == 0) {
+        // The words the left game had for home are not the loaded game's.
+        g_message = {};
+        SavedSlotNotice = 0;
+        FastForwardRefused = kFastForwardStarted;
+        ++LoadedGameCount;
+    }
     g_load.Finish();
     return answer;
 }

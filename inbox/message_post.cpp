@@ -134,6 +134,7 @@ InboxMessage* MessageManager::PostMessage(const ObjectRef& subject, std::int32_t
         MessageParameters& params = CurrentMessageParameters();
         params.Reset();
         const MessageDefinition* chosen = RunSelector(id, args, params, &answer);
+        if (chosen) MessagePostRecorder::NoteChoice(record, chosen->Id(), params);
         const bool wanted = chosen && (!MessageFilterEnabled() || PassesFilter(*chosen, params));
         const std::int32_t slot = wanted ? FindFreeSlot() : kNoSlot;
         outcome = answer != 0 ? Outcome::kRefused

@@ -47,6 +47,14 @@ std::int32_t MessagePostRecorder::Begin(const ObjectRef& subject, std::int32_t i
     return static_cast<std::int32_t>(g_active->posts_.size()) - 1;
 }
 
+void MessagePostRecorder::NoteChoice(std::int32_t number, std::int32_t chosenId,
+                                     const MessageParameters& params) {
+    if (!g_active || number < 0 || number >= static_cast<std::int32_t>(g_active->posts_.size())) return;
+    RecordedPost& post = g_active->posts_[static_cast<std::size_t>(number)];
+    post.chosenId = chosenId;
+    post.params = params;
+}
+
 void MessagePostRecorder::Finish(std::int32_t number, const InboxMessage* message) {
     if (!g_active || number < 0 || number >= static_cast<std::int32_t>(g_active->posts_.size())) return;
     RecordedPost& post = g_active->posts_[static_cast<std::size_t>(number)];

@@ -14,6 +14,7 @@
 
 #include "base/object_ref.h"
 #include "inbox/message_args.h"
+#include "inbox/message_parameters.h"
 
 namespace varnok {
 
@@ -29,6 +30,11 @@ struct RecordedPost {
     // The posted message's body and subject texts as they expanded.
     std::string body;
     std::string subjectText;
+    // The definition the selector chose (0 when none), and the parameters
+    // its tokens read, also when the filter or a full inbox then kept the
+    // message from being posted.
+    std::int32_t chosenId = 0;
+    MessageParameters params;
 };
 
 class MessagePostRecorder {
@@ -49,6 +55,8 @@ public:
     // no recorder is active), then notes its outcome.
     static std::int32_t Begin(const ObjectRef& subject, std::int32_t id, const std::vector<MessageArg>& args);
     static void Finish(std::int32_t number, const InboxMessage* message);
+    // Notes the definition the selector chose and the parameters it left.
+    static void NoteChoice(std::int32_t number, std::int32_t chosenId, const MessageParameters& params);
     static bool Active();
 
 private:

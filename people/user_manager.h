@@ -159,10 +159,11 @@ public:
     void SeasonReview() override;
     void OnMatchPlayed(const Fixture& fixture) override;
     // The holiday the screens offer: false while the season runs (or a
-    // message blocks it); start and end of the season break otherwise.
+    // message blocks it), and from the eve of the club's next match on;
+    // start and end of the season break otherwise.
     bool GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) const;
     // Sets the clock's target to the window's start (a year on when it has
-    // passed) and stops the user's (and, when asked, the background)
+    // passed and the club has no match to come) and stops the user's (and, when asked, the background)
     // transfers: 1, or 0 without a window.
     std::int32_t GoOnHoliday(std::int32_t suppressBackgroundTransfers);
     // Asks for the running holiday to end: sets the holiday-stop switch.

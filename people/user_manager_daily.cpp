@@ -290,8 +290,9 @@ bool UserManager::GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) con
     const CompetitionDefinition* league = FindDefinition(club->m_league);
     const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
     // The holiday ends on the eve of the club's next match in any
-    // competition (a cup or European match as much as a league one), so
-    // that no match of his is played without him.
+    // competition (a cup or European match, or a friendly, as much as a
+    // league one), so that no match of his is played without him: while he
+    // has one, the window is open only before its eve, whatever the season.
     const Fixture* next = fixtures ? fixtures->FindClubNextMatch(club->m_ref) : nullptr;
     PackedDate today;
     world->Clock().GetDate(today);
@@ -308,6 +309,9 @@ bool UserManager::GetHolidayWindow(std::uint32_t* start, std::uint32_t* end) con
     endDate.SetFromMinutes(seasonEnd);
     *end = PackedDate::Make(static_cast<std::uint32_t>(endDate.Year()), 6, 18).ToMinutes() +
            seasonEnd % kMinutesPerDay;
+    // After the season's end the holiday runs on a year, to the start a year
+    // on: only when no match of the club lies in between.
+    if (next) return now < *start;
     return now < *start || now > *end;
 }
 

@@ -402,10 +402,11 @@ TEST_F(FixtureSystemTest, QueriesFindFixturesDaysAndTotals) {
     EXPECT_EQ(CompareFixturesByKickOff(ClubRef(1), a->GetRef()), -1);
 }
 
-TEST_F(FixtureSystemTest, FreeDaysLeaveOutTheClubsDaysAndStopAt100) {
-    // Free days of the league on 2..6 January; club 1 plays on the 3rd.
+TEST_F(FixtureSystemTest, FreeDaysLeaveOutTheClubsDaysAndDaysGoneAndStopAt100) {
+    // Free days of the league on 5..9 March; club 1 plays on the 6th.
+    SetToday(PackedDate::Make(2006, 2, 1));
     std::vector<const DayEntry*> free;
-    PackedDate d = PackedDate::Make(2002, 1, 2);
+    PackedDate d = PackedDate::Make(2002, 3, 5);
     for (std::int32_t i = 0; i < 5; ++i, d.NextDay()) free.push_back(Day(league_, d, DayEntry::kFree));
     ASSERT_NE(Add(league_, free[1], 1, 7), nullptr);
     std::vector<const DayEntry*> few;
@@ -415,6 +416,13 @@ TEST_F(FixtureSystemTest, FreeDaysLeaveOutTheClubsDaysAndStopAt100) {
     EXPECT_EQ(
         Fixtures().ListFreeDays(ObjectRef(1, ObjectType::kLeagueDefinition), &few, ClubRef(9), ClubRef(8)),
         5);
+    // Only a day still to come is free: on the third free day, the last two.
+    SetToday(FixtureSystem::EntryDate(*league_, *free[2], true));
+    EXPECT_EQ(
+        Fixtures().ListFreeDays(ObjectRef(1, ObjectType::kLeagueDefinition), &few, ClubRef(9), ClubRef(8)),
+        2);
+    EXPECT_EQ(few.front(), free[3]);
+    SetToday(PackedDate::Make(2006, 2, 1));
     for (std::int32_t i = 0; i < 115; ++i, d.NextDay()) Day(league_, d, DayEntry::kFree);
     std::vector<const DayEntry*> out;
     EXPECT_EQ(

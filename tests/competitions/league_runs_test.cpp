@@ -190,6 +190,8 @@ public:
 // gives up instead of drawing for ever.
 TEST_F(LeagueRuns, ACoachArrangesAtMostTenFriendliesOnTheFreeDaysLeft) {
     UserAtClubOne user;
+    // Before the free days of April.
+    SetToday(PackedDate::Make(2006, 3, 1));
     world_.Definitions().GetItem(1)->SetActive(true);
     for (std::uint32_t d = 1; d <= 12; ++d) Day(league_, PackedDate::Make(2002, 4, d), DayEntry::kFree);
     for (std::uint16_t c = 1; c <= 8; ++c) ASSERT_TRUE(league_->Table().AddClub(ClubRef(c)));

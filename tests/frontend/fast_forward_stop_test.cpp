@@ -16,12 +16,15 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
 #include "frontend/core_step.h"
+#include "inbox/inbox_message.h"
 #include "people/club.h"
 #include "people/player_ratings.h"
 #include "people/user_manager.h"
+#include "tests/frontend/sample_flow_fixture.h"
 #include "tests/support/sample_flow_session.h"
 #include "ui/elements/element.h"
 #include "world/club_table.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -35,8 +38,14 @@ constexpr std::uint32_t kProgramStartAttributeState = 54321;
 constexpr int kStartsTried = 40;
 // Fast-forwards tried before one reaches the eve of a European match.
 constexpr int kStopsTried = 30;
+// Quick starts whose pre-season is played through (7 and 13 among them,
+// whose clubs play friendlies in July).
+constexpr int kPreSeasonStarts = 13;
+// Home's word for FAST FWD refused because the club's next match is
+// tomorrow.
+constexpr std::int32_t kMatchTomorrowWord = 976;
 
-class FastForwardStopTest : public SampleFlowSession {
+class FastForwardStopTest : public SampleFlowFixture {
 protected:
     void Home() {
         if (Screen() == "resultsmenu.mnu") Click("Continue");
@@ -91,9 +100,82 @@ protected:
         return false;
     }
     bool StopsToAEuropeanEve();
+    bool PressesOnEachPreSeasonEve();
+    // The coach's question before the season (message 479) answered on the
+    // inbox: he arranges four or five friendlies.
+    void LetTheCoachArrangeFriendlies() {
+        MessageHighlightedWhere([](const InboxMessage& m) { return m.id >= 479 && m.id <= 481; }, 30);
+        ASSERT_FALSE(HasFatalFailure());
+        Press("NavOkay");
+        ASSERT_EQ(Screen(), "inboxmenu.mnu");
+        ShowFrames(2);
+        ASSERT_EQ(Text("Choice"), "Arrange four or five for us.");
+        Press("Answer");
+        for (int i = 0;
+             i < 3 && Screen() == "inboxmenu.mnu" && Element("Answer") && Element("Answer")->IsShown(); ++i) {
+            ShowFrames(2);
+            Press("Answer");
+        }
+        Click("NavHome");
+    }
 
     ObjectRef club_;
 };
+
+// From the new game to the club's first league match: FAST FWD stops on the
+// eve of each pre-season match (the coach's friendlies), and FAST FWD
+// pressed on that eve runs nowhere (home says the match is tomorrow), so no
+// match is played without the person. True when the club met such an eve.
+bool FastForwardStopTest::PressesOnEachPreSeasonEve() {
+    bool metAnEve = false;
+    for (int stop = 0; stop < kStopsTried; ++stop) {
+        Home();
+        const Fixture* next = NextMatch();
+        if (!next) {
+            // Before the coach has arranged any match: on to the next stop.
+            const std::uint32_t from = Today();
+            FastForward();
+            if (Today() == from) return metAnEve;
+            continue;
+        }
+        const ObjectRef nextRef = next->GetRef();
+        const bool friendly = next->IsFriendly();
+
+        const std::uint32_t matchDay = next->KickOffMinutes() / kMinutesPerDay;
+        SCOPED_TRACE("stop " + std::to_string(stop) + (friendly ? ", a friendly" : ", a competition match"));
+        for (int run = 0; run < kStopsTried && Today() + 1 < matchDay; ++run) {
+            const std::uint32_t from = Today();
+            FastForward();
+            if (Today() == from) break;
+            Home();
+        }
+        if (Today() + 1 != matchDay) {
+            ADD_FAILURE() << "fast-forward did not stop on the eve of the club's next match";
+            return metAnEve;
+        }
+        // The eve: FAST FWD pressed again moves no day on.
+        const std::int32_t before = MatchesPlayed();
+        FastForward();
+        Home();
+        EXPECT_EQ(Today() + 1, matchDay) << "fast-forward pressed on the eve ran on";
+        EXPECT_EQ(MatchesPlayed(), before) << "a match of the club was played during the fast-forward";
+        const Fixture* still = NextMatch();
+        EXPECT_TRUE(still && still->GetRef() == nextRef) << "the eve's match is no longer the next";
+        ShowFrames(2);
+        const ui::cUI_Element* notice = Element("HomeNotice");
+        EXPECT_EQ(std::string(notice && notice->GetText() ? notice->GetText() : ""),
+                  LanguageText(kMatchTomorrowWord));
+        if (HasFailure()) return metAnEve;
+        metAnEve = metAnEve || friendly;
+        // The pre-season ends with the club's first competition match.
+        if (!friendly) return metAnEve;
+        for (int day = 0; day < 3 && NextMatch() && NextMatch()->GetRef() == nextRef; ++day) {
+            Home();
+            Click("NavNextDay");
+        }
+    }
+    return metAnEve;
+}
 
 // Fast-forwards from the new game on, each stop checked, until one stops on
 // the eve of a European match (true), or the European cups have started
@@ -170,6 +252,26 @@ TEST_F(FastForwardStopTest, EveryStopIsTheEveOfTheClubsNextMatchEuropeanOnesIncl
         europeanEve = StopsToAEuropeanEve();
     }
     EXPECT_TRUE(europeanEve) << "no quick start's club reached the eve of a European match";
+}
+
+// Quick starts whose clubs play friendlies before their league starts (the
+// coach arranges them in July): on each friendly's eve, and on the first
+// league match's, FAST FWD stays on that day.
+TEST_F(FastForwardStopTest, OnAPreSeasonEveFastForwardStaysOnTheEve) {
+    std::int32_t clubsWithAnEve = 0;
+    for (int start = 1; start <= kPreSeasonStarts && !HasFailure(); ++start) {
+        if (Screen() != "mainmenu.mnu") {
+            Home();
+            QuitToTitle();
+        }
+        SCOPED_TRACE("quick start " + std::to_string(start));
+        QuickStartAt(static_cast<float>(start));
+        club_ = CurrentUsers()->GetCurrentClubRef();
+        LetTheCoachArrangeFriendlies();
+        if (HasFatalFailure()) return;
+        clubsWithAnEve += PressesOnEachPreSeasonEve() ? 1 : 0;
+    }
+    EXPECT_GE(clubsWithAnEve, 2) << "too few quick starts met a friendly's eve";
 }
 
 }  // namespace

@@ -391,7 +391,9 @@ TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     // The set-up screen: the first club of the list, the first free day, away.
     ASSERT_EQ(Screen(), "friendlymenu.mnu");
     ShowFrames(3);
-    EXPECT_EQ(Text("FriendlyDate"), "06-07-2006");
+    // The coach asks on the day of the league's draw (15 July): the first
+    // free day still to come.
+    EXPECT_EQ(Text("FriendlyDate"), "24-07-2006");
     EXPECT_EQ(Text("FriendlyVenue"), "Away");
     EXPECT_EQ(Text("ClubsPage"), "CLUBS OF THE LEAGUE");  // the list's page, read through its data parent
     const ObjectRef userClub = CurrentUsers()->GetCurrentClubRef();
@@ -427,7 +429,8 @@ TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
     EXPECT_EQ(friendlies(), before + 1);
-    EXPECT_EQ(Text("Prompt"), "That is arranged. Shall I keep a day for another?");
+    // That was the pre-season's last free day.
+    EXPECT_EQ(Text("Prompt"), "That is arranged. There are no free days left.");
     frontend::FriendlySettings = {};
 }
 

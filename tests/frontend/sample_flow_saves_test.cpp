@@ -69,6 +69,7 @@
 #include "ui/elements/data_field.h"
 #include "ui/elements/element.h"
 #include "ui/elements/list_view.h"
+#include "ui/elements/scaler.h"
 #include "ui/elements/sheet_column.h"
 #include "ui/elements/sheet_page.h"
 #include "ui/elements/tree_menu.h"
@@ -328,6 +329,98 @@ TEST_F(SampleFlowSavesTest, NoOnTheHubsSaveOverComesBackToTheSlotChosenThere) {
     EXPECT_EQ(Text("SlotDate"), kept.date);
     ASSERT_NO_FATAL_FAILURE(SaveOverAKeptGame(slot, kept.date));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
+}
+
+}  // namespace
+}  // namespace varnok::frontend
+
+namespace varnok::frontend {
+namespace {
+
+// What home shows on a frame: the notice, the next match and the five bars
+// (shown or not, value, drawn length).
+struct HomeFrame {
+    std::vector<std::string> lines;
+};
+
+class HomeAfterLoadTest : public SampleFlowFixture {
+protected:
+    HomeFrame Capture() {
+        HomeFrame frame;
+        ShowFrames(1);
+        for (const char* name : {"HomeNotice", "HomeNextMatch"})
+            frame.lines.push_back(name + (": " + Text(name)));
+        for (const char* name :
+             {"PCSC_confidence_coaches", "PCSC_confidence_physio", "PCSC_confidence_scouts",
+              "PCSC_confidence_commercial_manager", "PCSC_confidence_supporters"}) {
+            const cUI_Element* bar = Element(name);
+            if (!bar || bar->Kind() != ui::kKindScaler) {
+                frame.lines.push_back(std::string(name) + ": missing");
+                continue;
+            }
+            const auto* scaler = static_cast<const ui::UIP_SCALER*>(bar);
+            char line[160];
+            std::snprintf(line, sizeof line, "%s: shown %d, value %d, drawn %.1f", name,
+                          bar->IsShown() ? 1 : 0, scaler->Value(), scaler->ShownValue());
+            frame.lines.push_back(line);
+        }
+        return frame;
+    }
+    static std::string Lines(const HomeFrame& frame) {
+        std::string out;
+        for (const std::string& line : frame.lines) out += line + "\n";
+        return out;
+    }
+};
+
+// A game saved in slot 1; another game (another club, other opinions of its
+// manager, its own save in slot 2 just written and named on home) then
+// loads slot 1 from home. The first frame of home after the load shows
+// slot 1's game as a load of it from the title screen shows it: no word of
+// the left game's save, its bars and its next match.
+TEST_F(HomeAfterLoadTest, TheFirstFrameAfterALoadShowsTheLoadedGame) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    Click("NavNextDay");
+    if (Screen() == "inboxmenu.mnu") Click("NavHome");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    QuitToTitle();
+    // The other game, its days on, saved in slot 2.
+    System().Clock().time = 7.0f;
+    Click("QuickStart");
+    for (int day = 0; day < 3; ++day) {
+        Click("NavNextDay");
+        if (Screen() != "homemenu.mnu") Click("NavHome");
+    }
+    Click("NavSave");
+    ShowFrames(2);
+    StepSlotList(1);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const HomeFrame left = Capture();
+    EXPECT_NE(Lines(left).find("slot 2."), std::string::npos) << Lines(left);
+    // Slot 1 loaded from home.
+    Click("NavLoad");
+    ASSERT_EQ(Screen(), "loadmenu.mnu");
+    ShowFrames(2);
+    StepLeft("SlotList");
+    EXPECT_EQ(Text("SlotList"), "1");
+    Click("Load");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const HomeFrame loaded = Capture();
+    // The same slot loaded from the title screen.
+    QuitToTitle();
+    Click("LoadGame");
+    ShowFrames(2);
+    Click("Load");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const HomeFrame fresh = Capture();
+    EXPECT_EQ(Lines(loaded), Lines(fresh));
+    EXPECT_EQ(Lines(loaded).find("slot 2."), std::string::npos) << Lines(loaded);
 }
 
 }  // namespace

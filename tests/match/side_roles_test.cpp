@@ -212,7 +212,7 @@ TEST_F(SubstitutionTest, TheUsersSubstitutionsAreAnnouncedByRatingGoalsAndTime) 
     const Case cases[] = {
         {"star, not leading", 10, 0, 0, 9, 1, "Goes off to a standing ovation."},
         {"star, leading", 10, 0, 1, 9, 0, ""},
-        {"two goals", 0, 0, 2, 9, 0, "Two goals against %c4, and off to a standing ovation."},
+        {"two goals", 0, 0, 2, 9, 0, "Two goals, and off to a standing ovation."},
         {"poor, second half", 0, 10, 0, 9, 0, "Makes way after a poor game."},
         {"early change", 0, 0, 0, 5, 0, "Comes off early: a change of plan."},
         {"fair game", 0, 0, 0, 9, 0, ""},

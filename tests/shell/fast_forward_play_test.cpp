@@ -194,3 +194,74 @@ TEST_F(FastForwardPlayTest, FastForwardStopsOnTheEveOfTheMatchHomeNamesInAnyComp
 
 }  // namespace
 }  // namespace varnok::test
+
+namespace varnok::test {
+namespace {
+
+// Home's notice and its first frame after a load from home, in the window:
+// a game saved in slot 1, three days on and saved in slot 2 (home says so),
+// then slot 1 loaded from home's LOAD. Home comes back on the loaded game:
+// its date, no word of the slot-2 save; its first pictures as it fades in
+// and the settled one are kept (fast_forward_play/home_after_load*.png,
+// beside home_before_load.png).
+TEST_F(FastForwardPlayTest, HomeAfterALoadFromHomeShowsTheLoadedGame) {
+    ASSERT_FALSE(dateId_.empty());
+    const std::string noticeId = SceneElementId("homemenu.mnu", "HomeNotice");
+    const std::string slotId = SceneElementId("savemenu.mnu", "SlotList");
+    ASSERT_FALSE(noticeId.empty());
+    ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer, 2), "homemenu.mnu") << game_->ErrorText();
+    ReadFor(kAnswer);
+    ASSERT_EQ(Click("homemenu.mnu", "NavSave", kSlowAnswer, 2), "savemenu.mnu");
+    ASSERT_EQ(Click("savemenu.mnu", "Save", kSlowAnswer, 2), "homemenu.mnu") << game_->ErrorText();
+    ReadFor(std::chrono::seconds(2));
+    const std::string savedDate = Shown(dateId_);
+    for (int day = 0; day < 3; ++day)
+        ASSERT_EQ(Home(Click("homemenu.mnu", "NavNextDay", kSlowAnswer, 2)), "homemenu.mnu")
+            << game_->ErrorText();
+    // Slot 2: a click on the slot list's right arrow.
+    const SceneBox slots = SceneElementBox("savemenu.mnu", "SlotList");
+    ASSERT_EQ(Click("homemenu.mnu", "NavSave", kSlowAnswer, 2), "savemenu.mnu");
+    ReadFor(std::chrono::seconds(1));
+    Shoot();
+    EXPECT_EQ(ClickView(slots.x + slots.w / 2 - 8, slots.y), 0);
+    for (int wait = 0; wait < 10 && Shown(slotId) != "2"; ++wait) ReadFor(std::chrono::seconds(1));
+    ASSERT_EQ(Shown(slotId), "2");
+    ASSERT_EQ(Click("savemenu.mnu", "Save", kSlowAnswer, 2), "homemenu.mnu") << game_->ErrorText();
+    for (int wait = 0; wait < 10 && Shown(noticeId) != "Game saved in slot 2."; ++wait)
+        ReadFor(std::chrono::seconds(1));
+    ASSERT_EQ(Shown(noticeId), "Game saved in slot 2.");
+    ASSERT_NE(Shown(dateId_), savedDate);
+    const std::filesystem::path before = Shoot();
+    ASSERT_FALSE(before.empty());
+    std::filesystem::copy_file(before, kept_ / "home_before_load.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    // Slot 1 loaded from home: the load screen opens on slot 2, its list's
+    // left arrow clicked.
+    const SceneBox loadSlots = SceneElementBox("loadmenu.mnu", "SlotList");
+    ASSERT_EQ(Click("homemenu.mnu", "NavLoad", kSlowAnswer, 2), "loadmenu.mnu");
+    ReadFor(std::chrono::seconds(1));
+    Shoot();
+    EXPECT_EQ(ClickView(loadSlots.x - loadSlots.w / 2 + 8, loadSlots.y), 0);
+    const std::string loadSlotId = SceneElementId("loadmenu.mnu", "SlotList");
+    for (int wait = 0; wait < 10 && Shown(loadSlotId) != "1"; ++wait) ReadFor(std::chrono::seconds(1));
+    ASSERT_EQ(Shown(loadSlotId), "1");
+    ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer, 2), "homemenu.mnu") << game_->ErrorText();
+    // Its first pictures (home fades in on the loaded game), then the
+    // settled one.
+    for (int shot = 0; shot < 3; ++shot) {
+        const std::filesystem::path fading = Shoot();
+        ASSERT_FALSE(fading.empty());
+        std::filesystem::copy_file(fading, kept_ / ("home_after_load_" + std::to_string(shot) + ".png"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    const std::filesystem::path after = Settle();
+    ASSERT_FALSE(after.empty());
+    std::filesystem::copy_file(after, kept_ / "home_after_load.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    ReadFor(std::chrono::seconds(2));
+    EXPECT_EQ(Shown(dateId_), savedDate);
+    EXPECT_NE(Shown(noticeId), "Game saved in slot 2.");
+}
+
+}  // namespace
+}  // namespace varnok::test
