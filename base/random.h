@@ -12,11 +12,16 @@ namespace varnok {
 
 // 2^31 - 1, the generator's modulus.
 inline constexpr std::uint32_t kMinStdModulus = 0x7FFFFFFFu;
+// 7^5, the generator's multiplier.
+inline constexpr std::uint32_t kMinStdMultiplier = 16807u;
 // The global state at program start and after a world reset.
 inline constexpr std::uint32_t kInitialGlobalRandomState = 54321u;
 
-// One exact step of the generator on any state (no overflow).
-std::uint32_t MinStdStep(std::uint32_t state);
+// One exact step of the generator on any state (no overflow). Defined here so
+// that every draw inlines it, whichever batch of the build its caller is in.
+inline std::uint32_t MinStdStep(std::uint32_t state) {
+    return static_cast<std::uint32_t>((std::uint64_t{kMinStdMultiplier} * state) % kMinStdModulus);
+}
 
 // A private generator with a state of its own.
 class MinStdRandom {
@@ -30,7 +35,10 @@ public:
     // generator) become 1.
     void Seed(std::uint32_t seed);
     // Advances the state and answers it (1 .. 2^31 - 2).
-    std::uint32_t Next();
+    std::uint32_t Next() {
+        state_ = MinStdStep(state_);
+        return state_;
+    }
     std::uint32_t State() const { return state_; }
 
 private:

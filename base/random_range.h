@@ -1,5 +1,6 @@
 #pragma once
-// Uniform draws from a range on the minimal-standard generator.
+// Uniform draws from a range on the minimal-standard generator (defined in
+// base/random.cpp, beside the generators).
 
 #include <cstdint>
 

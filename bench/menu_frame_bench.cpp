@@ -36,6 +36,7 @@
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 
 namespace {
@@ -175,7 +176,7 @@ void BM_MatchFrame(benchmark::State& state) {
     GameWorld world;
     if (world.NewGame(kNewGameStart, 8, nullptr, nullptr, nullptr, archive, 0) != 0)
         return state.SkipWithError("no new game");
-    for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
+    for (std::uint16_t index : kMainCountries) {
         if (Country* country = world.Countries().GetItem(index)) country->flags |= Country::kFlagActive;
     }
     world.KickstartCompetitions(0);

@@ -18,6 +18,7 @@
 #include "platform/path.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ public:
         varnok::platform::SetBaseFolder(SampleData());
         world_ = std::make_unique<varnok::GameWorld>();
         ok_ = world_->NewGame(varnok::kNewGameStart, 777, nullptr, nullptr, nullptr, nullptr, 0) == 0;
-        for (std::int32_t index : {29, 34, 36, 45, 76, 82}) {
+        for (std::uint16_t index : varnok::kMainCountries) {
             if (varnok::Country* country = world_->Countries().GetItem(index)) {
                 country->flags |= varnok::Country::kFlagActive;
             }

@@ -19,6 +19,8 @@ constexpr std::int32_t kNoLimit = 999;
 // Fixed stages the questions look at.
 constexpr std::int32_t kNodeFirstTwelve = 468;
 constexpr std::int32_t kNodeEuropeanEntry = 2010;
+// The main league of a country without one of its own.
+constexpr std::int32_t kDefaultMainLeague = 1;
 
 struct Args {
     Competition* c;
@@ -67,25 +69,12 @@ std::int32_t CountryOf(const Competition& s) {
     return definition ? definition->Country().index : 0;
 }
 
-// The per-country place limit of questions 11 and 17 (first) and 12
-// (second); 0 for a country without one.
+// The per-country place limit of questions 11 and 17 (last year's table)
+// and 12 (this year's); 0 for a country without one.
 std::int32_t PlaceLimit(std::int32_t country, bool thisYear) {
-    switch (country) {
-        case 29:
-            return thisYear ? 8 : 6;
-        case 34:
-            return thisYear ? 6 : 5;
-        case 36:
-            return thisYear ? 6 : 5;
-        case 45:
-            return thisYear ? 7 : 6;
-        case 76:
-            return 5;
-        case 82:
-            return thisYear ? 7 : 6;
-        default:
-            return 0;
-    }
+    const MainCountryFigures* figures = MainCountryFiguresOf(country);
+    if (!figures) return 0;
+    return thisYear ? figures->winnerPlacesThisYear : figures->winnerPlacesLastYear;
 }
 
 Competition* MainLeagueCompetition(std::int32_t country) {
@@ -324,20 +313,8 @@ QualificationQuestion QualificationQuestionFor(std::int32_t k) {
 }
 
 std::int32_t MainLeagueDefinitionOf(std::int32_t country) {
-    switch (country) {
-        case 34:
-            return 13;
-        case 36:
-            return 10;
-        case 45:
-            return 16;
-        case 76:
-            return 6;
-        case 82:
-            return 19;
-        default:
-            return 1;
-    }
+    const MainCountryFigures* figures = MainCountryFiguresOf(country);
+    return figures ? figures->mainLeague : kDefaultMainLeague;
 }
 
 ObjectRef EuropeanWinner() {

@@ -28,6 +28,7 @@
 #include "people/player_club.h"
 #include "people/user_manager.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
 
@@ -39,6 +40,9 @@ constexpr std::uint32_t kRoundLeague = 1;
 constexpr std::uint32_t kRoundFinal = 16;
 constexpr std::int32_t kSquadRoom = 100;
 constexpr std::int32_t kDisciplineRows = 10;
+// The two cups whose final the user's club wins with a chairman's message of
+// their own.
+constexpr DomesticCups kAlbrennCups = *DomesticCupsOf(country::kAlbrenn);
 
 // Messages.
 constexpr std::int32_t kTitleDecided = 80;
@@ -266,11 +270,11 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
                     PostWorldMessage(inbox, msgid::kSponsorBonusEurope, {});
                     PostWorldMessage(DrawTopPlayer(winnerClub), msgid::kPlayerThanksEurope, {});
                     break;
-                case 29:
+                case kAlbrennCups.first:
                     PostWorldMessage(inbox, msgid::kCompetitionWon, {ref_});
                     PostWorldMessage(DrawTopPlayer(winnerClub), kCupWonPlayer, {ref_});
                     break;
-                case 30:
+                case kAlbrennCups.second:
                     PostWorldMessage(inbox, msgid::kCompetitionOurs, {ref_});
                     PostWorldMessage(DrawTopPlayer(winnerClub), kCupWonPlayer, {ref_});
                     break;

@@ -15,6 +15,7 @@
 #include "world/country.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 
 namespace varnok {
@@ -44,22 +45,14 @@ bool IsSeasonDay(const GameClock& clock) {
     return date.Month() == kSeasonMonth && date.Day() == kSeasonDay;
 }
 
+// The tenths of an amount a club of a country that is not a main country
+// receives.
+constexpr std::int64_t kOtherCountryTenths = 3;
+
 // The tenths of an amount a club of the country receives.
 std::int64_t TenthsOf(std::int32_t country) {
-    switch (country) {
-        case 29:
-        case 45:
-            return 10;
-        case 82:
-            return 9;
-        case 36:
-            return 8;
-        case 34:
-        case 76:
-            return 7;
-        default:
-            return 3;
-    }
+    const MainCountryFigures* figures = MainCountryFiguresOf(country);
+    return figures ? figures->tvTenths : kOtherCountryTenths;
 }
 
 // The country of the club's league definition; empty when it has none.

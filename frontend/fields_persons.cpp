@@ -27,6 +27,7 @@
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 #include "world/staff_tables.h"
 
@@ -395,25 +396,15 @@ std::int32_t CountryFigure(ui::cUI_FieldRequest* request) {
     return 1;
 }
 
+// A main country's two figures; 0 for any other country.
 std::int32_t MainCountryFigureA(std::int32_t index) {
-    switch (index) {
-        case 29:
-        case 45:
-        case 82:
-            return 4;
-        case 34:
-        case 36:
-            return 3;
-        case 76:
-            return 2;
-        default:
-            return 0;
-    }
+    const MainCountryFigures* figures = MainCountryFiguresOf(index);
+    return figures ? figures->figureA : 0;
 }
 
 std::int32_t MainCountryFigureB(std::int32_t index) {
-    if (index == 29) return 4;
-    return IsMainCountry(index) ? 3 : 0;
+    const MainCountryFigures* figures = MainCountryFiguresOf(index);
+    return figures ? figures->figureB : 0;
 }
 
 // The country's n-th cup definition (type 38).

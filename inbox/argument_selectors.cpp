@@ -31,19 +31,21 @@ void Group(SelectorTable& table, std::initializer_list<ArgRule> args, std::int32
         table.Set(id, &StoreAndPick, SelectorRow::Make(args, VariantList::Run(id, length)));
 }
 
-// 712: kind 2 gives 713, kind 3 gives 714, any other 712.
-std::int32_t SelectByKind712(SelectorCall& call, const SelectorRow&) {
-    const std::int32_t kind = call.args.NextInt();
-    const std::int16_t id = kind == 2 ? 713 : kind == 3 ? 714 : 712;
+// The medical centre improved (712): its new level chooses the text; level 2
+// gives 713, level 3 gives 714, any other 712.
+std::int32_t SelectMedicalCentreLevel(SelectorCall& call, const SelectorRow&) {
+    const std::int32_t level = call.args.NextInt();
+    const std::int16_t id = level == 2 ? 713 : level == 3 ? 714 : 712;
     return PickVariant(call, VariantList::Of({id}));
 }
 
-// 709: a kind, then the club; kind 2 gives 710, kind 3 gives 711, any other 709.
-std::int32_t SelectByKind709(SelectorCall& call, const SelectorRow& row) {
-    const std::int32_t kind = call.args.NextInt();
+// The club shop improved (709): its new level, then the club; level 2 gives
+// 710, level 3 gives 711, any other 709.
+std::int32_t SelectClubShopLevel(SelectorCall& call, const SelectorRow& row) {
+    const std::int32_t level = call.args.NextInt();
     const std::int32_t refused = StoreArguments(call, row);
     if (refused != 0) return refused;
-    const std::int16_t id = kind == 2 ? 710 : kind == 3 ? 711 : 709;
+    const std::int16_t id = level == 2 ? 710 : level == 3 ? 711 : 709;
     return PickVariant(call, VariantList::Of({id}));
 }
 
@@ -140,8 +142,8 @@ void InstallArgumentSelectors(SelectorTable& table) {
     Group(table, {ArgRule::Int(ParamInt::I80)}, 3, {msgid::kAttendance});
 
     // Lists chosen by an argument.
-    table.Set(msgid::kMedicalCentreImproved, &SelectByKind712);
-    table.Set(msgid::kClubShopImproved, &SelectByKind709, SelectorRow::Make({Club(1)}, VariantList()));
+    table.Set(msgid::kMedicalCentreImproved, &SelectMedicalCentreLevel);
+    table.Set(msgid::kClubShopImproved, &SelectClubShopLevel, SelectorRow::Make({Club(1)}, VariantList()));
     for (std::int16_t id : {msgid::kReplyTeamMiddlingOpinion, msgid::kReplyTeamHighOpinion,
                             msgid::kReplyFormLowOpinion, msgid::kReplyFormHighOpinion})
         table.Set(id, &SelectPairByKind);

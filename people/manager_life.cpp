@@ -273,8 +273,9 @@ void Manager::RandomSquadInjury(Club& club, ObjectRef competition) {
     ObjectRef subject = kNews;
     if (club.IsHumanManaged()) {
         RefList physios;
-        const ObjectRef physio =
-            physios.Resize(1) && roster->ListMembers(8, physios) > 0 ? *physios.At(0) : ObjectRef();
+        const ObjectRef physio = physios.Resize(1) && roster->ListMembers(ObjectType::kPhysio, physios) > 0
+                                     ? *physios.At(0)
+                                     : ObjectRef();
         subject = physio.IsNull() ? ObjectRef(club.m_ref.index, ObjectType::kChairman) : physio;
     }
     Post(subject, kSquadInjury, {player->GetRef()});

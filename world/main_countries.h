@@ -1,8 +1,10 @@
 #pragma once
 // The six countries with the main leagues, the ones a game can be played in,
-// by their country index, and each one's domestic cups.
+// by their country index, and the figures the rules give each of them: one
+// row a country in kMainCountryFigures.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace varnok {
@@ -20,32 +22,66 @@ inline constexpr std::uint16_t kCastelvera = 82;
 // the reference's index, and of the journalists' names.
 inline constexpr std::uint16_t kPublicCountry = country::kAlbrenn;
 
-// The six main countries in their fixed order.
-inline constexpr std::array<std::uint16_t, 6> kMainCountries{country::kAlbrenn, country::kVallonde,
-                                                             country::kHestria, country::kTavoria,
-                                                             country::kNorvale, country::kCastelvera};
-
 // A main country's domestic cups: the competition definitions of its first
 // and its second cup (0: it has none).
 struct DomesticCups {
-    std::uint16_t country;
     std::int32_t first;
     std::int32_t second;
 };
-inline constexpr std::array<DomesticCups, 6> kDomesticCups{{{country::kAlbrenn, 29, 30},
-                                                            {country::kVallonde, 64, 63},
-                                                            {country::kHestria, 62, 0},
-                                                            {country::kTavoria, 67, 0},
-                                                            {country::kNorvale, 65, 66},
-                                                            {country::kCastelvera, 61, 0}}};
+
+// What the rules give a main country.
+struct MainCountryFigures {
+    std::uint16_t country;
+    // The competition definition of its main league.
+    std::int32_t mainLeague;
+    DomesticCups cups;
+    // The qualification questions' place limit for the European winner in
+    // the country's league: in last year's table (questions 11 and 17) and
+    // in this year's (question 12).
+    std::int32_t winnerPlacesLastYear;
+    std::int32_t winnerPlacesThisYear;
+    // The tenths of the television money (season payments and merit) a club
+    // of the country receives.
+    std::int32_t tvTenths;
+    // The two figures of the country's screen (its data fields 84 and 85).
+    std::int32_t figureA;
+    std::int32_t figureB;
+};
+
+// The six main countries' figures, in the countries' fixed order.
+// clang-format off
+inline constexpr std::array<MainCountryFigures, 6> kMainCountryFigures{{
+    // country              league  cups      winner places  tv  figures
+    {country::kAlbrenn,     1,      {29, 30}, 6, 8,          10, 4, 4},
+    {country::kVallonde,    13,     {64, 63}, 5, 6,          7,  3, 3},
+    {country::kHestria,     10,     {62, 0},  5, 6,          8,  3, 3},
+    {country::kTavoria,     16,     {67, 0},  6, 7,          10, 4, 3},
+    {country::kNorvale,     6,      {65, 66}, 5, 5,          7,  2, 3},
+    {country::kCastelvera,  19,     {61, 0},  6, 7,          9,  4, 3},
+}};
+// clang-format on
+
+// The six main countries in their fixed order.
+inline constexpr std::array<std::uint16_t, kMainCountryFigures.size()> kMainCountries = [] {
+    std::array<std::uint16_t, kMainCountryFigures.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = kMainCountryFigures[i].country;
+    return out;
+}();
+
+// The figures of a country index; null for a country that is not a main
+// country.
+constexpr const MainCountryFigures* MainCountryFiguresOf(std::int32_t country) {
+    for (const MainCountryFigures& figures : kMainCountryFigures) {
+        if (figures.country == country) return &figures;
+    }
+    return nullptr;
+}
 
 // The domestic cups of a country index; null for a country that is not a
 // main country.
 constexpr const DomesticCups* DomesticCupsOf(std::int32_t country) {
-    for (const DomesticCups& cups : kDomesticCups) {
-        if (cups.country == country) return &cups;
-    }
-    return nullptr;
+    const MainCountryFigures* figures = MainCountryFiguresOf(country);
+    return figures ? &figures->cups : nullptr;
 }
 
 }  // namespace varnok

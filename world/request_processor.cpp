@@ -699,7 +699,7 @@ void RequestProcessor::ListClubOfficials(ListRequest& request) {
     }
     RefList scouts;
     if (!scouts.Allocate(20)) return;
-    roster->ListMembers(6, scouts);
+    roster->ListMembers(ObjectType::kScout, scouts);
     for (const ObjectRef& scout : scouts) {
         if (!Append(request, scout)) break;
     }
@@ -945,7 +945,9 @@ void RequestProcessor::ListFacilityLevels(ListRequest& request, std::int32_t cod
                             : code == kListMedicalCentreLevels ? club->GetMedicalCentre()
                                                                : club->GetTrainingCentre();
     if (!facility) return;
-    const std::uint8_t type = code == kListClubShopLevels ? 30 : (code == kListMedicalCentreLevels ? 33 : 60);
+    const std::uint8_t type = code == kListClubShopLevels        ? ObjectType::kClubShop
+                              : code == kListMedicalCentreLevels ? ObjectType::kMedicalCentre
+                                                                 : ObjectType::kTrainingCentre;
     for (std::int32_t level = 1; level <= Offer::kTopLevel && level < request.capacity; ++level) {
         if (level != facility->level) Append(request, ObjectRef(static_cast<std::uint16_t>(level), type));
     }

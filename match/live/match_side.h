@@ -116,6 +116,7 @@ public:
     std::int32_t CountSubstitutions() const;
     std::int32_t CountInjuries() const;
     std::int32_t CountFouls() const;
+    // The corners the side's players took.
     std::int32_t CountEvent18() const;
     std::int32_t CountReceiverMarks() const;
     std::int32_t CountShots() const;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "base/object_types.h"
 #include "economy/money_formatter.h"
@@ -22,6 +23,7 @@
 #include "ui/runtime/field_request.h"
 #include "world/country.h"
 #include "world/logged_user.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 #include "world/staff_tables.h"
 
@@ -151,6 +153,38 @@ TEST_F(FormatterPersonsTest, CountryPicturesAndPlaySwitches) {
         EXPECT_EQ(request.value, press == 0 ? ((before & 1u) ^ 1u) : (before & 1u));
     }
     EXPECT_EQ(country->flags, before);
+}
+
+// The country screen's two figures (fields 84 and 85) of each main country;
+// 0 for any other country.
+TEST_F(FormatterPersonsTest, TheCountryScreensTwoFiguresByCountry) {
+    struct Case {
+        std::uint16_t country;
+        std::int32_t figureA;
+        std::int32_t figureB;
+    };
+    std::uint16_t other = 0;
+    for (std::int32_t i = 1; i < world_->Countries().SlotCount() && other == 0; ++i) {
+        if (world_->Countries().GetItem(i) && !IsMainCountry(i)) other = static_cast<std::uint16_t>(i);
+    }
+    ASSERT_NE(other, 0);
+    const Case cases[] = {{country::kAlbrenn, 4, 4},
+                          {country::kVallonde, 3, 3},
+                          {country::kHestria, 3, 3},
+                          {country::kTavoria, 4, 3},
+                          {country::kNorvale, 2, 3},
+                          {country::kCastelvera, 4, 3},
+                          {other, 0, 0}};
+    for (const Case& c : cases) {
+        for (const auto& [field, figure] : {std::pair{84, c.figureA}, std::pair{85, c.figureB}}) {
+            ui::cUI_FieldRequest request;
+            request.inputRef = ObjectRef{c.country, ObjectType::kCountry};
+            EXPECT_EQ(Ask(request, 11, field), 1) << c.country << "/" << field;
+            EXPECT_EQ(request.value, figure) << c.country << "/" << field;
+            EXPECT_EQ(std::string(request.Text()), std::to_string(figure)) << c.country << "/" << field;
+            EXPECT_EQ(request.resultRef, request.inputRef) << c.country << "/" << field;
+        }
+    }
 }
 
 TEST_F(FormatterPersonsTest, StaffSearchOfKind58ListsGoalkeepingCoachesOnly) {

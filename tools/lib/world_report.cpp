@@ -652,8 +652,8 @@ void TableLines(const GameWorld& world, const Competition& c, const CompetitionT
         const std::uint32_t played = row->Won() + row->Drawn() + row->Lost();
         Line(out, prefix,
              std::to_string(c.GetRef().index) + " " + std::to_string(++place) + ". " +
-                 ClubName(world, ObjectRef(static_cast<std::uint16_t>(row->ClubId()), 15)) + " " +
-                 std::to_string(played) + " " + std::to_string(row->Won()) + " " +
+                 ClubName(world, ObjectRef(static_cast<std::uint16_t>(row->ClubId()), ObjectType::kClub)) +
+                 " " + std::to_string(played) + " " + std::to_string(row->Won()) + " " +
                  std::to_string(row->Drawn()) + " " + std::to_string(row->Lost()) + " " +
                  std::to_string(row->GoalsFor()) + "-" + std::to_string(row->GoalsAgainst()) + " " +
                  std::to_string(row->Points()));
