@@ -41,21 +41,6 @@ std::int64_t DisplayValue(const Player& player) {
     return money ? money->ConvertCurrency(1, money->Currency(), pounds) : pounds;
 }
 
-bool InStaffAgeBand(std::int32_t band, std::uint32_t age) {
-    switch (band) {
-        case 44:
-            return age <= 30;
-        case 45:
-            return age > 30 && age <= 40;
-        case 46:
-            return age > 40 && age <= 50;
-        case 47:
-            return age > 50 && age <= 65;
-        default:
-            return true;
-    }
-}
-
 }  // namespace
 
 PlayerSearchSettings& PlayerSearch() {
@@ -100,7 +85,7 @@ std::int32_t StaffSearchFilter(void* /*context*/, const Person& person) {
     if (club == userClub || (club.index == 0 && userClub.index == 0)) return 0;
     if (IsSetCountry(s.country) && person.GetCountryRef() != s.country) return 0;
     if (s.abilityBand != 0 && person.GetAbilityBand() != s.abilityBand) return 0;
-    if (!InStaffAgeBand(s.ageBand, person.GetAge())) return 0;
+    if (!StaffAgeMatches(s.ageBand, person.GetAge())) return 0;
     if (GameWorld* world = CurrentWorld()) {
         for (std::int32_t id : kApproachMessages) {
             if (world->Informer().FindByIdAndSubject(id, person.GetRef()) > 0) return 0;

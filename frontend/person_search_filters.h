@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/object_ref.h"
+#include "people/player_search.h"
 
 namespace varnok {
 class Coach;
@@ -43,8 +44,8 @@ struct StaffSearchSettings {
     // 55 all kinds; 56-59 coaches of role 0-3; 60 physios; 61 commercial
     // managers; 62 scouts.
     std::int32_t staffKind = 55;
-    // 43 any; 44 up to 30; 45 31-40; 46 41-50; 47 51-65.
-    std::int32_t ageBand = 43;
+    // A StaffAgeCode.
+    std::int32_t ageBand = kStaffAgeAny;
     ObjectRef country;
     // 0 any, else the person's ability band.
     std::int32_t abilityBand = 0;

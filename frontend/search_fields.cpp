@@ -40,7 +40,11 @@ constexpr Choice kStaffKinds[] = {{671, 55}, {325, 61}, {259, 56}, {260, 59},
 // Bands 1..6 read texts 151 down to 146.
 constexpr Choice kStaffAbilityBands[] = {{671, 0}, {151, 1}, {150, 2}, {149, 3},
                                          {148, 4}, {147, 5}, {146, 6}};
-constexpr Choice kStaffAgeBands[] = {{671, 43}, {690, 44}, {691, 45}, {692, 46}, {693, 47}};
+constexpr Choice kStaffAgeBands[] = {{671, kStaffAgeAny},
+                                     {690, kStaffAgeUpTo30},
+                                     {691, kStaffAge31To40},
+                                     {692, kStaffAge41To50},
+                                     {693, kStaffAge51To65}};
 
 // The remembered choice index of each box (program-wide, 0 at start).
 struct Remembered {

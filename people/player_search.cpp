@@ -104,6 +104,21 @@ bool AgeMatches(std::int32_t code, std::uint32_t age) {
     }
 }
 
+bool StaffAgeMatches(std::int32_t code, std::uint32_t age) {
+    switch (code) {
+        case kStaffAgeUpTo30:
+            return age <= 30;
+        case kStaffAge31To40:
+            return age >= 31 && age <= 40;
+        case kStaffAge41To50:
+            return age >= 41 && age <= 50;
+        case kStaffAge51To65:
+            return age >= 51 && age <= 65;
+        default:
+            return true;
+    }
+}
+
 bool PositionMatches(std::int32_t code, std::int32_t position) {
     switch (code) {
         case kSearchGoalkeepers:

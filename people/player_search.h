@@ -129,8 +129,19 @@ enum SearchStatusCode : std::int32_t {
     kSearchContractEnding = 38,
 };
 
+// The staff search's age bands, which both staff searches (the screen's
+// filter and the world's list request) take.
+enum StaffAgeCode : std::int32_t {
+    kStaffAgeAny = 43,
+    kStaffAgeUpTo30 = 44,
+    kStaffAge31To40 = 45,
+    kStaffAge41To50 = 46,
+    kStaffAge51To65 = 47,
+};
+
 // Each setting's test as both searches apply it.
 bool AgeMatches(std::int32_t code, std::uint32_t age);
+bool StaffAgeMatches(std::int32_t code, std::uint32_t age);
 bool PositionMatches(std::int32_t code, std::int32_t position);
 bool SideMatches(std::int32_t code, std::int32_t position);
 // The value in the band; the caller chooses the value (the screens show it

@@ -660,25 +660,7 @@ void ResultList::SearchStaff(std::uint8_t type) {
             if (!coach || coach->role != kind - 56) continue;
         }
         if (flags & ListRequest::kStaffAge) {
-            const std::uint32_t age = person->GetAge();
-            bool in = true;
-            switch (request_->ageBand) {
-                case 44:
-                    in = age <= 30;
-                    break;
-                case 45:
-                    in = age >= 31 && age <= 40;
-                    break;
-                case 46:
-                    in = age >= 41 && age <= 50;
-                    break;
-                case 47:
-                    in = age >= 51 && age <= 65;
-                    break;
-                default:
-                    break;
-            }
-            if (!in) continue;
+            if (!StaffAgeMatches(request_->ageBand, person->GetAge())) continue;
         }
         if ((flags & ListRequest::kStaffCountry) &&
             !(person->GetCountryRef() == ObjectRef(request_->country.index, ObjectType::kCountry))) {

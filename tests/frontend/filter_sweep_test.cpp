@@ -102,17 +102,17 @@ bool StatusPasses(std::int32_t code, std::uint32_t status, bool freeAgent) {
     const bool unsettled = (status & kStatusUnsettledBits) != 0;
     const bool ending = (status & kStatusContractEnding) != 0;
     switch (code) {
-        case 33:
+        case kSearchStatusNone:
             return !listed && !loan && !freeAgent && !unsettled && !ending;
-        case 34:
+        case kSearchTransferListed:
             return listed;
-        case 35:
+        case kSearchLoanListed:
             return loan;
-        case 36:
+        case kSearchFreeAgent:
             return freeAgent;
-        case 37:
+        case kSearchUnsettled:
             return unsettled;
-        case 38:
+        case kSearchContractEnding:
             return ending;
         default:
             return true;
@@ -145,7 +145,10 @@ bool StaffAbilityPasses(ObjectRef row) {
     return person && (band == 0 || person->GetAbilityBand() == band);
 }
 
-constexpr Band kStaffAges[] = {{44, 0, 30}, {45, 31, 40}, {46, 41, 50}, {47, 51, 65}};
+constexpr Band kStaffAges[] = {{kStaffAgeUpTo30, 0, 30},
+                               {kStaffAge31To40, 31, 40},
+                               {kStaffAge41To50, 41, 50},
+                               {kStaffAge51To65, 51, 65}};
 
 bool StaffAgePasses(ObjectRef row) {
     const Person* person = RowPerson(row);
