@@ -4,6 +4,7 @@
 // played, and a second game in one run shows only its own world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -86,6 +87,9 @@ constexpr std::int32_t kFirstHalfState = 5;
 constexpr std::int32_t kSecondWalkOutState = 8;
 // The break at half-time.
 constexpr std::int32_t kHalfTimeState = 7;
+// A quick start whose first watched match has goals enough for a road back
+// before each of three.
+constexpr float kRoadsBackTime = 87.0f;
 
 class MatchDayFlowTest : public SampleFlowSession {
 protected:
@@ -307,6 +311,61 @@ protected:
         EXPECT_TRUE(played->IsPlayed());
         EXPECT_EQ(played->Report().CountGoals(0, MatchReport::kGoalAll, -1, -1), home);
         EXPECT_EQ(played->Report().CountGoals(1, MatchReport::kGoalAll, -1, -1), away);
+    }
+
+    // A screen row of the hub: the rows taken from the hub down to it (row
+    // indices) and the flow node it jumps to.
+    struct HubRow {
+        std::vector<std::int32_t> path;
+        std::uint16_t node = 0;
+        std::int32_t kind = 0;
+        std::string Where() const {
+            std::string where;
+            for (std::int32_t i : path) where += "/" + std::to_string(i + 1);
+            return where;
+        }
+    };
+    // Every screen row of the hub, its sub-menus built as they open (the
+    // countries, competitions and clubs of the world as it stands).
+    static std::vector<HubRow> HubScreenRows() {
+        std::vector<HubRow> rows;
+        std::function<void(ui::cUI_TreeMenu&, const std::vector<std::int32_t>&)> collect =
+            [&](ui::cUI_TreeMenu& menu, const std::vector<std::int32_t>& path) {
+                for (std::int32_t i = 0; i < menu.ItemCount(); ++i) {
+                    const ui::cUI_TreeItem* item = menu.Item(i);
+                    if (!item) continue;
+                    std::vector<std::int32_t> here = path;
+                    here.push_back(i);
+                    if (item->type == ui::cUI_TreeItem::kScreenJump) {
+                        rows.push_back({here, static_cast<std::uint16_t>(item->flowNodeId & 0xFFFF),
+                                        item->flowNodeKind});
+                    } else if (item->type == ui::cUI_TreeItem::kSubMenu) {
+                        std::unique_ptr<ui::cUI_TreeMenu> sub(
+                            ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
+                        if (sub) collect(*sub, here);
+                    }
+                }
+            };
+        std::unique_ptr<ui::cUI_TreeMenu> hub(ui::CreateTreeMenu(1, nullptr, nullptr));
+        if (hub) collect(*hub, {});
+        return rows;
+    }
+    // Chooses the hub row at the end of the path, as Return on it does.
+    void ChooseHubRow(const std::vector<std::int32_t>& path) {
+        ASSERT_FALSE(path.empty());
+        std::vector<std::unique_ptr<ui::cUI_TreeMenu>> chain;
+        chain.emplace_back(ui::CreateTreeMenu(1, nullptr, nullptr));
+        ASSERT_NE(chain.back(), nullptr);
+        for (std::size_t depth = 0; depth + 1 < path.size(); ++depth) {
+            const ui::cUI_TreeItem* item = chain.back()->Item(path[depth]);
+            ASSERT_NE(item, nullptr);
+            chain.emplace_back(ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
+            ASSERT_NE(chain.back(), nullptr);
+        }
+        ui::cUI_TreeMenu& menu = *chain.back();
+        for (std::int32_t i = 0; i < path.back(); ++i) menu.OnDown(true, 1.0f);
+        menu.OnAccept(false, 0.0f);
+        Settle();
     }
 
     ObjectRef fixture_;
@@ -706,6 +765,107 @@ TEST_F(MatchDayFlowTest, SkipEndsTheWatchedMatchFromAnyMoment) {
     }
 }
 
+// The match page through every road back to it, the watched match played to
+// full time at the fastest speed: the hub's tactics page left by its MATCH,
+// the hub's settings left by BACK and a hub screen refused, taken in turn
+// before each goal. The page keeps its fixture through each, so the next
+// goal changes the score strip and its side's scorer line (at the minute its
+// pop-up names) with the clubs still named; at full time the strip shows the
+// result the fixture keeps. After the tactics page the strip used to keep
+// the score it had when the page was left (0 - 0 at full time, under a
+// scorer's line).
+TEST_F(MatchDayFlowTest, TheMatchPageFollowsItsFixtureToFullTimeAfterEveryRoadBackToIt) {
+    ToTheWatchedMatch(kRoadsBackTime);
+    ASSERT_FALSE(HasFatalFailure());
+    const Fixture* fixture = refs::ToFixture(fixture_);
+    ASSERT_NE(fixture, nullptr);
+    const std::string home = fixture->GetHomeClub()->GetName();
+    const std::string away = fixture->GetAwayClub()->GetName();
+    // The roads, found among the hub's rows by the screens they lead to.
+    struct Road {
+        const char* name;
+        std::vector<std::int32_t> path;
+        int goals = 0;
+    };
+    std::vector<Road> roads = {{"tactics", {}}, {"settings", {}}, {"refused", {}}};
+    for (const HubRow& row : HubScreenRows()) {
+        const PtrListNode<ui::cFR_Node>* found = Flow().FindNode(row.node, row.kind);
+        if (!found) continue;
+        const ui::cFR_Node& target = *found->item;
+        const bool tactics =
+            target.IsMenu() && static_cast<const cFR_Menu&>(target).fileName == "tacticsmenu.mnu";
+        Road& road = tactics ? roads[0] : target.IsDialog() ? roads[1] : roads[2];
+        if (road.path.empty()) road.path = row.path;
+    }
+    for (const Road& road : roads) ASSERT_FALSE(road.path.empty()) << road.name;
+    auto goals = [&] { return live_->Home().CountGoals(-1, -1) + live_->Away().CountGoals(-1, -1); };
+    // Frames of play until `done`, the match's menu answered by CONTINUE
+    // whenever it comes up (at half-time, after the tactics page).
+    auto playOn = [&](auto done) {
+        for (int i = 0; i < 60000 && Screen() == "matchmenu.mnu"; ++i) {
+            if (done()) return true;
+            if (Up("MENU_ACTIONS") && live_->CurrentPlayState() < LiveMatch::kEndPhase) Press("PCB_start");
+            ShowFrames(1);
+            Frames(1);
+        }
+        return done();
+    };
+
+    Press("PCB_start");
+    ASSERT_TRUE(playOn([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
+    for (std::size_t turn = 0; live_->CurrentPlayState() < LiveMatch::kEndPhase; ++turn) {
+        Road& road = roads[turn % roads.size()];
+        SCOPED_TRACE(std::string(road.name) + ", turn " + std::to_string(turn));
+        ChooseHubRow(road.path);
+        ASSERT_FALSE(HasFatalFailure());
+        if (&road == &roads[0]) {
+            ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+            ShowFrames(2);
+            Click("NavMatch");
+        } else if (&road == &roads[1]) {
+            ASSERT_TRUE(Active() && Active()->IsDialog()) << Screen();
+            ShowFrames(2);
+            Click("Back");
+        } else {
+            EXPECT_TRUE(Up("val_hub_refused"));
+        }
+        ASSERT_EQ(Screen(), "matchmenu.mnu");
+        EXPECT_EQ(Active()->context, fixture_) << "the match page lost its fixture";
+        const std::int32_t before = goals();
+        ASSERT_TRUE(
+            playOn([&] { return goals() > before || live_->CurrentPlayState() >= LiveMatch::kEndPhase; }));
+        if (goals() == before) break;
+        ++road.goals;
+        // The goal's pop-up, the score strip and the scorer's line.
+        const MatchEvent* goal = nullptr;
+        for (std::int32_t i = 0; i < live_->EventCount(); ++i)
+            if (live_->GetEvent(i)->Code() == kGoalEvent) goal = live_->GetEvent(i);
+        ASSERT_NE(goal, nullptr);
+        const Player* scorer = refs::ToPlayer(ObjectRef(goal->player, ObjectType::kPlayer));
+        ASSERT_NE(scorer, nullptr);
+        const std::string minute = std::to_string(goal->Minute());
+        ShowFrames(2);
+        EXPECT_TRUE(Up("MENU_GOAL_SCORED"));
+        EXPECT_EQ(Text("val_goal_time"), minute);
+        EXPECT_EQ(ScoreLine(), home + " " + LiveScore() + " " + away);
+        const std::string lines = Text(goal->IsAway() ? "val_match_away_scorers" : "val_match_home_scorers");
+        const std::size_t at = lines.find(scorer->GetSurname());
+        ASSERT_NE(at, std::string::npos) << lines;
+        std::string own = lines.substr(at, lines.find(';', at) - at);
+        std::replace(own.begin(), own.end(), ',', ' ');
+        EXPECT_NE((own + " ").find(" " + minute + " "), std::string::npos)
+            << own << ": the scorer's line names another minute than " << minute;
+        ASSERT_TRUE(playOn([&] { return !Up("MENU_GOAL_SCORED"); }));
+    }
+    std::printf("roads back: %d goals after the tactics page, %d after the settings, %d after a refusal\n",
+                roads[0].goals, roads[1].goals, roads[2].goals);
+    for (const Road& road : roads) EXPECT_GT(road.goals, 0) << "no goal came after the road " << road.name;
+    ASSERT_TRUE(
+        playOn([&] { return live_->CurrentPlayState() == LiveMatch::kEndPhase && Up("MENU_ACTIONS"); }));
+    EXPECT_EQ(ScoreLine(), home + " " + LiveScore() + " " + away);
+    LeaveAtFullTime();
+}
+
 // The hub during a watched match, every entry of the sample's hub walked as
 // its own menus build them (the rows and the sub-menus of countries,
 // competitions and clubs): the tactics page opens over the match and its
@@ -745,56 +905,16 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
     Press("PCB_start");
     ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
 
-    // The paths of the hub's screen rows (row indices from the hub down).
-    std::vector<std::vector<std::int32_t>> jumps;
-    std::function<void(ui::cUI_TreeMenu&, std::vector<std::int32_t>)> collect =
-        [&](ui::cUI_TreeMenu& menu, std::vector<std::int32_t> path) {
-            for (std::int32_t i = 0; i < menu.ItemCount(); ++i) {
-                const ui::cUI_TreeItem* item = menu.Item(i);
-                if (!item) continue;
-                std::vector<std::int32_t> here = path;
-                here.push_back(i);
-                if (item->type == ui::cUI_TreeItem::kScreenJump) {
-                    jumps.push_back(here);
-                } else if (item->type == ui::cUI_TreeItem::kSubMenu) {
-                    std::unique_ptr<ui::cUI_TreeMenu> sub(
-                        ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
-                    if (sub) collect(*sub, here);
-                }
-            }
-        };
-    {
-        std::unique_ptr<ui::cUI_TreeMenu> hub(ui::CreateTreeMenu(1, nullptr, nullptr));
-        ASSERT_NE(hub, nullptr);
-        collect(*hub, {});
-    }
+    const std::vector<HubRow> jumps = HubScreenRows();
     ASSERT_GT(jumps.size(), 20u);
-
-    // Chooses the row at the end of the path, as Return on it does.
-    auto choose = [&](const std::vector<std::int32_t>& path) {
-        std::vector<std::unique_ptr<ui::cUI_TreeMenu>> chain;
-        chain.emplace_back(ui::CreateTreeMenu(1, nullptr, nullptr));
-        for (std::size_t depth = 0; depth + 1 < path.size(); ++depth) {
-            const ui::cUI_TreeItem* item = chain.back()->Item(path[depth]);
-            ASSERT_NE(item, nullptr);
-            chain.emplace_back(ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
-            ASSERT_NE(chain.back(), nullptr);
-        }
-        ui::cUI_TreeMenu& menu = *chain.back();
-        for (std::int32_t i = 0; i < path.back(); ++i) menu.OnDown(true, 1.0f);
-        menu.OnAccept(false, 0.0f);
-        Settle();
-    };
 
     std::int32_t refused = 0, tactics = 0, dialogs = 0;
     bool formationChanged = false;
-    for (const std::vector<std::int32_t>& path : jumps) {
-        std::string where;
-        for (std::int32_t i : path) where += "/" + std::to_string(i + 1);
-        SCOPED_TRACE("hub row " + where);
+    for (const HubRow& jump : jumps) {
+        SCOPED_TRACE("hub row " + jump.Where());
         const float clock = live_->Clock();
         const std::string score = LiveScore();
-        choose(path);
+        ChooseHubRow(jump.path);
         ASSERT_FALSE(HasFatalFailure());
         if (Screen() == "tacticsmenu.mnu") {
             ++tactics;
