@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "base/base_system.h"
 #include "base/core_flags.h"
 #include "base/object_types.h"
+#include "base/output_hooks.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
@@ -26,6 +28,7 @@
 #include "frontend/core_step.h"
 #include "frontend/field_registrars.h"
 #include "frontend/field_text.h"
+#include "frontend/fixture_fields.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "frontend/match_day.h"
@@ -38,6 +41,7 @@
 #include "inbox/message_manager.h"
 #include "match/live/live_match.h"
 #include "match/live/match_side.h"
+#include "match/live/text_target.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/injuries.h"
@@ -51,6 +55,7 @@
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_flow_session.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/button.h"
@@ -63,6 +68,7 @@
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/focus_list.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "world/core_worker.h"
@@ -73,6 +79,15 @@
 
 namespace varnok::frontend {
 namespace {
+
+// The lines the debug output hook received while a test keeps them.
+std::vector<std::string>& TraceLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepTraceLine(const char* text) {
+    TraceLines().emplace_back(text);
+}
 
 using ui::cFR_Menu;
 using ui::cUI_Element;
@@ -864,6 +879,130 @@ TEST_F(MatchDayFlowTest, TheMatchPageFollowsItsFixtureToFullTimeAfterEveryRoadBa
         playOn([&] { return live_->CurrentPlayState() == LiveMatch::kEndPhase && Up("MENU_ACTIONS"); }));
     EXPECT_EQ(ScoreLine(), home + " " + LiveScore() + " " + away);
     LeaveAtFullTime();
+}
+
+// The hub's settings over the watched match, as the window draws them: the
+// dialog and the match beneath it. The match stands while the dialog is
+// up; only its clock's text, asked every third frame and so a second behind
+// as the dialog opened, catches up with the clock beneath it. The flow
+// trace says where the match stood when it was left and where it stands
+// when it is back (the window's test once read the text there, and saw the
+// match move from 2:42 to 2:43 under the dialog).
+TEST_F(MatchDayFlowTest, UnderAHubDialogTheMatchStandsWhileItsClockTextCatchesUp) {
+    ToTheWatchedMatch(11.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    Press("PCB_start");
+    ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
+    std::vector<std::int32_t> settings;
+    for (const HubRow& row : HubScreenRows()) {
+        const PtrListNode<ui::cFR_Node>* found = Flow().FindNode(row.node, row.kind);
+        if (found && found->item->IsDialog()) settings = row.path;
+    }
+    ASSERT_FALSE(settings.empty());
+    cFR_Menu* match = Active();
+    cUI_Element* clockText = Element("val_match_clock");
+    ASSERT_NE(clockText, nullptr);
+    auto liveClock = [&] {
+        char text[32] = {};
+        live_->FormatClock(TextTarget{text, sizeof(text)}, fixture_fields::kLiveClockForm);
+        return std::string(text);
+    };
+    // Play on to a frame whose clock text shows a second the match passed.
+    for (int i = 0; i < 200 && clockText->GetText() == liveClock(); ++i) {
+        ShowFrames(1);
+        Frames(1);
+    }
+    ASSERT_NE(clockText->GetText(), liveClock());
+
+    const OutputHook saved = DebugOutputHook;
+    DebugOutputHook = KeepTraceLine;
+    TraceLines().clear();
+    test::ScopedEnv trace;
+    trace.Set("VARNOK_FLOW_TRACE", "1");
+    const float clock = live_->Clock();
+    const std::string stood = liveClock() + " " + LiveScore();
+    ChooseHubRow(settings);
+    ASSERT_TRUE(Active() && Active()->IsDialog()) << Screen();
+    // Frames of both screens, the match's beneath the dialog's.
+    cFR_Menu* dialog = Active();
+    for (int frame = 0; frame < 6; ++frame) {
+        for (cFR_Menu* menu : {match, dialog}) {
+            ui::cUI_Scene* scene = menu->Scene();
+            System().SetCurrentScene(scene);
+            scene->StepTo(System().Clock().time + 1.0f);
+            System().DataRegistry().ResetFrameBudget();
+            scene->UpdateFrame();
+            scene->EndFrame();
+        }
+        Frames(1);
+    }
+    EXPECT_EQ(live_->Clock(), clock) << "the match moved under the dialog";
+    EXPECT_EQ(clockText->GetText(), liveClock());
+    Click("Back");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    ShowFrames(1);
+    DebugOutputHook = saved;
+    std::vector<std::string> standing;
+    for (const std::string& line : TraceLines()) {
+        for (const char* what : {"Flow: hub dialog over the match at ", "Flow: match back on screen at "})
+            if (line.rfind(what, 0) == 0) standing.push_back(line.substr(std::strlen(what)));
+    }
+    EXPECT_EQ(standing, (std::vector<std::string>{stood, stood}));
+}
+
+// A hub screen refused during the watched match says so beside the pitch,
+// and on the tactics page opened over the match, until the person's next
+// command (a key here), however long he reads it: the words used to go
+// after 150 frames, a second and a half in the window.
+TEST_F(MatchDayFlowTest, TheHubsRefusalStandsUntilThePersonsNextCommand) {
+    ToTheWatchedMatch(11.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    Press("PCB_start");
+    ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
+    std::vector<std::int32_t> refused, tactics;
+    for (const HubRow& row : HubScreenRows()) {
+        const PtrListNode<ui::cFR_Node>* found = Flow().FindNode(row.node, row.kind);
+        if (!found) continue;
+        const ui::cFR_Node& target = *found->item;
+        if (target.IsMenu() && static_cast<const cFR_Menu&>(target).fileName == "tacticsmenu.mnu")
+            tactics = row.path;
+        else if (!target.IsDialog() && refused.empty())
+            refused = row.path;
+    }
+    ASSERT_FALSE(refused.empty());
+    ASSERT_FALSE(tactics.empty());
+    auto command = [] {
+        ui::DispatchInput(ui::kActionDown, 1, 0, 0, 1.0f);
+        ui::DispatchInput(ui::kActionDown, 0, 0, 0, 1.0f);
+    };
+    // Beside the pitch, while the match plays on.
+    ChooseHubRow(refused);
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    const float clock = live_->Clock();
+    for (int frame = 0; frame < 300; ++frame) {
+        ShowFrames(1);
+        Frames(1);
+        ASSERT_TRUE(Up("val_hub_refused")) << "gone after " << frame << " frames";
+    }
+    EXPECT_NE(live_->Clock(), clock) << "the match stood still";
+    command();
+    ShowFrames(1);
+    EXPECT_FALSE(Up("val_hub_refused"));
+    // Under the refused row's line on the tactics page over the match.
+    ChooseHubRow(tactics);
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    ShowFrames(2);
+    EXPECT_FALSE(Up("UnfitRows"));
+    ChooseHubRow(refused);
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    for (int frame = 0; frame < 300; ++frame) {
+        ShowFrames(1);
+        ASSERT_TRUE(Up("UnfitRows")) << "gone after " << frame << " frames";
+    }
+    EXPECT_EQ(Text("UnfitRows"), LanguageText(kHubRefusedDuringMatchText));
+    command();
+    ShowFrames(1);
+    EXPECT_FALSE(Up("UnfitRows"));
 }
 
 // The hub during a watched match, every entry of the sample's hub walked as
