@@ -492,6 +492,23 @@ void Trace(const char* line) {
     if (ui::FlowTraceEnabled()) WriteDebugLine(line);
 }
 
+// While the flow trace is on, where the match stands as the hub leaves it,
+// the person comes back to it or it reaches full time: "Flow: <what> at
+// <clock> <home> - <away>", the match's own clock and score. (The score
+// line's texts are asked again every few frames only, so they may still
+// show a moment the match has passed: the clock's text catches up under a
+// dialog, whose screen beneath goes on being drawn while the match stands.)
+void TraceWhereTheMatchStands(const char* what) {
+    const LiveMatch* match = CurrentLiveMatch();
+    if (!ui::FlowTraceEnabled() || !match) return;
+    char clock[32] = {};
+    match->FormatClock(TextTarget{clock, sizeof(clock)}, fixture_fields::kLiveClockForm);
+    char line[200];
+    std::snprintf(line, sizeof(line), "Flow: %s at %s %d - %d", what, clock, match->Home().CountGoals(-1, -1),
+                  match->Away().CountGoals(-1, -1));
+    WriteDebugLine(line);
+}
+
 // Skip: the rest of the match is played now, frame by frame at the fastest
 // speed without being shown, to full time, from wherever it stands (a match
 // not kicked off yet is kicked off first; one the engine holds at a stop is
@@ -619,7 +636,7 @@ void ActionMenuStep(std::int32_t code) {
             show = true;
         } else if (state == kPhaseMatchOver && !v.m_fulltime_menu_done) {
             v.m_fulltime_menu_done = 1;
-            Trace("Flow: match full time");
+            TraceWhereTheMatchStands("match full time");
             show = true;
         }
         if (show) {
@@ -1134,28 +1151,11 @@ void HoldInPlay() {
         v.m_paused = 1;
 }
 
-// While the flow trace is on, where the match stands as the hub leaves it
-// or the person comes back to it: "Flow: <what> at <clock> <home> - <away>",
-// the match's own clock and score. (The score line's texts are asked again
-// every few frames only, so they may still show a moment the match has
-// passed: the clock's text catches up under a dialog, whose screen beneath
-// goes on being drawn while the match stands.)
-void TraceWhereTheMatchStands(const char* what) {
-    const LiveMatch* match = CurrentLiveMatch();
-    if (!ui::FlowTraceEnabled() || !match) return;
-    char clock[32] = {};
-    match->FormatClock(TextTarget{clock, sizeof(clock)}, fixture_fields::kLiveClockForm);
-    char line[200];
-    std::snprintf(line, sizeof(line), "Flow: %s at %s %d - %d", what, clock, match->Home().CountGoals(-1, -1),
-                  match->Away().CountGoals(-1, -1));
-    WriteDebugLine(line);
-}
-
 // While the match's scene is bound the hub cannot leave the match half
 // played: its tactics page is entered over the match, which stays open
 // beneath and is led back to (the page's MATCH); a dialog (the settings)
-// opens over it as it does anywhere; every other screen is refused, and the
-// match's menu comes up saying so (the tactics page says it too).
+// opens over it as it does anywhere; every other screen is refused, and
+// words beside the pitch say so (the tactics page says it too).
 ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target) {
     if (!MatchViewWaiting()) return ui::ScreenJumpWay::kAsUsual;
     if (target.IsDialog()) {
@@ -1168,7 +1168,7 @@ ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target) {
         TraceWhereTheMatchStands("hub tactics over the match");
         return ui::ScreenJumpWay::kOverOpenMenus;
     }
-    // The match plays on; the word stands beside it for a while.
+    // The match plays on; the words stand beside it until the next command.
     MatchView.m_hub_refused = 1;
     MatchView.m_hub_refused_at = ui::CommandCount();
     SetText(P().e.refusal, LanguageText(kHubRefusedDuringMatchText));
