@@ -199,7 +199,8 @@ std::int32_t BidForPlayer(const cUI_TreeItem& row) {
     ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
     PtrListNode<ui::cFR_Node>* found = flow ? flow->FindNode(kBidMadeScreen, ui::kFlowMenu) : nullptr;
     if (!found) return kDone;
-    if (ui::cFR_Node* entered = flow->Menus().EnterNode(found->item, nullptr)) entered->context = row.object;
+    ui::cUI_MenuManager& menus = flow->Menus();
+    menus.EnterNodeWith(found->item, nullptr, row.object, row.object.type != 0, menus.GetActiveMenu());
     return kDone;
 }
 

@@ -199,7 +199,7 @@ std::int32_t LiveClock(ui::cUI_FieldRequest* r) {
     r->resultRef = r->inputRef;
     const LiveMatch* live = CurrentLiveMatch();
     if (!live) return 1;
-    live->FormatClock(TextTarget{r->text.data(), r->text.size()}, 2);
+    live->FormatClock(TextTarget{r->text.data(), r->text.size()}, kLiveClockForm);
     r->value = static_cast<std::int32_t>(live->Clock());
     return 1;
 }

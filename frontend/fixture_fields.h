@@ -27,6 +27,8 @@ void RegisterFieldsContext6(ui::cUI_DataRegistry& registry);
 namespace fixture_fields {
 
 inline constexpr std::int32_t kContext = 6;
+// The form of the live clock (LiveMatch::FormatClock): minutes and seconds.
+inline constexpr std::int32_t kLiveClockForm = 2;
 
 // The fixture of the request's input reference; null when it is no fixture.
 Fixture* RequestFixture(const ui::cUI_FieldRequest* request);

@@ -15,6 +15,7 @@
 #include "base/string_table.h"
 #include "competitions/fixture.h"
 #include "frontend/field_text.h"
+#include "frontend/fixture_fields.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/page_callback_codes.h"
@@ -173,8 +174,6 @@ struct Page {
     // The hub took the person to a screen over the match (the tactics page
     // or a dialog): the first frame the match runs again says so.
     bool away = false;
-    // Frames left before the hub's refusal words go.
-    std::int32_t refusalFrames = 0;
 };
 
 Page& P() {
@@ -485,14 +484,29 @@ constexpr std::int32_t kSkipFrameLimit = 1000000;
 constexpr std::int32_t kKickOffTitle = 828;
 constexpr std::int32_t kHalfTimeTitle = 996;
 constexpr std::int32_t kFullTimeTitle = 997;
-// The frames the words of a refused hub screen stand beside the pitch.
-constexpr std::int32_t kRefusalFrames = 150;
 
 // While the flow trace is on, the watched match's turns go to the log: a
 // script driving the game learns when its match kicked off, scored, reached
 // half-time or was skipped to its end.
 void Trace(const char* line) {
     if (ui::FlowTraceEnabled()) WriteDebugLine(line);
+}
+
+// While the flow trace is on, where the match stands as the hub leaves it,
+// the person comes back to it or it reaches full time: "Flow: <what> at
+// <clock> <home> - <away>", the match's own clock and score. (The score
+// line's texts are asked again every few frames only, so they may still
+// show a moment the match has passed: the clock's text catches up under a
+// dialog, whose screen beneath goes on being drawn while the match stands.)
+void TraceWhereTheMatchStands(const char* what) {
+    const LiveMatch* match = CurrentLiveMatch();
+    if (!ui::FlowTraceEnabled() || !match) return;
+    char clock[32] = {};
+    match->FormatClock(TextTarget{clock, sizeof(clock)}, fixture_fields::kLiveClockForm);
+    char line[200];
+    std::snprintf(line, sizeof(line), "Flow: %s at %s %d - %d", what, clock, match->Home().CountGoals(-1, -1),
+                  match->Away().CountGoals(-1, -1));
+    WriteDebugLine(line);
 }
 
 // Skip: the rest of the match is played now, frame by frame at the fastest
@@ -622,7 +636,7 @@ void ActionMenuStep(std::int32_t code) {
             show = true;
         } else if (state == kPhaseMatchOver && !v.m_fulltime_menu_done) {
             v.m_fulltime_menu_done = 1;
-            Trace("Flow: match full time");
+            TraceWhereTheMatchStands("match full time");
             show = true;
         }
         if (show) {
@@ -1113,11 +1127,7 @@ void MatchViewFrame() {
         match->SetRunFlag(1);
     }
     MatchSubstitutionAlert();
-    Page& p = P();
-    if (p.refusalFrames > 0 && --p.refusalFrames == 0) {
-        Show(e.refusal, false);
-        v.m_hub_refused = 0;
-    }
+    if (Shown(e.refusal) && !HubRefusalStands()) Show(e.refusal, false);
 }
 
 // ---- the hub during the match ----
@@ -1141,22 +1151,11 @@ void HoldInPlay() {
         v.m_paused = 1;
 }
 
-// While the flow trace is on, where the match stands as the hub leaves it
-// or the person comes back to it: "Flow: <what> at <clock> <score>".
-void TraceWhereTheMatchStands(const char* what) {
-    if (!ui::FlowTraceEnabled()) return;
-    const Elements& e = P().e;
-    const char* clock = e.scoreLine[3] ? e.scoreLine[3]->GetText() : nullptr;
-    const char* score = e.scoreLine[1] ? e.scoreLine[1]->GetText() : nullptr;
-    WriteDebugLine(
-        (std::string("Flow: ") + what + " at " + (clock ? clock : "") + " " + (score ? score : "")).c_str());
-}
-
 // While the match's scene is bound the hub cannot leave the match half
 // played: its tactics page is entered over the match, which stays open
 // beneath and is led back to (the page's MATCH); a dialog (the settings)
-// opens over it as it does anywhere; every other screen is refused, and the
-// match's menu comes up saying so (the tactics page says it too).
+// opens over it as it does anywhere; every other screen is refused, and
+// words beside the pitch say so (the tactics page says it too).
 ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target) {
     if (!MatchViewWaiting()) return ui::ScreenJumpWay::kAsUsual;
     if (target.IsDialog()) {
@@ -1169,9 +1168,9 @@ ui::ScreenJumpWay HubJumpDuringMatch(const ui::cFR_Node& target) {
         TraceWhereTheMatchStands("hub tactics over the match");
         return ui::ScreenJumpWay::kOverOpenMenus;
     }
-    // The match plays on; the word stands beside it for a while.
+    // The match plays on; the words stand beside it until the next command.
     MatchView.m_hub_refused = 1;
-    P().refusalFrames = kRefusalFrames;
+    MatchView.m_hub_refused_at = ui::CommandCount();
     SetText(P().e.refusal, LanguageText(kHubRefusedDuringMatchText));
     Show(P().e.refusal, true);
     TraceWhereTheMatchStands("hub screen refused during the match");
@@ -1210,8 +1209,13 @@ void MatchViewReset() {
     p.substitutionCount.fill(0);
     p.buttons.fill(-1);
     p.tracedScore.clear();
-    p.refusalFrames = 0;
     MatchCrowdSound(2);
+}
+
+bool HubRefusalStands() {
+    MatchViewState& v = MatchView;
+    if (v.m_hub_refused != 0 && ui::CommandCount() != v.m_hub_refused_at) v.m_hub_refused = 0;
+    return v.m_hub_refused != 0;
 }
 
 bool MatchViewWaiting() {

@@ -33,6 +33,11 @@ ui::cUI_Element* MatchViewMaster();
 // on, or waiting beneath the tactics page, to which the page leads back).
 bool MatchViewWaiting();
 
+// Whether the words that the hub refused a screen during the match still
+// stand: from the refusal until the person's next command (a key or a mouse
+// button), however long he reads them; they are then cleared.
+bool HubRefusalStands();
+
 // Clears the page's words (but m_skipping and m_team_changed), its marker
 // and substitution tables and element pointers, and stops the crowd.
 void MatchViewReset();

@@ -42,8 +42,11 @@ struct MatchViewState {
     // reset).
     std::int32_t m_team_changed = 0;
     // A screen of the hub was refused during the match: the words beside the
-    // pitch and the tactics page say so for a while.
+    // pitch and the tactics page say so until the person's next command
+    // (HubRefusalStands), whose count (ui::CommandCount) at the refusal is
+    // kept.
     std::int32_t m_hub_refused = 0;
+    std::uint32_t m_hub_refused_at = 0;
     // The live match's pitch geometry, copied at bind.
     float m_pitch_length = 0.0f;
     float m_pitch_width = 0.0f;

@@ -371,16 +371,42 @@ void PlaceColumn(const std::vector<RowToPlace>& rows, std::vector<RowPlace>& out
     }
 }
 
-// Sets the side's rows at their formation places, each moved only as far
-// as it must to lie wholly inside the panel (kept a few units off its
-// edges) and clear of every other row: the nearest free place for each in
-// turn, or, when a row would find none, the whole side as one column.
+// The side's formation columns (the rows' places across the pitch) drawn
+// in as a whole where they run past the range every row can stand in:
+// moved along, or, when they span more than it, closed up evenly, so each
+// keeps its own column and their order (the mirrored away side's
+// goalkeeper stays at its end instead of being pushed into the
+// defenders' column).
+void FitColumns(std::vector<std::int32_t>& xs, std::int32_t low, std::int32_t high) {
+    if (xs.empty() || high < low) return;
+    const auto [least, most] = std::minmax_element(xs.begin(), xs.end());
+    const std::int32_t from = *least;
+    const std::int32_t span = *most - from;
+    if (from >= low && from + span <= high) return;
+    if (span <= high - low) {
+        const std::int32_t shift = from < low ? low - from : high - (from + span);
+        for (std::int32_t& x : xs) x += shift;
+        return;
+    }
+    for (std::int32_t& x : xs)
+        x = low + static_cast<std::int32_t>(static_cast<std::int64_t>(x - from) * (high - low) / span);
+}
+
+// Sets the side's rows at their formation places, the side's columns drawn
+// in as a whole where they run past the panel (FitColumns), each row then
+// moved only as far as it must to lie wholly inside the panel (kept a few
+// units off its edges) and clear of every other row: the nearest free place
+// for each in turn, or, when a row would find none, the whole side as one
+// column.
 void PlaceRows(std::int32_t side, const ui::cUI_Element& panel,
                const std::array<ui::Float3, PreMatchState::kSlots>& places) {
     constexpr float kInset = 4.0f;
     const float halfW = panel.GetScaledWidth() / 2.0f - kInset;
     const float halfH = panel.GetScaledHeight() / 2.0f - kInset;
     std::vector<RowToPlace> rows;
+    std::vector<std::int32_t> xs;
+    std::int32_t lowX = std::numeric_limits<std::int32_t>::min();
+    std::int32_t highX = std::numeric_limits<std::int32_t>::max();
     for (std::size_t j = 0; j < places.size(); ++j) {
         const PreMatchRow& row = PreMatch.rows[static_cast<std::size_t>(side)][j];
         if (!row.row) continue;
@@ -392,10 +418,15 @@ void PlaceRows(std::int32_t side, const ui::cUI_Element& panel,
                  static_cast<std::int32_t>(std::ceil(-halfH - r.room.top))};
         r.high = {std::max(r.low.x, static_cast<std::int32_t>(std::floor(halfW - r.room.right))),
                   std::max(r.low.y, static_cast<std::int32_t>(std::floor(halfH - r.room.bottom)))};
-        r.wanted = {Within(static_cast<std::int32_t>(places[j].x), r.low.x, r.high.x),
-                    Within(static_cast<std::int32_t>(places[j].y), r.low.y, r.high.y)};
+        lowX = std::max(lowX, r.low.x);
+        highX = std::min(highX, r.high.x);
+        xs.push_back(static_cast<std::int32_t>(places[j].x));
+        r.wanted.y = Within(static_cast<std::int32_t>(places[j].y), r.low.y, r.high.y);
         rows.push_back(r);
     }
+    FitColumns(xs, lowX, highX);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].wanted.x = Within(xs[i], rows[i].low.x, rows[i].high.x);
     std::vector<RowPlace> at;
     if (!PlaceNearest(rows, at)) PlaceColumn(rows, at);
     for (std::size_t i = 0; i < rows.size(); ++i)

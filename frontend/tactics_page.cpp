@@ -6,6 +6,7 @@
 
 #include "base/output_hooks.h"
 #include "frontend/field_text.h"
+#include "frontend/match_view.h"
 #include "frontend/match_view_state.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/page_callback_codes.h"
@@ -126,7 +127,7 @@ void UpdateRefusedRows() {
     if (!line) return;
     std::string text = RefusedLineUpText();
     // Over a watched match the line says when the hub refused a screen.
-    if (text.empty() && MatchView.m_hub_refused != 0) text = LanguageText(kHubRefusedDuringMatchText);
+    if (text.empty() && HubRefusalStands()) text = LanguageText(kHubRefusedDuringMatchText);
     if (text == S().refusalShown && (line->IsShown() == !text.empty())) return;
     const std::int32_t lines = text.empty() ? 0 : FitRefusalBox(*line, text);
     line->SetDataText(text.empty() ? " " : text.c_str());

@@ -526,6 +526,10 @@ void c3D_View::OnRepeatTimer() {
 
 void c3D_View::OnInputMessage(const platform::WindowMessage& message) {
     using Type = platform::WindowMessageType;
+    // The keys' commands are counted as they are dispatched.
+    if (message.type == Type::kLButtonDown || message.type == Type::kRButtonDown ||
+        message.type == Type::kMButtonUp || message.type == Type::kMouseWheel)
+        ui::NoteCommand();
     switch (message.type) {
         case Type::kKeyDown:
             OnKeyDown(message.key);

@@ -135,7 +135,11 @@ public:
     bool IsHighlight(std::int32_t situation) const;
 
     // Clock and texts.
+    // The clock's whole minutes (0 at the kick-off), at most 120.
     std::int32_t GetMinute() const;
+    // The minute a match event is stamped with, and its goal or booking
+    // entry: the minute under way (1 in the first), held at 45, 90, 105 or
+    // 120 through the added time of its half.
     std::int32_t EventMinute() const;
     // The displayed match time into the target (form 1 minutes, 2 m:ss,
     // 3 m:ss.hh; other forms as 1), cut to its capacity.

@@ -388,7 +388,7 @@ bool MatchSide::AddGoal(MatchPlayer* scorer, std::uint8_t flag) {
         std::find_if(goals_.begin(), goals_.end(), [](std::uint32_t e) { return EntryPlayer::Get(e) == 0; });
     if (free == goals_.end()) return false;
     std::uint32_t e = EntryPlayer::Set(0, scorer->player.index);
-    e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->GetMinute()));
+    e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->EventMinute()));
     *free = EntryFlag::Set(e, flag & 1u);
     owner_->RecordEvent(kMatchEventGoal, scorer->player);
     ScorersText();
@@ -401,7 +401,7 @@ bool MatchSide::AddBooking(MatchPlayer* player, std::uint8_t kind) {
                              [](std::uint32_t e) { return EntryPlayer::Get(e) == 0; });
     if (free == bookings_.end()) return false;
     std::uint32_t e = EntryPlayer::Set(0, player->player.index);
-    e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->GetMinute()));
+    e = EntryMinute::Set(e, static_cast<std::uint32_t>(owner_->EventMinute()));
     *free = EntryFlag::Set(e, kind);
     owner_->RecordEvent(kind == 1 ? kMatchEventSendingOff : kMatchEventBooking, player->player);
     if (kind == 1) ReplaceSetPieceTakers(player->shirtSlot);

@@ -130,8 +130,10 @@ public:
     // on; answers the third.
     std::int32_t AddPossessionTime(const MatchVector& ball, float ticks);
 
-    // Lists written during play: true when the entry was stored; a ninth
-    // goal or an eleventh booking finds no free entry and is not recorded.
+    // Lists written during play, each entry at the minute its event is
+    // stamped with (LiveMatch::EventMinute): true when the entry was stored;
+    // a ninth goal or an eleventh booking finds no free entry and is not
+    // recorded.
     bool AddGoal(MatchPlayer* scorer, std::uint8_t flag);
     bool AddBooking(MatchPlayer* player, std::uint8_t kind);
     std::uint32_t GoalEntry(std::int32_t i) const { return goals_[static_cast<std::size_t>(i)]; }

@@ -4,7 +4,9 @@
 // played, and a second game in one run shows only its own world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "base/base_system.h"
 #include "base/core_flags.h"
 #include "base/object_types.h"
+#include "base/output_hooks.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
@@ -25,6 +28,7 @@
 #include "frontend/core_step.h"
 #include "frontend/field_registrars.h"
 #include "frontend/field_text.h"
+#include "frontend/fixture_fields.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "frontend/match_day.h"
@@ -37,6 +41,7 @@
 #include "inbox/message_manager.h"
 #include "match/live/live_match.h"
 #include "match/live/match_side.h"
+#include "match/live/text_target.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/injuries.h"
@@ -50,6 +55,7 @@
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_flow_session.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/button.h"
@@ -62,6 +68,7 @@
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/focus_list.h"
+#include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "world/core_worker.h"
@@ -72,6 +79,15 @@
 
 namespace varnok::frontend {
 namespace {
+
+// The lines the debug output hook received while a test keeps them.
+std::vector<std::string>& TraceLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepTraceLine(const char* text) {
+    TraceLines().emplace_back(text);
+}
 
 using ui::cFR_Menu;
 using ui::cUI_Element;
@@ -86,6 +102,9 @@ constexpr std::int32_t kFirstHalfState = 5;
 constexpr std::int32_t kSecondWalkOutState = 8;
 // The break at half-time.
 constexpr std::int32_t kHalfTimeState = 7;
+// A quick start whose first watched match has goals enough for a road back
+// before each of three.
+constexpr float kRoadsBackTime = 87.0f;
 
 class MatchDayFlowTest : public SampleFlowSession {
 protected:
@@ -307,6 +326,61 @@ protected:
         EXPECT_TRUE(played->IsPlayed());
         EXPECT_EQ(played->Report().CountGoals(0, MatchReport::kGoalAll, -1, -1), home);
         EXPECT_EQ(played->Report().CountGoals(1, MatchReport::kGoalAll, -1, -1), away);
+    }
+
+    // A screen row of the hub: the rows taken from the hub down to it (row
+    // indices) and the flow node it jumps to.
+    struct HubRow {
+        std::vector<std::int32_t> path;
+        std::uint16_t node = 0;
+        std::int32_t kind = 0;
+        std::string Where() const {
+            std::string where;
+            for (std::int32_t i : path) where += "/" + std::to_string(i + 1);
+            return where;
+        }
+    };
+    // Every screen row of the hub, its sub-menus built as they open (the
+    // countries, competitions and clubs of the world as it stands).
+    static std::vector<HubRow> HubScreenRows() {
+        std::vector<HubRow> rows;
+        std::function<void(ui::cUI_TreeMenu&, const std::vector<std::int32_t>&)> collect =
+            [&](ui::cUI_TreeMenu& menu, const std::vector<std::int32_t>& path) {
+                for (std::int32_t i = 0; i < menu.ItemCount(); ++i) {
+                    const ui::cUI_TreeItem* item = menu.Item(i);
+                    if (!item) continue;
+                    std::vector<std::int32_t> here = path;
+                    here.push_back(i);
+                    if (item->type == ui::cUI_TreeItem::kScreenJump) {
+                        rows.push_back({here, static_cast<std::uint16_t>(item->flowNodeId & 0xFFFF),
+                                        item->flowNodeKind});
+                    } else if (item->type == ui::cUI_TreeItem::kSubMenu) {
+                        std::unique_ptr<ui::cUI_TreeMenu> sub(
+                            ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
+                        if (sub) collect(*sub, here);
+                    }
+                }
+            };
+        std::unique_ptr<ui::cUI_TreeMenu> hub(ui::CreateTreeMenu(1, nullptr, nullptr));
+        if (hub) collect(*hub, {});
+        return rows;
+    }
+    // Chooses the hub row at the end of the path, as Return on it does.
+    void ChooseHubRow(const std::vector<std::int32_t>& path) {
+        ASSERT_FALSE(path.empty());
+        std::vector<std::unique_ptr<ui::cUI_TreeMenu>> chain;
+        chain.emplace_back(ui::CreateTreeMenu(1, nullptr, nullptr));
+        ASSERT_NE(chain.back(), nullptr);
+        for (std::size_t depth = 0; depth + 1 < path.size(); ++depth) {
+            const ui::cUI_TreeItem* item = chain.back()->Item(path[depth]);
+            ASSERT_NE(item, nullptr);
+            chain.emplace_back(ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
+            ASSERT_NE(chain.back(), nullptr);
+        }
+        ui::cUI_TreeMenu& menu = *chain.back();
+        for (std::int32_t i = 0; i < path.back(); ++i) menu.OnDown(true, 1.0f);
+        menu.OnAccept(false, 0.0f);
+        Settle();
     }
 
     ObjectRef fixture_;
@@ -706,6 +780,231 @@ TEST_F(MatchDayFlowTest, SkipEndsTheWatchedMatchFromAnyMoment) {
     }
 }
 
+// The match page through every road back to it, the watched match played to
+// full time at the fastest speed: the hub's tactics page left by its MATCH,
+// the hub's settings left by BACK and a hub screen refused, taken in turn
+// before each goal. The page keeps its fixture through each, so the next
+// goal changes the score strip and its side's scorer line (at the minute its
+// pop-up names) with the clubs still named; at full time the strip shows the
+// result the fixture keeps. After the tactics page the strip used to keep
+// the score it had when the page was left (0 - 0 at full time, under a
+// scorer's line).
+TEST_F(MatchDayFlowTest, TheMatchPageFollowsItsFixtureToFullTimeAfterEveryRoadBackToIt) {
+    ToTheWatchedMatch(kRoadsBackTime);
+    ASSERT_FALSE(HasFatalFailure());
+    const Fixture* fixture = refs::ToFixture(fixture_);
+    ASSERT_NE(fixture, nullptr);
+    const std::string home = fixture->GetHomeClub()->GetName();
+    const std::string away = fixture->GetAwayClub()->GetName();
+    // The roads, found among the hub's rows by the screens they lead to.
+    struct Road {
+        const char* name;
+        std::vector<std::int32_t> path;
+        int goals = 0;
+    };
+    std::vector<Road> roads = {{"tactics", {}}, {"settings", {}}, {"refused", {}}};
+    for (const HubRow& row : HubScreenRows()) {
+        const PtrListNode<ui::cFR_Node>* found = Flow().FindNode(row.node, row.kind);
+        if (!found) continue;
+        const ui::cFR_Node& target = *found->item;
+        const bool tactics =
+            target.IsMenu() && static_cast<const cFR_Menu&>(target).fileName == "tacticsmenu.mnu";
+        Road& road = tactics ? roads[0] : target.IsDialog() ? roads[1] : roads[2];
+        if (road.path.empty()) road.path = row.path;
+    }
+    for (const Road& road : roads) ASSERT_FALSE(road.path.empty()) << road.name;
+    auto goals = [&] { return live_->Home().CountGoals(-1, -1) + live_->Away().CountGoals(-1, -1); };
+    // Frames of play until `done`, the match's menu answered by CONTINUE
+    // whenever it comes up (at half-time, after the tactics page).
+    auto playOn = [&](auto done) {
+        for (int i = 0; i < 60000 && Screen() == "matchmenu.mnu"; ++i) {
+            if (done()) return true;
+            if (Up("MENU_ACTIONS") && live_->CurrentPlayState() < LiveMatch::kEndPhase) Press("PCB_start");
+            ShowFrames(1);
+            Frames(1);
+        }
+        return done();
+    };
+
+    Press("PCB_start");
+    ASSERT_TRUE(playOn([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
+    for (std::size_t turn = 0; live_->CurrentPlayState() < LiveMatch::kEndPhase; ++turn) {
+        Road& road = roads[turn % roads.size()];
+        SCOPED_TRACE(std::string(road.name) + ", turn " + std::to_string(turn));
+        ChooseHubRow(road.path);
+        ASSERT_FALSE(HasFatalFailure());
+        if (&road == &roads[0]) {
+            ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+            ShowFrames(2);
+            Click("NavMatch");
+        } else if (&road == &roads[1]) {
+            ASSERT_TRUE(Active() && Active()->IsDialog()) << Screen();
+            ShowFrames(2);
+            Click("Back");
+        } else {
+            EXPECT_TRUE(Up("val_hub_refused"));
+        }
+        ASSERT_EQ(Screen(), "matchmenu.mnu");
+        EXPECT_EQ(Active()->context, fixture_) << "the match page lost its fixture";
+        const std::int32_t before = goals();
+        ASSERT_TRUE(
+            playOn([&] { return goals() > before || live_->CurrentPlayState() >= LiveMatch::kEndPhase; }));
+        if (goals() == before) break;
+        ++road.goals;
+        // The goal's pop-up, the score strip and the scorer's line.
+        const MatchEvent* goal = nullptr;
+        for (std::int32_t i = 0; i < live_->EventCount(); ++i)
+            if (live_->GetEvent(i)->Code() == kGoalEvent) goal = live_->GetEvent(i);
+        ASSERT_NE(goal, nullptr);
+        const Player* scorer = refs::ToPlayer(ObjectRef(goal->player, ObjectType::kPlayer));
+        ASSERT_NE(scorer, nullptr);
+        const std::string minute = std::to_string(goal->Minute());
+        ShowFrames(2);
+        EXPECT_TRUE(Up("MENU_GOAL_SCORED"));
+        EXPECT_EQ(Text("val_goal_time"), minute);
+        EXPECT_EQ(ScoreLine(), home + " " + LiveScore() + " " + away);
+        const std::string lines = Text(goal->IsAway() ? "val_match_away_scorers" : "val_match_home_scorers");
+        const std::size_t at = lines.find(scorer->GetSurname());
+        ASSERT_NE(at, std::string::npos) << lines;
+        std::string own = lines.substr(at, lines.find(';', at) - at);
+        std::replace(own.begin(), own.end(), ',', ' ');
+        EXPECT_NE((own + " ").find(" " + minute + " "), std::string::npos)
+            << own << ": the scorer's line names another minute than " << minute;
+        ASSERT_TRUE(playOn([&] { return !Up("MENU_GOAL_SCORED"); }));
+    }
+    std::printf("roads back: %d goals after the tactics page, %d after the settings, %d after a refusal\n",
+                roads[0].goals, roads[1].goals, roads[2].goals);
+    for (const Road& road : roads) EXPECT_GT(road.goals, 0) << "no goal came after the road " << road.name;
+    ASSERT_TRUE(
+        playOn([&] { return live_->CurrentPlayState() == LiveMatch::kEndPhase && Up("MENU_ACTIONS"); }));
+    EXPECT_EQ(ScoreLine(), home + " " + LiveScore() + " " + away);
+    LeaveAtFullTime();
+}
+
+// The hub's settings over the watched match, as the window draws them: the
+// dialog and the match beneath it. The match stands while the dialog is
+// up; only its clock's text, asked every third frame and so a second behind
+// as the dialog opened, catches up with the clock beneath it. The flow
+// trace says where the match stood when it was left and where it stands
+// when it is back (the window's test once read the text there, and saw the
+// match move from 2:42 to 2:43 under the dialog).
+TEST_F(MatchDayFlowTest, UnderAHubDialogTheMatchStandsWhileItsClockTextCatchesUp) {
+    ToTheWatchedMatch(11.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    Press("PCB_start");
+    ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
+    std::vector<std::int32_t> settings;
+    for (const HubRow& row : HubScreenRows()) {
+        const PtrListNode<ui::cFR_Node>* found = Flow().FindNode(row.node, row.kind);
+        if (found && found->item->IsDialog()) settings = row.path;
+    }
+    ASSERT_FALSE(settings.empty());
+    cFR_Menu* match = Active();
+    cUI_Element* clockText = Element("val_match_clock");
+    ASSERT_NE(clockText, nullptr);
+    auto liveClock = [&] {
+        char text[32] = {};
+        live_->FormatClock(TextTarget{text, sizeof(text)}, fixture_fields::kLiveClockForm);
+        return std::string(text);
+    };
+    // Play on to a frame whose clock text shows a second the match passed.
+    for (int i = 0; i < 200 && clockText->GetText() == liveClock(); ++i) {
+        ShowFrames(1);
+        Frames(1);
+    }
+    ASSERT_NE(clockText->GetText(), liveClock());
+
+    const OutputHook saved = DebugOutputHook;
+    DebugOutputHook = KeepTraceLine;
+    TraceLines().clear();
+    test::ScopedEnv trace;
+    trace.Set("VARNOK_FLOW_TRACE", "1");
+    const float clock = live_->Clock();
+    const std::string stood = liveClock() + " " + LiveScore();
+    ChooseHubRow(settings);
+    ASSERT_TRUE(Active() && Active()->IsDialog()) << Screen();
+    // Frames of both screens, the match's beneath the dialog's.
+    cFR_Menu* dialog = Active();
+    for (int frame = 0; frame < 6; ++frame) {
+        for (cFR_Menu* menu : {match, dialog}) {
+            ui::cUI_Scene* scene = menu->Scene();
+            System().SetCurrentScene(scene);
+            scene->StepTo(System().Clock().time + 1.0f);
+            System().DataRegistry().ResetFrameBudget();
+            scene->UpdateFrame();
+            scene->EndFrame();
+        }
+        Frames(1);
+    }
+    EXPECT_EQ(live_->Clock(), clock) << "the match moved under the dialog";
+    EXPECT_EQ(clockText->GetText(), liveClock());
+    Click("Back");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    ShowFrames(1);
+    DebugOutputHook = saved;
+    std::vector<std::string> standing;
+    for (const std::string& line : TraceLines()) {
+        for (const char* what : {"Flow: hub dialog over the match at ", "Flow: match back on screen at "})
+            if (line.rfind(what, 0) == 0) standing.push_back(line.substr(std::strlen(what)));
+    }
+    EXPECT_EQ(standing, (std::vector<std::string>{stood, stood}));
+}
+
+// A hub screen refused during the watched match says so beside the pitch,
+// and on the tactics page opened over the match, until the person's next
+// command (a key here), however long he reads it: the words used to go
+// after 150 frames, a second and a half in the window.
+TEST_F(MatchDayFlowTest, TheHubsRefusalStandsUntilThePersonsNextCommand) {
+    ToTheWatchedMatch(11.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    Press("PCB_start");
+    ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
+    std::vector<std::int32_t> refused, tactics;
+    for (const HubRow& row : HubScreenRows()) {
+        const PtrListNode<ui::cFR_Node>* found = Flow().FindNode(row.node, row.kind);
+        if (!found) continue;
+        const ui::cFR_Node& target = *found->item;
+        if (target.IsMenu() && static_cast<const cFR_Menu&>(target).fileName == "tacticsmenu.mnu")
+            tactics = row.path;
+        else if (!target.IsDialog() && refused.empty())
+            refused = row.path;
+    }
+    ASSERT_FALSE(refused.empty());
+    ASSERT_FALSE(tactics.empty());
+    auto command = [] {
+        ui::DispatchInput(ui::kActionDown, 1, 0, 0, 1.0f);
+        ui::DispatchInput(ui::kActionDown, 0, 0, 0, 1.0f);
+    };
+    // Beside the pitch, while the match plays on.
+    ChooseHubRow(refused);
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    const float clock = live_->Clock();
+    for (int frame = 0; frame < 300; ++frame) {
+        ShowFrames(1);
+        Frames(1);
+        ASSERT_TRUE(Up("val_hub_refused")) << "gone after " << frame << " frames";
+    }
+    EXPECT_NE(live_->Clock(), clock) << "the match stood still";
+    command();
+    ShowFrames(1);
+    EXPECT_FALSE(Up("val_hub_refused"));
+    // Under the refused row's line on the tactics page over the match.
+    ChooseHubRow(tactics);
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    ShowFrames(2);
+    EXPECT_FALSE(Up("UnfitRows"));
+    ChooseHubRow(refused);
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    for (int frame = 0; frame < 300; ++frame) {
+        ShowFrames(1);
+        ASSERT_TRUE(Up("UnfitRows")) << "gone after " << frame << " frames";
+    }
+    EXPECT_EQ(Text("UnfitRows"), LanguageText(kHubRefusedDuringMatchText));
+    command();
+    ShowFrames(1);
+    EXPECT_FALSE(Up("UnfitRows"));
+}
+
 // The hub during a watched match, every entry of the sample's hub walked as
 // its own menus build them (the rows and the sub-menus of countries,
 // competitions and clubs): the tactics page opens over the match and its
@@ -745,56 +1044,16 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
     Press("PCB_start");
     ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
 
-    // The paths of the hub's screen rows (row indices from the hub down).
-    std::vector<std::vector<std::int32_t>> jumps;
-    std::function<void(ui::cUI_TreeMenu&, std::vector<std::int32_t>)> collect =
-        [&](ui::cUI_TreeMenu& menu, std::vector<std::int32_t> path) {
-            for (std::int32_t i = 0; i < menu.ItemCount(); ++i) {
-                const ui::cUI_TreeItem* item = menu.Item(i);
-                if (!item) continue;
-                std::vector<std::int32_t> here = path;
-                here.push_back(i);
-                if (item->type == ui::cUI_TreeItem::kScreenJump) {
-                    jumps.push_back(here);
-                } else if (item->type == ui::cUI_TreeItem::kSubMenu) {
-                    std::unique_ptr<ui::cUI_TreeMenu> sub(
-                        ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
-                    if (sub) collect(*sub, here);
-                }
-            }
-        };
-    {
-        std::unique_ptr<ui::cUI_TreeMenu> hub(ui::CreateTreeMenu(1, nullptr, nullptr));
-        ASSERT_NE(hub, nullptr);
-        collect(*hub, {});
-    }
+    const std::vector<HubRow> jumps = HubScreenRows();
     ASSERT_GT(jumps.size(), 20u);
-
-    // Chooses the row at the end of the path, as Return on it does.
-    auto choose = [&](const std::vector<std::int32_t>& path) {
-        std::vector<std::unique_ptr<ui::cUI_TreeMenu>> chain;
-        chain.emplace_back(ui::CreateTreeMenu(1, nullptr, nullptr));
-        for (std::size_t depth = 0; depth + 1 < path.size(); ++depth) {
-            const ui::cUI_TreeItem* item = chain.back()->Item(path[depth]);
-            ASSERT_NE(item, nullptr);
-            chain.emplace_back(ui::CreateTreeMenu(item->subMenuKind, nullptr, item));
-            ASSERT_NE(chain.back(), nullptr);
-        }
-        ui::cUI_TreeMenu& menu = *chain.back();
-        for (std::int32_t i = 0; i < path.back(); ++i) menu.OnDown(true, 1.0f);
-        menu.OnAccept(false, 0.0f);
-        Settle();
-    };
 
     std::int32_t refused = 0, tactics = 0, dialogs = 0;
     bool formationChanged = false;
-    for (const std::vector<std::int32_t>& path : jumps) {
-        std::string where;
-        for (std::int32_t i : path) where += "/" + std::to_string(i + 1);
-        SCOPED_TRACE("hub row " + where);
+    for (const HubRow& jump : jumps) {
+        SCOPED_TRACE("hub row " + jump.Where());
         const float clock = live_->Clock();
         const std::string score = LiveScore();
-        choose(path);
+        ChooseHubRow(jump.path);
         ASSERT_FALSE(HasFatalFailure());
         if (Screen() == "tacticsmenu.mnu") {
             ++tactics;

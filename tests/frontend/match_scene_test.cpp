@@ -114,6 +114,11 @@ protected:
         ASSERT_TRUE(live.SetupFixture(fixture_));
     }
 
+    std::string Text(const char* name) {
+        const ui::cUI_Element* e = renderer_.Scene().FindElementByName(name);
+        const char* text = e ? e->GetText() : nullptr;
+        return text ? text : "";
+    }
     bool Shown(const char* name) {
         const ui::cUI_Element* e = renderer_.Scene().FindElementByName(name);
         EXPECT_NE(e, nullptr) << name;
@@ -152,11 +157,17 @@ TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
     const std::vector<std::uint32_t> kickOff = renderer_.ReadFrame();
 
     Options().matchAlerts = 1;
-    ASSERT_TRUE(live.RecordEvent(kMatchEventGoal, live.Home().Player(9).player));
+    ASSERT_TRUE(live.Home().AddGoal(&live.Home().Player(9), 0));
     MatchView.m_alert_cursor = live.EventCount() - 1;
     renderer_.DrawFrame();
     EXPECT_TRUE(Shown("MENU_GOAL_SCORED"));
     Save("match_goal.png");
+    // The pop-up and the scorer's line under the home side name one minute
+    // (the line once read the minute before the pop-up's).
+    const std::string minute = Text("val_goal_time");
+    const std::string line = Text("val_match_home_scorers");
+    ASSERT_FALSE(minute.empty());
+    EXPECT_EQ(line.substr(line.rfind(' ') + 1), minute) << line;
     // The goal's minute stands in its pop-up; no text of the screen is
     // drawn over another (the card minutes once stood on CONTINUE and SKIP).
     EXPECT_EQ(Listing(test::LayoutFaults(test::VisibleTextInk(renderer_.Scene()))), "");

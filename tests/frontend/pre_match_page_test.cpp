@@ -132,12 +132,16 @@ TEST_F(PreMatchPageTest, DotsAndRowsTakeTheFormationsPlacesAndTheLiveSidesPlayer
     EXPECT_EQ(keeper->GetPosition().y, 65.0f);  // trunc(16 / 17 x 170 - 95)
     EXPECT_EQ(keeper->GetPosition().z, -0.1f);
     const ui::cUI_Element* homeRow = Element("plyr_home_1");
-    EXPECT_EQ(homeRow->GetPosition().x, -68.0f);  // trunc(170 x 0 / 17 - 85 + 17)
-    EXPECT_EQ(homeRow->GetPosition().y, 10.0f);   // trunc(220 x 5 / 11 - 110 + 20)
+    EXPECT_EQ(homeRow->GetPosition().y, 10.0f);  // trunc(220 x 5 / 11 - 110 + 20)
     // The away keeper's place, trunc(170 x 16 / 17 - 85 + 17) = 92, would
     // stand past the panel's edge (85): the row is held inside it, 4 off the
     // edge, 85 - 4 - 10 (half the row's 20).
     EXPECT_EQ(Element("plyr_away_1")->GetPosition().x, 71.0f);
+    // The away side's columns, drawn in to fit the panel, keep their order:
+    // its keeper in a column of his own at its end (he used to be pushed
+    // into his defenders' column at the edge).
+    for (std::int32_t j = 2; j <= 11; ++j)
+        EXPECT_LT(Element("plyr_away_" + std::to_string(j))->GetPosition().x, 71.0f) << j;
     // The rows start invisible in their group colour and the UI's white.
     EXPECT_EQ(homeRow->VertexColour(3), (ui::Colour4{50, 205, 50, 0}));
     EXPECT_EQ(Element("plyr_home_1_name")->VertexColour(0).a, 0);

@@ -45,6 +45,9 @@ constexpr const char* kPanels[2] = {"HOME_PLAYERS", "AWAY_PLAYERS"};
 constexpr std::int32_t kRows = 11;
 // The days of a new game whose drawn fixtures the sweep walks.
 constexpr std::int32_t kDaysOfFixtures = 60;
+// The least distance across the pitch between the goalkeeper's row and any
+// other: a column of his own.
+constexpr float kColumnGap = 8.0f;
 
 // A rectangle on the virtual screen.
 struct Rect {
@@ -149,6 +152,7 @@ protected:
         }
         const Rect room = Around(*panel);
         std::vector<std::pair<std::string, Rect>> drawn;
+        std::vector<float> xs;
         for (std::int32_t n = 1; n <= kRows; ++n) {
             const std::string row = "plyr_" + std::string(kSides[side]) + "_" + std::to_string(n);
             const ui::cUI_Element* box = Find(row);
@@ -173,6 +177,18 @@ protected:
                                      " at " + Show(at));
             }
             drawn.emplace_back(label, rect);
+            xs.push_back(box->GetWorldPosition(false).x);
+        }
+        // The goalkeeper (the first row) stands in a column of his own at
+        // his side's end of the pitch: the home side's left, the away
+        // side's right (mirrored), clear of the defenders' column.
+        if (xs.size() != static_cast<std::size_t>(kRows)) return;
+        for (std::size_t j = 1; j < xs.size(); ++j) {
+            const float apart = side == 0 ? xs[j] - xs[0] : xs[0] - xs[j];
+            if (apart < kColumnGap)
+                faults.push_back(what + ": the " + kSides[side] + " keeper at x " +
+                                 std::to_string(static_cast<int>(xs[0])) + " stands in the column of row " +
+                                 std::to_string(j + 1) + " at x " + std::to_string(static_cast<int>(xs[j])));
         }
     }
 

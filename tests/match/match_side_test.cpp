@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/random.h"
+#include "match/live/history_ring.h"
 #include "match/live/match_codes.h"
 #include "people/player.h"
 #include "people/player_database.h"
@@ -31,6 +32,16 @@ protected:
             side.SetStatisticBar(i, &bars_[i]);
         }
     }
+
+    // The engine in `phase`, half-way through the minute `minute` (1 the
+    // first): the moment an event of that minute is stamped. The engine's
+    // own records are read from then on (TearDown ends that).
+    void At(std::int32_t phase, std::int32_t minute) {
+        SetSimulating(true);
+        M().Live().phase = phase;
+        M().SetClock((static_cast<float>(minute) - 0.5f) * 1500.0f);
+    }
+    void TearDown() override { SetSimulating(false); }
 
     test::LiveMatchWorld w_;
     char goals_[8] = {};
@@ -142,11 +153,18 @@ TEST_F(MatchSideTest, DirectionsFollowTheEndsFlag) {
     EXPECT_EQ(lone.GetTacticRef(), ObjectRef(1, 22));
 }
 
+// Goals and bookings are entered at the minute their events are stamped
+// with, the minute under way (a goal half a minute in is the 1st minute's):
+// the scorer lines name the minute the goal's pop-up names. A goal in the
+// first half's added time is entered at 45 and counts in the first half.
 TEST_F(MatchSideTest, EightGoalsByOneScorerMakeOneLineAndANinthIsNotRecorded) {
     RegisterTexts(Home());
     MatchPlayer& scorer = Home().Player(9);
     for (std::int32_t g = 0; g < 8; ++g) {
-        M().SetClock(static_cast<float>(g * 10 + 5) * 1500.0f);
+        // The 5th, 15th ... 35th minute, a minute into the first half's
+        // added time, then the 55th, 65th and 75th.
+        const std::int32_t minute = g == 4 ? 47 : g * 10 + 5;
+        At(g <= 4 ? kPhaseFirstHalf : kPhaseSecondHalf, minute);
         EXPECT_TRUE(Home().AddGoal(&scorer, 0));
     }
     EXPECT_FALSE(Home().AddGoal(&scorer, 0));
@@ -155,12 +173,18 @@ TEST_F(MatchSideTest, EightGoalsByOneScorerMakeOneLineAndANinthIsNotRecorded) {
     EXPECT_EQ(Home().CountGoals(-1, 25), 3);
     EXPECT_EQ(Home().CountGoals(50, -1), 3);
     EXPECT_EQ(Home().CountGoals(20, 40), 2);
+    EXPECT_EQ(Home().CountFirstHalfGoals(), 5);
     EXPECT_EQ(scorer.CountGoals(), 8);
     EXPECT_EQ(M().EventCount(), 8);
     EXPECT_EQ(M().Event(0).Code(), 55);
+    for (std::int32_t g = 0; g < 8; ++g)
+        EXPECT_EQ(static_cast<std::int32_t>(MatchSide::EntryMinute::Get(Home().GoalEntry(g))),
+                  M().Event(g).Minute())
+            << g;
     const std::string surname = w_.World().Players().GetItem(scorer.player.index)->GetSurname();
     EXPECT_EQ(std::string(lines_[0]), surname + " 5, 15, 25, 35, 45, 55, 65, 75");
     EXPECT_STREQ(goals_, "8");
+    EXPECT_STREQ(firstHalf_, "5");
     EXPECT_STREQ(lines_[1], " ");
 }
 
@@ -168,13 +192,13 @@ TEST_F(MatchSideTest, ScorerLinesFollowFirstGoalsAndSendingsOffFollowThem) {
     RegisterTexts(Home());
     MatchPlayer& a = Home().Player(9);
     MatchPlayer& b = Home().Player(10);
-    M().SetClock(12 * 1500.0f);
+    At(kPhaseFirstHalf, 12);
     Home().AddGoal(&b, 0);
-    M().SetClock(30 * 1500.0f);
+    At(kPhaseFirstHalf, 30);
     Home().AddGoal(&a, 0);
-    M().SetClock(45 * 1500.0f);
+    At(kPhaseFirstHalf, 45);
     Home().AddGoal(&b, 0);
-    M().SetClock(60 * 1500.0f);
+    At(kPhaseSecondHalf, 60);
     EXPECT_TRUE(Home().AddBooking(&a, 1));
     EXPECT_FALSE(Home().AddBooking(&a, 2));
     const std::string sa = w_.World().Players().GetItem(a.player.index)->GetSurname();
@@ -185,6 +209,7 @@ TEST_F(MatchSideTest, ScorerLinesFollowFirstGoalsAndSendingsOffFollowThem) {
     EXPECT_EQ(a.IsSentOff(), 1);
     EXPECT_FALSE(a.IsOnPitch());
     EXPECT_EQ(M().Event(3).Code(), 65);
+    EXPECT_EQ(M().Event(3).Minute(), 60);
 }
 
 TEST_F(MatchSideTest, AnEleventhBookingIsNotRecorded) {

@@ -247,6 +247,17 @@ protected:
         for (const auto& [pixel, count] : counts) most = std::max(most, count);
         return static_cast<int>(part.size()) - most;
     }
+    // The pixels of the box light enough to be a text's letters (every
+    // channel above 170): none on the crowd's dark ground.
+    static int Letters(const Screen& screen, const Box& box) {
+        int count = 0;
+        for (std::uint32_t pixel : Crop(screen, box)) {
+            const bool light =
+                ((pixel >> 16) & 0xFFu) > 170 && ((pixel >> 8) & 0xFFu) > 170 && (pixel & 0xFFu) > 170;
+            count += light ? 1 : 0;
+        }
+        return count;
+    }
     // The box of an element placed from its parent's middle.
     static Box ChildBox(const std::string& menuFile, const std::string& parent, const std::string& child) {
         const Box from = ElementBox(menuFile, parent);
@@ -458,6 +469,22 @@ protected:
         }
         ASSERT_EQ(entered, "homemenu.mnu");
         WaitForInput();
+    }
+
+    // The hub opened over the match by the middle button, and the row at
+    // the end of `path` (row indices from the hub down) chosen by the keys.
+    void ChooseHubRow(const std::vector<int>& path) {
+        ASSERT_EQ(ClickView(320, 300, 2), 0);
+        ASSERT_TRUE(WaitForTrace("Flow: tree menu 1 rows ", kClickAnswer)) << game_->ErrorText();
+        for (std::size_t depth = 0; depth < path.size(); ++depth) {
+            std::vector<std::string> keys = {"key", "--delay", "60"};
+            for (int i = 0; i < path[depth]; ++i) keys.push_back("Down");
+            keys.push_back("Return");
+            ASSERT_EQ(Xdotool(keys), 0);
+            if (depth + 1 < path.size()) {
+                ASSERT_TRUE(WaitForTrace("Flow: tree menu ", kClickAnswer)) << game_->ErrorText();
+            }
+        }
     }
 };
 
@@ -951,6 +978,116 @@ TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefu
         << "home's MATCH found the match to play again";
     WaitForInput();
     Keep(Window(), "hub_no_match_after_it");
+}
+// The match page through every road back to it, in the window at the
+// fastest speed: the hub's tactics page (the user's screens, TACTICS) left
+// by its MATCH, the hub's settings (the game's screens) left by BACK, and a
+// refused row (the hub's first), then the match played to full time. The
+// score line follows the match after them (each change of its score text
+// is traced): at full time it shows the match's score (it used to stand at
+// the score of the tactics page's visit, 0 - 0 at full time under a
+// scorer's line). The refusal's words stand beside the pitch, read seconds
+// later, until the next key. The pictures are kept (match_day/roads_*).
+TEST_F(MatchDayPlayTest, TheMatchPageFollowsItsFixtureToFullTimeAfterEveryRoadBackToIt) {
+    Go("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer);
+    FastestMatchSpeed();
+    ASSERT_FALSE(HasFatalFailure());
+    ToTheMatch("roads");
+    ASSERT_FALSE(HasFatalFailure());
+    Press("matchmenu.mnu", "PCB_start");
+    ASSERT_TRUE(WaitForTrace("Flow: match kicked off", kDeadline)) << game_->ErrorText();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The tactics page over the match, and its MATCH.
+    ChooseHubRow({1, 5});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForTrace("Flow: entered menu 1035 tacticsmenu.mnu", kClickAnswer)) << game_->ErrorText();
+    WaitForInput();
+    ASSERT_EQ(Click("tacticsmenu.mnu", "NavMatch"), "matchmenu.mnu");
+    ASSERT_TRUE(WaitForTrace("Flow: match back on screen", kClickAnswer)) << game_->ErrorText();
+    WaitForInput();
+    Keep(Window(), "roads_back_from_tactics");
+    Press("matchmenu.mnu", "PCB_start");
+    ASSERT_TRUE(WaitForTrace("Flow: match resumed", kClickAnswer)) << game_->ErrorText();
+    // The settings over the match, and their BACK.
+    ChooseHubRow({6, 1});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForTrace("Flow: entered menu 2511 settingsmenu.mnu", kClickAnswer)) << game_->ErrorText();
+    WaitForInput();
+    Press("settingsmenu.mnu", "Back");
+    ASSERT_TRUE(WaitForTrace("Flow: match back on screen", kClickAnswer)) << game_->ErrorText();
+    // A refused row: its words stand seconds later, and go at the next key.
+    ChooseHubRow({0});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForTrace("Flow: hub screen refused", kClickAnswer)) << game_->ErrorText();
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    WaitForInput();
+    const Box refusal = ElementBox("matchmenu.mnu", "val_hub_refused");
+    const Screen standing = Window();
+    Keep(standing, "roads_refusal_seconds_later");
+    const int letters = Letters(standing, refusal);
+    EXPECT_GT(letters, kTextInk) << "the refusal went before it could be read";
+    ASSERT_EQ(Xdotool({"key", "Down"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    WaitForInput();
+    const Screen after = Window();
+    Keep(after, "roads_refusal_after_a_key");
+    std::printf("match-day: roads back: the refusal's letters %d, after a key %d\n", letters,
+                Letters(after, refusal));
+    EXPECT_LE(Letters(after, refusal), kTextInk) << "the refusal stayed after the next key";
+
+    // On to full time: each change of the score line's score, and the
+    // first goal's picture (its pop-up over the scorer's line). The score of
+    // a line "Flow: match score <home> <h> - <a> <away> at <clock>".
+    auto scoreOf = [](const std::string& line) {
+        const std::size_t dash = line.find(" - ");
+        if (dash == std::string::npos || dash == 0) return std::string();
+        const std::size_t from = line.rfind(' ', dash - 1);
+        const std::size_t to = line.find(' ', dash + 3);
+        return from == std::string::npos ? std::string() : line.substr(from + 1, to - from - 1);
+    };
+    std::string lastScore = "0 - 0", fullTime;
+    bool goalKept = false;
+    const auto until = std::chrono::steady_clock::now() + UnderLoad(kSkipDeadline);
+    while (fullTime.empty() && std::chrono::steady_clock::now() < until) {
+        std::string line;
+        if (!game_->WaitForLineMatching(
+                [](const std::string& text) {
+                    return text.rfind("Flow: match score ", 0) == 0 || text == "Flow: match goal" ||
+                           text.rfind("Flow: match full time", 0) == 0 || text == "Flow: match half-time";
+                },
+                kSkipDeadline, &line))
+            break;
+        if (line.rfind("Flow: match score ", 0) == 0) {
+            lastScore = scoreOf(line);
+        } else if (line == "Flow: match goal" && !goalKept) {
+            goalKept = true;
+            Keep(Window(), "roads_goal");
+        } else if (line == "Flow: match half-time") {
+            WaitForInput();
+            Press("matchmenu.mnu", "PCB_start");
+        } else {
+            fullTime = line;
+        }
+    }
+    ASSERT_FALSE(fullTime.empty()) << "no full time: " << game_->ErrorText();
+    // A last goal's score reaches the score line's text a few frames on.
+    std::string late;
+    while (game_->WaitForLineMatching(
+        [](const std::string& text) { return text.rfind("Flow: match score ", 0) == 0; },
+        std::chrono::seconds(2), &late))
+        lastScore = scoreOf(late);
+    const std::size_t at = fullTime.rfind(" at ");
+    ASSERT_NE(at, std::string::npos) << fullTime;
+    const std::string finalScore = fullTime.substr(fullTime.find(' ', at + 4) + 1);
+    std::printf("match-day: roads back: full time %s, the score line last read %s\n", finalScore.c_str(),
+                lastScore.c_str());
+    std::fflush(stdout);
+    EXPECT_EQ(lastScore, finalScore) << "the score line stood still";
+    WaitForInput();
+    const Screen ended = Window();
+    Keep(ended, "roads_full_time");
+    ExpectTheScoreLine(ended);
 }
 }  // namespace
 }  // namespace varnok::test

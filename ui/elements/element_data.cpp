@@ -293,9 +293,8 @@ std::int32_t cUI_Element::NavigateExit(std::int32_t exit) {
         } else if (!target->IsDialog()) {
             node->SetExit(true);
         }
-        if (cFR_Node* entered = menus.EnterNode(target, this)) {
-            entered->context = GetSelectedRef().type != 0 ? GetSelectedRef() : node->context;
-        }
+        const bool chosen = GetSelectedRef().type != 0;
+        menus.EnterNodeWith(target, this, chosen ? GetSelectedRef() : node->context, chosen, node);
         return 1;
     }
     PostReEntry(*sc);

@@ -317,12 +317,14 @@ std::int32_t cUI_TreeMenu::ScreenJump(const cUI_TreeItem& row) {
     }
     PlaySample(2);
     cUI_MenuManager& menus = flow->Menus();
+    // The screen the hub stands over.
+    cFR_Node* below = menus.GetActiveMenu();
     if (way == ScreenJumpWay::kOverOpenMenus) {
-        if (cFR_Node* below = menus.GetActiveMenu()) below->SetActive(found->item->IsDialog());
+        if (below) below->SetActive(found->item->IsDialog());
     } else if (!found->item->IsDialog()) {
         menus.ResetMenuFlags();
     }
-    if (cFR_Node* entered = menus.EnterNode(found->item, this)) entered->context = GetSelectedRef();
+    menus.EnterNodeWith(found->item, this, GetSelectedRef(), GetSelectedRef().type != 0, below);
     FindRootMenu(this)->menuFlags_ |= kCloseRequested;
     return 1;
 }

@@ -428,7 +428,7 @@ std::int32_t cUI_Ani_Exit::Update(float, float) {
             node->SetExit(true);
         }
         cUI_Element* caller = Element();
-        if (cFR_Node* entered = menus.EnterNode(target, caller)) entered->context = context;
+        menus.EnterNodeWith(target, caller, context, selected.type != 0, node);
         if (exception) return LowerCurrentException();
     }
     EndOwnEvent();

@@ -54,6 +54,8 @@ void cFR_Node::Reset() {
     outputs_.Clear();
     context = ObjectRef{};
     caller = nullptr;
+    origin = 0;
+    returnTo = 0;
 }
 
 void cFR_Node::CopyFrom(const cFR_Node& source, cFR_Node& destination) {
@@ -202,20 +204,23 @@ std::int32_t cFR_If::Ask(cFR_Node** target) {
 
 std::int32_t cFR_If::Run(cFR_Node** out) {
     cFR_Node* target = nullptr;
+    // The object the node was entered with; its question may name another.
+    const ObjectRef entry = context;
     const std::int32_t r = Ask(&target);
     if (r != 0) return r;
     cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
+    const bool selected = caller && caller->GetSelectedRef().type != 0;
     if (caller) {
-        if (caller->GetSelectedRef().type != 0) {
+        if (selected) {
             target->context = caller->GetSelectedRef();
         } else if (caller->scene && caller->scene->flowNode) {
             target->context = caller->scene->flowNode->context;
         }
     }
     if (!flow->Menus().IsExceptionMenu(target->Id(), target->Kind())) {
-        cFR_Node* entered = flow->Menus().EnterNode(target, caller);
+        cFR_Node* entered =
+            flow->Menus().EnterNodeWith(target, caller, context, selected || !(context == entry), this);
         if (out) *out = entered;
-        if (entered) entered->context = context;
     }
     if (target->IsDialog() && caller && caller->scene && caller->scene->flowNode) {
         caller->scene->flowNode->SetActive(true);

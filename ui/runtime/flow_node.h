@@ -109,6 +109,7 @@ public:
         kind_ = kind;
     }
     bool HasId(std::uint16_t id, std::int32_t kind) const { return id_ == id && kind_ == kind; }
+    std::uint32_t Word() const { return MakeFlowWord(kind_, id_); }
 
     bool Flag(std::uint32_t bit) const { return (flags & bit) != 0; }
     void SetFlag(std::uint32_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
@@ -133,6 +134,13 @@ public:
     std::uint32_t flags = 0;
     ObjectRef context;
     cUI_Element* caller = nullptr;
+    // Where the node was entered from, as flow words (0 for none): the
+    // screen whose move entered it, and the screen that move leads back to.
+    // A menu leads back to the screen it was entered from; an If node moves
+    // on behalf of the screen that entered it and leads back where that
+    // screen does. Set by cUI_MenuManager::EnterNodeWith; never copied.
+    std::uint32_t origin = 0;
+    std::uint32_t returnTo = 0;
 
 protected:
     // The common keys of the "object" child block; 0 when it is missing.

@@ -15,6 +15,7 @@ namespace varnok::ui {
 namespace {
 
 InputState g_input;
+std::uint32_t g_commands = 0;
 
 cUI_FocusList* CurrentFocusList() {
     cUI_System* system = cUI_System::Instance();
@@ -101,6 +102,14 @@ InputState& Input() {
     return g_input;
 }
 
+std::uint32_t CommandCount() {
+    return g_commands;
+}
+
+void NoteCommand() {
+    ++g_commands;
+}
+
 void ResetInputBlocks() {
     ClearBlocks();
 }
@@ -120,6 +129,7 @@ void ResetInputState() {
 
 std::int32_t DispatchInput(std::int32_t action, std::int32_t state, std::int32_t, std::int32_t, float scale) {
     if (action < 0 || action >= kInputActions) return 0;
+    if (state == 1) NoteCommand();
     if (g_input.blocks[static_cast<std::size_t>(action)] != 0) return 1;
     if (g_input.focused == nullptr && action != kActionHub) {
         g_input.repeatCounter = 0;

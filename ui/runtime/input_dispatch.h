@@ -53,6 +53,13 @@ struct InputState {
 // The one input state of the program.
 InputState& Input();
 
+// The person's commands so far: every key action pressed (counted by
+// DispatchInput) and every mouse button pressed or wheel turned in the view
+// (noted by the shell). A word that stands until the person's next command
+// keeps the count it was shown at.
+std::uint32_t CommandCount();
+void NoteCommand();
+
 // 0 when nothing has the focus (and the action is not 18): the shell then
 // posts the action's event code. Otherwise 1 or the element handler's answer.
 // An action outside 0..18 answers 0.

@@ -155,6 +155,35 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) 
     return clone;
 }
 
+cFR_Node* cUI_MenuManager::FindOpen(const cFR_Node& node) const {
+    for (PtrListNode<cFR_Node>* n = open_.First(); n; n = n->next) {
+        if (n->item->HasId(node.Id(), node.Kind())) return n->item;
+    }
+    return nullptr;
+}
+
+cFR_Node* cUI_MenuManager::EnterNodeWith(const cFR_Node* node, cUI_Element* caller, ObjectRef carried,
+                                         bool chosen, const cFR_Node* leaving) {
+    if (!node) return nullptr;
+    const cFR_Node* waiting = FindOpen(*node);
+    // The screen the move is made from, and where that screen leads back to.
+    std::uint32_t from = 0;
+    std::uint32_t back = 0;
+    if (leaving) {
+        from = leaving->IsMenu() ? leaving->Word() : leaving->origin;
+        back = leaving->returnTo;
+    }
+    cFR_Node* entered = EnterNode(node, caller);
+    if (!entered) return nullptr;
+    const bool wayBack = entered == waiting && back != 0 && back == node->Word();
+    if (!wayBack || chosen) entered->context = carried;
+    if (!wayBack) {
+        entered->origin = from;
+        entered->returnTo = entered->IsMenu() ? from : back;
+    }
+    return entered;
+}
+
 void cUI_MenuManager::ReturnToMenu(cFR_Node& node) {
     auto& menu = static_cast<cFR_Menu&>(node);
     cUI_System* system = cUI_System::Instance();

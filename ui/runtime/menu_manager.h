@@ -70,6 +70,17 @@ public:
     // Re-activates an open node with the template's identifier (menus get
     // "On Re-Entry"), else opens a clone. The open node, or null.
     cFR_Node* EnterNode(const cFR_Node* node, cUI_Element* caller);
+    // EnterNode for a move made from `leaving` (the screen left, or the If
+    // node moving on its behalf; null when none), the entered node given the
+    // object the move carries: `carried`, the object chosen on the way
+    // (`chosen`: a row, an element's object) or else the object of the
+    // screen left. A node entered forward works on it and leads back to the
+    // screen left. A move to the screen that the screen left leads back to
+    // (the watched match from the tactics page opened over it) is the way
+    // back: that screen keeps the object it works on, and where it leads
+    // back to, unless the move chose an object. The entered node, or null.
+    cFR_Node* EnterNodeWith(const cFR_Node* node, cUI_Element* caller, ObjectRef carried, bool chosen,
+                            const cFR_Node* leaving);
     // One frame of the open nodes. Returns at once while non-system menus
     // are disabled or while another Update holds the lock (a re-entry).
     void Update();
@@ -113,6 +124,7 @@ private:
     void RenderExceptions(cUI_Camera* camera);
     void UpdateExceptions();
     void ReturnToMenu(cFR_Node& menu);
+    cFR_Node* FindOpen(const cFR_Node& node) const;
 
     PtrList<cFR_Node> open_;
     PtrList<cUI_RTException> exceptions_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/core_flags.h"
+#include "base/object_types.h"
 #include "frontend/front_end.h"
 #include "platform/path.h"
 #include "tests/support/flow_project.h"
@@ -360,6 +361,77 @@ TEST_F(FlowTest, AnElementLeavesItsMenuThroughAnOutputOrReentersIt) {
     EXPECT_EQ(button->NavigateExit(2), 1);
     EXPECT_EQ(other->context.index, 8);
     EXPECT_EQ(other->context.type, 13);
+}
+
+// A screen opened over another (a tactics page over the watched match) and
+// left by a move to the one beneath, directly or through an If node, is the
+// way back: the screen beneath keeps the object it works on (the match its
+// fixture), which the screen left used to hand it. Only a move that chose an
+// object (an element's own) gives it that one; a move to a screen that does
+// not lie beneath (main entered afresh, and a forward move to the waiting
+// page) hands on the object as before.
+TEST_F(FlowTest, TheWayBackToAScreenBeneathKeepsItsObjectUnlessTheMoveChoseOne) {
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {FlowOutput(2, kFlowMenu, 11)}},
+                  {kFlowMenu, 11, kOther, {FlowOutput(2, kFlowIf, 20), FlowOutput(3, kFlowMenu, 10)}},
+                  {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 10, 1)}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Flow().Questions().Init(48);
+    Flow().Questions().Set(5, AnswerOne);
+    Menus().Update();
+    auto* main = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+    ASSERT_NE(main, nullptr);
+    const ObjectRef fixture(4, ObjectType::kFixture), club(7, ObjectType::kClub),
+        chosen(9, ObjectType::kFixture);
+    main->context = fixture;
+    // Main's element opens the other page about a club it chose.
+    auto leaveMain = [&] {
+        System().SetCurrentScene(main->Scene());
+        cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+        ASSERT_NE(button, nullptr);
+        button->SetSelectedRef(club);
+        ASSERT_EQ(button->NavigateExit(2), 1);
+        Menus().Update();
+        ASSERT_EQ(Menus().GetActiveMenu()->Id(), 11);
+        EXPECT_EQ(Menus().GetActiveMenu()->context, club);
+    };
+    // The other page's element leaves through `output`, with `object` chosen.
+    auto leaveOther = [&](std::int32_t output, ObjectRef object) {
+        auto* other = static_cast<cFR_Menu*>(Menus().GetActiveMenu());
+        ASSERT_EQ(other->Id(), 11);
+        System().SetCurrentScene(other->Scene());
+        cUI_Element* button = other->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+        ASSERT_NE(button, nullptr);
+        button->SetSelectedRef(object);
+        ASSERT_EQ(button->NavigateExit(output), 1);
+        for (int frame = 0; frame < 3; ++frame) Menus().Update();
+        ASSERT_EQ(Menus().GetActiveMenu(), main);
+    };
+    struct Road {
+        const char* name;
+        std::int32_t output;
+        ObjectRef chosen;
+        ObjectRef kept;
+    };
+    const Road roads[] = {
+        {"through the If node", 2, ObjectRef{}, fixture},
+        {"straight back", 3, ObjectRef{}, fixture},
+        {"straight back, an object chosen", 3, chosen, chosen},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        main->context = fixture;
+        leaveMain();
+        leaveOther(road.output, road.chosen);
+        EXPECT_EQ(main->context, road.kept);
+    }
+    // A forward move to the page waiting open takes the mover's object.
+    main->context = fixture;
+    System().SetCurrentScene(main->Scene());
+    cUI_Element* button = main->Scene()->FindElementById(MakeIdWord(kKindPoly, 1));
+    button->SetSelectedRef(ObjectRef{});
+    ASSERT_EQ(button->NavigateExit(2), 1);
+    EXPECT_EQ(Menus().GetActiveMenu()->context, fixture);
 }
 
 TEST_F(FlowTest, LeavingAPurgeableMenuClosesEverySoundStream) {
