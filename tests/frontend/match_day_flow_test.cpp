@@ -226,7 +226,7 @@ protected:
     void ToTheWatchedMatch(float time) {
         QuickStartAt(time);
         fixture_ = NextDaysToTheMatchDay();
-        ASSERT_EQ(fixture_.type, 14);
+        ASSERT_EQ(fixture_.type, ObjectType::kFixture);
         ReplaceInjured();
         Press("NextMatch");
         Click("NavPlay");
@@ -320,7 +320,7 @@ protected:
 TEST_F(MatchDayFlowTest, TheWatchedMatchsPlayersMoveWithinThreeSecondsOfTheKickOff) {
     QuickStartAt(51.0f);
     const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, 14);
+    ASSERT_EQ(fixture.type, ObjectType::kFixture);
     // Every injured player of the line-up replaced by a fit one.
     ReplaceInjured();
     Press("NextMatch");
@@ -367,7 +367,7 @@ TEST_F(MatchDayFlowTest, TheWatchedMatchsPlayersMoveWithinThreeSecondsOfTheKickO
 TEST_F(MatchDayFlowTest, ARefusedLineUpThenNextDayPlaysTheMatchUnwatched) {
     QuickStartAt(11.0f);
     const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, 14);
+    ASSERT_EQ(fixture.type, ObjectType::kFixture);
     Home();
     Click("NavTactics");
     ShowFrames(2);
@@ -434,7 +434,7 @@ TEST_F(MatchDayFlowTest, EveryRoadPastAnUnwatchedMatchDayLeavesItsFixturePlayed)
         ASSERT_EQ(Screen(), "mainmenu.mnu");
         QuickStartAt(21.0f);
         const ObjectRef fixture = NextDaysToTheMatchDay();
-        ASSERT_EQ(fixture.type, 14);
+        ASSERT_EQ(fixture.type, ObjectType::kFixture);
         if (road == "pre-match left") {
             Press("NextMatch");
             ASSERT_EQ(Screen(), "prematchmenu.mnu");
@@ -545,7 +545,7 @@ TEST_F(MatchDayFlowTest, ASecondGameInOneRunShowsWhatAFreshRunShows) {
     // Another game, to its match day.
     QuickStartAt(97.0f);
     const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, 14);
+    ASSERT_EQ(fixture.type, ObjectType::kFixture);
     (void)MainScreens();
     Home();
     QuitToTitle();
@@ -722,7 +722,7 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
     // over the match and left the screen undrawn after it.
     QuickStartAt(11.0f);
     fixture_ = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture_.type, 14);
+    ASSERT_EQ(fixture_.type, ObjectType::kFixture);
     ReplaceInjured();
     Home();
     Click("NavTactics");
