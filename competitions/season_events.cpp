@@ -102,11 +102,6 @@ void RecordTrophy(std::int32_t id) {
     if (UserManager* user = varnok::CurrentUserManager()) user->AddHonour(id);
 }
 
-ObjectRef CurrentUserManagerRef() {
-    const UserTable* users = CurrentUsers();
-    return users ? users->GetCurrentUserRef() : ObjectRef();
-}
-
 ObjectRef PlayerClub(ObjectRef player) {
     const Player* p = refs::ToPlayer(player);
     return p ? p->GetClubRef() : ObjectRef();
@@ -245,7 +240,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
     const CompetitionTable& table = competition->Table();
     const ObjectRef winner = table.GetClubAt(1);
     const ObjectRef runnerUp = table.GetClubAt(2);
-    const ObjectRef manager = CurrentUserManagerRef();
+    const ObjectRef manager = CurrentUserRef();
     const ObjectRef userClub = manager.IsNull() ? ObjectRef() : CurrentUserClub();
     const bool userWon = !userClub.IsNull() && userClub.Equals(winner);
     const Club* winnerClub = refs::ToClub(winner);
