@@ -2,6 +2,7 @@
 
 #include "base/byte_io.h"
 #include "base/club_chairman.h"
+#include "base/news_feed.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "economy/finance_world.h"
@@ -279,7 +280,7 @@ void UserStadium::Step(std::uint32_t now) {
             currentLevel = targetLevel;
             completedContractor = contractor;
             ClearProject();
-            DelayRandomly(PostWorldMessage(ObjectRef(0, ObjectType::kGeneralNews), kOpeningNews, {this}));
+            DelayRandomly(PostWorldMessage(GeneralNews(), kOpeningNews, {this}));
             break;
         default:
             break;
