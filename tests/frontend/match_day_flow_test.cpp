@@ -491,7 +491,7 @@ TEST_F(MatchDayFlowTest, FastForwardPastTheMatchDayPlaysTheMatchUnwatched) {
         Frames(1);
     }
     GetCoreFlags().m_run_forever = 0;
-    GetCoreFlags().m_holiday_stop = 1;
+    CurrentUserManager()->RequestHolidayStop();
     Settle();
     const Fixture* passed = pastFixture();
     ASSERT_NE(passed, nullptr) << "fast-forward passed no fixture of the user's club";
