@@ -210,4 +210,13 @@ std::int32_t FileUtil::StripExtension(const char* path, char* out) {
     return dot != nullptr ? 1 : 0;
 }
 
+const char* FileNamePart(const char* path) {
+    if (path == nullptr) return "";
+    const char* part = path;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (*p == '\\' || *p == '/' || *p == ':') part = p + 1;
+    }
+    return part;
+}
+
 }  // namespace varnok

@@ -97,4 +97,9 @@ private:
     std::atomic<std::int32_t> lastLength_{0};
 };
 
+// The file name of a path: the text after its last '\', '/' or ':' (a
+// drive), the whole path when it has none, "" for a null path. It points
+// into the path.
+const char* FileNamePart(const char* path);
+
 }  // namespace varnok

@@ -1,6 +1,6 @@
 #pragma once
-// The kind tests of a reference that the staff, board and match screens use:
-// each is true for a reference with an index and that type.
+// The kind tests of a reference: each is true for a reference with an index
+// and that type (or one of those types).
 
 #include "base/object_ref.h"
 #include "base/object_types.h"
@@ -19,6 +19,11 @@ constexpr bool IsPhysio(ObjectRef ref) {
 // A club's chairman: the club of the same index stands behind him.
 constexpr bool IsChairman(ObjectRef ref) {
     return ref.index != 0 && ref.type == ObjectType::kChairman;
+}
+// A competition definition: a league-type or a cup-type one.
+constexpr bool IsDefinitionRef(ObjectRef ref) {
+    return ref.index != 0 &&
+           (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition);
 }
 
 }  // namespace varnok

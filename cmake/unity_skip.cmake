@@ -37,7 +37,6 @@ set(VARNOK_UNITY_SKIP
     engine3d/world/polygon_strips.cpp
     frontend/club_fields.cpp
     frontend/club_money_fields.cpp
-    frontend/front_end.cpp
     frontend/inbox_fields.cpp
     frontend/match_list_fields.cpp
     frontend/match_view.cpp

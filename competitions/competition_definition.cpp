@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/news_feed.h"
 #include "base/string_table.h"
 #include "competitions/competition.h"
 #include "competitions/competition_services.h"
@@ -318,8 +319,7 @@ std::int32_t CompetitionDefinition::SetStage(std::int32_t roundType) {
     if (roundType != 0 && roundType < 17) lastStage_ = roundType;
     if (roundType == 15) {
         if (GameWorld* world = CurrentWorld()) {
-            world->Informer().PostMessage(ObjectRef(0, ObjectType::kGeneralNews), kSemiFinalMessage,
-                                          {MessageArg(ref_)});
+            world->Informer().PostMessage(GeneralNews(), kSemiFinalMessage, {MessageArg(ref_)});
         }
     }
     if (roundType == 1) UserPreSeason();

@@ -170,8 +170,6 @@ public:
     // entry messages (659/887, 665/890). 1 when they went out, 0 when the
     // competition is not past its first season or the user has no club.
     std::int32_t OnUserClubEntered(Competition* competition);
-    // An entrant through a linked definition: nothing to do. 1.
-    std::int32_t OnLinkedEntry(Competition*, Competition*, void*, ObjectRef) { return 1; }
     // A competition of the definition holds the club in this year's (or
     // last year's) table.
     bool HasClub(ObjectRef club, bool lastYear) const;

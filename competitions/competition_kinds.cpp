@@ -3,6 +3,7 @@
 // season end, prize money and draw messages, and the pool's own draw and
 // end.
 
+#include "base/news_feed.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_services.h"
@@ -36,8 +37,7 @@ ObjectRef UserClubIn(const Competition& competition) {
 
 void PostFinalDrawn(const Competition& competition) {
     if (competition.RoundType() == Competition::kRoundFinal) {
-        PostWorldMessage(ObjectRef(0, ObjectType::kGeneralNews), CupCompetition::kFinalDrawnMessage,
-                         {competition.GetRef()});
+        PostWorldMessage(GeneralNews(), CupCompetition::kFinalDrawnMessage, {competition.GetRef()});
     }
 }
 
@@ -121,10 +121,10 @@ void LeagueCompetition::PostTitleRace(PackedDate today, float progress) {
     }
     if (!meet) return;
     if (middle) {
-        PostWorldMessage(ObjectRef(0, ObjectType::kGeneralNews), kTitleMeetingMessage, {leader, chaser});
+        PostWorldMessage(GeneralNews(), kTitleMeetingMessage, {leader, chaser});
     } else if (static_cast<std::int32_t>(first->Points()) - static_cast<std::int32_t>(second->Points()) <=
                3) {
-        PostWorldMessage(ObjectRef(0, ObjectType::kGeneralNews), kTitleDeciderMessage, {leader, chaser});
+        PostWorldMessage(GeneralNews(), kTitleDeciderMessage, {leader, chaser});
     }
 }
 

@@ -23,8 +23,7 @@ const FixtureHooks& GetFixtureHooks() {
 
 ObjectRef CurrentUserClub() {
     if (g_fixtureHooks.currentUserClub) return g_fixtureHooks.currentUserClub();
-    const UserTable* users = CurrentUsers();
-    const ObjectRef club = users ? users->GetCurrentClubRef() : ObjectRef();
+    const ObjectRef club = CurrentUserClubRef();
     return club.IsClub() ? club : ObjectRef();
 }
 

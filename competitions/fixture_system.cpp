@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/byte_io.h"
+#include "base/object_ref_kinds.h"
 #include "base/output_hooks.h"
 #include "base/time_units.h"
 #include "competitions/competition.h"
@@ -29,11 +30,6 @@ namespace {
 
 // Competition index of the one competition the developer report covers.
 constexpr std::uint16_t kReportedCompetition = 8847;
-
-bool IsDefinitionRef(ObjectRef ref) {
-    return ref.index != 0 &&
-           (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition);
-}
 
 std::uint32_t DayMinutes(PackedDate date) {
     date.ClearTime();

@@ -8,6 +8,7 @@
 
 #include "base/club_chairman.h"
 #include "base/dyn_array.h"
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
@@ -64,10 +65,6 @@ constexpr std::int32_t kClubDiscipline = 761;
 // Definitions whose final ends their season events (no league awards).
 constexpr std::int32_t kFinalOnlyIds[] = {29, 30, 32, 61, 64, 65, 66, 67};
 
-ObjectRef News() {
-    return ObjectRef(0, ObjectType::kGeneralNews);
-}
-
 // The first row of a ranking over this definition alone, or an empty row.
 struct TopRow {
     ObjectRef ref;
@@ -106,11 +103,6 @@ void RecordTrophy(std::int32_t id) {
     if (UserManager* user = varnok::CurrentUserManager()) user->AddHonour(id);
 }
 
-ObjectRef CurrentUserManagerRef() {
-    const UserTable* users = CurrentUsers();
-    return users ? users->GetCurrentUserRef() : ObjectRef();
-}
-
 ObjectRef PlayerClub(ObjectRef player) {
     const Player* p = refs::ToPlayer(player);
     return p ? p->GetClubRef() : ObjectRef();
@@ -142,7 +134,8 @@ void CompetitionDefinition::CheckTitleDecided() {
                 fixtures ? fixtures->FindNextFixture(first->Club(), c->GetRef(), 0, 0) : nullptr)
             opponent = next->GetOpponent(first->Club());
     }
-    PostWorldMessage(News(), kTitleDecided, {first->Club(), second->Club(), left, lead, ref_, opponent});
+    PostWorldMessage(GeneralNews(), kTitleDecided,
+                     {first->Club(), second->Club(), left, lead, ref_, opponent});
 }
 
 std::int32_t CompetitionDefinition::MonthlyAwards() {
@@ -152,7 +145,7 @@ std::int32_t CompetitionDefinition::MonthlyAwards() {
             return t.ListPlayerRatings(ids, 1, &out, kPeriodMonth);
         });
     if (player.found && player.ref.type == ObjectType::kPlayer) {
-        PostWorldMessage(News(), kPlayerOfMonth, {player.ref});
+        PostWorldMessage(GeneralNews(), kPlayerOfMonth, {player.ref});
         RecordAward(kAwardPlayer, kPeriodMonthly, player.ref, player.Value());
     }
     const TopRow young =
@@ -160,7 +153,7 @@ std::int32_t CompetitionDefinition::MonthlyAwards() {
             return t.ListYoungPlayerRatings(ids, 1, &out, kPeriodMonth);
         });
     if (young.found && young.ref.type == ObjectType::kPlayer) {
-        PostWorldMessage(News(), kYoungPlayerOfMonth, {young.ref});
+        PostWorldMessage(GeneralNews(), kYoungPlayerOfMonth, {young.ref});
         RecordAward(kAwardYoungPlayer, kPeriodMonthly, young.ref, young.Value());
     }
     const TopRow manager =
@@ -168,7 +161,7 @@ std::int32_t CompetitionDefinition::MonthlyAwards() {
             return t.ListManagerScores(ids, 1, &out, kPeriodMonth);
         });
     if (manager.found && manager.ref.IsManagerOrUser()) {
-        PostWorldMessage(News(), kManagerOfMonth, {manager.ref});
+        PostWorldMessage(GeneralNews(), kManagerOfMonth, {manager.ref});
         RecordAward(kAwardManager, kPeriodMonthly, manager.ref, manager.Value());
     }
     return 1;
@@ -249,14 +242,14 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
     const CompetitionTable& table = competition->Table();
     const ObjectRef winner = table.GetClubAt(1);
     const ObjectRef runnerUp = table.GetClubAt(2);
-    const ObjectRef manager = CurrentUserManagerRef();
+    const ObjectRef manager = CurrentUserRef();
     const ObjectRef userClub = manager.IsNull() ? ObjectRef() : CurrentUserClub();
     const bool userWon = !userClub.IsNull() && userClub.Equals(winner);
     const Club* winnerClub = refs::ToClub(winner);
     const std::int32_t id = Id();
 
     if (round == kRoundFinal) {
-        PostWorldMessage(News(), kFinalWon, {winner, ref_, runnerUp});
+        PostWorldMessage(GeneralNews(), kFinalWon, {winner, ref_, runnerUp});
         if (userWon) {
             const ObjectRef inbox = ChairmanOf(winner);
             switch (id) {
@@ -306,7 +299,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
                 return t.ListPlayerRatings(ids, 1, &out, kPeriodSeason);
             });
         if (player.found && player.ref.type == ObjectType::kPlayer) {
-            PostWorldMessage(News(), kSeasonPlayer, {player.ref});
+            PostWorldMessage(GeneralNews(), kSeasonPlayer, {player.ref});
             RecordAward(kAwardPlayer, kPeriodHistory, player.ref, player.Value());
         }
         const TopRow young =
@@ -314,7 +307,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
                 return t.ListYoungPlayerRatings(ids, 1, &out, kPeriodSeason);
             });
         if (young.found && young.ref.type == ObjectType::kPlayer) {
-            PostWorldMessage(News(), kSeasonYoungPlayer, {young.ref});
+            PostWorldMessage(GeneralNews(), kSeasonYoungPlayer, {young.ref});
             RecordAward(kAwardYoungPlayer, kPeriodHistory, young.ref, young.Value());
         }
         const TopRow best =
@@ -323,7 +316,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
             });
         if (best.found && best.ref.IsManagerOrUser()) {
             if (auto* m = dynamic_cast<Manager*>(refs::ResolvePerson(best.ref))) ++m->awards;
-            PostWorldMessage(News(), kSeasonManager, {best.ref});
+            PostWorldMessage(GeneralNews(), kSeasonManager, {best.ref});
             RecordAward(kAwardManager, kPeriodHistory, best.ref, best.Value());
         }
         const TopRow scorer =
@@ -331,7 +324,7 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
                 return t.ListTopScorers(ids, 1, &out, kPeriodSeason);
             });
         if (scorer.found && scorer.ref.type == ObjectType::kPlayer) {
-            PostWorldMessage(News(), kSeasonTopScorer, {scorer.ref, scorer.sum});
+            PostWorldMessage(GeneralNews(), kSeasonTopScorer, {scorer.ref, scorer.sum});
             RecordAward(kAwardTopScorer, kPeriodHistory, scorer.ref, scorer.Value());
         }
     }
@@ -370,17 +363,17 @@ void CompetitionDefinition::SeasonEndAwards(Competition* competition) {
     const Club* user = refs::ToClub(CurrentUserClub());
     if (user && human == 0) {
         if (user->m_league.Equals(ref_))
-            PostWorldMessage(News(), european ? msgid::kNoEuropeanTeamOfSeason : msgid::kNoTeamOfSeason,
-                             {ref_});
+            PostWorldMessage(GeneralNews(),
+                             european ? msgid::kNoEuropeanTeamOfSeason : msgid::kNoTeamOfSeason, {ref_});
         if (pair)
-            PostWorldMessage(News(),
+            PostWorldMessage(GeneralNews(),
                              european ? msgid::kSeveralInEuropeanTeamOfSeason : msgid::kSeveralInTeamOfSeason,
                              {pairPlayer});
     } else if (human == 1) {
-        PostWorldMessage(News(), european ? msgid::kInEuropeanTeamOfSeason : msgid::kInTeamOfSeason,
+        PostWorldMessage(GeneralNews(), european ? msgid::kInEuropeanTeamOfSeason : msgid::kInTeamOfSeason,
                          {lastHuman});
     } else if (pair) {
-        PostWorldMessage(News(),
+        PostWorldMessage(GeneralNews(),
                          european ? msgid::kSeveralInEuropeanTeamOfSeason : msgid::kSeveralInTeamOfSeason,
                          {pairPlayer});
     }

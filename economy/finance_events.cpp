@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/club_chairman.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "base/time_units.h"
@@ -16,12 +17,12 @@
 #include "competitions/competition_table.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"
-#include "economy/economy_post.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
 #include "economy/money.h"
 #include "economy/offer.h"
 #include "inbox/message_ids.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/person.h"
@@ -157,7 +158,7 @@ void FinanceLedger::MatchDeal(const GameClock& clock) {
     const std::int32_t amount =
         NarrowMoney(150000 + (static_cast<std::int64_t>(today.Year()) - kFirstGameYear) * 10000);
     PostClubTransaction(club, ObjectRef(), amount, kMatchDealCategory);
-    PostEconomyMessage(commercial->GetRef(), kMatchDealMessage, {opponent, club, amount});
+    PostWorldMessage(commercial->GetRef(), kMatchDealMessage, {opponent, club, amount});
 }
 
 bool FinanceLedger::OfferBooking(const GameClock& clock) {
@@ -201,7 +202,7 @@ bool FinanceLedger::OfferBooking(const GameClock& clock) {
     slot->date = static_cast<std::int32_t>(date);
     slot->fee = NarrowMoney(fee);
     slot->flags = july ? kBookingInJuly : 0;
-    PostEconomyMessage(ChairmanOf(club), kBookingOffered, {slot->fee, club});
+    PostWorldMessage(ChairmanOf(club), kBookingOffered, {slot->fee, club});
     return true;
 }
 
@@ -222,7 +223,7 @@ void FinanceLedger::SettleBooking(std::size_t index) {
     if (cost != 0) {
         // 985 is in none of the selector lists, so it never reaches the
         // inbox; the cost is charged all the same.
-        PostEconomyMessage(ChairmanOf(club), kBookingDamaged, {cost});
+        PostWorldMessage(ChairmanOf(club), kBookingDamaged, {cost});
         PostClubTransaction(ObjectRef(), club, cost, kBookingDamageCategory);
     }
     slot = BookingSlot{};

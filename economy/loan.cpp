@@ -5,6 +5,7 @@
 
 #include "base/byte_io.h"
 #include "base/club_chairman.h"
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "base/state_steps.h"
 #include "base/string_table.h"
@@ -100,17 +101,6 @@ void Loan::SetWageShare(std::int32_t share) {
     flags_ = (flags_ & ~(63u << 6)) | ((static_cast<std::uint32_t>(share) & 63u) << 6);
 }
 
-void Loan::Post(ObjectRef subject, std::int32_t id, std::initializer_list<ObjectRef> args, bool own) {
-    OutgoingMessage message;
-    message.id = id;
-    message.subject = subject;
-    for (const ObjectRef& arg : args) {
-        if (message.argCount < OutgoingMessage::kMaxArgs) message.args[message.argCount++] = arg;
-    }
-    if (own) message.secondRef = ownRef_;
-    GetTransferWorld().PostMessage(message);
-}
-
 void Loan::End() {
     state_ = kEnded;
     SetDeadline(0);
@@ -120,7 +110,7 @@ std::int32_t Loan::WindowClosed() {
     const bool userTakesPart = IsUserManagedClub(owner_) || IsUserManagedClub(borrower_);
     if (userTakesPart && (flags_ & kFlagUser)) {
         if ((flags_ & kFlagNoticeSent) == 0) {
-            Post(ChairmanOf(borrower_), msgid::kDealLeaving, {ownRef_}, true);
+            PostTransferMessage(ChairmanOf(borrower_), msgid::kDealLeaving, {ownRef_}, ownRef_);
             SetDeadline(kMinutesPerFortnight);
             flags_ |= kFlagNoticeSent;
             state_ = kWaitingForUser;
@@ -297,7 +287,7 @@ std::int32_t Loan::StepRequest(const Step& step) {
         return kNothingDone;
     }
     if (p.transferStatus & kStatusOnLoan) {
-        if (userBorrower) Post(owner_, msgid::kPlayerAlreadyOnLoan, {player_, p.club}, false);
+        if (userBorrower) PostTransferMessage(owner_, msgid::kPlayerAlreadyOnLoan, {player_, p.club});
         state_ = kEnded;
         return kNothingDone;
     }
@@ -323,16 +313,16 @@ std::int32_t Loan::StepOwnerAnswer(const Step& step) {
     const bool userOwner = step.userOwner;
     if (closed) return WindowClosed();
     if (userOwner) {
-        Post(borrower_, msgid::kLoanOffer, {player_, borrower_}, true);
+        PostTransferMessage(borrower_, msgid::kLoanOffer, {player_, borrower_}, ownRef_);
         state_ = kWaitingForUser;
         SetDeadline(kMinutesPerFortnight);
     } else if (userBorrower) {
         if (OwnerAnswer(true) != 0) {
-            Post(owner_, msgid::kLoanAgreed, {player_, owner_}, true);
+            PostTransferMessage(owner_, msgid::kLoanAgreed, {player_, owner_}, ownRef_);
             state_ = kWaitingForUser;
             SetDeadline(kMinutesPerFortnight);
         } else {
-            Post(owner_, msgid::kLoanRefused, {player_}, true);
+            PostTransferMessage(owner_, msgid::kLoanRefused, {player_}, ownRef_);
             state_ = kEnded;
             SetDeadline(kMinutesPerDay);
         }
@@ -357,7 +347,7 @@ std::int32_t Loan::StepBorrowerMeans(const Step& step) {
         money = MarketClub(borrower_).transferBudget;
     }
     if (money <= 0) {
-        if (userBorrower) Post(ChairmanOf(borrower_), msgid::kNoLoanFunds, {player_, owner_}, false);
+        if (userBorrower) PostTransferMessage(ChairmanOf(borrower_), msgid::kNoLoanFunds, {player_, owner_});
         state_ = kEnded;
         return kNothingDone;
     }
@@ -367,9 +357,7 @@ std::int32_t Loan::StepBorrowerMeans(const Step& step) {
         SetDeadline(0);
         return kNothingDone;
     }
-    if (userBorrower && room == -2) Post(ChairmanOf(borrower_), msgid::kTooManyLoans, {player_}, false);
-    if (userBorrower && room == -3)
-        Post(ChairmanOf(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
+    if (userBorrower) TellBorrowerNoRoom(room);
     state_ = kEnded;
     return kNothingDone;
 }
@@ -383,21 +371,22 @@ std::int32_t Loan::StepPlayerAnswer(const Step& step) {
     LoanTable* table = world.Loans();
     if (PlayerAnswer(false) == 1) {
         if (userOwner || !userBorrower) {
-            if (userOwner) Post(player_, msgid::kClubAskedAboutOwnPlayer, {player_, borrower_}, false);
+            if (userOwner)
+                PostTransferMessage(player_, msgid::kClubAskedAboutOwnPlayer, {player_, borrower_});
             state_ = kMedical;
             SetDeadline(0);
             if (table) table->EndOtherLoansOfPlayer(this);
         } else {
-            Post(player_, msgid::kLoanDeal, {owner_}, true);
+            PostTransferMessage(player_, msgid::kLoanDeal, {owner_}, ownRef_);
             state_ = kWaitingForUser;
             SetDeadline(kMinutesPerFortnight);
         }
     } else if (userOwner) {
-        Post(player_, msgid::kClubAskedAboutPlayer, {player_, borrower_}, false);
+        PostTransferMessage(player_, msgid::kClubAskedAboutPlayer, {player_, borrower_});
         if (table) table->EndOtherLoansOfPlayer(this);
         End();
     } else {
-        if (userBorrower) Post(player_, msgid::kNotForSale, {player_, owner_}, true);
+        if (userBorrower) PostTransferMessage(player_, msgid::kNotForSale, {player_, owner_}, ownRef_);
         End();
     }
     return kNothingDone;
@@ -414,17 +403,17 @@ std::int32_t Loan::StepMedical(const Step& step) {
     if (LoanTable* table = world.Loans()) table->EndOtherLoansOfPlayer(this);
     const TransferClubFacts borrower = MarketClub(borrower_);
     if (userBorrower && borrower.physio.IsNull()) {
-        Post(player_, msgid::kNoPhysioForMedical, {player_, owner_}, false);
+        PostTransferMessage(player_, msgid::kNoPhysioForMedical, {player_, owner_});
         End();
         return kNothingDone;
     }
     const ObjectRef physioOrChairman = borrower.physio.IsNull() ? ChairmanOf(borrower_) : borrower.physio;
     if (p.injured) {
         if (userOwner) {
-            Post(physioOrChairman, msgid::kLoanPlayerInjured, {player_, borrower_}, false);
+            PostTransferMessage(physioOrChairman, msgid::kLoanPlayerInjured, {player_, borrower_});
             End();
         } else if (userBorrower) {
-            Post(physioOrChairman, msgid::kInjuredLoanPlayer, {player_}, false);
+            PostTransferMessage(physioOrChairman, msgid::kInjuredLoanPlayer, {player_});
             state_ = kWaitingForUser;
             SetDeadline(kMinutesPerFortnight);
         } else {
@@ -433,7 +422,7 @@ std::int32_t Loan::StepMedical(const Step& step) {
         return kNothingDone;
     }
     if (userBorrower) {
-        Post(borrower.physio, msgid::kFitForLoan, {player_}, false);
+        PostTransferMessage(borrower.physio, msgid::kFitForLoan, {player_});
         state_ = kUserConfirms;
     } else {
         state_ = kMove;
@@ -465,7 +454,7 @@ std::int32_t Loan::StepUserConfirms(const Step& step) {
         SetDeadline(0);
         return Process(mode);
     }
-    Post(player_, msgid::kCompleteLoan, {owner_}, true);
+    PostTransferMessage(player_, msgid::kCompleteLoan, {owner_}, ownRef_);
     state_ = kWaitingForUser;
     SetDeadline(kMinutesPerFortnight);
     return kNothingDone;
@@ -473,6 +462,11 @@ std::int32_t Loan::StepUserConfirms(const Step& step) {
 
 std::int32_t Loan::StepMove(const Step& step) {
     return MoveState(step.closed);
+}
+
+void Loan::TellBorrowerNoRoom(std::int32_t room) const {
+    if (room == -2) PostTransferMessage(ChairmanOf(borrower_), msgid::kTooManyLoans, {player_});
+    if (room == -3) PostTransferMessage(ChairmanOf(borrower_), msgid::kNoRoomForLoan, {player_, owner_});
 }
 
 std::int32_t Loan::StepRunning(const Step&) {
@@ -484,9 +478,7 @@ std::int32_t Loan::MoveState(bool) {
     const bool userBorrower = IsUserManagedClub(borrower_);
     const std::int32_t room = world.CanTakeLoanPlayer(borrower_, player_);
     if (room != 1 || !owner_.IsClub()) {
-        if (userBorrower && room == -2) Post(ChairmanOf(borrower_), msgid::kTooManyLoans, {player_}, false);
-        if (userBorrower && room == -3)
-            Post(ChairmanOf(borrower_), msgid::kNoRoomForLoan, {player_, owner_}, false);
+        if (userBorrower) TellBorrowerNoRoom(room);
         state_ = kEnded;
         return kNothingDone;
     }
@@ -536,7 +528,7 @@ std::int32_t Loan::MoveState(bool) {
     if (LoanTable* table = world.Loans()) table->EndFinishedOfPlayer(player_);
     state_ = kRunning;
     if (LoanTable* table = world.Loans()) table->NoteStarted(*this, now);
-    Post(ObjectRef(0, ObjectType::kGeneralNews), msgid::kNewsLoanJoined, {player_}, false);
+    PostTransferMessage(GeneralNews(), msgid::kNewsLoanJoined, {player_});
     if (TransferList* list = world.Transfers()) {
         for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
             list->CloseRecord(r);

@@ -160,7 +160,10 @@ private:
     std::int32_t StepRunning(const Step& step);
     std::int32_t MoveState(bool windowClosed);
     std::int32_t RunningState();
-    void Post(ObjectRef subject, std::int32_t id, std::initializer_list<ObjectRef> args, bool own);
+    // The borrowing user's chairman hears why his club cannot take the
+    // player (CanTakeLoanPlayer's answer: -2 too many players, -3 no free
+    // loan slot).
+    void TellBorrowerNoRoom(std::int32_t room) const;
 
     ObjectRef ownRef_;
     ObjectRef player_;

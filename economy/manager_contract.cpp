@@ -1,11 +1,12 @@
 #include "economy/manager_contract.h"
 
 #include "base/byte_io.h"
+#include "base/club_chairman.h"
 #include "base/random.h"
 #include "base/time_units.h"
-#include "economy/economy_post.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "world/game_clock.h"
 #include "world/object_resolve.h"
@@ -76,7 +77,7 @@ std::int32_t ManagerContract::Update(const GameClock& clock) {
     const std::uint32_t notice = end - kRenewalNotice;
     if (end > kRenewalNotice && notice > clock.GetPreviousMinutes() && notice <= now) {
         if (GetContractSwitches().appointments == 0) {
-            PostEconomyMessage(ChairmanOf(club), kRenewalMessage);
+            PostWorldMessage(ChairmanOf(club), kRenewalMessage);
         } else if (const Club* employer = refs::ToClub(club)) {
             ManagerContract offer;
             employer->MakeManagerContractOffer(offer, holder);

@@ -3,18 +3,19 @@
 #include <array>
 
 #include "base/byte_io.h"
+#include "base/club_chairman.h"
 #include "base/dyn_array.h"
 #include "base/random.h"
 #include "base/time_units.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "economy/contract_list.h"
-#include "economy/economy_post.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
 #include "economy/money.h"
 #include "economy/shop_contract.h"
 #include "inbox/message_ids.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/person.h"
@@ -191,8 +192,8 @@ std::int32_t ShopIncome(ObjectRef clubRef, std::int64_t a) {
         if (found && found->GetBestPlayer() == star) {
             const Player* player = refs::ToPlayer(star);
             const bool native = player && found && player->GetCountryRef() == found->m_country;
-            PostEconomyMessage(ChairmanOf(clubRef),
-                               native ? msgid::kShirtSales : msgid::kPlayerWatchedByClubs, {star});
+            PostWorldMessage(ChairmanOf(clubRef), native ? msgid::kShirtSales : msgid::kPlayerWatchedByClubs,
+                             {star});
             d = a * 120 / 100;
         } else {
             d = a * 105 / 100;
@@ -336,9 +337,9 @@ std::int32_t FacMedOffer::DoWeekly(std::int32_t) {
     FinanceWorld& users = GetFinanceWorld();
     if (users.CurrentUserRef().IsNull() || !users.UserClubFlag()) return 1;
     MakeRequest();
-    PostEconomyMessage(ChairmanOf(users.CurrentUserClub()),
-                       players < 2 ? msgid::kMedicalCentreRequest : msgid::kMedicalCentreRequestMany,
-                       {requestingClub, fee, static_cast<std::int32_t>(players)});
+    PostWorldMessage(ChairmanOf(users.CurrentUserClub()),
+                     players < 2 ? msgid::kMedicalCentreRequest : msgid::kMedicalCentreRequestMany,
+                     {requestingClub, fee, static_cast<std::int32_t>(players)});
     eventDate += kRequestInterval;
     return 1;
 }

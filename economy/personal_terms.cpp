@@ -27,11 +27,6 @@ std::int32_t BonusScore(std::uint32_t bonus, float level, float share, std::int3
     return Capped(static_cast<float>(bonus) / unit, cap);
 }
 
-std::int32_t StrengthOf(ObjectRef club) {
-    TransferClubFacts facts;
-    return GetTransferWorld().GetClub(club, &facts) ? facts.teamStrength : 0;
-}
-
 // Steps an amount up by wage steps until the test holds; stops when the
 // amount no longer moves.
 template <typename Test>
@@ -125,7 +120,7 @@ std::int32_t TransferRecord::ClubLevelGap() const {
     TransferPlayerFacts player;
     if (!GetTransferWorld().GetPlayer(player_, &player) || !player.club.IsClub()) return 0;
     if (player.transferStatus & (kStatusTransferRequest | kStatusListedPlayingTime)) return 0;
-    return StrengthOf(player.club) - StrengthOf(buyer_);
+    return MarketClub(player.club).teamStrength - MarketClub(buyer_).teamStrength;
 }
 
 std::int16_t TransferRecord::ComputeRequiredSatisfaction(bool compareStrength) {
@@ -140,7 +135,8 @@ std::int16_t TransferRecord::ComputeRequiredSatisfaction(bool compareStrength) {
             const bool listed = IsTransferListedStatus(player.transferStatus);
             if (listed && required > 100) required = 100;
         }
-        if (compareStrength && buyer_.IsClub()) required += (player.currentRating - StrengthOf(buyer_)) * 10;
+        if (compareStrength && buyer_.IsClub())
+            required += (player.currentRating - MarketClub(buyer_).teamStrength) * 10;
     }
     requiredSatisfaction_ = static_cast<std::int16_t>(required);
     return requiredSatisfaction_;
@@ -177,7 +173,7 @@ void TransferRecord::MakeAskingTerms() {
     }
     SetOptionA(player.age < 25 && TransferRandomChance(25));
     SetOptionC(player.age > 32 && TransferRandomChance(10));
-    SetOptionB(StrengthOf(buyer_) < player.currentRating);
+    SetOptionB(MarketClub(buyer_).teamStrength < player.currentRating);
     const std::int32_t required = ComputeRequiredSatisfaction(false);
     std::uint32_t stepped = 250;
     wage_ = stepped;

@@ -1,9 +1,9 @@
 #include "economy/shop_contract.h"
 
 #include "base/byte_io.h"
-#include "economy/economy_post.h"
 #include "economy/finance_ledger.h"
 #include "inbox/message_ids.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/staff.h"
@@ -78,15 +78,15 @@ std::int32_t ShopContract::Update(const GameClock& clock) {
             facility->flags &= ~Offer::kUpgradeInProgress;
             const ObjectRef clubRef = owner->m_ref;
             if (holder.type == ObjectType::kClubShop) {
-                PostEconomyMessage(clubRef, msgid::kClubShopImproved, {targetLevel, clubRef});
+                PostWorldMessage(clubRef, msgid::kClubShopImproved, {targetLevel, clubRef});
             } else if (holder.type == ObjectType::kMedicalCentre) {
-                PostEconomyMessage(clubRef, msgid::kMedicalCentreImproved, {targetLevel});
+                PostWorldMessage(clubRef, msgid::kMedicalCentreImproved, {targetLevel});
                 const ObjectRef physio =
                     owner->GetRoster() ? owner->GetRoster()->FirstOfType(ObjectType::kPhysio) : ObjectRef();
-                if (!physio.IsNull()) PostEconomyMessage(physio, msgid::kMedicalEquipment);
+                if (!physio.IsNull()) PostWorldMessage(physio, msgid::kMedicalEquipment);
             } else {
                 const ObjectRef coach = FirstTeamCoachOf(*owner);
-                if (!coach.IsNull()) PostEconomyMessage(coach, msgid::kTrainingFacilities);
+                if (!coach.IsNull()) PostWorldMessage(coach, msgid::kTrainingFacilities);
             }
         }
         return kEndedAfterAction;

@@ -3,15 +3,16 @@
 #include <array>
 
 #include "base/byte_io.h"
+#include "base/club_chairman.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "economy/contract_list.h"
-#include "economy/economy_post.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
 #include "economy/money.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
@@ -142,8 +143,8 @@ void SponsorContract::NewTerms(std::uint32_t now) {
     end = SponsorEndDate(holder, years, now);
     interval = start + kMinutesPerYear;
     firstPaymentDue = 1;
-    PostEconomyMessage(ChairmanOf(holder), kNewDealMessage,
-                       {ObjectRef(holder.index, ObjectType::kFinanceRecord)});
+    PostWorldMessage(ChairmanOf(holder), kNewDealMessage,
+                     {ObjectRef(holder.index, ObjectType::kFinanceRecord)});
 }
 
 std::int32_t SponsorContract::Update(const GameClock& clock) {

@@ -2,9 +2,9 @@
 
 #include "base/byte_io.h"
 #include "base/time_units.h"
-#include "economy/economy_post.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/staff.h"
@@ -71,7 +71,7 @@ std::int32_t StaffContract::Update(const GameClock& clock) {
         if (ClubRoster* roster = employer->GetRoster()) roster->RemoveMemberKeepContract(holder);
     }
     if (GetContractSwitches().accountReports == 0) {
-        if (const std::int32_t id = DepartureMessage(holder)) PostEconomyMessage(holder, id);
+        if (const std::int32_t id = DepartureMessage(holder)) PostWorldMessage(holder, id);
     }
     return kRemove;
 }

@@ -32,11 +32,6 @@ bool PlayerAtUserClub(ObjectRef player) {
     return GetTransferWorld().GetPlayer(player, &facts) && IsUserManagedClub(facts.club);
 }
 
-std::int32_t StrengthOf(ObjectRef club) {
-    TransferClubFacts facts;
-    return GetTransferWorld().GetClub(club, &facts) ? facts.teamStrength : 0;
-}
-
 // States a replacement never takes: the user is waited on, or the deal is
 // being decided.
 bool ProtectedState(std::uint32_t state) {
@@ -222,14 +217,14 @@ bool TransferList::PlayerHasAdvancedBid(const TransferRecord* record) {
 TransferRecord* TransferList::FindBetterBid(TransferRecord* record) {
     if (!record) return nullptr;
     const std::int32_t own = record->ScorePersonalTerms(nullptr);
-    const std::int32_t ownStrength = StrengthOf(record->GetBuyer());
+    const std::int32_t ownStrength = MarketClub(record->GetBuyer()).teamStrength;
     for (TransferRecord* r = FindByPlayer(record->GetPlayer()); r;
          r = FindNextByPlayer(r, record->GetPlayer())) {
         if (r == record || r->GetState() <= TransferRecord::kUserSellerChooses) continue;
         const std::int32_t other = r->ScorePersonalTerms(nullptr);
         const std::int32_t gap = other - own;
         if (gap > 5) return r;
-        if (gap >= -5 && gap <= 5 && StrengthOf(r->GetBuyer()) > ownStrength) return r;
+        if (gap >= -5 && gap <= 5 && MarketClub(r->GetBuyer()).teamStrength > ownStrength) return r;
     }
     return record;
 }
@@ -276,16 +271,8 @@ std::int32_t TransferList::SettleStaleBids(ObjectRef player) {
 }
 
 void TransferList::ExpireBidsForPlayer(ObjectRef player) {
-    TransferWorld& world = GetTransferWorld();
     for (TransferRecord* r = FindByPlayer(player); r; r = FindNextByPlayer(r, player)) {
-        OutgoingMessage message;
-        message.id = kExpiryMessage;
-        message.subject = r->GetBuyer();
-        message.args[0] = r->GetOwnRef();
-        message.args[1] = r->GetBuyer();
-        message.argCount = 2;
-        message.secondRef = r->GetOwnRef();
-        world.PostMessage(message);
+        PostTransferMessage(r->GetBuyer(), kExpiryMessage, {r->GetOwnRef(), r->GetBuyer()}, r->GetOwnRef());
         r->SetDeadline(kMinutesPerFortnight);
         r->SetState(TransferRecord::kWaiting);
     }

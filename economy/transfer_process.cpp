@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "base/club_chairman.h"
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "base/state_steps.h"
 #include "base/time_units.h"
@@ -39,24 +40,6 @@ constexpr std::int32_t kShopWordTexts = 3;
 // A player rated this or more makes the user's chairman speak of a record
 // signing.
 constexpr std::int32_t kStarRating = 87;
-
-ObjectRef News(std::uint16_t index) {
-    return ObjectRef(index, ObjectType::kGeneralNews);
-}
-
-// Posts a message; with `own` the record's own reference becomes its second
-// reference, so closing the record removes it.
-void Post(const TransferRecord& record, ObjectRef subject, std::int32_t id,
-          std::initializer_list<ObjectRef> args, bool own) {
-    OutgoingMessage message;
-    message.id = id;
-    message.subject = subject;
-    for (const ObjectRef& arg : args) {
-        if (message.argCount < OutgoingMessage::kMaxArgs) message.args[message.argCount++] = arg;
-    }
-    if (own) message.secondRef = record.GetOwnRef();
-    GetTransferWorld().PostMessage(message);
-}
 
 }  // namespace
 
@@ -127,7 +110,8 @@ std::int32_t TransferRecord::StepNew(const Step& step) {
         return kProcessNothing;
     }
     if (const TransferRecord* agreed = list->FindAgreedByPlayer(player_); agreed && agreed != this) {
-        if (userBuyer) Post(*this, player_, msgid::kPlayerOnFormerClub, {ownRef_, agreed->GetBuyer()}, false);
+        if (userBuyer)
+            PostTransferMessage(player_, msgid::kPlayerOnFormerClub, {ownRef_, agreed->GetBuyer()});
         SetState(kClosed);
         SetDeadline(0);
         return kProcessNothing;
@@ -145,11 +129,11 @@ std::int32_t TransferRecord::StepNew(const Step& step) {
     if (!watcher.IsNull() && watcher != buyer_) {
         SetDeadline(kThreeDays);
         if (!list->FindByPlayerAndBuyer(player_, watcher)) {
-            Post(*this, ChairmanOf(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, true);
+            PostTransferMessage(ChairmanOf(watcher), msgid::kPlayerLinked, {ownRef_, buyer_}, ownRef_);
         }
     }
     if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
-        if (userBuyer) Post(*this, ChairmanOf(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
+        if (userBuyer) PostTransferMessage(ChairmanOf(buyer_), msgid::kPlayerInTheNews, {ownRef_});
         SetState(kClosed);
         return kProcessNothing;
     }
@@ -225,7 +209,7 @@ std::int32_t TransferRecord::StepUserSellerChooses(const Step& step) {
             MarketClub(r->GetBuyer()).teamStrength - MarketClub(best->GetBuyer()).teamStrength;
         if (gap > 6 || r->GetWage() > best->GetWage()) best = r;
     }
-    if (!best && userSeller) Post(*this, player_, msgid::kClubInterest, {buyer_, ownRef_}, false);
+    if (!best && userSeller) PostTransferMessage(player_, msgid::kClubInterest, {buyer_, ownRef_});
     for (TransferRecord* r = list->FindByPlayer(player_); r; r = list->FindNextByPlayer(r, player_)) {
         if (r->GetState() == kUserSellerChooses) {
             r->SetState(kClosed);
@@ -261,11 +245,11 @@ std::int32_t TransferRecord::StepSubmitted(const Step& step) {
     } else {
         if (fee_ == 0) PrepareBid(0, false);
         if (p.coolDown != 0) {
-            Post(*this, seller_, msgid::kNotForSaleMovedRecently, {ownRef_}, false);
+            PostTransferMessage(seller_, msgid::kNotForSaleMovedRecently, {ownRef_});
             SetState(kClosed);
             SetDeadline(0);
         } else {
-            Post(*this, seller_, msgid::kNoBidsForPlayer, {ownRef_}, true);
+            PostTransferMessage(seller_, msgid::kNoBidsForPlayer, {ownRef_}, ownRef_);
             WaitForUser();
         }
     }
@@ -312,19 +296,19 @@ std::int32_t TransferRecord::StepPersonalTerms(const Step& step) {
             SetState(kUserSellerChooses);
             SetDeadline(0);
         } else if (userBuyer) {
-            Post(*this, player_, msgid::kPlayerNotInterested, {seller_, ownRef_}, true);
+            PostTransferMessage(player_, msgid::kPlayerNotInterested, {seller_, ownRef_}, ownRef_);
             SetDeadline(kMinutesPerFortnight);
             SetState(kWaiting);
         } else {
             SetState(kClosed);
             SetDeadline(0);
             if (NextGlobalRandom() % 10u == 0)
-                Post(*this, News(0), msgid::kNewsSigningCompleted, {ownRef_}, false);
+                PostTransferMessage(GeneralNews(), msgid::kNewsSigningCompleted, {ownRef_});
         }
         return kProcessNothing;
     }
     if (userBuyer) {
-        Post(*this, player_, msgid::kNegotiations, {ownRef_, seller_, buyer_}, true);
+        PostTransferMessage(player_, msgid::kNegotiations, {ownRef_, seller_, buyer_}, ownRef_);
         WaitForUser();
         return kProcessNothing;
     }
@@ -349,21 +333,21 @@ std::int32_t TransferRecord::StepMedical(const Step& step) {
     if (userBuyer) {
         const ObjectRef physio = MarketClub(buyer_).physio;
         if (physio.IsNull()) {
-            Post(*this, player_, msgid::kNoPhysioForMedical, {ownRef_, seller_}, false);
+            PostTransferMessage(player_, msgid::kNoPhysioForMedical, {ownRef_, seller_});
             SetState(kClosed);
             SetDeadline(0);
         } else if (p.injured) {
-            Post(*this, physio, msgid::kMedicalFailed, {ownRef_, seller_}, true);
+            PostTransferMessage(physio, msgid::kMedicalFailed, {ownRef_, seller_}, ownRef_);
             WaitForUser();
         } else {
-            Post(*this, physio, msgid::kMedicalPassed, {ownRef_}, true);
+            PostTransferMessage(physio, msgid::kMedicalPassed, {ownRef_}, ownRef_);
             SetState(kAgreed);
             return Process(true);
         }
         return kProcessNothing;
     }
     if (p.injured) {
-        if (userSeller) Post(*this, player_, msgid::kDealOffInjured, {buyer_, ownRef_}, true);
+        if (userSeller) PostTransferMessage(player_, msgid::kDealOffInjured, {buyer_, ownRef_}, ownRef_);
         SetState(kClosed);
         SetDeadline(0);
         return kProcessNothing;
@@ -381,18 +365,18 @@ std::int32_t TransferRecord::StepAgreed(const Step& step) {
         SetState(kFreeMoveWaits);
         world.SetPendingClub(player_, buyer_);
         list->CancelOtherBids(player_, this);
-        if (userSeller) Post(*this, player_, msgid::kOfferAccepted, {buyer_}, false);
+        if (userSeller) PostTransferMessage(player_, msgid::kOfferAccepted, {buyer_});
         if (userBuyer) {
-            Post(*this, player_, msgid::kOurBidAccepted, {}, true);
+            PostTransferMessage(player_, msgid::kOurBidAccepted, {}, ownRef_);
             SetState(kWaiting);
             SetDeadline(kMinutesPerFortnight);
         } else {
-            Post(*this, News(1), msgid::kTransferAgreed, {ownRef_}, false);
+            PostTransferMessage(GeneralNews(1), msgid::kTransferAgreed, {ownRef_});
         }
         return kProcessNothing;
     }
     if (userBuyer) {
-        Post(*this, player_, msgid::kBidMade, {ownRef_}, true);
+        PostTransferMessage(player_, msgid::kBidMade, {ownRef_}, ownRef_);
         SetState(kWaiting);
         SetDeadline(kMinutesPerFortnight);
         return kProcessNothing;
@@ -400,9 +384,9 @@ std::int32_t TransferRecord::StepAgreed(const Step& step) {
     SetState(kCompletion);
     if (const std::uint32_t opens = WindowOpenTime(); opens != 0) {
         deadline_ = opens;
-        if (userSeller) Post(*this, player_, msgid::kOfferMade, {ownRef_}, false);
+        if (userSeller) PostTransferMessage(player_, msgid::kOfferMade, {ownRef_});
         list->CloseOtherRecordsForPlayer(this);
-        Post(*this, News(0), msgid::kDealDone, {ownRef_}, false);
+        PostTransferMessage(GeneralNews(), msgid::kDealDone, {ownRef_});
         return kProcessNothing;
     }
     SetDeadline(0);
@@ -416,7 +400,7 @@ std::int32_t TransferRecord::StepFreeMoveWaits(const Step& step) {
     SetDeadline(0);
     bool complete = userBuyer;
     if (userBuyer) {
-        Post(*this, player_, msgid::kTransferTalks, {ownRef_}, false);
+        PostTransferMessage(player_, msgid::kTransferTalks, {ownRef_});
     } else {
         complete = NextGlobalRandom() % 8u == 0 || world.Today().Day() > 10;
     }
@@ -440,12 +424,12 @@ std::int32_t TransferRecord::Complete() {
 
     // 1-2. The buyer must have room and, a user club, the money.
     if (MarketClub(buyer_).playersWithLoans >= kSquadLimit) {
-        if (userBuyer) Post(*this, ChairmanOf(buyer_), msgid::kPlayerInTheNews, {ownRef_}, false);
+        if (userBuyer) PostTransferMessage(ChairmanOf(buyer_), msgid::kPlayerInTheNews, {ownRef_});
         SetState(kClosed);
         return kProcessNothing;
     }
     if (userBuyer && !BuyerCanAfford()) {
-        Post(*this, ChairmanOf(buyer_), msgid::kCannotAffordFee, {ownRef_, seller_}, true);
+        PostTransferMessage(ChairmanOf(buyer_), msgid::kCannotAffordFee, {ownRef_, seller_}, ownRef_);
         SetState(kWaiting);
         SetDeadline(kMinutesPerFortnight);
         return kProcessNothing;
@@ -463,7 +447,7 @@ std::int32_t TransferRecord::Complete() {
     const ObjectRef seller = seller_.IsClub() ? seller_ : ObjectRef();
     list->RecordMove(player_, buyer_, seller, fee_);
     if (!userBuyer && !userSeller && list->FindRecordOfUserBuyer(player_)) {
-        Post(*this, player_, msgid::kPlayerOnFormerClub, {ownRef_, buyer_}, false);
+        PostTransferMessage(player_, msgid::kPlayerOnFormerClub, {ownRef_, buyer_});
     }
     // 6-7. The seller is paid the up-front part and lets him go; first the
     // sell-on clause of his present contract is settled.
@@ -503,13 +487,13 @@ std::int32_t TransferRecord::Complete() {
     list->CancelOtherBids(player_, this);
     world.RemoveLoanPlayer(buyer_, player_);
     // 11-12. The users hear of it.
-    if (userSeller) Post(*this, player_, msgid::kPlayerWatched, {ownRef_, buyer_}, false);
+    if (userSeller) PostTransferMessage(player_, msgid::kPlayerWatched, {ownRef_, buyer_});
     if (userBuyer) {
         const bool topThree = world.IsTopThreePlayer(buyer_, player_);
         if (p.currentRating >= kStarRating) {
-            Post(*this, ChairmanOf(buyer_), msgid::kPlayerImpressed, {ownRef_}, false);
+            PostTransferMessage(ChairmanOf(buyer_), msgid::kPlayerImpressed, {ownRef_});
         } else if (topThree) {
-            Post(*this, ChairmanOf(buyer_), msgid::kClubWantsPlayer, {ownRef_}, false);
+            PostTransferMessage(ChairmanOf(buyer_), msgid::kClubWantsPlayer, {ownRef_});
         }
         // A top-three signing is the commercial manager's chance: shirts for
         // the next match, or else (once) a word about the shop. Message 936
@@ -524,9 +508,9 @@ std::int32_t TransferRecord::Complete() {
         };
         if (topThree && !commercial.IsNull()) {
             if (world.HasNextFixture(buyer_) && NextGlobalRandom() % 2u == 0) {
-                Post(*this, commercial, msgid::kPlayerReadyForMatch, {ownRef_, buyer_}, false);
+                PostTransferMessage(commercial, msgid::kPlayerReadyForMatch, {ownRef_, buyer_});
             } else if (!shopWordUnread()) {
-                Post(*this, commercial, kShopWord, {ownRef_}, false);
+                PostTransferMessage(commercial, kShopWord, {ownRef_});
             }
         }
         world.RemoveFromShortlist(buyer_, player_);
@@ -541,7 +525,7 @@ std::int32_t TransferRecord::Complete() {
     } else if (p.transferStatus & (kStatusUnsettledAboveClub | kStatusTransferRequest)) {
         news = 270;
     }
-    Post(*this, News(0), news, {ownRef_}, false);
+    PostTransferMessage(GeneralNews(), news, {ownRef_});
     // 14-16. Settled at his new club; his loans end.
     TransferPlayerFacts now;
     if (world.GetPlayer(player_, &now) && now.ownClub.IsNull())

@@ -479,4 +479,9 @@ bool IsUserManagedClub(ObjectRef club) {
     return GetTransferWorld().GetClub(club, &facts) && facts.humanManaged;
 }
 
+bool PostTransferMessage(ObjectRef subject, std::int32_t id, std::initializer_list<ObjectRef> args,
+                         ObjectRef secondRef) {
+    return GetTransferWorld().PostMessage(MakeMessage(subject, id, args, secondRef));
+}
+
 }  // namespace varnok

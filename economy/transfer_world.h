@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "base/object_ref.h"
@@ -289,5 +290,10 @@ TransferWorld* SetTransferWorld(TransferWorld* view);
 // True when a user manages the club, as the installed view tells it (false
 // for a reference it does not know as a club).
 bool IsUserManagedClub(ObjectRef club);
+
+// Posts message `id` about `subject` through the installed view, built by
+// MakeMessage (player_services.h); false when it is refused.
+bool PostTransferMessage(ObjectRef subject, std::int32_t id, std::initializer_list<ObjectRef> args = {},
+                         ObjectRef secondRef = ObjectRef());
 
 }  // namespace varnok

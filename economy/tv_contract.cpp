@@ -1,16 +1,17 @@
 #include "economy/tv_contract.h"
 
 #include "base/byte_io.h"
+#include "base/club_chairman.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_table.h"
 #include "economy/contract_list.h"
-#include "economy/economy_post.h"
 #include "economy/finance_ledger.h"
 #include "economy/finance_world.h"
 #include "economy/money.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "world/country.h"
 #include "world/game_clock.h"
@@ -123,8 +124,8 @@ void TvContract::RenewDeal(const GameClock& clock) {
     const ObjectRef userClub = users.CurrentUserClub();
     ClubFinanceFacts facts;
     users.GetClubFinanceFacts(userClub, &facts);
-    PostEconomyMessage(ChairmanOf(userClub), kRenewalMessage,
-                       {seasonPayment[DivisionSlot(facts.division)], static_cast<std::int32_t>(years)});
+    PostWorldMessage(ChairmanOf(userClub), kRenewalMessage,
+                     {seasonPayment[DivisionSlot(facts.division)], static_cast<std::int32_t>(years)});
 }
 
 std::int32_t TvContract::DoPeriodicAction(std::int32_t) {

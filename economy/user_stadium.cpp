@@ -1,12 +1,14 @@
 #include "economy/user_stadium.h"
 
 #include "base/byte_io.h"
+#include "base/club_chairman.h"
+#include "base/news_feed.h"
 #include "base/packed_date.h"
 #include "base/random.h"
-#include "economy/economy_post.h"
 #include "economy/finance_world.h"
 #include "economy/record_chunks.h"
 #include "inbox/inbox_message.h"
+#include "inbox/world_post.h"
 #include "people/user_flags.h"
 #include "world/game_clock.h"
 #include "world/game_world.h"
@@ -68,7 +70,7 @@ std::uint32_t Draw(std::uint32_t n) {
 
 // Posts a project message from the user club's chairman.
 InboxMessage* PostFromChairman(ObjectRef club, std::int32_t id, std::initializer_list<MessageArg> args = {}) {
-    return PostEconomyMessage(ChairmanOf(club), id, args);
+    return PostWorldMessage(ChairmanOf(club), id, args);
 }
 
 // News whose delivery delay is drawn 1 or 2 days.
@@ -278,7 +280,7 @@ void UserStadium::Step(std::uint32_t now) {
             currentLevel = targetLevel;
             completedContractor = contractor;
             ClearProject();
-            DelayRandomly(PostEconomyMessage(ObjectRef(0, ObjectType::kGeneralNews), kOpeningNews, {this}));
+            DelayRandomly(PostWorldMessage(GeneralNews(), kOpeningNews, {this}));
             break;
         default:
             break;

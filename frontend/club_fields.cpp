@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/object_ref_kinds.h"
 #include "base/stable_sort.h"
 #include "base/time_units.h"
 #include "competitions/competition.h"
@@ -240,15 +241,10 @@ std::int32_t BestOfGroup(cUI_FieldRequest* r) {
     return 1;
 }
 
-bool IsLeagueRef(ObjectRef ref) {
-    return ref.index != 0 &&
-           (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition);
-}
-
 // The running competition of the club's league, or null.
 Competition* LeagueCompetition(const Club& club) {
     GameWorld* world = CurrentWorld();
-    if (!world || !IsLeagueRef(club.m_league)) return nullptr;
+    if (!world || !IsDefinitionRef(club.m_league)) return nullptr;
     return world->Competitions().FindByDefinitionId(club.m_league.index);
 }
 
@@ -258,7 +254,7 @@ std::int32_t LeaguePosition(cUI_FieldRequest* r) {
     if (!club) return 0;
     r->SetText("-");
     const CompetitionDefinition* definition =
-        IsLeagueRef(club->m_league) ? refs::ToCompetition(club->m_league) : nullptr;
+        IsDefinitionRef(club->m_league) ? refs::ToCompetition(club->m_league) : nullptr;
     if (!definition) return 1;
     r->resultRef = club->m_league;
     const std::int32_t stage = definition->Stage();
@@ -337,7 +333,7 @@ std::int32_t Form(cUI_FieldRequest* r) {
     r->SetText("-");
     GameWorld* world = CurrentWorld();
     FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
-    if (!IsLeagueRef(club->m_league) || !fixtures) return 1;
+    if (!IsDefinitionRef(club->m_league) || !fixtures) return 1;
     RefList list;
     list.Allocate(FixtureSystem::kIdCount);
     FixtureFilter filter;
@@ -406,7 +402,7 @@ std::int32_t ExpiringContracts(cUI_FieldRequest* r) {
 const CompetitionDefinition* EntryDefinition(const Club& club, std::int32_t slot, std::int32_t* roundType) {
     GameWorld* world = CurrentWorld();
     if (!world) return nullptr;
-    if (slot < 0) return IsLeagueRef(club.m_league) ? world->Definitions().Find(club.m_league) : nullptr;
+    if (slot < 0) return IsDefinitionRef(club.m_league) ? world->Definitions().Find(club.m_league) : nullptr;
     const CupEntry& entry = club.m_cup_entries[static_cast<std::size_t>(slot)];
     if (roundType) *roundType = entry.roundType;
     return entry.index != 0 ? world->Definitions().Find(entry.index) : nullptr;
@@ -516,7 +512,7 @@ std::int32_t LeagueClubs(cUI_FieldRequest* r) {
     if (!rows) return 0;
     const CompetitionTable& table = competition->GetCurrentTable();
     table.ListClubs(*rows);
-    const ObjectRef user = UserClubRef();
+    const ObjectRef user = CurrentUserClubRef();
     if (kRivals && user.index != 0 && table.ContainsClub(user)) {
         std::int32_t kept = 0;
         for (std::int32_t i = 0; i < rows->Count(); ++i) {

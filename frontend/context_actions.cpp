@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/news_feed.h"
 #include "base/object_types.h"
 #include "competitions/fixture.h"
 #include "economy/loan.h"
@@ -54,7 +55,7 @@ constexpr std::int32_t kDone = 1;
 constexpr std::int32_t kListChanged = 999;
 
 // The sender of the news about the user's club.
-constexpr ObjectRef kNewsSender{0, ObjectType::kGeneralNews};
+constexpr ObjectRef kNewsSender = GeneralNews();
 // Transfer-list messages about a player.
 constexpr std::int32_t kDelistedNews = msgid::kNewsDelistedByClub;
 constexpr std::int32_t kStarListed = msgid::kListedStarWantsToTalk;

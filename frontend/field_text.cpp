@@ -6,13 +6,8 @@
 
 namespace varnok::frontend {
 
-ObjectRef UserClubRef() {
-    const UserTable* users = CurrentWorld() ? CurrentUsers() : nullptr;
-    return users ? users->GetCurrentClubRef() : ObjectRef{};
-}
-
 bool IsUserClub(ObjectRef club) {
-    const ObjectRef own = UserClubRef();
+    const ObjectRef own = CurrentUserClubRef();
     return own.IsClub() && club.index == own.index;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Small readers the data fields share: the current user's club (and, through
-// world/current_world.h, language texts).
+// Small readers the data fields share: whether a club is the current user's
+// (and, through world/current_world.h, language texts).
 
 #include <cstdint>
 
@@ -13,8 +13,6 @@ class Club;
 
 namespace varnok::frontend {
 
-// The current user's club reference; empty without a user or club.
-ObjectRef UserClubRef();
 // True when the reference names the current user's club (by index).
 bool IsUserClub(ObjectRef club);
 

@@ -99,7 +99,7 @@ std::int32_t TableClubName(ui::cUI_FieldRequest* request) {
     request->resultRef = club->m_ref;
     if (club->m_country.type == ObjectType::kCountry && refs::ToCountry(club->m_country))
         SetFlagPicture(*request, club->m_country.index);
-    const ObjectRef userClub = UserClubRef();
+    const ObjectRef userClub = CurrentUserClubRef();
     if (userClub.IsClub() && userClub == club->m_ref) {
         for (int i = 0; i < 4; ++i) request->colour[static_cast<std::size_t>(i)] = kHighlightGold[i];
     }

@@ -128,7 +128,7 @@ std::int32_t AwayClub(ui::cUI_FieldRequest* r) {
 
 std::int32_t UserOpponent(ui::cUI_FieldRequest* r) {
     const Fixture* f = RequestFixture(r);
-    const ObjectRef user = UserClubRef();
+    const ObjectRef user = CurrentUserClubRef();
     if (!f || user.type != ObjectType::kClub) return 0;
     return ClubField(r, f->GetOpponent(user), false);
 }
@@ -224,7 +224,7 @@ const Tactic* LiveSideTactic(std::int32_t side) {
     const ObjectRef club = s.GetClubRef();
     if (club.IsNull()) return nullptr;
     UserManager* user = CurrentUserManager();
-    if (user && club == UserClubRef()) return user->PreferredTactic();
+    if (user && club == CurrentUserClubRef()) return user->PreferredTactic();
     const Club* c = refs::ToClub(club);
     const ClubRoster* roster = c ? c->GetRoster() : nullptr;
     if (const Manager* manager = roster ? refs::ToManager(roster->GetManager()) : nullptr) {
@@ -344,7 +344,7 @@ std::int32_t ScoreSoFar(ui::cUI_FieldRequest* r) {
 
 std::int32_t UserAtHome(ui::cUI_FieldRequest* r) {
     const Fixture* f = RequestFixture(r);
-    const ObjectRef user = UserClubRef();
+    const ObjectRef user = CurrentUserClubRef();
     if (!f || user.type != ObjectType::kClub) return 0;
     const bool home = f->HomeRef().index == user.index;
     const char* text = LanguageText(home ? kAtHome : kAway);

@@ -147,11 +147,6 @@ void StartFadeIn() {
     if (ui::cUI_System* system = ui::cUI_System::Instance()) system->Fader().StartFadeIn();
 }
 
-UserManager* CurrentUser() {
-    UserTable* users = CurrentUsers();
-    return users ? users->CurrentUser() : nullptr;
-}
-
 void ClearFastForwardWords() {
     CoreFlags& flags = GetCoreFlags();
     flags.m_user_transfer_offers = 0;
@@ -231,7 +226,7 @@ std::int32_t FastForwardRefusalReason(GameWorld& world, const UserManager& user)
 
 std::int32_t QuestFastForward(std::int32_t*, cFR_If*) {
     GameWorld* world = CurrentWorld();
-    UserManager* user = CurrentUser();
+    UserManager* user = CurrentUserManager();
     if (!world || !user) return 1;
     if (world->BusyWord() != GameWorld::kBusyIdle || CoreStepRunning()) return 0;
     world->Informer().DeclineApproachesAndClear();
@@ -247,7 +242,7 @@ std::int32_t QuestFastForward(std::int32_t*, cFR_If*) {
 
 std::int32_t QuestHasFastForwardFinished(std::int32_t*, cFR_If*) {
     GameWorld* world = CurrentWorld();
-    UserManager* user = CurrentUser();
+    UserManager* user = CurrentUserManager();
     if (!world || !user) return 1;
     GameClock& clock = world->Clock();
     CoreFlags& flags = GetCoreFlags();
@@ -444,7 +439,7 @@ std::int32_t QuestNewClubInGame(std::int32_t*, cFR_If*) {
 }
 
 std::int32_t QuestUserGotAJob(std::int32_t*, cFR_If*) {
-    return UserClubRef().IsClub() ? 0 : 1;
+    return CurrentUserClubRef().IsClub() ? 0 : 1;
 }
 
 std::int32_t QuestNormalQuick(std::int32_t*, cFR_If*) {
@@ -578,7 +573,7 @@ CompetitionDefinition* Definition(GameWorld& world, std::int32_t id) {
 std::int32_t QuestDisplayDaysResults(std::int32_t*, cFR_If*) {
     DaysResultsRefs.fill(ObjectRef{});
     GameWorld* world = CurrentWorld();
-    const ObjectRef clubRef = world ? UserClubRef() : ObjectRef{};
+    const ObjectRef clubRef = world ? CurrentUserClubRef() : ObjectRef{};
     const Club* club = clubRef.IsClub() ? refs::ToClub(clubRef) : nullptr;
     if (!club) return 0;
     CompetitionDefinition* league = Definition(*world, club->m_league.index);
@@ -622,7 +617,7 @@ void RefuseLineUp(const Tactic& tactic, ObjectRef club, ObjectRef competition) {
 }
 
 std::int32_t QuestIsTeamLineUpValid(std::int32_t*, cFR_If* node) {
-    UserManager* user = CurrentUser();
+    UserManager* user = CurrentUserManager();
     if (!user) return 0;
     // It writes the club's team sheet, which a running world step reads.
     if (CoreStepRunning()) return kAnswerPending;

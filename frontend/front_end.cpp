@@ -25,16 +25,6 @@ ui::GameState WorldGameState() {
     return ui::GameState::kStarted;
 }
 
-ObjectRef UserRef() {
-    const UserTable* users = CurrentUsers();
-    return users ? users->GetCurrentUserRef() : ObjectRef{};
-}
-
-ObjectRef UserClubRef() {
-    const UserTable* users = CurrentUsers();
-    return users ? users->GetCurrentClubRef() : ObjectRef{};
-}
-
 bool MoneyInEuros() {
     const MoneyFormatter* money = GetMoneyFormatter();
     return money && money->Currency() == MoneyFormatter::kEuros;
@@ -44,8 +34,8 @@ bool MoneyInEuros() {
 
 void RegisterFrontEnd() {
     ui::SetGameStateSource(WorldGameState);
-    ui::SetCurrentUserRefSource(UserRef);
-    ui::SetCurrentUserClubRefSource(UserClubRef);
+    ui::SetCurrentUserRefSource(varnok::CurrentUserRef);
+    ui::SetCurrentUserClubRefSource(varnok::CurrentUserClubRef);
     ui::SetMoneyInEurosSource(MoneyInEuros);
     ui::SetWorldStepSource(CoreStepRunning);
     InstallTreeKinds();

@@ -29,6 +29,7 @@
 #include "ui/elements/element_id.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/nav_store.h"
+#include "ui/elements/select_box.h"
 #include "ui/elements/sheet_page.h"
 #include "ui/elements/sheet_source.h"
 #include "ui/runtime/data_registry.h"
@@ -52,8 +53,6 @@ constexpr std::int32_t kHubContext = 19;
 constexpr std::int32_t kFriendlyContext = 20;
 constexpr std::int32_t kClubContext = 4;
 constexpr std::uint32_t kKindButton = 92;
-constexpr std::int32_t kStepUp = 2;
-constexpr std::int32_t kStepDown = 1;
 constexpr std::uint8_t kGreyedAlpha = 100;
 
 constexpr std::int32_t kContinueString = 877;
@@ -72,8 +71,8 @@ std::int32_t CounterField(ui::cUI_FieldRequest* request, std::int32_t& word, std
         request->row = word;
         return count;
     }
-    if (request->step == kStepUp) ++word;
-    if (request->step == kStepDown) --word;
+    if (request->step == ui::UIP_SELECTBOX::kStepRight) ++word;
+    if (request->step == ui::UIP_SELECTBOX::kStepLeft) --word;
     word = std::clamp(word, lo, hi);
     request->value = word;
     request->Format("%d", word);

@@ -30,6 +30,7 @@
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok::frontend {
 
@@ -144,7 +145,7 @@ std::string TitleLine(const InboxMessage& message) {
         case ObjectType::kFixture: {
             const Fixture* fixture = refs::ToFixture(subject);
             if (!fixture) return prefix + " - " + TypeName(subject);
-            const ObjectRef opponent = fixture->GetOpponent(UserClubRef());
+            const ObjectRef opponent = fixture->GetOpponent(CurrentUserClubRef());
             return std::string(LanguageText(fixture->IsFriendly() ? kFriendlyMatchString : kMatchString)) +
                    " " + LanguageText(kVersusString) + " " + Name(opponent);
         }

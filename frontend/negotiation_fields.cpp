@@ -17,6 +17,7 @@
 #include "people/playing_position.h"
 #include "people/portrait_name.h"
 #include "ui/elements/data_field.h"
+#include "ui/elements/select_box.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "world/game_world.h"
@@ -29,8 +30,6 @@ namespace {
 
 using ui::cUI_FieldRequest;
 
-constexpr std::int32_t kStepDown = 1;
-constexpr std::int32_t kStepUp = 2;
 constexpr std::int32_t kLowestAmount = 500;
 // The money step table of the negotiation screens.
 constexpr std::int32_t kMoneyTable = 1;
@@ -76,8 +75,8 @@ struct Panel {
 // falls below the fee it has to beat.
 std::int32_t StepMoneyTerm(const FormRow& row, std::int32_t step, std::int32_t limit) {
     std::int64_t amount = row.value;
-    if (step == kStepUp) amount += ui::MoneyAdjustStep(row.value, kMoneyTable);
-    if (step == kStepDown) amount -= ui::MoneyAdjustStep(row.value, kMoneyTable);
+    if (step == ui::UIP_SELECTBOX::kStepRight) amount += ui::MoneyAdjustStep(row.value, kMoneyTable);
+    if (step == ui::UIP_SELECTBOX::kStepLeft) amount -= ui::MoneyAdjustStep(row.value, kMoneyTable);
     if (amount < kLowestAmount) amount = kLowestAmount;
     if (amount > limit - 1) amount = limit;
     if (row.maximum >= row.minimum) {
@@ -187,8 +186,8 @@ std::int32_t StepRecordTerm(cUI_FieldRequest* request, const RecordTerm& term) {
     if (!panel.Load() || !IsEditableBid(panel.Kind())) return 0;
     TransferRecord* record = BidRecord(panel.form);
     if (!record) return 0;
-    if (request->step == kStepUp) (record->*term.up)();
-    if (request->step == kStepDown) (record->*term.down)();
+    if (request->step == ui::UIP_SELECTBOX::kStepRight) (record->*term.up)();
+    if (request->step == ui::UIP_SELECTBOX::kStepLeft) (record->*term.down)();
     const std::int32_t value = term.read(*record);
     (panel.form.*term.copy).value = value;
     panel.form.upfrontPercent.value = record->GetUpfrontPercent();

@@ -25,6 +25,7 @@
 #include "people/user_manager.h"
 #include "ui/elements/data_field.h"
 #include "ui/elements/element.h"
+#include "ui/elements/select_box.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "world/current_world.h"
@@ -283,9 +284,9 @@ std::int32_t FieldPriceChooser(cUI_FieldRequest* r) {
         gCurrentPrice = player->GetFixedAskingPrice() > 0 ? player->GetFixedAskingPrice() : ValueOf(*player);
     }
     if (!r->source) return 1;
-    if (r->step == 2) {
+    if (r->step == ui::UIP_SELECTBOX::kStepRight) {
         gCurrentPrice += ui::MoneyAdjustStep(gCurrentPrice, 1);
-    } else if (r->step == 1) {
+    } else if (r->step == ui::UIP_SELECTBOX::kStepLeft) {
         gCurrentPrice -= ui::MoneyAdjustStep(gCurrentPrice, 1);
     }
     gCurrentPrice = std::clamp(gCurrentPrice, kLowestPrice, kHighestPrice);

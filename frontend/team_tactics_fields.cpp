@@ -34,14 +34,9 @@ constexpr std::int32_t kRefRows = 1;
 constexpr std::int32_t kSubstituteString = 925;
 constexpr std::array<std::uint8_t, 4> kGrey{200, 200, 200, 255};
 
-UserManager* User() {
-    GameWorld* world = CurrentWorld();
-    return world ? world->Users().CurrentUser() : nullptr;
-}
-
 // The user's current tactic: his own tactic of his chosen number.
 Tactic* CurrentTactic() {
-    UserManager* user = User();
+    UserManager* user = CurrentUserManager();
     return user ? user->tactics.GetTactic(user->preferredTactic.index) : nullptr;
 }
 
@@ -210,7 +205,7 @@ void SwitchTactic(UserManager& user, ObjectRef chosen) {
 }
 
 std::int32_t FormationChoice(cUI_FieldRequest* request) {
-    UserManager* user = User();
+    UserManager* user = CurrentUserManager();
     if (!user) return 0;
     if (request->IsCountQuery()) {
         const Tactic* chosen = refs::ToTactic(user->preferredTactic);
@@ -232,7 +227,7 @@ std::int32_t FormationChoice(cUI_FieldRequest* request) {
 }
 
 std::int32_t StyleChoice(cUI_FieldRequest* request) {
-    UserManager* user = User();
+    UserManager* user = CurrentUserManager();
     const Tactic* tactic = CurrentTactic();
     if (!user || !tactic) return 0;
     const std::int32_t formation = tactic->FormationType();
@@ -269,7 +264,7 @@ constexpr Instruction kInstructionA{4, {723, 725, 724, 726}, &TeamInstructions::
 constexpr Instruction kInstructionB{2, {728, 727, 0, 0}, &TeamInstructions::style, &TeamShape::marking};
 
 std::int32_t AskInstruction(cUI_FieldRequest* request, const Instruction& instruction) {
-    UserManager* user = User();
+    UserManager* user = CurrentUserManager();
     if (!user) return 0;
     std::int32_t& stored = user->teamInstructions.*instruction.word;
     if (request->IsCountQuery()) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/object_ref_kinds.h"
 #include "base/time_units.h"
 #include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
@@ -41,11 +42,6 @@ constexpr std::int32_t kNewsRows = 2500;
 constexpr std::int32_t kBrowserCountryRows = 20;
 constexpr std::int32_t kBrowserCompetitionRows = 10;
 constexpr std::int32_t kBrowserClubRows = 1000;
-
-bool IsCompetitionRef(ObjectRef ref) {
-    return ref.index != 0 &&
-           (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition);
-}
 
 const TransferHistoryEntry* EntryOf(ObjectRef ref) {
     const GameWorld* world = CurrentWorld();
@@ -173,7 +169,7 @@ std::int32_t TransferNewsFieldFee(ui::cUI_FieldRequest* request) {
 // show.
 void DropCompetitionOfAnotherCountry() {
     const GameWorld* world = CurrentWorld();
-    if (!world || !IsCompetitionRef(BrowserSettings.competition)) return;
+    if (!world || !IsDefinitionRef(BrowserSettings.competition)) return;
     if (refs::ToCountry(BrowserSettings.country)) {
         RefList running;
         world->Definitions().ListCountryDefinitions(running, BrowserSettings.country, 1);
@@ -229,7 +225,7 @@ std::int32_t BrowserFieldCompetitionList(ui::cUI_FieldRequest* request) {
     RefList running;
     world->Definitions().ListCountryDefinitions(running, BrowserSettings.country, 1);
     for (const ObjectRef& competition : running) {
-        if (!IsCompetitionRef(competition)) continue;
+        if (!IsDefinitionRef(competition)) continue;
         if (!rows->Add(competition)) break;
     }
     request->row = BrowserSettings.competitionRow;
@@ -239,7 +235,7 @@ std::int32_t BrowserFieldCompetitionList(ui::cUI_FieldRequest* request) {
 
 std::int32_t BrowserFieldCompetition(ui::cUI_FieldRequest* request) {
     const ObjectRef ref = request->inputRef;
-    const CompetitionDefinition* definition = IsCompetitionRef(ref) ? refs::ToCompetition(ref) : nullptr;
+    const CompetitionDefinition* definition = IsDefinitionRef(ref) ? refs::ToCompetition(ref) : nullptr;
     if (!definition) {
         request->SetText(LanguageText(kAnyString));
         request->resultRef = ObjectRef{};
@@ -281,7 +277,7 @@ void AppendClubsOfCountry(const GameWorld& world, ObjectRef country, RefList& ro
     RefList running;
     world.Definitions().ListCountryDefinitions(running, country, 1);
     for (const ObjectRef& competition : running) {
-        if (IsCompetitionRef(competition)) AppendClubsOf(world, competition, rows);
+        if (IsDefinitionRef(competition)) AppendClubsOf(world, competition, rows);
     }
 }
 
@@ -295,7 +291,7 @@ ObjectRef ChosenCompetition(const ui::cUI_FieldRequest& request) {
     ui::cUI_Element* parent = request.owner ? request.owner->GetNavStore().GetDataParent() : nullptr;
     if (!parent) return BrowserSettings.competition;
     const ObjectRef row = request.inputRef;
-    const CompetitionDefinition* definition = IsCompetitionRef(row) ? refs::ToCompetition(row) : nullptr;
+    const CompetitionDefinition* definition = IsDefinitionRef(row) ? refs::ToCompetition(row) : nullptr;
     return definition && definition->Country() == BrowserSettings.country ? row : ObjectRef{};
 }
 
@@ -306,7 +302,7 @@ std::int32_t BrowserFieldClubList(ui::cUI_FieldRequest* request) {
     if (!rows || !rows->Allocate(kBrowserClubRows)) return 0;
     // The club fields beside the list show the year's transfer totals.
     world->Clubs().RecountTransfers();
-    if (ObjectRef competition = ChosenCompetition(*request); IsCompetitionRef(competition)) {
+    if (ObjectRef competition = ChosenCompetition(*request); IsDefinitionRef(competition)) {
         IndexList indices;
         world->Clubs().CollectIndices(&competition, &indices, PlaysInCompetition, kBrowserClubRows);
         for (const std::int32_t index : indices) {

@@ -57,10 +57,6 @@ bool ExceptionEnabled(const char* title) {
     return menus && menus->IsExceptionEnabled(title) != 0;
 }
 
-UserManager* User() {
-    return CurrentUserManager();
-}
-
 MessageManager* Inbox() {
     GameWorld* world = CurrentWorld();
     return world ? &world->Informer() : nullptr;
@@ -121,11 +117,11 @@ bool MeetingWaits(const MessageManager& inbox) {
 
 std::int32_t CanFastForward(ObjectRef, cUI_Element*) {
     const MessageManager* inbox = Inbox();
-    if (!User() || !inbox || MeetingWaits(*inbox) || FixtureMessageIsEmail(*inbox)) return 0;
+    if (!CurrentUserManager() || !inbox || MeetingWaits(*inbox) || FixtureMessageIsEmail(*inbox)) return 0;
     // The user has a date to fast forward to when his holiday window is open.
     std::uint32_t start = 0, end = 0;
-    const bool target =
-        g_fast_forward_finder ? g_fast_forward_finder() : User()->GetHolidayWindow(&start, &end);
+    const bool target = g_fast_forward_finder ? g_fast_forward_finder()
+                                              : CurrentUserManager()->GetHolidayWindow(&start, &end);
     const std::int32_t result = target ? 1 : 0;
     // The busy screen stays away while the user can fast forward.
     if (ui::cUI_MenuManager* menus = Menus()) menus->SetExceptionEnabled("CoreBusy", result ? 0 : 1);
@@ -173,7 +169,7 @@ std::int32_t MessageIsPlayer(ObjectRef ref, cUI_Element*) {
 }
 
 std::int32_t IsInConversation(ObjectRef, cUI_Element*) {
-    return User() && InConversation() ? 1 : 0;
+    return CurrentUserManager() && InConversation() ? 1 : 0;
 }
 
 std::int32_t ToggleN(std::int32_t n) {
@@ -199,7 +195,7 @@ std::int32_t MatchPlaying(ObjectRef, cUI_Element*) {
 
 // The user's tactic, or null without a user or a tactic of his number.
 Tactic* UserTactic() {
-    UserManager* user = User();
+    UserManager* user = CurrentUserManager();
     return user ? user->PreferredTactic() : nullptr;
 }
 
@@ -317,7 +313,7 @@ std::int32_t UpgradingStadium(ObjectRef, cUI_Element*) {
 // is at its top level) or one of its two request messages is blocked.
 std::int32_t UpgradingFacility(cUI_Element* element, Offer* (Club::*facility)() const, std::int32_t messageA,
                                std::int32_t messageB) {
-    UserManager* user = User();
+    UserManager* user = CurrentUserManager();
     const UserTable* users = CurrentUsers();
     const Club* club = users ? users->GetCurrentClub() : nullptr;
     if (!user || !club) return 0;

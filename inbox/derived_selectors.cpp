@@ -28,6 +28,7 @@
 #include "people/player_value.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -89,9 +90,9 @@ ObjectRef DeriveRef(DeriveStep::Op op, ObjectRef from) {
         case DeriveStep::kStaffManagerOf:
             return StaffManagerOf(from);
         case DeriveStep::kUser:
-            return User();
+            return CurrentUserRef();
         case DeriveStep::kUserClub:
-            return UserClub();
+            return CurrentUserClubRef();
         case DeriveStep::kCopy:
             return from;
         default:
@@ -227,7 +228,7 @@ std::int32_t SelectRepeatOffender(SelectorCall& call, const SelectorRow& row) {
 std::int32_t SelectUserOfPlayersClub(SelectorCall& call, const SelectorRow& row) {
     if (std::int32_t refused = StoreArguments(call, row); refused != 0) return refused;
     if (std::int32_t refused = RunDerivations(call, row); refused != 0) return refused;
-    if (IsHumanClub(ClubOf(call.params.Ref(R::R0)))) call.params.Ref(R::R8) = User();
+    if (IsHumanClub(ClubOf(call.params.Ref(R::R0)))) call.params.Ref(R::R8) = CurrentUserRef();
     return PickVariant(call, row.list);
 }
 
@@ -366,7 +367,7 @@ std::int32_t SelectMatchDay(SelectorCall& call, const SelectorRow& row) {
     const FixtureSystem* fixtures = CurrentFixtureSystem();
     const Fixture* fixture =
         ref.type == ObjectType::kFixture && fixtures ? fixtures->GetFixture(ref) : nullptr;
-    const ObjectRef userClub = UserClub();
+    const ObjectRef userClub = CurrentUserClubRef();
     if (!fixture || userClub.IsNull()) return 1;
     const Club* home = fixture->GetHomeClub();
     const Club* away = fixture->GetAwayClub();
@@ -430,7 +431,7 @@ std::int32_t SelectNewsStadiumWorkBegins(SelectorCall& call, const SelectorRow& 
 std::int32_t SelectNewsNewStadiumOpens(SelectorCall& call, const SelectorRow& row) {
     const UserStadium* project = call.args.NextPointer<UserStadium>();
     if (!project) return 1;
-    call.params.Ref(R::R3) = UserClub();
+    call.params.Ref(R::R3) = CurrentUserClubRef();
     call.params.Int(I::I80) = StadiumLevelCapacity(project->currentLevel);
     return PickVariant(call, row.list);
 }

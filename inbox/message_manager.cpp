@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/news_feed.h"
 #include "inbox/message_ids.h"
 #include "people/club.h"
 #include "people/club_roster.h"
@@ -298,7 +299,7 @@ std::int32_t MessageManager::DailyUpdate(const GameClock& clock) {
     }
     const PackedDate date = clock.Date();
     if (date.Day() == 22 && date.Month() == 12) {
-        PostMessage(ObjectRef(0, ObjectType::kGeneralNews), kChristmasMessageId);
+        PostMessage(GeneralNews(), kChristmasMessageId);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "base/byte_io.h"
 #include "base/dyn_array.h"
+#include "base/news_feed.h"
 #include "base/object_types.h"
 #include "economy/loan.h"
 #include "economy/money_formatter.h"
@@ -22,6 +23,7 @@
 #include "inbox/scripts/script_context.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -40,9 +42,7 @@ namespace {
 ObjectRef g_scoutTarget;
 ObjectRef g_messagePlayer;
 
-using script::NoEntity;
 using script::Now;
-using script::Post;
 
 TransferRecord* BidOf(const InboxMessage* m) {
     return m ? script::LiveBid(m->secondRef) : nullptr;
@@ -212,7 +212,7 @@ std::int32_t RefuseBidWithNotice(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     script::DueNow(*bid, TransferRecord::kClosed);
-    if (InboxMessage* notice = Post(NoEntity(1), msgid::kNewsBid, {bid->GetOwnRef()}))
+    if (InboxMessage* notice = PostWorldMessage(GeneralNews(1), msgid::kNewsBid, {bid->GetOwnRef()}))
         notice->secondRef = bid->GetOwnRef();
     return 0;
 }
@@ -221,7 +221,7 @@ std::int32_t FreeMoveAgreed(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
     script::DueNow(*bid, TransferRecord::kFreeMoveWaits);
-    if (InboxMessage* notice = Post(NoEntity(1), msgid::kTransferAgreed, {bid->GetOwnRef()}))
+    if (InboxMessage* notice = PostWorldMessage(GeneralNews(1), msgid::kTransferAgreed, {bid->GetOwnRef()}))
         notice->secondRef = bid->GetOwnRef();
     return 0;
 }
@@ -244,8 +244,8 @@ std::int32_t CloseBidRaisingMediaState(InboxMessage* m) {
 std::int32_t BidCollapsed(InboxMessage* m) {
     TransferRecord* bid = BidOf(m);
     if (!bid) return 1;
-    if (InboxMessage* notice =
-            Post(ChairmanOf(bid->GetBuyer()), msgid::kDealCollapsed, {bid->GetPlayer(), bid->GetSeller()})) {
+    if (InboxMessage* notice = PostWorldMessage(ChairmanOf(bid->GetBuyer()), msgid::kDealCollapsed,
+                                                {bid->GetPlayer(), bid->GetSeller()})) {
         notice->secondRef = bid->GetOwnRef();
     }
     script::DueNow(*bid, TransferRecord::kClosed);
@@ -286,7 +286,7 @@ std::int32_t EndLoanWithNews(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
     script::DueNow(*loan, Loan::kEnded);
-    Post(NoEntity(1), msgid::kNewsLoanAgreed, {loan->GetOwnRef()});
+    PostWorldMessage(GeneralNews(1), msgid::kNewsLoanAgreed, {loan->GetOwnRef()});
     return 0;
 }
 
@@ -307,8 +307,8 @@ std::int32_t LoanEnded(InboxMessage* m) {
 std::int32_t LoanCollapsed(InboxMessage* m) {
     Loan* loan = LoanOf(m);
     if (!loan) return 1;
-    if (InboxMessage* notice = Post(ChairmanOf(loan->GetBorrower()), msgid::kDealCollapsed,
-                                    {loan->GetPlayer(), loan->GetOwner()})) {
+    if (InboxMessage* notice = PostWorldMessage(ChairmanOf(loan->GetBorrower()), msgid::kDealCollapsed,
+                                                {loan->GetPlayer(), loan->GetOwner()})) {
         notice->secondRef = loan->GetOwnRef();
     }
     script::DueNow(*loan, Loan::kEnded);
@@ -338,7 +338,7 @@ std::int32_t StatusNone(InboxMessage* m) {
 
 std::int32_t StatusTransferRequest(InboxMessage* m) {
     if (SetSubjectStatus(m, kStatusTransferRequest, 1) != 0) return 1;
-    Post(NoEntity(0), msgid::kNewsTransferRequest, {m->subject});
+    PostWorldMessage(GeneralNews(), msgid::kNewsTransferRequest, {m->subject});
     return 0;
 }
 
@@ -471,7 +471,7 @@ std::int32_t ShowScoutComparison(InboxMessage* m) {
 std::int32_t DismissScoutWithTalk(InboxMessage* m) {
     UserManager* user = CurrentUserManager();
     if (!SubjectScout(m) || !user) return 1;
-    Post(NoEntity(1), msgid::kScoutTalk, {m->subject});
+    PostWorldMessage(GeneralNews(1), msgid::kScoutTalk, {m->subject});
     user->DismissStaff(m->subject);
     return 0;
 }
@@ -489,7 +489,7 @@ std::int32_t NoticeAndDismiss(InboxMessage* m, std::uint8_t type, std::int32_t n
     UserManager* user = CurrentUserManager();
     if (!m || !user) return 1;
     if (m->subject.type != type) return 10;
-    Post(NoEntity(1), notice, {m->subject});
+    PostWorldMessage(GeneralNews(1), notice, {m->subject});
     user->DismissStaff(m->subject);
     return 0;
 }
@@ -537,13 +537,14 @@ std::int32_t LeaveJob(InboxMessage* m) {
 
 std::int32_t DaysToDecide(InboxMessage* m) {
     if (!m) return 1;
-    if (InboxMessage* posted = Post(NoEntity(0), msgid::kDaysToDecide, {m->secondRef})) posted->delay = 1;
+    if (InboxMessage* posted = PostWorldMessage(GeneralNews(), msgid::kDaysToDecide, {m->secondRef}))
+        posted->delay = 1;
     return 0;
 }
 
 std::int32_t DaysToDecideLater(InboxMessage* m) {
     if (!m) return 1;
-    if (InboxMessage* posted = Post(NoEntity(0), msgid::kDaysToDecideLater, {m->secondRef}))
+    if (InboxMessage* posted = PostWorldMessage(GeneralNews(), msgid::kDaysToDecideLater, {m->secondRef}))
         posted->delay = 1;
     return 0;
 }

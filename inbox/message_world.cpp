@@ -40,14 +40,8 @@ void ChairmanNames(const Club& club, PersonNames& out) {
 // players and staff, stadiums, countries, competitions and fixtures.
 class CurrentWorldView final : public MessageWorld {
 public:
-    ObjectRef CurrentUserRef() const override {
-        const UserTable* users = CurrentUsers();
-        return users ? users->GetCurrentUserRef() : ObjectRef();
-    }
-    ObjectRef CurrentClubRef() const override {
-        const UserTable* users = CurrentUsers();
-        return users ? users->GetCurrentClubRef() : ObjectRef();
-    }
+    ObjectRef CurrentUserRef() const override { return varnok::CurrentUserRef(); }
+    ObjectRef CurrentClubRef() const override { return CurrentUserClubRef(); }
     ObjectRef UserManagerClubRef() const override {
         const UserManager* user = CurrentUserManager();
         const ObjectRef club = user ? user->GetClubRef() : ObjectRef();

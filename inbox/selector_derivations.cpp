@@ -51,24 +51,14 @@ bool IsHumanClub(ObjectRef club) {
 }
 
 ObjectRef ManagerOrUserOf(ObjectRef club) {
-    return IsHumanClub(club) ? User() : ManagerOf(club);
+    return IsHumanClub(club) ? CurrentUserRef() : ManagerOf(club);
 }
 
 ObjectRef StaffManagerOf(ObjectRef staff) {
     const ObjectRef club = ClubOf(staff);
-    const ObjectRef userClub = UserClub();
-    if (!club.IsNull() && club == userClub) return User();
+    const ObjectRef userClub = CurrentUserClubRef();
+    if (!club.IsNull() && club == userClub) return CurrentUserRef();
     return ManagerOf(club);
-}
-
-ObjectRef User() {
-    const UserTable* users = CurrentUsers();
-    return users ? users->GetCurrentUserRef() : ObjectRef();
-}
-
-ObjectRef UserClub() {
-    const UserTable* users = CurrentUsers();
-    return users ? users->GetCurrentClubRef() : ObjectRef();
 }
 
 TransferRecord* FindTransfer(ObjectRef ownRef) {

@@ -38,9 +38,6 @@ ObjectRef ManagerOrUserOf(ObjectRef club);
 // The manager of the club a staff member works for; the current user when
 // that club is the user's own.
 ObjectRef StaffManagerOf(ObjectRef staff);
-// The current user (type 23) and his club.
-ObjectRef User();
-ObjectRef UserClub();
 
 // The world's transfer record and loan with this own reference; null when
 // there is none.

@@ -46,6 +46,7 @@
 #include "world/game_clock.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
+#include "world/user_table.h"
 
 namespace varnok {
 
@@ -285,7 +286,7 @@ std::int32_t SelectNewsBid(SelectorCall& call, const SelectorRow&) {
 std::int32_t SelectStadiumCompleted(SelectorCall& call, const SelectorRow&) {
     const std::int32_t kind = call.args.NextInt();
     // The stadium record the world keeps for the user: his club's ground.
-    Ref(call, R::R7) = StadiumOf(UserClub());
+    Ref(call, R::R7) = StadiumOf(CurrentUserClubRef());
     const std::int16_t id = kind >= 2 && kind <= 6 ? static_cast<std::int16_t>(702 + kind) : 703;
     return PickVariant(call, VariantList::Of({id}));
 }
@@ -301,7 +302,7 @@ std::int32_t SelectSupportersUnrest(SelectorCall& call, const SelectorRow&) {
     const std::int32_t kind = call.args.NextInt();
     if (Take(call, R::R3, ObjectType::kClub, 4) != 0) return 4;
     Ref(call, R::R13) = Ref(call, R::R3);
-    Ref(call, R::R8) = IsHumanClub(Ref(call, R::R3)) ? User() : Ref(call, R::R3);
+    Ref(call, R::R8) = IsHumanClub(Ref(call, R::R3)) ? CurrentUserRef() : Ref(call, R::R3);
     switch (kind) {
         case 1:
             return PickVariant(call, Run(msgid::kSupportersUnrest, 3));
@@ -319,7 +320,7 @@ std::int32_t SelectSupportersUnrest(SelectorCall& call, const SelectorRow&) {
 // R8 for 2096 and 2251: the user when the player is at a human-run club,
 // else the club's manager.
 void UserOrManager(SelectorCall& call) {
-    Ref(call, R::R8) = IsHumanClub(ClubOf(Ref(call, R::R0))) ? User() : ManagerOf(Ref(call, R::R3));
+    Ref(call, R::R8) = IsHumanClub(ClubOf(Ref(call, R::R0))) ? CurrentUserRef() : ManagerOf(Ref(call, R::R3));
 }
 
 std::int32_t SelectTalkAboutPlayer(SelectorCall& call, const SelectorRow&) {
@@ -371,7 +372,7 @@ struct UserPosition {
 };
 
 bool FindUserPosition(bool second, UserPosition& out) {
-    const ObjectRef club = UserClub();
+    const ObjectRef club = CurrentUserClubRef();
     if (!club.IsClub()) return false;
     const ObjectRef league = LeagueOf(club);
     const CompetitionSystem* system = CurrentCompetitionSystem();
@@ -403,8 +404,8 @@ std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
     const auto within = [p](std::int32_t top) { return p >= 1 && p <= top; };
     switch (call.id) {
         case msgid::kBoardTopOfLeague:
-            Ref(call, R::R9) = LeagueOf(UserClub());
-            Ref(call, R::R3) = UserClub();
+            Ref(call, R::R9) = LeagueOf(CurrentUserClubRef());
+            Ref(call, R::R3) = CurrentUserClubRef();
             return PickVariant(call, within(3) ? Run(msgid::kBoardTopOfLeague, 3)
                                                : Run(msgid::kBoardLeagueFinishOutsideTop, 3));
         case msgid::kBoardLastSeasonStrong:
@@ -433,7 +434,7 @@ std::int32_t SelectByPosition(SelectorCall& call, const SelectorRow&) {
 
 // 95: the club at the top of its league's table.
 std::int32_t SelectNewsTopOfLeague(SelectorCall& call, const SelectorRow&) {
-    if (!UserClub().IsClub()) return 6;
+    if (!CurrentUserClubRef().IsClub()) return 6;
     if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     Int(call, I::I80) = call.args.NextInt();
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
@@ -475,9 +476,9 @@ std::int32_t SelectSponsorBonus(SelectorCall& call, const SelectorRow&) {
             percent = 20;
             break;  // 896
     }
-    const ObjectRef club = UserClub();
+    const ObjectRef club = CurrentUserClubRef();
     const GameWorld* world = CurrentWorld();
-    if (!world || User().IsNull() || !club.IsClub()) return 1;
+    if (!world || CurrentUserRef().IsNull() || !club.IsClub()) return 1;
     const ContractList& contracts = world->Contracts();
     const SponsorContract* deal = nullptr;
     for (const ContractList::Node* node = contracts.FindNextBySourceType(nullptr, ObjectType::kFinanceRecord);
@@ -646,7 +647,7 @@ std::int32_t SelectPlayerLinked(SelectorCall& call, const SelectorRow&) {
 std::int32_t SelectStrongerOpponent(SelectorCall& call, const SelectorRow&) {
     if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     const Club* club = refs::ToClub(Ref(call, R::R3));
-    const Club* user = refs::ToClub(UserClub());
+    const Club* user = refs::ToClub(CurrentUserClubRef());
     const bool stronger = club && user && club->TeamStrength() > user->TeamStrength();
     return PickVariant(call, stronger ? Run(msgid::kStrongerOpponent, 3)
                                       : Pair(msgid::kWeAreStrongerSide, msgid::kWeAreStrongerSide + 1));
@@ -707,7 +708,7 @@ std::int32_t SelectIllness(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub()) return 1;
     if (IsHumanClub(Ref(call, R::R3))) {
-        Ref(call, R::R8) = User();
+        Ref(call, R::R8) = CurrentUserRef();
         if (Ref(call, R::R8).type != ObjectType::kUserManager) return 1;
         return PickVariant(call, Pair(msgid::kIllnessHumanClub, msgid::kIllnessHumanClub + 1));
     }
@@ -743,7 +744,7 @@ std::int32_t SelectNewsPlayerWantsPlace(SelectorCall& call, const SelectorRow&) 
     if (Take(call, R::R0, ObjectType::kPlayer, 3) != 0) return 3;
     Ref(call, R::R3) = ClubOf(Ref(call, R::R0));
     if (!Ref(call, R::R3).IsClub() || !IsHumanClub(Ref(call, R::R3))) return 1;
-    Ref(call, R::R8) = User();
+    Ref(call, R::R8) = CurrentUserRef();
     return PickVariant(call, VariantList::Of({msgid::kNewsPlayerWantsPlace}));
 }
 
@@ -1107,7 +1108,7 @@ std::int32_t SelectNewsManagerOfMonth(SelectorCall& call, const SelectorRow&) {
     if (!next) return 1;
     Ref(call, R::R4) = next->GetOpponent(Ref(call, R::R3));
     Int(call, I::I60) = PreviousMonth();
-    if (Ref(call, R::R3) == UserClub())
+    if (Ref(call, R::R3) == CurrentUserClubRef())
         PostInner(call, ChairmanOf(Ref(call, R::R3)), msgid::kChairmanOnLeague, {Ref(call, R::R3)});
     call.chosen = call.manager.GetDefinition(105 + static_cast<std::int32_t>(NextGlobalRandom() & 1u));
     return 0;
@@ -1120,7 +1121,7 @@ std::int32_t SelectNewsManagerOfSeason(SelectorCall& call, const SelectorRow&) {
     Ref(call, R::R9) = LeagueOf(Ref(call, R::R3));
     if (Ref(call, R::R9).type != ObjectType::kLeagueDefinition) return 1;
     call.chosen = call.manager.GetDefinition(248 + static_cast<std::int32_t>(NextGlobalRandom() % 4u));
-    if (Ref(call, R::R3) == UserClub())
+    if (Ref(call, R::R3) == CurrentUserClubRef())
         PostInner(call, ChairmanOf(Ref(call, R::R3)), msgid::kChairmanSeesManagerOnLeague,
                   {Ref(call, R::R3)});
     return 0;
@@ -1497,7 +1498,7 @@ bool FirstClubsBesidesUser(SelectorCall& call, const CompetitionTable& table, st
     if (count > 4) return false;
     RefList clubs;
     table.ListClubs(clubs);
-    const ObjectRef user = UserClub();
+    const ObjectRef user = CurrentUserClubRef();
     std::int32_t taken = 0;
     for (const ObjectRef& club : clubs) {
         if (taken == count) break;
@@ -1513,7 +1514,7 @@ bool FirstClubsBesidesUser(SelectorCall& call, const CompetitionTable& table, st
 // by its type; the European competitions have their own texts, and their
 // group stage names the user's group opponents.
 std::int32_t SelectNewsCupDraw(SelectorCall& call, const SelectorRow&) {
-    Ref(call, R::R4) = UserClub();
+    Ref(call, R::R4) = CurrentUserClubRef();
     if (!Ref(call, R::R4).IsClub()) return 1;
     if (Take(call, R::R3, ObjectType::kClub, 1) != 0) return 1;
     const Competition* competition = CompetitionArgument(call.args.NextRef());

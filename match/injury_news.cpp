@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/news_feed.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
@@ -17,8 +18,8 @@ constexpr std::uint8_t kNewsCategory = 1;
 }  // namespace
 
 void PostMatchInjuryNews(GameWorld& world, ObjectRef player, MessageArg fixture) {
-    InboxMessage* news = world.Informer().PostMessage(ObjectRef(0, ObjectType::kGeneralNews),
-                                                      msgid::kMatchInjuryNews, {MessageArg(player), fixture});
+    InboxMessage* news =
+        world.Informer().PostMessage(GeneralNews(), msgid::kMatchInjuryNews, {MessageArg(player), fixture});
     if (news) news->delay = kNewsCategory;
 }
 

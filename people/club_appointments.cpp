@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/club_chairman.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "competitions/competition_definition.h"
@@ -14,6 +15,7 @@
 #include "economy/contract_list.h"
 #include "economy/manager_contract.h"
 #include "economy/player_contract.h"
+#include "inbox/message_ids.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/manager.h"
@@ -279,10 +281,7 @@ ObjectRef Club::ChooseManagerCandidate(const RefList* applicants, const RefList*
         UserManager* user = CurrentUserManager();
         const JobApplication* application = user ? user->FindJobApplication(m_ref) : nullptr;
         if (!application || (application->flag & 1) != 0) continue;
-        OutgoingMessage message;
-        message.id = 45;
-        message.subject = m_ref;
-        GetPlayerServices().PostMessage(message);
+        GetPlayerServices().PostMessage(MakeMessage(m_ref, msgid::kApplicationTurnedDown));
     }
     std::vector<ObjectRef> candidates;
     ListManagerCandidates(candidates);
@@ -313,20 +312,12 @@ void Club::FindNewManager() {
             // application not yet answered is accepted (42).
             UserManager* user = CurrentUserManager();
             if (!user) break;
-            OutgoingMessage message;
-            message.args[0] = m_ref;
             if (const Club* own = refs::ToClub(user->GetClubRef())) {
-                message.id = 48;
-                message.subject = ObjectRef(own->m_ref.index, ObjectType::kChairman);
-                message.argCount = 1;
-                message.secondRef = m_ref;
-                GetPlayerServices().PostMessage(message);
+                GetPlayerServices().PostMessage(
+                    MakeMessage(ChairmanOf(own->m_ref), msgid::kApproachForUser, {m_ref}, m_ref));
             } else if (const JobApplication* application = user->FindJobApplication(m_ref);
                        application && (application->flag & 1) == 0) {
-                message.id = 42;
-                message.subject = m_ref;
-                message.argCount = 1;
-                GetPlayerServices().PostMessage(message);
+                GetPlayerServices().PostMessage(MakeMessage(m_ref, msgid::kJobApproach, {m_ref}));
             }
             break;
         }
@@ -334,12 +325,8 @@ void Club::FindNewManager() {
             if (Player* player = refs::ToPlayer(chosen)) {
                 const Club* club = refs::ToClub(player->GetClubRef());
                 if (club && club->IsHumanManaged()) {
-                    OutgoingMessage message;
-                    message.id = 1799;
-                    message.subject = chosen;
-                    message.args[0] = m_ref;
-                    message.argCount = 1;
-                    GetPlayerServices().PostMessage(message);
+                    GetPlayerServices().PostMessage(
+                        MakeMessage(chosen, msgid::kCoachingOfferForPlayer, {m_ref}));
                     m_pending_manager = chosen;
                 } else {
                     const ObjectRef manager = RetireToManager(*player);

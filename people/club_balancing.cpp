@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "base/time_units.h"
 #include "economy/player_price.h"
@@ -236,12 +237,7 @@ void Club::ListSurplusPlayer(const SquadGroups& groups) {
     } else if (m_roster && m_roster->CountMembers(ObjectType::kPlayer) >= 27 && NextGlobalRandom() % 4 == 0) {
         news = 215;
     }
-    OutgoingMessage message;
-    message.id = news;
-    message.subject = ObjectRef(0, ObjectType::kGeneralNews);
-    message.args[0] = player->GetRef();
-    message.argCount = 1;
-    services.PostMessage(message);
+    services.PostMessage(MakeMessage(GeneralNews(), news, {player->GetRef()}));
 }
 
 void Club::StrengthenSquad(const SquadGroups& groups, bool loansOnly) {

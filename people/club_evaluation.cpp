@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/club_chairman.h"
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "base/stable_sort.h"
 #include "competitions/competition.h"
@@ -284,7 +285,7 @@ void Club::SpreadIllness() {
         Injury injury;
         injury.StartNow(kind, m_ref, 0);
         SetInjury(*pick, injury);
-        ObjectRef sender(0, ObjectType::kGeneralNews);
+        ObjectRef sender = GeneralNews();
         if (IsHumanManaged()) {
             const ObjectRef physio = GetPlayerServices().ClubPhysio(m_ref);
             sender = physio.IsNull() ? ChairmanOf(m_ref) : physio;

@@ -2,6 +2,7 @@
 // end) and the friendlies it arranges on free days of its league.
 
 #include "base/dyn_array.h"
+#include "base/news_feed.h"
 #include "base/object_types.h"
 #include "base/random.h"
 #include "competitions/competition.h"
@@ -16,7 +17,7 @@ namespace varnok {
 
 namespace {
 
-constexpr ObjectRef kNoSender{0, ObjectType::kGeneralNews};
+constexpr ObjectRef kNoSender = GeneralNews();
 constexpr std::int32_t kWinRunNews = 5;
 constexpr std::int32_t kUnbeatenRunNews = 12;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/byte_io.h"
+#include "base/news_feed.h"
 #include "base/time_units.h"
 #include "economy/contract.h"
 #include "economy/contract_list.h"
@@ -145,13 +146,7 @@ void ClubRoster::ReplaceManager(ObjectRef manager) {
         ObjectRef club = owner_->m_ref;
         users->ForEach(RemoveJobApplicationCallback, &club);
     }
-    OutgoingMessage message;
-    message.id = 63;
-    message.subject = ObjectRef(0, ObjectType::kGeneralNews);
-    message.args[0] = manager;
-    message.args[1] = owner_->m_ref;
-    message.argCount = 2;
-    GetPlayerServices().PostMessage(message);
+    GetPlayerServices().PostMessage(MakeMessage(GeneralNews(), 63, {manager, owner_->m_ref}));
 }
 
 std::int32_t ClubRoster::RemoveMember(ObjectRef ref) {

@@ -1,5 +1,6 @@
 // A club's promotion and relegation at the end of a league season.
 
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
@@ -48,7 +49,7 @@ std::int32_t Club::Relegate(const Competition& ending, ObjectRef target) {
     }
     m_kit_season_word = SeasonState::Set(m_kit_season_word, kSeasonStateRelegated);
     if (dynamic_cast<const LeagueCompetition*>(&ending))
-        PostWorldMessage(ObjectRef(0, ObjectType::kGeneralNews), kRelegationNews, {m_ref});
+        PostWorldMessage(GeneralNews(), kRelegationNews, {m_ref});
     // A relegated club turns the user's application for its job down (45,
     // unless he was told already) and forgets it.
     if (UserManager* manager = CurrentUserManager()) {
@@ -69,7 +70,7 @@ std::int32_t Club::OnSeasonEnd(const Competition* competition, ObjectRef competi
     const bool first = competition->Table().GetClubRowIndex(m_ref) == 1;
     const bool league = competition->RoundType() == Competition::kRoundLeague;
     if (!league) return 1;
-    const ObjectRef news(0, ObjectType::kGeneralNews);
+    const ObjectRef news = GeneralNews();
     if (!first) {
         const ObjectRef user = CurrentUserClub();
         if (!user.IsNull() && user.index == m_ref.index) {

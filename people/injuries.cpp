@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "base/string_table.h"
 #include "base/time_units.h"
@@ -103,15 +104,6 @@ bool AtHumanClub(ObjectRef club) {
 ObjectRef ClubSender(ObjectRef club) {
     ObjectRef physio = GetPlayerServices().ClubPhysio(club);
     return physio.IsNull() ? ObjectRef(club.index, ObjectType::kChairman) : physio;
-}
-
-void PostAbout(std::int32_t id, ObjectRef subject, const Player& player) {
-    OutgoingMessage message;
-    message.id = id;
-    message.subject = subject;
-    message.args[0] = player.GetRef();
-    message.argCount = 1;
-    GetPlayerServices().PostMessage(message);
 }
 
 void StartAndApply(Player& player, std::int32_t kind, ObjectRef club, std::uint8_t flag) {
@@ -230,9 +222,8 @@ void CheckRecurrence(Player& player) {
     if (services.FitSquadTotal(club) <= kMinSquadForRecurrence) return;
 
     StartAndApply(player, kind, club, 1);
-    ObjectRef sender(0, ObjectType::kGeneralNews);
-    if (services.IsHumanClub(club)) sender = ClubSender(club);
-    PostAbout(kRecurrenceMessage, sender, player);
+    const ObjectRef sender = services.IsHumanClub(club) ? ClubSender(club) : GeneralNews();
+    services.PostMessage(MakeMessage(sender, kRecurrenceMessage, {player.GetRef()}));
 }
 
 void CheckIllness(Player& player) {
@@ -246,9 +237,9 @@ void CheckIllness(Player& player) {
     std::int32_t kind = kFirstIllnessKind + static_cast<std::int32_t>(NextGlobalRandom() % 4u);
     StartAndApply(player, kind, club, 0);
     if (services.IsHumanClub(club)) {
-        PostAbout(kIllnessHumanMessage, ClubSender(club), player);
+        services.PostMessage(MakeMessage(ClubSender(club), kIllnessHumanMessage, {player.GetRef()}));
     } else {
-        PostAbout(kIllnessNews, ObjectRef(0, ObjectType::kGeneralNews), player);
+        services.PostMessage(MakeMessage(GeneralNews(), kIllnessNews, {player.GetRef()}));
     }
 }
 
@@ -261,7 +252,9 @@ void EndInjury(Player& player) {
 
     float u = UnitFromDraw(NextGlobalRandom());
     if (u > static_cast<float>(row.recoveryPercent) / 100.0f) {
-        if (human) PostAbout(kCareerOverMessage, ClubSender(club), player);
+        if (human)
+            GetPlayerServices().PostMessage(
+                MakeMessage(ClubSender(club), kCareerOverMessage, {player.GetRef()}));
         EndCareer(player);
         return;
     }
@@ -272,9 +265,9 @@ void EndInjury(Player& player) {
     if (human) {
         std::int32_t id = veryLong ? kLongLayOffMessage
                                    : (IsIllnessKind(injury.kind) ? kIllnessOverMessage : kRecoveredMessage);
-        PostAbout(id, ClubSender(club), player);
+        GetPlayerServices().PostMessage(MakeMessage(ClubSender(club), id, {player.GetRef()}));
     } else if (veryLong) {
-        PostAbout(kLongLayOffNews, ObjectRef(1, ObjectType::kGeneralNews), player);
+        GetPlayerServices().PostMessage(MakeMessage(GeneralNews(1), kLongLayOffNews, {player.GetRef()}));
     }
 
     SetFitness(player, row.fitnessAfter);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/dyn_array.h"
+#include "base/news_feed.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "base/time_units.h"
@@ -19,6 +20,7 @@
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_parameters.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/injuries.h"
@@ -63,13 +65,6 @@ constexpr std::int32_t kSquadInjuryRoom = 50;
 constexpr std::int32_t kInjuryPicks = 51;
 constexpr std::int32_t kInjuryDraws = 51;
 constexpr std::int32_t kFitForInjury = 16;
-
-const ObjectRef kNews(0, ObjectType::kGeneralNews);
-
-InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    GameWorld* world = CurrentWorld();
-    return world ? world->Informer().PostMessage(subject, id, args) : nullptr;
-}
 
 std::int32_t StrengthBand(std::int32_t s) {
     if (s >= 16) return 0;
@@ -168,7 +163,7 @@ void Manager::OnSacked() {
     QuitClub();
     reputation -= 7;
     reputationBaseline = reputation;
-    Post(kNews, kSacked, {GetRef(), club});
+    PostWorldMessage(GeneralNews(), kSacked, {GetRef(), club});
 }
 
 void Manager::SeasonReview() {
@@ -224,13 +219,13 @@ void Manager::OnMatchPlayed(const Fixture& fixture) {
         ++draws;
     } else {
         ++losses;
-        if (IsUnderThreat()) Post(kNews, kDefeatUnderThreat, {club, opponent});
+        if (IsUnderThreat()) PostWorldMessage(GeneralNews(), kDefeatUnderThreat, {club, opponent});
     }
     const Club* own = refs::ToClub(club);
     if (own && own->IsHumanManaged()) {
         const ObjectRef chairman(club.index, ObjectType::kChairman);
-        if (change >= 4) Post(chairman, kChairmanPleased, {opponent});
-        if (change <= -4) Post(chairman, kChairmanDisappointed, {opponent});
+        if (change >= 4) PostWorldMessage(chairman, kChairmanPleased, {opponent});
+        if (change <= -4) PostWorldMessage(chairman, kChairmanDisappointed, {opponent});
         return;
     }
     if (NextGlobalRandom() % 20 == 0) {
@@ -238,13 +233,13 @@ void Manager::OnMatchPlayed(const Fixture& fixture) {
         const std::int32_t bookings = report.CountCards(0, 0) + report.CountCards(0, 1) +
                                       report.CountCards(1, 0) + report.CountCards(1, 1);
         if (bookings > 7) {
-            Post(kNews, kBookingsNews, {GetRef()});
+            PostWorldMessage(GeneralNews(), kBookingsNews, {GetRef()});
         } else {
-            if (report.CountCards(0, 1) > 0) Post(kNews, kSendingOffNews, {club});
-            if (report.CountCards(1, 1) > 0) Post(kNews, kSendingOffNews, {club});
+            if (report.CountCards(0, 1) > 0) PostWorldMessage(GeneralNews(), kSendingOffNews, {club});
+            if (report.CountCards(1, 1) > 0) PostWorldMessage(GeneralNews(), kSendingOffNews, {club});
         }
     }
-    if (change <= -5 && !IsUnderThreat()) Post(kNews, kBadDefeat, {club, opponent});
+    if (change <= -5 && !IsUnderThreat()) PostWorldMessage(GeneralNews(), kBadDefeat, {club, opponent});
 }
 
 void Manager::RandomSquadInjury(Club& club, ObjectRef competition) {
@@ -270,7 +265,7 @@ void Manager::RandomSquadInjury(Club& club, ObjectRef competition) {
         injury.StartNow(kind, club.m_ref, 0);
     }
     SetInjury(*player, injury);
-    ObjectRef subject = kNews;
+    ObjectRef subject = GeneralNews();
     if (club.IsHumanManaged()) {
         RefList physios;
         const ObjectRef physio = physios.Resize(1) && roster->ListMembers(ObjectType::kPhysio, physios) > 0
@@ -278,7 +273,7 @@ void Manager::RandomSquadInjury(Club& club, ObjectRef competition) {
                                      : ObjectRef();
         subject = physio.IsNull() ? ObjectRef(club.m_ref.index, ObjectType::kChairman) : physio;
     }
-    Post(subject, kSquadInjury, {player->GetRef()});
+    PostWorldMessage(subject, kSquadInjury, {player->GetRef()});
 }
 
 std::int32_t Manager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
@@ -319,9 +314,9 @@ std::int32_t Manager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
         if (r % 30 == today.Day() && NextGlobalRandom() % 15 == 0) {
             if (club->m_players_bought <= 2 && league && (league->Flags1() & 1u) != 0 &&
                 AmongPoorestThree(*club, *league)) {
-                Post(kNews, kBoardMoney, {GetRef()});
+                PostWorldMessage(GeneralNews(), kBoardMoney, {GetRef()});
             } else if (WouldBeUnderThreat(5)) {
-                Post(kNews, kBoardWarning, {GetRef()});
+                PostWorldMessage(GeneralNews(), kBoardWarning, {GetRef()});
             }
         }
     }
@@ -341,7 +336,7 @@ std::int32_t Manager::DailyUpdate(const GameClock& clock, std::int32_t mode) {
     const std::uint32_t day = retirement.ToMinutes();
     if (today.Year() != kFirstGameYear && day != kInvalidMinutes && day >= now &&
         day <= now + kRetirementWindow && static_cast<std::int32_t>(GetAge()) > RetirementAge() && !isUser) {
-        if (GetClubRef().IsClub()) Post(kNews, kRetired, {GetRef()});
+        if (GetClubRef().IsClub()) PostWorldMessage(GeneralNews(), kRetired, {GetRef()});
         Regenerate();
     }
     return 0;

@@ -488,7 +488,6 @@ public:
     std::int32_t GetTransferCoolDown() const { return Read<TransferWord::CoolDown>(transferWord_); }
     void SetTransferCoolDown(std::int32_t v) { Write<TransferWord::CoolDown>(transferWord_, v); }
     std::int32_t GetPremiumClass() const { return Read<TransferWord::PremiumClass>(transferWord_); }
-    void SetPremiumClass(std::int32_t v) { Write<TransferWord::PremiumClass>(transferWord_, v); }
     bool GetOptionB() const { return Read<TransferWord::OptionB>(transferWord_) != 0; }
     void SetOptionB(bool on) { Write<TransferWord::OptionB>(transferWord_, on ? 1 : 0); }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/club_chairman.h"
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "base/stable_sort.h"
 #include "competitions/competition_services.h"
@@ -78,13 +79,9 @@ constexpr std::int32_t kWindowClosed = 1;
 constexpr std::int32_t kUserBidAdd = 1;
 constexpr std::int32_t kUserBidFreeMove = 3;
 
-ObjectRef News() {
-    return ObjectRef(0, ObjectType::kGeneralNews);
-}
-
 // News of a player outside a human club waits two days.
 void PostFormNews(std::int32_t id, std::initializer_list<MessageArg> args, bool human, bool* posted) {
-    InboxMessage* message = PostWorldMessage(News(), id, args);
+    InboxMessage* message = PostWorldMessage(GeneralNews(), id, args);
     if (posted) *posted = message != nullptr;
     if (message && !human) message->delay = kComputerClubNewsDelay;
 }
@@ -200,7 +197,7 @@ void StrikerNews(Player& player) {
     const std::int32_t games = player.Stats().GetAppearances(StatsKind::kLeague);
     // At least 0.75 goals a game, in whole numbers.
     if (goals > 0 && games > kScoringGames && goals * 4 >= games * 3 && NextGlobalRandom() % 10 == 0) {
-        PostWorldMessage(News(), kScoringRateNews, {player.GetRef(), goals, games});
+        PostWorldMessage(GeneralNews(), kScoringRateNews, {player.GetRef(), goals, games});
     }
     if (IsAtHumanClub(player) && drought > kDroughtMatches && NextGlobalRandom() % 5 == 0) {
         PostWorldMessage(ObjectRef(0, ObjectType::kPublic), kDroughtMessage, {player.GetRef(), c});
@@ -292,7 +289,7 @@ void OfferForLoan(Player& player) {
         }
     }
     if (player.GetTransferStatus() == kStatusNormal && NextGlobalRandom() % 2 == 0) {
-        PostWorldMessage(News(), kContentPlayerNews, {self});
+        PostWorldMessage(GeneralNews(), kContentPlayerNews, {self});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "people/player_bookings.h"
 
+#include "base/news_feed.h"
+#include "base/object_ref_kinds.h"
 #include "base/packed_date.h"
 #include "inbox/message_ids.h"
 #include "people/person.h"
@@ -21,8 +23,7 @@ constexpr std::int32_t kMsgDomesticDismissalCoach = msgid::kDomesticDismissalCoa
 constexpr std::int32_t kMsgEuropeanDismissalCoach = msgid::kEuropeanDismissalCoach;
 constexpr std::int32_t kMsgRepeatOffender = msgid::kRepeatOffender;
 
-// Subjects of messages without a person as sender.
-constexpr ObjectRef kNoSender{0, ObjectType::kGeneralNews};
+// The subject of messages that the public sends.
 constexpr ObjectRef kPublicSender{0, ObjectType::kPublic};
 
 // Caution counts that each add one match of domestic ban; from the second
@@ -50,21 +51,6 @@ std::uint32_t AddToBan(std::uint32_t ban, std::uint32_t matches) {
     return total > F::DomesticBan::kMax ? F::DomesticBan::kMax : total;
 }
 
-void Post(std::int32_t id, ObjectRef subject, ObjectRef first, const ObjectRef* second,
-          ObjectRef secondRef = ObjectRef()) {
-    OutgoingMessage message;
-    message.id = id;
-    message.subject = subject;
-    message.args[0] = first;
-    message.argCount = 1;
-    if (second) {
-        message.args[1] = *second;
-        message.argCount = 2;
-    }
-    message.secondRef = secondRef;
-    GetPlayerServices().PostMessage(message);
-}
-
 // The player when he exists, is active and is at a club; else null.
 const Player* ActiveClubPlayer(ObjectRef player) {
     if (!player.IsPlayer()) return nullptr;
@@ -80,12 +66,14 @@ void PostDismissalMessages(ObjectRef player, bool european, std::int32_t earlier
     ObjectRef ref = p->GetRef();
     ObjectRef user = services.CurrentUser();
     ObjectRef club = p->GetClubRef();
-    Post(kMsgDismissalNews, kNoSender, ref, &user);
+    services.PostMessage(MakeMessage(GeneralNews(), kMsgDismissalNews, {ref, user}));
     if (!services.IsHumanClub(club)) return;
     ObjectRef coach = services.FirstTeamCoach(club);
     if (coach.IsNull()) coach = club;
-    Post(european ? kMsgEuropeanDismissalCoach : kMsgDomesticDismissalCoach, coach, ref, &user);
-    if (earlierDismissals >= kRepeatDismissals) Post(kMsgRepeatOffender, kPublicSender, ref, &user, ref);
+    services.PostMessage(
+        MakeMessage(coach, european ? kMsgEuropeanDismissalCoach : kMsgDomesticDismissalCoach, {ref, user}));
+    if (earlierDismissals >= kRepeatDismissals)
+        services.PostMessage(MakeMessage(kPublicSender, kMsgRepeatOffender, {ref, user}, ref));
 }
 
 void PostCautionBanMessages(ObjectRef player, std::uint32_t cautions) {
@@ -97,16 +85,16 @@ void PostCautionBanMessages(ObjectRef player, std::uint32_t cautions) {
     bool human = services.IsHumanClub(club);
     if (!services.HasMessageAbout(kMsgCautionBanNews, ref)) {
         // The player rides as the second reference so the next ban finds it.
-        Post(kMsgCautionBanNews, kNoSender, ref, nullptr, ref);
+        services.PostMessage(MakeMessage(GeneralNews(), kMsgCautionBanNews, {ref}, ref));
         if (human) {
             ObjectRef coach = services.FirstTeamCoach(club);
             if (coach.IsNull()) coach = services.BestCoach(club);
             if (coach.IsNull()) coach = ObjectRef(club.index, ObjectType::kChairman);
-            Post(kMsgCautionBanCoach, coach, ref, nullptr);
+            services.PostMessage(MakeMessage(coach, kMsgCautionBanCoach, {ref}));
         }
     }
     if (human && cautions != kFirstCautionBanCount)
-        Post(kMsgRepeatOffender, kPublicSender, ref, nullptr, ref);
+        services.PostMessage(MakeMessage(kPublicSender, kMsgRepeatOffender, {ref}, ref));
 }
 
 bool IsCautionBanCount(std::uint32_t cautions) {

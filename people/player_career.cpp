@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/news_feed.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "base/time_units.h"
@@ -99,15 +100,6 @@ float ShareAfterDecline(const Player& player, std::int32_t age, std::int32_t pea
     float lost = deficit / pot;
     if (lost > 1.0f) lost = 1.0f;
     return 1.0f - lost;
-}
-
-void PostNewsAbout(std::int32_t id, const Player& player) {
-    OutgoingMessage message;
-    message.id = id;
-    message.subject = ObjectRef(0, ObjectType::kGeneralNews);
-    message.args[0] = player.GetRef();
-    message.argCount = 1;
-    GetPlayerServices().PostMessage(message);
 }
 
 void DrawNewNames(Player& player, MinStdRandom& generator) {
@@ -212,7 +204,8 @@ void SeasonEnd(Player& player) {
 
     if (CurrentYear() > kFirstGameYear && age >= retirement && !player.IsOnLoan()) {
         ObjectRef club = player.GetClubRef();
-        if (club.IsClub()) PostNewsAbout(kRetirementNews, player);
+        if (club.IsClub())
+            services.PostMessage(MakeMessage(GeneralNews(), kRetirementNews, {player.GetRef()}));
         if (club.IsClub() && services.IsHumanClub(club)) {
             EndCareer(player);
         } else if (NextGlobalRandom() % kManagerOneIn == 0) {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/news_feed.h"
 #include "base/packed_date.h"
 #include "base/random.h"
 #include "economy/contract_list.h"
@@ -239,12 +240,7 @@ void RenewContract(Player& player, bool announce) {
     RefreshCachedValue(player);
     if (!player.IsOnLoan()) player.StoreTransferStatus(kStatusNormal);
     if (announce && NextGlobalRandom() % kRenewalNewsOneIn == 0) {
-        OutgoingMessage message;
-        message.id = kRenewalNews;
-        message.subject = ObjectRef(0, ObjectType::kGeneralNews);
-        message.args[0] = player.GetRef();
-        message.argCount = 1;
-        GetPlayerServices().PostMessage(message);
+        GetPlayerServices().PostMessage(MakeMessage(GeneralNews(), kRenewalNews, {player.GetRef()}));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "base/object_ref_kinds.h"
 #include "base/random.h"
 #include "competitions/competition_definition_table.h"
 #include "economy/contract_list.h"
@@ -101,8 +102,7 @@ ObjectRef PlayerServices::BestCoach(ObjectRef club) const {
 }
 
 ObjectRef PlayerServices::CurrentUser() const {
-    const UserTable* users = CurrentUsers();
-    return users ? users->GetCurrentUserRef() : ObjectRef();
+    return CurrentUserRef();
 }
 
 float PlayerServices::QuestionOpinion(ObjectRef person, std::int32_t question) const {

@@ -13,18 +13,14 @@
 // its guards.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "base/object_ref.h"
+#include "base/object_ref_kinds.h"
 
 namespace varnok {
 
 class Player;
-
-// A non-empty reference of a definition type.
-constexpr bool IsDefinitionRef(ObjectRef ref) {
-    return !ref.IsNull() &&
-           (ref.type == ObjectType::kLeagueDefinition || ref.type == ObjectType::kCupDefinition);
-}
 
 // What the player records read of a competition definition.
 struct DefinitionFacts {
@@ -63,6 +59,23 @@ struct OutgoingMessage {
     // Set as the posted message's second reference when not empty.
     ObjectRef secondRef;
 };
+
+// The message `id` about `subject` with the arguments in order (the first
+// kMaxArgs of them) and the second reference: the one way the player and
+// market rules build a message to post.
+constexpr OutgoingMessage MakeMessage(ObjectRef subject, std::int32_t id,
+                                      std::initializer_list<ObjectRef> args = {},
+                                      ObjectRef secondRef = ObjectRef()) {
+    OutgoingMessage message;
+    message.id = id;
+    message.subject = subject;
+    for (const ObjectRef& arg : args) {
+        if (message.argCount == OutgoingMessage::kMaxArgs) break;
+        message.args[message.argCount++] = arg;
+    }
+    message.secondRef = secondRef;
+    return message;
+}
 
 // What the career, contract and injury rules read of a club.
 struct ClubFacts {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/object_ref_kinds.h"
 #include "people/player.h"
 #include "people/player_services.h"
 

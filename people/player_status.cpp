@@ -1,5 +1,6 @@
 #include "people/player_status.h"
 
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "economy/transfer_record.h"
 #include "inbox/message_ids.h"
@@ -38,15 +39,6 @@ bool IsAtClub(ObjectRef club) {
     return club.index != 0 && club.type == ObjectType::kClub;
 }
 
-void PostNews(std::int32_t id, const Player& player) {
-    OutgoingMessage message;
-    message.id = id;
-    message.subject = ObjectRef(0, ObjectType::kGeneralNews);
-    message.args[0] = player.GetRef();
-    message.argCount = 1;
-    GetPlayerServices().PostMessage(message);
-}
-
 // The board's messages to a human manager about how many of his players are
 // listed (step 5 of the status change).
 void HumanClubListingMessages(const Player& player, ObjectRef club, std::uint16_t value, std::uint32_t t1,
@@ -58,10 +50,7 @@ void HumanClubListingMessages(const Player& player, ObjectRef club, std::uint16_
                                 : value == kStatusListedByClub    ? kTooManyTransferListedMessage
                                                                   : 0;
         if (id == 0 || services.HasMessage(id)) return;
-        OutgoingMessage message;
-        message.id = id;
-        message.subject = ObjectRef(0, ObjectType::kPublic);
-        services.PostMessage(message);
+        services.PostMessage(MakeMessage(ObjectRef(0, ObjectType::kPublic), id));
         return;
     }
     if (n != t1 || value != kStatusListedByClub) return;
@@ -69,12 +58,7 @@ void HumanClubListingMessages(const Player& player, ObjectRef club, std::uint16_
     if (!services.GetClubFacts(club, &facts)) return;
     if (CurrentGameMinutes() - facts.managerArrivedAt <= kListingAdviceMinutes) return;
     if (services.HasMessage(kListingAdviceMessage)) return;
-    OutgoingMessage message;
-    message.id = kListingAdviceMessage;
-    message.subject = club;
-    message.args[0] = player.GetRef();
-    message.argCount = 1;
-    services.PostMessage(message);
+    services.PostMessage(MakeMessage(club, kListingAdviceMessage, {player.GetRef()}));
 }
 
 }  // namespace
@@ -162,7 +146,7 @@ void SetTransferStatus(Player& player, std::uint16_t value) {
     } else if ((status & kStatusListedPlayingTime) != 0) {
         news = kListed64News;
     }
-    if (news != 0) PostNews(news, player);
+    if (news != 0) GetPlayerServices().PostMessage(MakeMessage(GeneralNews(), news, {player.GetRef()}));
 }
 
 void WeeklyMood(Player& player, std::int8_t change) {
@@ -241,7 +225,7 @@ void RandomStatusNews(Player& player) {
         const NewsPair& pair = kRestlessPairs[NextGlobalRandom() % 4];
         chosen = (status & kStatusUnsettledPlayingTime) != 0 ? pair.first : pair.second;
     }
-    if (chosen != 0) PostNews(chosen, player);
+    if (chosen != 0) GetPlayerServices().PostMessage(MakeMessage(GeneralNews(), chosen, {player.GetRef()}));
 }
 
 }  // namespace varnok

@@ -198,6 +198,16 @@ UserManager* CurrentUserManager() {
     return users ? users->CurrentUser() : nullptr;
 }
 
+ObjectRef CurrentUserRef() {
+    const UserTable* users = CurrentUsers();
+    return users ? users->GetCurrentUserRef() : ObjectRef();
+}
+
+ObjectRef CurrentUserClubRef() {
+    const UserTable* users = CurrentUsers();
+    return users ? users->GetCurrentClubRef() : ObjectRef();
+}
+
 std::int32_t SaveUserChunk(SaveImage& image) {
     UserTable* users = CurrentUsers();
     return users ? users->SaveChunk(image) : kSaveNoWorld;

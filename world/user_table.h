@@ -94,6 +94,10 @@ std::int32_t LoadUserChunk(SaveImage& image);
 UserTable* CurrentUsers();
 // The current world's current user; null without a world or user.
 UserManager* CurrentUserManager();
+// The current user's reference and his club's; empty without a world or
+// user (the club's also for a user without a club).
+ObjectRef CurrentUserRef();
+ObjectRef CurrentUserClubRef();
 
 // The users table's for-each step that withdraws a user's job application
 // with the club whose reference `club` points to: 1 (stop) for a null

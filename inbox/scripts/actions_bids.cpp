@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "base/time_units.h"
 #include "economy/finance_ledger.h"
@@ -22,6 +23,7 @@
 #include "inbox/scripts/script_context.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/player.h"
 #include "people/user_manager.h"
@@ -84,10 +86,10 @@ std::int32_t StartMedical(ScriptPlayer&) {
         return 0;
     }
     if (InboxMessage* m =
-            script::Post(ChairmanOf(bid->GetSeller()), msgid::kDealLeaving, {bid->GetOwnRef()})) {
+            PostWorldMessage(ChairmanOf(bid->GetSeller()), msgid::kDealLeaving, {bid->GetOwnRef()})) {
         m->secondRef = bid->GetOwnRef();
     }
-    script::Post(script::NoEntity(0), msgid::kDealDone, {bid->GetOwnRef()});
+    PostWorldMessage(GeneralNews(), msgid::kDealDone, {bid->GetOwnRef()});
     bid->SetDeadlineAt(opens);
     return 0;
 }
@@ -101,11 +103,11 @@ std::int32_t WaitOnAcceptedBid(ScriptPlayer&) {
     TransferRecord* better = world->Transfers().FindBetterBid(bid);
     InboxMessage* posted = nullptr;
     if (better && better != bid) {
-        posted = script::Post(bid->GetPlayer(), msgid::kPlayerOnFormerClub,
-                              {bid->GetPlayer(), better->GetBuyer()});
+        posted = PostWorldMessage(bid->GetPlayer(), msgid::kPlayerOnFormerClub,
+                                  {bid->GetPlayer(), better->GetBuyer()});
     } else {
         world->Transfers().CancelOtherBids(bid->GetPlayer(), bid);
-        posted = script::Post(bid->GetPlayer(), msgid::kBidAccepted);
+        posted = PostWorldMessage(bid->GetPlayer(), msgid::kBidAccepted);
     }
     if (posted) {
         posted->secondRef = bid->GetOwnRef();
@@ -143,7 +145,7 @@ std::int32_t DeferBidFortnight(ScriptPlayer&) {
     TransferRecord* bid = CurrentBid();
     if (!bid) return 0;
     bid->SetDeadlineAt(bid->GetDeadline() + kMinutesPerFortnight);
-    if (InboxMessage* m = script::Post(bid->GetBuyer(), msgid::kBidReceived, {bid->GetPlayer()})) {
+    if (InboxMessage* m = PostWorldMessage(bid->GetBuyer(), msgid::kBidReceived, {bid->GetPlayer()})) {
         m->delay = 14;
         m->secondRef = script::CurrentSecondRef();
     }

@@ -18,6 +18,7 @@
 #include "inbox/scripts/script_context.h"
 #include "inbox/scripts/script_player.h"
 #include "inbox/standing/manager_standing.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/transfer_status.h"
@@ -202,7 +203,7 @@ std::int32_t PayChairmanGrant(ScriptPlayer& p) {
     const auto paid = static_cast<std::int32_t>(amount);
     PostClubTransaction(club->m_ref, ObjectRef(), paid, kChairmanPays);
     user->chairmanFunds = user->chairmanFunds - paid < 0 ? 0 : user->chairmanFunds - paid;
-    script::Post(ChairmanOf(club->m_ref), msgid::kChairmanFunds, {paid});
+    PostWorldMessage(ChairmanOf(club->m_ref), msgid::kChairmanFunds, {paid});
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/dyn_array.h"
+#include "base/news_feed.h"
 #include "base/object_types.h"
 #include "base/stable_sort.h"
 #include "base/time_units.h"
@@ -24,6 +25,7 @@
 #include "inbox/scripts/script_context.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -95,7 +97,7 @@ std::int32_t DelistPlayer(ScriptPlayer& p) {
                             : (s & kStatusListedPlayingTime) ? msgid::kNewsDelistedPlayingTime
                             : (s & kStatusTransferRequest)   ? msgid::kNewsDelistedAfterRequest
                                                              : 0;
-    if (id != 0) script::Post(script::NoEntity(0), id, {player->GetRef()});
+    if (id != 0) PostWorldMessage(GeneralNews(), id, {player->GetRef()});
     SetTransferStatus(*player, kStatusNormal);
     return 0;
 }
@@ -154,14 +156,14 @@ std::int32_t ReleaseSubjectPlayer(ScriptPlayer& p) {
     const ObjectRef chairman = ChairmanOf(club->m_ref);
     const std::int64_t owed = ContractPayOff(*player);
     if (user->ledger.balance - owed < 0) {
-        script::Post(chairman, msgid::kCannotAffordRelease, {player->GetRef()});
+        PostWorldMessage(chairman, msgid::kCannotAffordRelease, {player->GetRef()});
         return 0;
     }
     const std::vector<ObjectRef> squad = SquadBestFirst(*club);
     const std::int32_t place = PlaceOf(squad, player->GetRef());
     const bool kept = place >= 0 && place < kKeptPlayers;
     if (kept || static_cast<std::int32_t>(squad.size()) <= kSmallestSquad) {
-        script::Post(chairman, msgid::kReleaseLeavesSquadShort, {player->GetRef()});
+        PostWorldMessage(chairman, msgid::kReleaseLeavesSquadShort, {player->GetRef()});
         return 0;
     }
     const ObjectRef ref = player->GetRef();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/news_feed.h"
 #include "base/object_types.h"
 #include "base/random.h"
 #include "competitions/competition.h"
@@ -18,6 +19,7 @@
 #include "inbox/scripts/script_player.h"
 #include "inbox/scripts/situation_rules.h"
 #include "inbox/standing/manager_standing.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/player.h"
 #include "people/player_ratings.h"
@@ -100,7 +102,7 @@ bool TalkOf(const ScriptPlayer& p, Talk& talk) {
 }
 
 void FollowUp(ObjectRef person, std::int32_t id, std::int32_t n) {
-    if (InboxMessage* m = script::Post(person, id, {n}))
+    if (InboxMessage* m = PostWorldMessage(person, id, {n}))
         m->delay = static_cast<std::uint8_t>(1 + (NextGlobalRandom() & 1u));
 }
 
@@ -126,7 +128,7 @@ float TeamLevels(const ScriptPlayer& p) {
 std::int32_t ReplyAboutSituation(ScriptPlayer& p, std::int32_t n) {
     Talk talk;
     if (TalkOf(p, talk))
-        script::Post(script::NoEntity(0), msgid::kTalkAboutPlayerSituation, {talk.club, talk.person, n});
+        PostWorldMessage(GeneralNews(), msgid::kTalkAboutPlayerSituation, {talk.club, talk.person, n});
     return 0;
 }
 std::int32_t ReplyAboutSituationFourth(ScriptPlayer& p) {
@@ -147,7 +149,7 @@ std::int32_t ReplyAboutSituationFirst(ScriptPlayer& p) {
 std::int32_t ReplyOnForm(ScriptPlayer& p, std::int32_t id, std::int32_t n) {
     Talk talk;
     if (!TalkOf(p, talk)) return 0;
-    script::Post(script::NoEntity(0), id, {talk.club, talk.person});
+    PostWorldMessage(GeneralNews(), id, {talk.club, talk.person});
     if (const std::int32_t id = FormFollowUp(Rating(talk.person), Opinion(talk.person)); id != 0) {
         FollowUp(talk.person, id, n);
     }
@@ -165,7 +167,7 @@ std::int32_t ReplyOnFormSecond(ScriptPlayer& p) {
 std::int32_t ReplyOnTeam(ScriptPlayer& p, std::int32_t id, std::int32_t n, bool bounded) {
     Talk talk;
     if (!TalkOf(p, talk)) return 0;
-    script::Post(script::NoEntity(0), id, {talk.club, talk.person});
+    PostWorldMessage(GeneralNews(), id, {talk.club, talk.person});
     const float o = Opinion(talk.person);
     const float s = TeamLevels(p);
     if (s < 0.0f && o > 40.0f && (!bounded || o < 55.0f)) {
@@ -185,7 +187,7 @@ std::int32_t ReplyOnTeamSecond(ScriptPlayer& p) {
 std::int32_t ReplyAboutPlayerOnRating(ScriptPlayer& p, std::int32_t n, float above) {
     Talk talk;
     if (!TalkOf(p, talk)) return 0;
-    script::Post(script::NoEntity(0), msgid::kTalkAboutPlayer, {talk.club, talk.person, n});
+    PostWorldMessage(GeneralNews(), msgid::kTalkAboutPlayer, {talk.club, talk.person, n});
     const float o = Opinion(talk.person);
     if (Rating(talk.person) > above && o < 50.0f) {
         FollowUp(talk.person, 2112, n);
@@ -204,7 +206,7 @@ std::int32_t ReplyAboutPlayerSecondOnRating(ScriptPlayer& p) {
 std::int32_t ReplyAboutPlayerByChance(ScriptPlayer& p, std::int32_t n) {
     Talk talk;
     if (!TalkOf(p, talk)) return 0;
-    script::Post(script::NoEntity(0), msgid::kTalkAboutPlayer, {talk.club, talk.person, n});
+    PostWorldMessage(GeneralNews(), msgid::kTalkAboutPlayer, {talk.club, talk.person, n});
     const float o = Opinion(talk.person);
     if (TeamLevels(p) > 0.0f && o < 50.0f && (NextGlobalRandom() & 1u) != 0) {
         FollowUp(talk.person, 2112, n);

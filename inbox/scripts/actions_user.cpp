@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "base/news_feed.h"
 #include "base/object_types.h"
 #include "base/random.h"
 #include "base/time_units.h"
@@ -20,6 +21,7 @@
 #include "inbox/scripts/script_job_offer.h"
 #include "inbox/scripts/script_player.h"
 #include "inbox/standing/manager_standing.h"
+#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/user_manager.h"
@@ -49,7 +51,7 @@ std::int32_t ResignUser(ScriptPlayer& p) {
     if (LoggedUserHasClub()) GetLoggedUser().Resign();
     if (GameWorld* world = script::World()) world->Standing().RefreshSubjects();
     if (!user) return 1;
-    if (InboxMessage* m = script::Post(script::NoEntity(0), msgid::kUserLeftClub, {user->GetRef(), former})) {
+    if (InboxMessage* m = PostWorldMessage(GeneralNews(), msgid::kUserLeftClub, {user->GetRef(), former})) {
         m->secondRef = ObjectRef(p.Partner().index, ObjectType::kClub);
     }
     return 0;
@@ -57,7 +59,7 @@ std::int32_t ResignUser(ScriptPlayer& p) {
 
 std::int32_t PostInterview(ScriptPlayer&) {
     const ObjectRef ref = script::CurrentSecondRef();
-    if (!ref.IsNull()) script::Post(ref, msgid::kInterview, {ref});
+    if (!ref.IsNull()) PostWorldMessage(ref, msgid::kInterview, {ref});
     return 0;
 }
 
@@ -270,10 +272,11 @@ std::int32_t AcceptJobAtStart(ScriptPlayer& p) {
     ManagerContract hired = Demand(form, user->GetRef());
     logged.TakeClubJob(club->m_ref, &hired);
     const ObjectRef chairman = ChairmanOf(club->m_ref);
-    script::Post(chairman, msgid::kClubPlans, {club->m_ref});
+    PostWorldMessage(chairman, msgid::kClubPlans, {club->m_ref});
     // The club's press: one of the club's own fixed press voices.
-    script::Post(ObjectRef(club->RandomClubSeedValue(), ObjectType::kPublic), msgid::kBigClub, {club->m_ref});
-    if (InboxMessage* m = script::Post(chairman, msgid::kClubBalance, {club->m_ref})) {
+    PostWorldMessage(ObjectRef(club->RandomClubSeedValue(), ObjectType::kPublic), msgid::kBigClub,
+                     {club->m_ref});
+    if (InboxMessage* m = PostWorldMessage(chairman, msgid::kClubBalance, {club->m_ref})) {
         m->delay = static_cast<std::uint8_t>(1 + NextGlobalRandom() % 3u);
     }
     const std::uint16_t country = club->m_country.index;
@@ -285,7 +288,7 @@ std::int32_t AcceptJobAtStart(ScriptPlayer& p) {
         if (of != country && !(alsoHome && of == country::kAlbrenn)) continue;
         for (std::int32_t id :
              {msgid::kNewsStrongestSides, msgid::kNewsWeakestSides, msgid::kNewsRichestSides})
-            script::Post(script::NoEntity(0), id, {definition->GetRef()});
+            PostWorldMessage(GeneralNews(), id, {definition->GetRef()});
     }
     return verdict;
 }

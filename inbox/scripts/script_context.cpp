@@ -2,7 +2,6 @@
 
 #include "base/object_types.h"
 #include "base/random.h"
-#include "economy/economy_post.h"
 #include "economy/loan.h"
 #include "economy/transfer_list.h"
 #include "economy/transfer_record.h"
@@ -10,7 +9,6 @@
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "inbox/scripts/script_player.h"
-#include "inbox/world_post.h"
 #include "people/club.h"
 #include "people/person.h"
 #include "people/player.h"
@@ -113,14 +111,6 @@ std::uint32_t SeededStep(std::uint32_t seed) {
     seed &= 0x7FFFFFFFu;
     MinStdRandom random(seed == 0 ? 1u : seed);
     return random.Next();
-}
-
-InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args) {
-    return PostWorldMessage(subject, id, args);
-}
-
-ObjectRef NoEntity(std::uint16_t index) {
-    return ObjectRef(index, ObjectType::kGeneralNews);
 }
 
 }  // namespace varnok::script

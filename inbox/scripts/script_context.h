@@ -6,12 +6,10 @@
 // instead of reaching into a record that is not there.
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "base/club_chairman.h"
 #include "base/object_ref.h"
-#include "inbox/message_args.h"
 
 namespace varnok {
 
@@ -59,12 +57,6 @@ Person* PartnerPerson(const ScriptPlayer& player);
 std::uint32_t Packed(ObjectRef ref);
 // One minimal-standard step of a seed kept to 31 bits (0 taken as 1).
 std::uint32_t SeededStep(std::uint32_t seed);
-
-// Posts through the world's message manager; null when there is no world
-// or the post is refused.
-InboxMessage* Post(ObjectRef subject, std::int32_t id, std::initializer_list<MessageArg> args = {});
-// {index, 61}: a message about no one.
-ObjectRef NoEntity(std::uint16_t index);
 
 }  // namespace script
 }  // namespace varnok

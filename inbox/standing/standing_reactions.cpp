@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "base/news_feed.h"
 #include "base/random.h"
 #include "base/time_units.h"
 #include "competitions/competition.h"
@@ -31,7 +32,6 @@ namespace varnok {
 
 namespace {
 
-constexpr ObjectRef kNoEntity{0, ObjectType::kGeneralNews};
 constexpr ObjectRef kPress{0, ObjectType::kPublic};
 constexpr std::int32_t kMidTablePercent = 14;
 
@@ -116,7 +116,7 @@ std::int32_t PostOneIn100(ObjectRef subject, std::int32_t) {
 template <std::int32_t Id>
 std::int32_t PostFromNoEntityOneIn100(ObjectRef subject, std::int32_t) {
     if (NextGlobalRandom() % 100 != 0) return 0;
-    PostWorldMessage(kNoEntity, Id, {subject});
+    PostWorldMessage(GeneralNews(), Id, {subject});
     return 1;
 }
 
@@ -138,7 +138,7 @@ std::int32_t PostLeagueChanges(ObjectRef subject, std::int32_t) {
 template <std::int32_t N>
 std::int32_t PostSupportersUnrest(ObjectRef subject, std::int32_t) {
     Club* club = ClubOfSubject(subject);
-    PostWorldMessage(kNoEntity, msgid::kSupportersUnrest, {N, club ? club->m_ref : ObjectRef()});
+    PostWorldMessage(GeneralNews(), msgid::kSupportersUnrest, {N, club ? club->m_ref : ObjectRef()});
     if (N == 4 && club) {
         PostWorldMessage(ObjectRef(club->m_ref.index, ObjectType::kChairman), msgid::kFormerPlayersVisit);
         club->ReplaceChairman();
@@ -227,7 +227,7 @@ std::int32_t AsksForTransfer(ObjectRef subject, std::int32_t) {
     }
     PostWorldMessage(subject, msgid::kPlayerAsksToBeListed);
     SetTransferStatus(*player, kStatusUnsettledAboveClub);
-    InboxMessage* news = PostWorldMessage(kNoEntity, msgid::kNewsPlayerUnhappy, {subject});
+    InboxMessage* news = PostWorldMessage(GeneralNews(), msgid::kNewsPlayerUnhappy, {subject});
     const std::uint32_t draw = NextGlobalRandom();
     if (news) news->delay = static_cast<std::uint8_t>(draw % 2 + 1);
     return 1;
@@ -253,7 +253,7 @@ std::int32_t LeagueStory(ObjectRef subject, std::int32_t) {
         player->GetTransferStatus() == kStatusTransferRequest || !Available(*player)) {
         return 0;
     }
-    PostWorldMessage(kNoEntity, msgid::kNewsPlayerHappyAtClub, {subject});
+    PostWorldMessage(GeneralNews(), msgid::kNewsPlayerHappyAtClub, {subject});
     RandomDelay(PostWorldMessage(subject, msgid::kClubNewsAfterLeagueStory));
     return 1;
 }

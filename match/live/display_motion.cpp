@@ -106,7 +106,7 @@ void MatchPlayer::AnimateDisplay() {
     f.from = GetPosition();
     f.to = GetDestination();
     f.speed = RunSpeed();
-    f.standStill = IsGoalkeeper() || (HasBall() && m->IsFreeKickPreparation());
+    f.standStill = IsGoalkeeper() || (HasBall() && m->IsFreeKickPreparation(m->CurrentSituation()));
     AnimateDisplay(f);
     FillInfoPanel();
 }

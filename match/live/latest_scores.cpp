@@ -1,6 +1,7 @@
 #include "match/live/latest_scores.h"
 
 #include "base/dyn_array.h"
+#include "base/object_ref_kinds.h"
 #include "base/time_units.h"
 #include "competitions/fixture.h"
 #include "competitions/fixture_system.h"

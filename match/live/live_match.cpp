@@ -166,9 +166,8 @@ bool LiveMatch::IsPausableMoment() const {
     // A kick-off, goal kick, throw-in or corner, a free kick being set up,
     // or a penalty.
     const std::int32_t s = CurrentSituation();
-    return IsSituationIn(s, kSituationKickOffLineUp, kSituationKickOffPass) ||
-           IsSituationIn(s, kSituationGoalKickSetUp, kSituationCornerDelivery) || IsFreeKickPreparation() ||
-           IsSituationIn(s, kSituationPenaltySetUp, kSituationPenaltyKick);
+    return IsKickOffSequence(s) || IsGoalKickSequence(s) || IsThrowInSequence(s) || IsCornerSequence(s) ||
+           IsFreeKickPreparation(s) || IsPenaltySequence(s);
 }
 
 void LiveMatch::SetDisplayMode(std::int32_t mode) {
@@ -181,8 +180,7 @@ void LiveMatch::SetDisplayMode(std::int32_t mode) {
 }
 
 bool LiveMatch::IsHighlight(std::int32_t s) const {
-    const bool penaltyOrShootout = IsSituationIn(s, kSituationPenaltySetUp, kSituationPenaltyKick) ||
-                                   IsSituationIn(s, kSituationShootoutLineUp, kSituationShootoutFinish);
+    const bool penaltyOrShootout = IsPenaltySequence(s) || IsShootoutSequence(s);
     const bool shotOutcome = IsSituationIn(s, kSituationShotSaved, kSituationShotOffTargetB);
     const bool stoppage = s == kSituationGoalScoredPause || s == kSituationSentOffPlayerLeaves ||
                           s == kSituationInjuredPlayerLeaves || s == kSituationExtraTimeBreak;

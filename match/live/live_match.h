@@ -206,13 +206,33 @@ public:
     float CurrentStepDuration() const { return View().stepDuration; }
     float CurrentStepStart() const { return View().stepStart; }
     bool IsShootoutDecided() const;
-    bool IsKickOffSequence() const;
-    bool IsGoalKickSequence() const;
-    bool IsThrowInSequence() const;
-    bool IsCornerSequence() const;
-    bool IsFreeKickPreparation() const;
-    bool IsPenaltySequence() const;
-    bool IsShootoutSequence() const;
+    // The categories of a situation that other rules test (of the displayed
+    // one, CurrentSituation, or of the live step's): kick-off, goal kick,
+    // throw-in, corner, a free kick being set up, penalty and shoot-out.
+    static constexpr bool IsKickOffSequence(std::int32_t s) {
+        return IsSituationIn(s, kSituationKickOffLineUp, kSituationKickOffPass);
+    }
+    static constexpr bool IsGoalKickSequence(std::int32_t s) {
+        return IsSituationIn(s, kSituationGoalKickSetUp, kSituationGoalKickLongBall);
+    }
+    static constexpr bool IsThrowInSequence(std::int32_t s) {
+        return IsSituationIn(s, kSituationThrowInSetUp, kSituationThrowInThrow);
+    }
+    static constexpr bool IsCornerSequence(std::int32_t s) {
+        return IsSituationIn(s, kSituationCornerSetUp, kSituationCornerDelivery);
+    }
+    static constexpr bool IsFreeKickPreparation(std::int32_t s) {
+        return s == kSituationDirectFreeKickSetUp || s == kSituationDirectFreeKickHoldPause ||
+               s == kSituationCentralFreeKickSetUp || s == kSituationCentralFreeKickHoldPause ||
+               s == kSituationOwnHalfFreeKickSetUp || s == kSituationOwnHalfFreeKickHoldPause ||
+               s == kSituationWideFreeKickSetUp || s == kSituationWideFreeKickHoldPause;
+    }
+    static constexpr bool IsPenaltySequence(std::int32_t s) {
+        return IsSituationIn(s, kSituationPenaltySetUp, kSituationPenaltyKick);
+    }
+    static constexpr bool IsShootoutSequence(std::int32_t s) {
+        return IsSituationIn(s, kSituationShootoutLineUp, kSituationShootoutFinish);
+    }
     // Puts a handler in the table for one situation (1..75); nothing for
     // another index.
     void InstallHandler(std::int32_t situation, SituationHandler handler);

@@ -194,7 +194,7 @@ void LiveMatch::StepShootout() {
         RunPlayers();
         return;
     }
-    if (!IsSituationIn(s, kSituationShootoutLineUp, kSituationShootoutFinish)) {
+    if (!IsShootoutSequence(s)) {
         s = kSituationShootoutLineUp;
     } else if (s <= kSituationShootoutApproach) {
         ++s;
@@ -453,43 +453,6 @@ bool LiveMatch::IsShootoutDecided() const {
     if (g < h) return h - g > 5 - t;
     if (g > h) return g - h > 5 - u;
     return false;
-}
-
-bool LiveMatch::IsKickOffSequence() const {
-    const std::int32_t s = CurrentSituation();
-    return IsSituationIn(s, kSituationKickOffLineUp, kSituationKickOffPass);
-}
-
-bool LiveMatch::IsGoalKickSequence() const {
-    const std::int32_t s = CurrentSituation();
-    return IsSituationIn(s, kSituationGoalKickSetUp, kSituationGoalKickLongBall);
-}
-
-bool LiveMatch::IsThrowInSequence() const {
-    const std::int32_t s = CurrentSituation();
-    return IsSituationIn(s, kSituationThrowInSetUp, kSituationThrowInThrow);
-}
-
-bool LiveMatch::IsCornerSequence() const {
-    const std::int32_t s = CurrentSituation();
-    return IsSituationIn(s, kSituationCornerSetUp, kSituationCornerDelivery);
-}
-
-bool LiveMatch::IsFreeKickPreparation() const {
-    return IsOneOf(CurrentSituation(), {kSituationDirectFreeKickSetUp, kSituationDirectFreeKickHoldPause,
-                                        kSituationCentralFreeKickSetUp, kSituationCentralFreeKickHoldPause,
-                                        kSituationOwnHalfFreeKickSetUp, kSituationOwnHalfFreeKickHoldPause,
-                                        kSituationWideFreeKickSetUp, kSituationWideFreeKickHoldPause});
-}
-
-bool LiveMatch::IsPenaltySequence() const {
-    const std::int32_t s = CurrentSituation();
-    return IsSituationIn(s, kSituationPenaltySetUp, kSituationPenaltyKick);
-}
-
-bool LiveMatch::IsShootoutSequence() const {
-    const std::int32_t s = CurrentSituation();
-    return IsSituationIn(s, kSituationShootoutLineUp, kSituationShootoutFinish);
 }
 
 }  // namespace varnok

@@ -190,6 +190,28 @@ TEST(FileUtilPaths, SplittingPaths) {
     EXPECT_EQ(FileUtil::StripExtension(path, nullptr), 0);
 }
 
+// The name part the screens' loaders take of a resource path: a drive's
+// colon also ends a folder part, and a null path gives an empty name.
+TEST(FileUtilPaths, FileNamePartEndsAtTheLastSeparatorOrDrive) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"BG\\MENUBG1.PNG", "MENUBG1.PNG"},
+        {"a\\b/c.txt", "c.txt"},
+        {"C:ball.png", "ball.png"},
+        {"C:\\x\\y.dff", "y.dff"},
+        {"NAME", "NAME"},
+        {"folder\\", ""},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "<null>");
+        EXPECT_STREQ(FileNamePart(c.path), c.name);
+    }
+}
+
 TEST(FileUtilPaths, ReplaceExtension) {
     struct Case {
         const char* path;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -7,9 +8,11 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/object_types.h"
 #include "base/random.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
+#include "competitions/competition_table.h"
 #include "people/player.h"
 #include "people/player_database.h"
 #include "platform/path.h"
@@ -207,6 +210,31 @@ TEST_F(CompetitionWorldTest, TheChosenCountryBringsTheClubsAndPlayersOfItsLeague
     EXPECT_EQ(*cups.At(0), ObjectRef(29, 38));
     EXPECT_EQ(*cups.At(1), ObjectRef(30, 38));
     EXPECT_EQ(*cups.At(2), ObjectRef(40, 38));
+}
+
+// The clubs table lists a league's clubs in index order (the clubs of its
+// league's table), every club for an empty reference; the pending-manager
+// filter picks the clubs waiting for that manager.
+TEST_F(CompetitionWorldTest, TheClubsTableListsALeaguesClubsAndThoseWaitingForAManager) {
+    const ObjectRef divisionOne(1, ObjectType::kLeagueDefinition);
+    std::vector<std::int32_t> inTable;
+    const CompetitionTable& table = world_->Competitions().GetCompetition(1)->Table();
+    for (std::int32_t r = 1; r <= table.RowCount(); ++r) inTable.push_back(table.GetClubAt(r).index);
+    std::sort(inTable.begin(), inTable.end());
+    ASSERT_EQ(inTable.size(), 10u);
+    IndexList league;
+    EXPECT_EQ(world_->Clubs().ListLeagueClubs(divisionOne, &league), 10);
+    EXPECT_EQ(std::vector<std::int32_t>(league.begin(), league.end()), inTable);
+    IndexList all;
+    EXPECT_EQ(world_->Clubs().ListLeagueClubs(ObjectRef(), &all), 26);
+
+    ObjectRef manager(7, ObjectType::kUserManager);
+    world_->Clubs().GetItem(18)->m_pending_manager = manager;
+    world_->Clubs().GetItem(29)->m_pending_manager = manager;
+    world_->Clubs().GetItem(30)->m_pending_manager = ObjectRef(8, ObjectType::kUserManager);
+    IndexList waiting;
+    EXPECT_EQ(world_->Clubs().CollectIndices(&manager, &waiting, ClubPendingManagerFilter, 0), 2);
+    EXPECT_EQ(std::vector<std::int32_t>(waiting.begin(), waiting.end()), (std::vector<std::int32_t>{18, 29}));
 }
 
 TEST_F(CompetitionWorldTest, SaveLoadSaveGivesTheSameStreamAndChecksum) {

@@ -197,6 +197,66 @@ TEST_F(DrawSeasonTest, APoolRecordsNothingInItsClubsAndMakesNoFixtures) {
     EXPECT_EQ(Fixtures().CountFixtures(), 0);
 }
 
+// A pool's own draw and end, which the calendar does not use (it drives a
+// pool through the common draw and end): an empty pool draws its entrants,
+// one that holds clubs and has not finished only shuffles them, a pool of
+// an inactive definition does nothing; the end closes it once.
+TEST_F(DrawSeasonTest, APoolsOwnDrawFillsOrShufflesItAndItsEndClosesItOnce) {
+    Source(1, ObjectRef(1, ObjectType::kLeagueDefinition), 1, 1, 4);
+    auto* pool = static_cast<PoolCompetition*>(
+        Target<PoolCompetition>(2, ObjectRef(40, ObjectType::kCupDefinition), 17, 4, {Input(1, 1, 4)}));
+    const auto sorted = [&] {
+        std::vector<std::uint32_t> clubs = Clubs(pool->Table());
+        std::sort(clubs.begin(), clubs.end());
+        return clubs;
+    };
+    ASSERT_EQ(pool->PoolDraw(day_), 1);
+    EXPECT_EQ(sorted(), (std::vector<std::uint32_t>{21, 22, 23, 24}));
+    ASSERT_EQ(pool->PoolDraw(day_), 1);
+    EXPECT_EQ(sorted(), (std::vector<std::uint32_t>{21, 22, 23, 24})) << "shuffled, not drawn again";
+
+    world_.Definitions().Find(40)->SetActive(false);
+    pool->Table().ClearRows();
+    EXPECT_EQ(pool->PoolDraw(day_), 1);
+    EXPECT_EQ(pool->Table().RowCount(), 0);
+
+    EXPECT_FALSE(pool->IsClosed());
+    EXPECT_EQ(pool->PoolEnd(day_), 1);
+    EXPECT_TRUE(pool->IsClosed());
+    EXPECT_EQ(pool->PoolEnd(day_), 1);
+    EXPECT_TRUE(pool->IsClosed());
+}
+
+// A definition's competitions by round type: of one round type only those
+// that play; one per stage (round types 1..16, ascending, a later one of a
+// round type in place of an earlier), the pools and round type 0 left out.
+TEST_F(DrawSeasonTest, ADefinitionListsItsCompetitionsByRoundTypeAndItsStages) {
+    const ObjectRef cup(40, ObjectType::kCupDefinition);
+    const Competition* quarter = AddCompetition<CupCompetition>(1, cup, 14, 1);
+    AddCompetition<CupCompetition>(2, cup, 14, 0);
+    const Competition* theFinal = AddCompetition<CupCompetition>(3, cup, 16, 1);
+    const Competition* semi = AddCompetition<CupCompetition>(4, cup, 15, 1);
+    const Competition* laterSemi = AddCompetition<CupCompetition>(5, cup, 15, 1);
+    AddCompetition<PoolCompetition>(6, cup, 17, 1);
+    AddCompetition<CupCompetition>(7, cup, 0, 1);
+    AddCompetition<CupCompetition>(8, ObjectRef(31, ObjectType::kCupDefinition), 14, 1);
+    const CompetitionDefinition& definition = *world_.Definitions().Find(40);
+    const auto refs = [](const RefList& list) { return std::vector<ObjectRef>(list.begin(), list.end()); };
+
+    RefList list;
+    EXPECT_EQ(definition.ListCompetitionsOfRoundType(14, list), 1);
+    EXPECT_EQ(refs(list), std::vector<ObjectRef>{quarter->GetRef()});
+    EXPECT_EQ(definition.ListCompetitionsOfRoundType(15, list), 2);
+    EXPECT_EQ(refs(list), (std::vector<ObjectRef>{semi->GetRef(), laterSemi->GetRef()}));
+    EXPECT_EQ(definition.ListCompetitionsOfRoundType(0, list), 0);
+    EXPECT_EQ(definition.ListCompetitionsOfRoundType(-1, list), 0);
+
+    RefList stages;
+    EXPECT_EQ(definition.ListStageCompetitions(stages), 3);
+    EXPECT_EQ(refs(stages), (std::vector<ObjectRef>{ObjectRef(2, ObjectType::kCompetitionNode),
+                                                    laterSemi->GetRef(), theFinal->GetRef()}));
+}
+
 // A league of 20 clubs in the order 1..20 of its last sort.
 class SeasonEndTest : public DrawSeasonTest {
 protected:

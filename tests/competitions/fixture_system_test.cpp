@@ -112,6 +112,14 @@ TEST_F(FixtureSystemTest, ScheduledFixturesAreFiledByDayAndId) {
     EXPECT_EQ(Ids(*Fixtures().FirstDay()->item), (std::vector<std::uint32_t>{2}));
     EXPECT_EQ(Ids(*Fixtures().FirstDay()->next->item), (std::vector<std::uint32_t>{3, 1}));
     EXPECT_EQ(a->GetDayEntry(), days_[1]);
+    // A day's first fixture, whatever the time asked; none for a day without
+    // fixtures or for no date.
+    ASSERT_NE(Fixtures().FirstFixtureOfDay(PackedDate::Make(2006, 8, 12, 18, 30)), nullptr);
+    EXPECT_EQ(Fixtures().FirstFixtureOfDay(PackedDate::Make(2006, 8, 12, 18, 30))->item, c);
+    ASSERT_NE(Fixtures().FirstFixtureOfDay(PackedDate::Make(2006, 8, 5)), nullptr);
+    EXPECT_EQ(Fixtures().FirstFixtureOfDay(PackedDate::Make(2006, 8, 5))->item, b);
+    EXPECT_EQ(Fixtures().FirstFixtureOfDay(PackedDate::Make(2006, 8, 6)), nullptr);
+    EXPECT_EQ(Fixtures().FirstFixtureOfDay(PackedDate()), nullptr);
     // Ids free again when their fixtures go.
     Fixtures().RemoveCompetitionFixtures(*league_);
     EXPECT_EQ(Fixtures().CountFixtures(), 0);

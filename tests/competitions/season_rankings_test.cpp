@@ -387,7 +387,7 @@ TEST_F(SeasonWorld, ClubRankingsByStrengthAndBalance) {
     }
     ClubAt(7).m_strength_override = 59;  // level with club 19 (40 + 19), table order first
     DynArray<ListRow> out;
-    ASSERT_EQ(Definition(1).RankClubs(0, &out, 3), 3);
+    ASSERT_EQ(Definition(1).RankClubsByStrength(&out, 3), 3);
     EXPECT_EQ(out.At(0)->ref, ClubRef(20));
     EXPECT_EQ(out.At(0)->keys[1], 60u);
     EXPECT_EQ(out.At(1)->ref, ClubRef(7));

@@ -57,6 +57,29 @@ protected:
     }
 };
 
+// Each facility's caption names its level: the medical and training
+// centres through the offer-type names, the shop through its own.
+TEST_F(FacilityTest, EachFacilityCaptionsItsLevel) {
+    Club& club = AddClub(1);
+    club.CreateFacilities();
+    Offer* shop = club.GetClubShop();
+    Offer* medical = club.GetMedicalCentre();
+    Offer* training = club.GetTrainingCentre();
+    ASSERT_TRUE(shop && medical && training);
+    const struct {
+        std::int32_t level;
+        std::int32_t centre;
+        std::int32_t shop;
+    } cases[] = {{0, 306, 306}, {1, 567, 567}, {2, 695, 566}, {3, 566, 568}, {4, 306, 306}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        for (Offer* offer : {shop, medical, training}) offer->level = c.level;
+        EXPECT_EQ(medical->GetCaption(), c.centre);
+        EXPECT_EQ(training->GetCaption(), c.centre);
+        EXPECT_EQ(shop->GetCaption(), c.shop);
+    }
+}
+
 TEST_F(FacilityTest, QuotesAreStableWithinAGameAndOutsideLevelsGiveNone) {
     Club& club = AddClub(1);
     club.CreateFacilities();

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "base/object_types.h"
 #include "base/random.h"
 #include "base/time_units.h"
+#include "people/user_flags.h"
 #include "tests/economy/club_money_world.h"
 #include "world/game_clock.h"
 #include "world/stadium.h"
@@ -74,7 +76,8 @@ TEST_F(UserStadiumTest, AttachTakesTheGroundsSizeClassAndANamelessGroundClearsIt
     UserClubAtTheGround();
     EXPECT_EQ(Project().currentLevel, 3);
     EXPECT_EQ(Project().stadium, ObjectRef(5, Stadium::kType));
-    for (ObjectRef none : {ObjectRef(0, 16), ObjectRef(900, 16), ObjectRef(2, 16)}) {
+    for (ObjectRef none : {ObjectRef(0, ObjectType::kStadium), ObjectRef(900, ObjectType::kStadium),
+                           ObjectRef(2, ObjectType::kStadium)}) {
         Project().Attach(none);
         EXPECT_EQ(Project().currentLevel, 0) << none.index;
         EXPECT_TRUE(Project().stadium.IsNull()) << none.index;
@@ -106,7 +109,7 @@ TEST_F(UserStadiumTest, TheBoardAnswersByTheClubsDemand) {
         EXPECT_EQ(posts.Count(1018) + posts.Count(1021), 0) << c.name << ": not before the next day";
         NextDay();
         ASSERT_EQ(posts.Count(c.message), 1) << c.name;
-        EXPECT_EQ(posts.Last(c.message)->subject, ObjectRef(1, 13)) << c.name;
+        EXPECT_EQ(posts.Last(c.message)->subject, ObjectRef(1, ObjectType::kChairman)) << c.name;
         if (c.message == 1021) {
             EXPECT_EQ(posts.Last(1021)->args.at(0).AsRef(), club.m_ref) << c.name;
         }
@@ -289,7 +292,7 @@ TEST_F(UserStadiumTest, CompletionOpensOnTheFirstOfJulyOrTheNextDay) {
         ASSERT_EQ(posts.Count(1036), 0) << c.name << ": the pinned seed draws no delay";
         ASSERT_EQ(posts.Count(703), 1) << c.name;
         EXPECT_EQ(posts.Last(703)->args.at(0).AsInt(), 4) << c.name;
-        EXPECT_EQ(user.userFlags, 0x1008u) << c.name;
+        EXPECT_EQ(user.userFlags, kUserFlagStadiumCompleted | kUserFlagClubJoined) << c.name;
         EXPECT_TRUE(Project().valuationDue) << c.name;
         EXPECT_EQ(Project().state, UserStadium::kAwaitingOpening) << c.name;
         EXPECT_EQ(Project().nextDate, Minutes(c.openYear, c.openMonth, c.openDay)) << c.name;
@@ -308,7 +311,7 @@ TEST_F(UserStadiumTest, CompletionOpensOnTheFirstOfJulyOrTheNextDay) {
         Project().nextDate = Now();
         RunProjectDay();
         EXPECT_EQ(posts.Count(226), 1) << c.name;
-        EXPECT_EQ(posts.Last(226)->subject, ObjectRef(0, 61)) << c.name;
+        EXPECT_EQ(posts.Last(226)->subject, ObjectRef(0, ObjectType::kGeneralNews)) << c.name;
         EXPECT_EQ(W().Stadiums().GetItem(5)->GetCapacity(), 53750) << c.name;
         EXPECT_EQ(Project().currentLevel, 4) << c.name;
         EXPECT_EQ(Project().completedContractor, 2) << c.name;
@@ -421,7 +424,7 @@ TEST_F(UserStadiumRecordTest, FaultyRecordsFailOrLeaveTheProjectUnchanged) {
         data[c.offset] = c.value;
         data.resize(c.keep);
         Project().Reset();
-        Project().Attach(ObjectRef(5, 16));
+        Project().Attach(ObjectRef(5, ObjectType::kStadium));
         Project().price = 1;
         const UserStadium before = Project();
         ByteReader in(data.data(), data.size());

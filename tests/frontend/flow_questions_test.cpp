@@ -300,8 +300,9 @@ TEST_F(FlowQuestionsTest, FastForwardStartsStopsAndRunsForever) {
     EXPECT_EQ(world.Clock().GetTarget(), now + 524160);
     flags.m_run_forever = 0;
 
-    // The player's stop ends it on the next ask.
-    flags.m_holiday_stop = 1;
+    // The user's stop ends it on the next ask.
+    ASSERT_NE(CurrentUserManager(), nullptr);
+    CurrentUserManager()->RequestHolidayStop();
     EXPECT_EQ(Ask(45), 1);
     EXPECT_EQ(flags.m_holiday_stop, 0u);
     EXPECT_EQ(world.Clock().GetTarget(), 0u);

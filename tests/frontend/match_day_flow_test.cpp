@@ -245,7 +245,7 @@ protected:
     void ToTheWatchedMatch(float time) {
         QuickStartAt(time);
         fixture_ = NextDaysToTheMatchDay();
-        ASSERT_EQ(fixture_.type, 14);
+        ASSERT_EQ(fixture_.type, ObjectType::kFixture);
         ReplaceInjured();
         Press("NextMatch");
         Click("NavPlay");
@@ -394,7 +394,7 @@ protected:
 TEST_F(MatchDayFlowTest, TheWatchedMatchsPlayersMoveWithinThreeSecondsOfTheKickOff) {
     QuickStartAt(51.0f);
     const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, 14);
+    ASSERT_EQ(fixture.type, ObjectType::kFixture);
     // Every injured player of the line-up replaced by a fit one.
     ReplaceInjured();
     Press("NextMatch");
@@ -441,7 +441,7 @@ TEST_F(MatchDayFlowTest, TheWatchedMatchsPlayersMoveWithinThreeSecondsOfTheKickO
 TEST_F(MatchDayFlowTest, ARefusedLineUpThenNextDayPlaysTheMatchUnwatched) {
     QuickStartAt(11.0f);
     const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, 14);
+    ASSERT_EQ(fixture.type, ObjectType::kFixture);
     Home();
     Click("NavTactics");
     ShowFrames(2);
@@ -508,7 +508,7 @@ TEST_F(MatchDayFlowTest, EveryRoadPastAnUnwatchedMatchDayLeavesItsFixturePlayed)
         ASSERT_EQ(Screen(), "mainmenu.mnu");
         QuickStartAt(21.0f);
         const ObjectRef fixture = NextDaysToTheMatchDay();
-        ASSERT_EQ(fixture.type, 14);
+        ASSERT_EQ(fixture.type, ObjectType::kFixture);
         if (road == "pre-match left") {
             Press("NextMatch");
             ASSERT_EQ(Screen(), "prematchmenu.mnu");
@@ -565,7 +565,7 @@ TEST_F(MatchDayFlowTest, FastForwardPastTheMatchDayPlaysTheMatchUnwatched) {
         Frames(1);
     }
     GetCoreFlags().m_run_forever = 0;
-    GetCoreFlags().m_holiday_stop = 1;
+    CurrentUserManager()->RequestHolidayStop();
     Settle();
     const Fixture* passed = pastFixture();
     ASSERT_NE(passed, nullptr) << "fast-forward passed no fixture of the user's club";
@@ -619,7 +619,7 @@ TEST_F(MatchDayFlowTest, ASecondGameInOneRunShowsWhatAFreshRunShows) {
     // Another game, to its match day.
     QuickStartAt(97.0f);
     const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, 14);
+    ASSERT_EQ(fixture.type, ObjectType::kFixture);
     (void)MainScreens();
     Home();
     QuitToTitle();
@@ -1021,7 +1021,7 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
     // over the match and left the screen undrawn after it.
     QuickStartAt(11.0f);
     fixture_ = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture_.type, 14);
+    ASSERT_EQ(fixture_.type, ObjectType::kFixture);
     ReplaceInjured();
     Home();
     Click("NavTactics");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/object_types.h"
 #include "base/wad_archive.h"
 #include "frontend/menu_callbacks.h"
 #include "inbox/inbox_message.h"
@@ -353,7 +354,7 @@ TEST_F(ReadableLayoutTest, ThePreMatchPageShowsBothLineUpsReadably) {
         const std::int32_t slot = world_->Informer().FindBySubjectType(14);
         if (slot >= 0) fixture = world_->Informer().GetMessage(slot)->subject;
     }
-    ASSERT_EQ(fixture.type, 14);
+    ASSERT_EQ(fixture.type, ObjectType::kFixture);
     // The formations the page lays the rows out by, from the data set's
     // archive as a new game in the game loads them.
     WadArchive* archive = renderer_.System().Archive();

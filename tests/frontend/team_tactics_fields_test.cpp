@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/dyn_array.h"
+#include "base/object_types.h"
 #include "base/ref_list_search.h"
 #include "base/string_table.h"
 #include "competitions/competition.h"
@@ -50,19 +51,21 @@ std::string Language(std::int32_t id) {
 
 TEST(RefListTest, IndexOfFindsTheFirstEntryOfTheSameIndexAndType) {
     RefList list;
-    EXPECT_EQ(IndexOfRef(list, ObjectRef(5, 3)), -1);
-    EXPECT_FALSE(list.ContainsRef(ObjectRef(5, 3)));
+    EXPECT_EQ(IndexOfRef(list, ObjectRef(5, ObjectType::kPlayer)), -1);
+    EXPECT_FALSE(list.ContainsRef(ObjectRef(5, ObjectType::kPlayer)));
     ASSERT_EQ(list.Allocate(4), 1);
     EXPECT_EQ(IndexOfRef(list, ObjectRef()), -1) << "no entry is in use yet";
-    list.Add(ObjectRef(5, 15));
-    list.Add(ObjectRef(5, 3));
-    list.Add(ObjectRef(5, 3));
+    list.Add(ObjectRef(5, ObjectType::kClub));
+    list.Add(ObjectRef(5, ObjectType::kPlayer));
+    list.Add(ObjectRef(5, ObjectType::kPlayer));
     struct Case {
         ObjectRef ref;
         std::int32_t index;
     };
-    for (const Case& c : {Case{ObjectRef(5, 3), 1}, Case{ObjectRef(5, 15), 0}, Case{ObjectRef(5, 4), -1},
-                          Case{ObjectRef(6, 3), -1}, Case{ObjectRef(), -1}}) {
+    for (const Case& c :
+         {Case{ObjectRef(5, ObjectType::kPlayer), 1}, Case{ObjectRef(5, ObjectType::kClub), 0},
+          Case{ObjectRef(5, ObjectType::kComputerManager), -1}, Case{ObjectRef(6, ObjectType::kPlayer), -1},
+          Case{ObjectRef(), -1}}) {
         EXPECT_EQ(IndexOfRef(list, c.ref), c.index) << c.ref.index << "/" << int(c.ref.type);
         EXPECT_EQ(list.ContainsRef(c.ref), c.index >= 0);
     }

@@ -292,5 +292,31 @@ TEST_F(MatchSideTest, SeparationMovesCloseDestinationsApartAndItsRestartsAreCapp
     SetGlobalRandomState(kInitialGlobalRandomState);
 }
 
+// Snapping a side puts each starter on his destination at once: his live
+// position and destination take it, with a whole move time; the bench is
+// left as it was.
+TEST_F(MatchSideTest, SnappingPutsEachStarterOnHisDestination) {
+    SetSimulating(true);
+    for (std::int32_t i = 0; i <= MatchSide::kStarters; ++i) {
+        MatchPlayer& p = Home().Player(i);
+        p.live.position = MatchVector(100.0f * static_cast<float>(i), 0, 200);
+        p.live.destination = MatchVector(3000.0f + 100.0f * static_cast<float>(i), 0, 5000);
+        p.live.moveTime = 0.25f;
+    }
+    Home().SnapToDestinations();
+    for (std::int32_t i = 0; i < MatchSide::kStarters; ++i) {
+        SCOPED_TRACE(i);
+        const MatchPlayer& p = Home().Player(i);
+        const MatchVector destination(3000.0f + 100.0f * static_cast<float>(i), 0, 5000);
+        EXPECT_TRUE(p.live.position.Equals(destination));
+        EXPECT_TRUE(p.live.destination.Equals(destination));
+        EXPECT_EQ(p.live.moveTime, 1.0f);
+    }
+    const MatchPlayer& bench = Home().Player(MatchSide::kStarters);
+    EXPECT_TRUE(bench.live.position.Equals(MatchVector(1100, 0, 200)));
+    EXPECT_EQ(bench.live.moveTime, 0.25f);
+    SetSimulating(false);
+}
+
 }  // namespace
 }  // namespace varnok

@@ -107,6 +107,25 @@ TEST_F(ClubDecisions, TopThreeBestOfAGroupAndTeamStrength) {
     EXPECT_FALSE(club.IsTopThreePlayer(ObjectRef(1, 3)));
     EXPECT_EQ(club.TeamStrength(), 70);  // (80 + 70 + 70 + 60) / 4
 
+    // The same places by this season's average match rating (domestic and
+    // European points over matches): the left-back (7.20), then the first
+    // centre-back and the midfielder (6.50 each, the earlier in the squad
+    // first), and never the second centre-back, who has not played.
+    const auto played = [&](std::uint16_t index, std::int32_t domestic, std::int32_t european,
+                            std::int32_t matches) {
+        Player& p = *W().Players().GetItem(index);
+        p.SetSeasonDomesticRatingSum(domestic);
+        p.SetEuropeanRatingSum(european);
+        p.SetDomesticAppearances(matches);
+    };
+    played(1, 1400, 760, 3);
+    played(3, 1300, 0, 2);
+    played(2, 650, 650, 2);
+    const Club::TopThree byAverage = club.ListTopThreeByAverage();
+    EXPECT_EQ(byAverage[0], ObjectRef(1, ObjectType::kPlayer));
+    EXPECT_EQ(byAverage[1], ObjectRef(2, ObjectType::kPlayer));
+    EXPECT_EQ(byAverage[2], ObjectRef(3, ObjectType::kPlayer));
+
     ObjectRef best[4];
     EXPECT_TRUE(club.ListBestPlayers(best, 4, ObjectRef(1, 3), kGroupDefender));
     EXPECT_EQ(best[0], ObjectRef(4, 3));

@@ -626,11 +626,14 @@ TEST_F(ManagerLife, SeasonReviewAndTheSacking) {
     own.m_strength_override = 140;
     Manager& m = AddManager(7, &own);
     m.reputation = 130;
+    m.reputationBaseline = 100;
     m.lastSeasonReputation = 100;
+    EXPECT_EQ(m.GetReputationChange(), 30);
     m.SeasonReview();
     EXPECT_EQ(m.expectation, 100);
     EXPECT_EQ(m.reputation, 110);
     EXPECT_EQ(m.reputationBaseline, 110);
+    EXPECT_EQ(m.GetReputationChange(), 0) << "the review starts the change again";
     EXPECT_EQ(m.seasonChange, 10);
     EXPECT_EQ(m.lastSeasonReputation, 110);
     m.OnSacked();

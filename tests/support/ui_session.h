@@ -1,6 +1,7 @@
 #pragma once
 // A started engine on the null driver (elements own engine matrices) and a
-// started UI system, for the UI tests.
+// started UI system, for the UI tests: UIStack is the pair a fixture starts
+// and stops, UISession the fixture made of it alone.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,11 @@
 
 namespace varnok::test {
 
-class UISession : public ::testing::Test {
-protected:
-    void SetUp() override {
+class UIStack {
+public:
+    // Starts the engine, registers the front end and starts the UI system; a
+    // step that fails fails the test (the caller checks HasFatalFailure).
+    void Start() {
         ASSERT_NE(engine::EngineInit(nullptr, 0, 0x10000), 0);
         ASSERT_NE(engine::EngineOpen(&window_), 0);
         ASSERT_NE(engine::EngineStart(), 0);
@@ -23,7 +26,8 @@ protected:
         system_ = std::make_unique<ui::cUI_System>();
         ASSERT_TRUE(system_->Start(ui::UIStartRecord{}));
     }
-    void TearDown() override {
+    // Stops the UI system and the engine and drops the engine's last error.
+    void Stop() {
         system_.reset();
         engine::EngineStop();
         engine::EngineClose();
@@ -37,6 +41,17 @@ protected:
 private:
     void* window_ = &window_;
     std::unique_ptr<ui::cUI_System> system_;
+};
+
+class UISession : public ::testing::Test {
+protected:
+    void SetUp() override { ui_.Start(); }
+    void TearDown() override { ui_.Stop(); }
+
+    ui::cUI_System& System() { return ui_.System(); }
+
+private:
+    UIStack ui_;
 };
 
 }  // namespace varnok::test

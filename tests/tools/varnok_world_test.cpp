@@ -86,6 +86,26 @@ protected:
         return test::SharedView("seed 8", options, day);
     }
 
+    // SeedEight(day), once a second run of as many days, played apart, ended
+    // with the same report and checksum.
+    static const WorldRunView& SeedEightPlayedTwice(std::int32_t day) {
+        WorldRunOptions options;
+        options.dataDir = SampleDataFolder();
+        options.seed = 8;
+        options.days = day;
+        options.report = true;
+        const WorldRunView& first = SeedEight(day);
+        const WorldRunResult second = RunWorld(options);
+        EXPECT_EQ(second.code, 0) << second.error;
+        EXPECT_EQ(first.report, second.report);
+        EXPECT_EQ(first.checksum, second.checksum);
+        return first;
+    }
+    // True when the report holds the line, its line end included.
+    static bool HasLine(const std::string& report, const std::string& line) {
+        return report.find(line + "\n") != std::string::npos;
+    }
+
     std::string data_;
     test::TempDir dir_;
 };
@@ -220,30 +240,20 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 // and the sample world gained eighteen clubs, and when Castelvera's league
 // and Division Two's play-offs joined the seasons).
 TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
-    WorldRunOptions options;
-    options.dataDir = data_;
-    options.seed = 8;
-    options.days = 60;
-    options.report = true;
-    const WorldRunView& first = SeedEight(60);
-    const WorldRunResult second = RunWorld(options);
-    ASSERT_EQ(second.code, 0) << second.error;
-    EXPECT_EQ(first.report, second.report);
-    EXPECT_EQ(first.checksum, second.checksum);
-    const auto has = [&](const std::string& line) {
-        return first.report.find(line + "\n") != std::string::npos;
-    };
-    EXPECT_TRUE(has("date: Thursday 24th August 2006")) << first.report;
-    EXPECT_TRUE(has("squad status: 748 first, 652 second, 158 third, 41 fourth choice")) << first.report;
-    EXPECT_TRUE(has("completed moves: 18")) << first.report;
-    EXPECT_TRUE(has(
+    const std::string& report = SeedEightPlayedTwice(60).report;
+    EXPECT_TRUE(HasLine(report, "date: Thursday 24th August 2006")) << report;
+    EXPECT_TRUE(HasLine(report, "squad status: 748 first, 652 second, 158 third, 41 fourth choice"))
+        << report;
+    EXPECT_TRUE(HasLine(report, "completed moves: 18")) << report;
+    EXPECT_TRUE(HasLine(
+        report,
         "transfer: Pello Orlevant, Glasmoor Harriers -> Port Aldine Town, fee 150000, Sunday 2nd July 2006"))
-        << first.report;
+        << report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(has("managers' reputation up / down: 32 / 21")) << first.report;
-    EXPECT_TRUE(has("scout reports made: 0")) << first.report;
-    EXPECT_TRUE(has("bids by computer clubs: 0")) << first.report;
-    EXPECT_TRUE(has("clubs without a manager: 0")) << first.report;
+    EXPECT_TRUE(HasLine(report, "managers' reputation up / down: 32 / 21")) << report;
+    EXPECT_TRUE(HasLine(report, "scout reports made: 0")) << report;
+    EXPECT_TRUE(HasLine(report, "bids by computer clubs: 0")) << report;
+    EXPECT_TRUE(HasLine(report, "clubs without a manager: 0")) << report;
 }
 
 // A hundred and twenty days of the sample world from seed 8: the computer
@@ -313,24 +323,12 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // European competitions ran and the sample world gained eighteen clubs, and
 // when Castelvera's league and Division Two's play-offs joined the seasons).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
-    WorldRunOptions options;
-    options.dataDir = data_;
-    options.seed = 8;
-    options.report = true;
-    options.days = 400;
-    const WorldRunView& first = SeedEight(400);
-    const WorldRunResult second = RunWorld(options);
-    ASSERT_EQ(second.code, 0) << second.error;
-    EXPECT_EQ(first.checksum, second.checksum);
-    EXPECT_EQ(first.report, second.report);
-    const auto has = [&](const std::string& line) {
-        return first.report.find(line + "\n") != std::string::npos;
-    };
-    EXPECT_TRUE(has("date: Monday 30th July 2007")) << first.report;
-    EXPECT_TRUE(has("completed moves: 138")) << first.report;
-    EXPECT_TRUE(has("free agents: 18")) << first.report;
-    EXPECT_TRUE(has("generated players: 0")) << first.report;
-    EXPECT_TRUE(has("players retired: 10")) << first.report;
+    const std::string& report = SeedEightPlayedTwice(400).report;
+    EXPECT_TRUE(HasLine(report, "date: Monday 30th July 2007")) << report;
+    EXPECT_TRUE(HasLine(report, "completed moves: 138")) << report;
+    EXPECT_TRUE(HasLine(report, "free agents: 18")) << report;
+    EXPECT_TRUE(HasLine(report, "generated players: 0")) << report;
+    EXPECT_TRUE(HasLine(report, "players retired: 10")) << report;
 }
 
 // Four hundred days take in a whole season: the fixtures listed by club

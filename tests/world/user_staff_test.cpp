@@ -154,6 +154,17 @@ TEST_F(UserStaffTest, AFilledPlaceRefusesTheHireAndFreesTheContract) {
     EXPECT_EQ(Roster().CountMembers(ObjectType::kScout), 5);
 }
 
+// The user's best coach: none without coaches, else the first hired of the
+// highest ability.
+TEST_F(UserStaffTest, TheUsersBestCoachIsTheFirstOfTheHighestAbility) {
+    EXPECT_TRUE(user_->GetBestCoachRef().IsNull());
+    ASSERT_EQ(Hire(CoachOfRole(Coach::kFirstTeam, 60)), 1);
+    const ObjectRef youth = CoachOfRole(Coach::kYouth, 75);
+    ASSERT_EQ(Hire(youth), 1);
+    ASSERT_EQ(Hire(CoachOfRole(Coach::kGoalkeeping, 75)), 1);
+    EXPECT_EQ(user_->GetBestCoachRef(), youth);
+}
+
 // Only the fifth scout fills the scouting vacancy: his hire deletes every
 // 386 and 721, the fourth's none.
 TEST_F(UserStaffTest, TheFifthScoutDeletesTheScoutVacancyMessages) {

@@ -158,15 +158,6 @@ void cUI_BG::ReleaseTiles() {
     }
 }
 
-std::int32_t cUI_BG::RemoveTiles() {
-    cUI_ResourceManager* manager = Manager();
-    for (cUI_Resource*& tile : tiles_) {
-        if (tile && manager) manager->RemoveByName(tile->Name().c_str());
-        tile = nullptr;
-    }
-    return 1;
-}
-
 std::int32_t cUI_BG::BuildGeometry() {
     cUI_System* system = cUI_System::Instance();
     if (!system) return 0;

@@ -45,8 +45,10 @@ public:
     std::int32_t GetTileName(char* out, std::size_t capacity, std::int32_t n);
     std::int32_t RegisterTiles();
     std::int32_t LoadTiles();
+    // Drops one reference to each tile and forgets it. Every scene's walk
+    // releases its tiles this way, never deleting them outright: the same
+    // backdrop tiles serve many scenes at once.
     void ReleaseTiles();
-    std::int32_t RemoveTiles();
     std::int32_t BuildGeometry();
 
     cUI_Resource* Tile(std::int32_t n) const {

@@ -197,11 +197,6 @@ std::int32_t UIP_FIELD::Invalidate() {
     return 1;
 }
 
-void UIP_FIELD::SetBackObject(engine::Clump* object) {
-    if (object != back_) SetState(field_state::kBackObjectChanged, true);
-    back_ = object;
-}
-
 std::int32_t UIP_FIELD::ReleaseBackObject() {
     if (!back_) return 0;
     Release(back_);

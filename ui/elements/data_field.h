@@ -117,10 +117,7 @@ public:
     bool IsSelected() const { return State(field_state::kSelected); }
     void SetSelected(bool on);
     bool IsVisible() const { return State(field_state::kVisible); }
-    void SetVisible(bool on) { SetState(field_state::kVisible, on); }
 
-    engine::Clump* GetBackObject() const { return back_; }
-    void SetBackObject(engine::Clump* object);
     std::int32_t ReleaseBackObject();
     engine::Clump* GetFrontObject() const { return front_; }
     void SetFrontObject(engine::Clump* object);
@@ -129,9 +126,7 @@ public:
     void SetAllBackColours(Colour4 c);
     Colour4 GetBackColour(std::int32_t i) const { return bg_[static_cast<std::size_t>(i & 3)]; }
     void SetBackColourSource(const ColourSet* s) { backSource_ = s; }
-    const ColourSet* GetBackColourSource() const { return backSource_; }
     void SetFrontColourSource(const ColourSet* s) { frontSource_ = s; }
-    const ColourSet* GetFrontColourSource() const { return frontSource_; }
 
     // Value colouring: the root's low, mid or high set by the value's share
     // of the max range (ties go to the lower band; a max range of 0 or less

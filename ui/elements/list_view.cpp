@@ -605,17 +605,19 @@ void UIP_LISTVIEW::SetPage(UIP_PAGE* page) {
 
 // ---- input ----
 
+// Home, End and the page keys go to the sheet's cursor operations on the
+// press; a release is left to the focus list.
 std::int32_t UIP_LISTVIEW::OnHome(bool pressed) {
-    return pressed ? Home() : 0;
+    return pressed ? CursorHome(pressed) : 0;
 }
 std::int32_t UIP_LISTVIEW::OnEnd(bool pressed) {
-    return pressed ? End() : 0;
+    return pressed ? CursorEnd(pressed) : 0;
 }
 std::int32_t UIP_LISTVIEW::OnPageUp(bool pressed) {
-    return pressed && !contextMenu_ ? PageUpRows() : 0;
+    return pressed && !contextMenu_ ? PageUp(1, pressed) : 0;
 }
 std::int32_t UIP_LISTVIEW::OnPageDown(bool pressed) {
-    return pressed ? PageDownRows() : 0;
+    return pressed ? PageDown(1, pressed) : 0;
 }
 
 std::int32_t UIP_LISTVIEW::OnLeft(bool pressed, float analog) {

@@ -133,8 +133,6 @@ public:
     std::int32_t PageDown(std::int32_t steps, bool pressed) override;
     std::int32_t CursorHome(bool pressed) override;
     std::int32_t CursorEnd(bool pressed) override;
-    std::int32_t JumpToRow(std::int32_t row) override { return GoToRow(row); }
-    std::int32_t UpdateCursorLimit() override { return LayoutColumns(); }
     std::int32_t ScrollTo(std::int32_t row, std::int32_t p, std::int32_t q) override {
         return RequestPageJump(row, p, q);
     }

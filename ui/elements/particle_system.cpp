@@ -30,14 +30,6 @@ ParticleGroupFactory g_factory = nullptr;
 // each publishes its own colours right before its group is updated.
 float g_colourTable[128];
 
-const char* FileNamePart(const char* name) {
-    const char* part = name;
-    for (const char* p = name; *p; ++p) {
-        if (*p == '\\' || *p == '/' || *p == ':') part = p + 1;
-    }
-    return part;
-}
-
 // A name that stays inside the data root: relative, without a ".." part.
 bool StaysInDataRoot(const std::string& name) {
     if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)

@@ -80,7 +80,6 @@ public:
     float GetPulseAlpha() const { return pulse_; }
     void SetPulseAlpha(float v) { pulse_ = v; }
     float GetPulseTarget() const { return pulseTarget_; }
-    void SetPulseTarget(float v) { pulseTarget_ = v; }
     void AdvancePulse(float step);
 
     bool IsPageScroll() const { return (frameFlags_ & kPageScroll) != 0; }
@@ -99,7 +98,6 @@ public:
     void SetFocusDimX(std::int16_t v) { focusDimX_ = v; }
     std::int16_t GetFocusDimY() const { return focusDimY_; }
     void SetFocusDimY(std::int16_t v) { focusDimY_ = v; }
-    std::int32_t GetFocusCellCount() const { return focusDimX_ * focusDimY_; }
     std::int16_t GetCursorX() const { return cursorX_; }
     void SetCursorX(std::int16_t v) { cursorX_ = v; }
     std::int16_t GetCursorY() const { return cursorY_; }
@@ -118,7 +116,6 @@ public:
     virtual void SetItemPosition(std::int32_t p) { itemPosition_ = p; }
 
     // Cursor and paging defaults: the kinds that hold cells implement them.
-    virtual std::int32_t UpdateCursorLimit() { return 0; }
     virtual std::int32_t CursorDown(std::int32_t /*steps*/, bool /*pressed*/) { return 1; }
     virtual std::int32_t CursorUp(std::int32_t /*steps*/, bool /*pressed*/) { return 1; }
     virtual std::int32_t CursorRight(std::int32_t /*steps*/, bool /*pressed*/) { return 1; }
@@ -127,9 +124,6 @@ public:
     virtual std::int32_t PageDown(std::int32_t /*steps*/, bool /*pressed*/) { return 1; }
     virtual std::int32_t CursorHome(bool /*pressed*/) { return 1; }
     virtual std::int32_t CursorEnd(bool /*pressed*/) { return 1; }
-    virtual std::int32_t JumpToRow(std::int32_t /*row*/) { return 1; }
-    virtual cUI_Element* GetCell(std::int32_t /*column*/, std::int32_t /*row*/) { return nullptr; }
-    virtual std::int32_t OnRendered() { return 1; }
     // A request to move the first shown row to `row` with the animation's
     // two further arguments; the frame stores it and the list kind runs it.
     virtual std::int32_t ScrollTo(std::int32_t row, std::int32_t p, std::int32_t q);

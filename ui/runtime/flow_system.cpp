@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/file_util.h"
 #include "base/output_hooks.h"
 #include "base/r2_cursor.h"
 #include "base/r2_scratch_tree.h"
@@ -17,13 +18,6 @@ namespace varnok::ui {
 namespace {
 
 cFR_FlowSystem* g_flow = nullptr;
-
-// The file-name part of a path: after the last '\' or '/'.
-std::string FileNamePart(const char* path) {
-    std::string s = path ? path : "";
-    const std::size_t cut = s.find_last_of("\\/");
-    return cut == std::string::npos ? s : s.substr(cut + 1);
-}
 
 }  // namespace
 

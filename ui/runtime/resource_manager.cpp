@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_util.h"
 #include "base/wad_archive.h"
 #include "engine3d/core/image.h"
 #include "engine3d/core/portable_texture_dictionary.h"
@@ -49,15 +50,6 @@ WadArchive* Archive() {
 const char* PathSlot(std::int32_t slot) {
     cUI_System* system = cUI_System::Instance();
     return system ? system->Path(slot) : "";
-}
-
-// The part after the last '\', '/' or ':'.
-const char* FileNamePart(const char* name) {
-    const char* part = name;
-    for (const char* p = name; *p; ++p) {
-        if (*p == '\\' || *p == '/' || *p == ':') part = p + 1;
-    }
-    return part;
 }
 
 std::string WithoutExtension(const char* name) {

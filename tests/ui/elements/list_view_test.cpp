@@ -98,6 +98,12 @@ TEST_F(ListViewTest, NavigationFollowsTheRowsAndVisibleRows) {
         {"analog 2.9 down moves two rows", 40, 0, 1, [](UIP_LISTVIEW& s) { return s.OnDown(true, 2.9f); }, 1,
          0, 3},
         {"a release does not move", 40, 0, 1, [](UIP_LISTVIEW& s) { return s.OnDown(false, 1.0f); }, 0, 0, 1},
+        {"the Home key", 40, 12, 4, [](UIP_LISTVIEW& s) { return s.OnHome(true); }, 1, 0, 0},
+        {"the End key", 40, 3, 0, [](UIP_LISTVIEW& s) { return s.OnEnd(true); }, 1, 30, 9},
+        {"the Page Up key", 40, 5, 3, [](UIP_LISTVIEW& s) { return s.OnPageUp(true); }, 1, 0, 3},
+        {"the Page Down key", 40, 0, 2, [](UIP_LISTVIEW& s) { return s.OnPageDown(true); }, 1, 10, 2},
+        {"a released key is left to the focus list", 40, 12, 4,
+         [](UIP_LISTVIEW& s) { return s.OnHome(false) + s.OnEnd(false) + s.OnPageDown(false); }, 0, 12, 4},
     };
     for (const Case& c : cases) {
         UIP_LISTVIEW* s = Add(MakeSheet(c.rows, 10), 1);
@@ -113,6 +119,33 @@ TEST_F(ListViewTest, NavigationFollowsTheRowsAndVisibleRows) {
             << c.what;
         Scene().Elements().Clear();
     }
+}
+
+// A cell is on the cursor's row when its visible row, counted from the
+// first row shown, is the cursor's, and only in a selectable column; a page
+// shows as many rows as its first column holds cells.
+TEST_F(ListViewTest, ACellKnowsTheCursorsRowAndAPageItsVisibleRows) {
+    UIP_LISTVIEW* s = Add(MakeSheet(40, 10), 1);
+    Place(*s, 5, 3);
+    for (std::int32_t k = 0; k < 10; ++k) {
+        EXPECT_EQ(s->GetColumn(0)->Cell(k)->IsCursorRow(k), k == 3) << k;
+        EXPECT_FALSE(s->GetColumn(1)->Cell(k)->IsCursorRow(k)) << "column 1 takes no cursor";
+    }
+    EXPECT_FALSE(s->GetColumn(0)->Cell(8)->IsCursorRow(8)) << "the absolute row is not the visible one";
+    EXPECT_EQ(s->GetPage(0)->VisibleRowCount(), 10);
+    const UIP_PAGE empty;
+    EXPECT_EQ(empty.VisibleRowCount(), 0);
+}
+
+// A field's background colours: a new one marks the field for recolouring
+// on its next draw; the corner index wraps at four.
+TEST_F(ListViewTest, AFieldsNewBackColourMarksItForRecolouring) {
+    UIP_TEXT_FIELD field;
+    field.SetState(field_state::kBackColoursChanged, false);
+    const Colour4 red{255, 0, 0, 255};
+    field.SetBackColour(5, red);
+    EXPECT_TRUE(field.State(field_state::kBackColoursChanged));
+    EXPECT_EQ(field.GetBackColour(1), red);
 }
 
 TEST_F(ListViewTest, ScrollingShiftsTheCellsAndMarksOnlyTheNewRowsStale) {

@@ -132,6 +132,19 @@ TEST(RowSourceTest, KindEntriesAndTheirEdges) {
     EXPECT_EQ(values->GetValue(2), 99);
     EXPECT_EQ(values->GetValue(3), 0);
 
+    // Kinds 5 and 6 hand out their rows' entries inside the rows only.
+    cUI_RowSource* players = Fill(holder, 5);
+    ASSERT_NE(players->GetPlayerEntry(2), nullptr);
+    EXPECT_EQ(*players->GetPlayerEntry(2), 21);
+    EXPECT_EQ(players->GetPlayerEntry(3), nullptr);
+    EXPECT_EQ(players->GetPlayerEntry(-1), nullptr);
+    EXPECT_EQ(players->GetPairEntry(0), nullptr);
+    cUI_RowSource* pairs = Fill(holder, 6);
+    ASSERT_NE(pairs->GetPairEntry(1), nullptr);
+    EXPECT_EQ(pairs->GetPairEntry(1)->first, 0x00050007u);
+    EXPECT_EQ(pairs->GetPairEntry(3), nullptr);
+    EXPECT_EQ(pairs->GetPlayerEntry(0), nullptr);
+
     cUI_RowSource* refs = Fill(holder, 1);
     EXPECT_EQ(refs->SwapRows(0, 2), 1);
     EXPECT_EQ(refs->GetRef(0), Player(9));

@@ -87,6 +87,9 @@ protected:
         for (auto* n = Menus().OpenNodes().First(); n; n = n->next) ids.push_back(n->item->Id());
         return ids;
     }
+    // Starts a project whose start leads to an If node on question 5 (Answer,
+    // answering g_answer), with menu 10 on output 0 and menu 11 on output 1.
+    void StartOnQuestionFive();
 
     test::TempDir dir_;
     std::string previous_;
@@ -94,6 +97,17 @@ protected:
 
 const std::string kMain = "string menu_filename = \"main.mnu\"";
 const std::string kOther = "string menu_filename = \"other.mnu\"";
+
+void FlowTest::StartOnQuestionFive() {
+    WriteProject(
+        {{kFlowStart, 1, "", {FlowOutput(0, kFlowIf, 20)}},
+         {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 10, 0), FlowOutput(1, kFlowMenu, 11, 1)}},
+         {kFlowMenu, 10, kMain, {}},
+         {kFlowMenu, 11, kOther, {}}});
+    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+    Flow().Questions().Init(48);
+    Flow().Questions().Set(5, Answer);
+}
 
 TEST_F(FlowTest, StartEntersTheFirstMenuAndItsSceneLoadsOnTheNextUpdate) {
     WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}}, {kFlowMenu, 10, kMain, {}}});
@@ -208,14 +222,8 @@ TEST_F(FlowTest, CountsOfObjectsAndOutputsCostOnlyTheBlocksPresent) {
 }
 
 TEST_F(FlowTest, IfNodeWaitsOnAPendingAnswerThenBranches) {
-    WriteProject(
-        {{kFlowStart, 1, "", {FlowOutput(0, kFlowIf, 20)}},
-         {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 10, 0), FlowOutput(1, kFlowMenu, 11, 1)}},
-         {kFlowMenu, 10, kMain, {}},
-         {kFlowMenu, 11, kOther, {}}});
-    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
-    Flow().Questions().Init(48);
-    Flow().Questions().Set(5, Answer);
+    StartOnQuestionFive();
+    if (HasFatalFailure()) return;
     g_answer = kAnswerPending;
     Menus().Update();
     Menus().Update();
@@ -227,14 +235,8 @@ TEST_F(FlowTest, IfNodeWaitsOnAPendingAnswerThenBranches) {
 }
 
 TEST_F(FlowTest, UnknownAnswerTakesOutputZero) {
-    WriteProject(
-        {{kFlowStart, 1, "", {FlowOutput(0, kFlowIf, 20)}},
-         {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 10, 0), FlowOutput(1, kFlowMenu, 11, 1)}},
-         {kFlowMenu, 10, kMain, {}},
-         {kFlowMenu, 11, kOther, {}}});
-    ASSERT_EQ(Flow().Start("varnok.prj"), 1);
-    Flow().Questions().Init(48);
-    Flow().Questions().Set(5, Answer);
+    StartOnQuestionFive();
+    if (HasFatalFailure()) return;
     g_answer = 77;
     Menus().Update();
     EXPECT_EQ(OpenIds(), std::vector<std::uint16_t>{10});
