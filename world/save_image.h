@@ -119,13 +119,13 @@ public:
     // The most a load takes. The largest world the tools make (bench-world
     // --largest, as the benchmarks build it: 790 clubs, about 14,300 players,
     // 7,283 fixtures a season) writes a logical stream of at most 7.73 MB
-    // (seed 777, its first three seasons, the peak in late August once
-    // every fixture is made; 4.34-4.37 MB at a season's end), which packs
-    // into 1.21 MB of blocks inside the 3,000,000-byte file. The bounds
-    // leave about twice that room for the stream and five times for the
-    // blocks; a file that passes either is refused before anything is
-    // unpacked, so a load never holds more than these bytes of file and
-    // stream.
+    // (seed 777, its first three seasons: 4.34-4.37 MB at a season's end,
+    // 7.48 MB by late August once every fixture is made, the most in May of
+    // the third); 7.48 MB packs into 1.21 MB of blocks inside the
+    // 3,000,000-byte file. The bounds leave about twice that room for the
+    // stream and five times for the blocks; a file that passes either is
+    // refused before anything is unpacked, so a load never holds more than
+    // these bytes of file and stream.
     static constexpr std::uint32_t kMaxStreamBytes = 16000000;
     static constexpr std::uint32_t kMaxFileLength = 2 * kFileSize;
     // The block buffer the front end gives a save or load.
