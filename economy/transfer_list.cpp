@@ -104,6 +104,7 @@ void TransferList::Reset() {
     serial_ = 0;
     highWater_ = 0;
     userTalk_ = 0;
+    turnedAway_ = 0;
     for (TransferRecord& record : records_) record = TransferRecord::Empty();
 }
 
@@ -312,13 +313,18 @@ std::int32_t TransferList::Add(const TransferRecord& record) {
         // of the least advanced computer negotiation not about a user's
         // player.
         const ObjectRef userClub = world.CurrentUserClub();
-        if (userClub.IsNull() || record.GetBuyer() != userClub) return 0;
-        for (TransferRecord& r : records_) {
-            if (ProtectedState(r.GetState()) || r.GetBuyer() == userClub || PlayerAtUserClub(r.GetPlayer()))
-                continue;
-            if (!slot || r.GetState() < slot->GetState()) slot = &r;
+        if (!userClub.IsNull() && record.GetBuyer() == userClub) {
+            for (TransferRecord& r : records_) {
+                if (ProtectedState(r.GetState()) || r.GetBuyer() == userClub ||
+                    PlayerAtUserClub(r.GetPlayer()))
+                    continue;
+                if (!slot || r.GetState() < slot->GetState()) slot = &r;
+            }
         }
-        if (!slot) return 0;
+        if (!slot) {
+            ++turnedAway_;
+            return 0;
+        }
     }
     *slot = incoming;
     slot->SetOwnRef(ObjectRef(NextSerial(), ObjectType::kTransferRecord));

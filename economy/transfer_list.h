@@ -68,8 +68,8 @@ public:
     TransferList(const TransferList&) = delete;
     TransferList& operator=(const TransferList&) = delete;
 
-    // Random state 1234567, serial, high-water count and user-talk flag 0,
-    // every record cleared.
+    // Random state 1234567, serial, high-water count, user-talk flag and the
+    // bids turned away 0, every record cleared.
     void Reset();
     void Clear() { Reset(); }
     // A reset and the history cleared.
@@ -173,6 +173,9 @@ public:
     std::uint16_t SerialCounter() const { return serial_; }
     void SetSerialCounter(std::uint16_t serial) { serial_ = serial; }
     std::int32_t HighWater() const { return highWater_; }
+    // The bids Add turned away for want of a slot since the list was made or
+    // last reset: a count for the world's reports, not saved.
+    std::int64_t TurnedAway() const { return turnedAway_; }
     std::uint8_t UserTalkFlag() const { return userTalk_; }
     void SetUserTalkFlag(std::uint8_t flag) { userTalk_ = flag; }
     // What a load gives back: the generator's state, the serial counter,
@@ -189,6 +192,7 @@ private:
     std::uint16_t serial_ = 0;
     std::int32_t highWater_ = 0;
     std::uint8_t userTalk_ = 0;
+    std::int64_t turnedAway_ = 0;
     std::vector<TransferRecord> records_;
     std::vector<TransferHistoryEntry> history_;
 };

@@ -15,6 +15,7 @@
 #include "frontend/front_end_words.h"
 #include "people/club.h"
 #include "people/user_manager.h"
+#include "platform/file_replace.h"
 #include "platform/path.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
@@ -46,7 +47,8 @@ constexpr std::int32_t kGameLeftString = 971;
 constexpr std::int32_t kSaveFailedString = 972;
 constexpr std::int32_t kDateStyle = 9;
 constexpr std::int32_t kContext = 26;
-// A slot-info file being written: renamed into place once the save is good.
+// The slot information's temporary name: moved into place once the save is
+// good.
 constexpr const char* kPendingSuffix = ".new";
 
 std::string g_slotFolder;
@@ -67,7 +69,8 @@ struct Transfer {
     bool gameRunning = false;
     std::unique_ptr<std::uint8_t[]> buffer;
     std::unique_ptr<std::uint8_t[]> secondBuffer;
-    std::string infoPath;
+    // A save's slot information, written under its temporary name first.
+    platform::FileReplacement info;
 
     void Allocate() {
         buffer = std::make_unique<std::uint8_t[]>(kSlotWorkBufferSize);
@@ -78,7 +81,7 @@ struct Transfer {
         gameRunning = false;
         buffer.reset();
         secondBuffer.reset();
-        infoPath.clear();
+        info.Abandon();
     }
 };
 
@@ -127,11 +130,21 @@ bool BuildGameSlotInfo(SlotInfo& info) {
     return true;
 }
 
-bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::FILE* file = platform::OpenFile(path, "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+// Begins the slot information's replacement: its bytes written under the
+// temporary name, to be committed once the save is good. 0, or the save's
+// code for why not (kTemporaryInTheWay when something no save left holds
+// the temporary's name, which InTheWay() then names).
+std::int32_t BeginSlotInfo(platform::FileReplacement& info, const std::string& path,
+                           std::span<const std::uint8_t> bytes) {
+    const platform::ReplaceResult begun = info.Begin(path, kPendingSuffix);
+    if (begun == platform::ReplaceResult::kTemporaryInTheWay) return SaveImage::kTemporaryInTheWay;
+    if (begun != platform::ReplaceResult::kOk) return SaveImage::kWriteFailed;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), info.File()) != bytes.size() ||
+        std::fflush(info.File()) != 0) {
+        info.Abandon();
+        return SaveImage::kWriteFailed;
+    }
+    return SaveImage::kOk;
 }
 
 // A request is served once the world is idle again and the request word no
@@ -288,7 +301,6 @@ const std::string& CurrentSlotPath() {
 }
 
 void ResetSlotState() {
-    if (g_save.state != 0 && !g_save.infoPath.empty()) platform::RemoveFile(g_save.infoPath + kPendingSuffix);
     g_load.Finish();
     g_save.Finish();
     g_currentSlotPath.clear();
@@ -379,12 +391,10 @@ std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
         const std::string path = SlotInfoPath(g_currentSlotPath, "svi");
         if (path.empty()) return 1;
         const auto bytes = EncodeSlotInfo(info);
-        if (!WriteFileBytes(path + kPendingSuffix, bytes)) {
-            platform::RemoveFile(path + kPendingSuffix);
-            ShowSaveFailed(SaveImage::kWriteFailed, {});
+        if (const std::int32_t begun = BeginSlotInfo(g_save.info, path, bytes); begun != SaveImage::kOk) {
+            ShowSaveFailed(begun, g_save.info.InTheWay());
             return 1;
         }
-        g_save.infoPath = path;
         g_save.state = 1;
         return ui::kAnswerPending;
     }
@@ -398,11 +408,9 @@ std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
         return ui::kAnswerPending;
     }
     if (!Served(*world, kRequestSave)) return ui::kAnswerPending;
-    const std::string pending = g_save.infoPath + kPendingSuffix;
     std::int32_t code = world->Image().LastError();
-    if (code == 0 && !platform::RenameFile(pending, g_save.infoPath)) code = SaveImage::kWriteFailed;
+    if (code == 0 && !g_save.info.Commit()) code = SaveImage::kWriteFailed;
     const bool good = code == 0;
-    if (!good) platform::RemoveFile(pending);
     if (good) {
         SavedSlotNotice = CurrentSlotIndex + 1;
         g_message = {};

@@ -153,6 +153,11 @@ std::int32_t SaveImage::Open(const char* path, std::uint8_t* buffer, std::int32_
             CloseFile();
             return kTruncated;
         }
+        // Nor is any longer than a world's blocks can make it.
+        if (fileLength_ > kMaxFileLength) {
+            CloseFile();
+            return kTooLarge;
+        }
     }
     zip_.SetHeap(nullptr);
     return kOk;
@@ -202,6 +207,10 @@ std::int32_t SaveImage::Close() {
 
 void SaveImage::DropCheckedBlocks() {
     std::vector<CheckedBlock>().swap(checked_);
+    std::vector<std::uint8_t>().swap(packed_);
+    filePacked_.reset();
+    filePackedBytes_ = 0;
+    stream_.reset();
     blockBytes_ = nullptr;
     nextBlock_ = 0;
     checkedEnd_ = kOk;
@@ -218,6 +227,8 @@ std::int32_t SaveImage::FlushBlock() {
     if (position_ == 0) return kEmptyBlock;
 
     const std::uint32_t raw = static_cast<std::uint32_t>(position_);
+    // A stream past the bound would make a file no load takes.
+    if (streamBytes_ + raw > kMaxStreamBytes) return kTooLarge;
     std::uint32_t packedLength = MaxPackedLength(raw);
     packed_.resize(packedLength);
     if (!zip_.Compress(buffer_, raw, packed_.data(), &packedLength)) return kWriteFailed;
@@ -258,34 +269,51 @@ std::int32_t SaveImage::LoadBlock() {
     blockBytes_ = nullptr;
     if (nextBlock_ >= checked_.size()) return checkedEnd_;
     const CheckedBlock& block = checked_[nextBlock_++];
-    blockBytes_ = block.bytes.get();
+    blockBytes_ = stream_.get() + block.at;
     blockCompressed_ = block.packed;
     blockRaw_ = block.raw;
     state_ |= kStateBlockLoaded;
     return kOk;
 }
 
-std::int32_t SaveImage::InflateNextBlock(std::uint32_t packedLength, std::uint32_t& raw) {
+std::int32_t SaveImage::ReadNextBlock(std::uint32_t packedLength, std::uint64_t& stream) {
     if (packedLength > MaxPackedLength(static_cast<std::uint32_t>(bufferSize_))) return kBlockTooLong;
     std::uint8_t field[4];
     if (!ReadAll(file_, field, sizeof(field))) return kTruncated;
-    raw = ByteReader(field, sizeof(field)).u32();
+    const std::uint32_t raw = ByteReader(field, sizeof(field)).u32();
     if (raw > static_cast<std::uint32_t>(bufferSize_)) return kRawTooLong;
     // A save never writes an empty block.
     if (raw == 0 || packedLength == 0) return kBadBlock;
+    // Refused on the stated lengths, before the blocks are unpacked.
+    const std::uint64_t at = stream;
+    stream += raw;
+    if (stream > kMaxStreamBytes) return kTooLarge;
 
-    packed_.resize(packedLength);
-    if (!ReadAll(file_, packed_.data(), packedLength)) return kTruncated;
-    CheckedBlock block;
-    block.bytes.reset(new std::uint8_t[raw]);
-    block.packed = packedLength;
-    block.raw = raw;
-    std::uint32_t inflated = raw;
-    if (!zip_.Decompress(packed_.data(), packedLength, block.bytes.get(), &inflated) ||
-        zip_.Status() != ZipStream::kDone || inflated != raw) {
-        return kBadBlock;
+    // The room is the file's length as measured when it was opened: a file
+    // that grows meanwhile cannot make the reads pass it.
+    const std::size_t from = filePackedBytes_;
+    if (packedLength > fileLength_ - from || !ReadAll(file_, filePacked_.get() + from, packedLength))
+        return kTruncated;
+    filePackedBytes_ += packedLength;
+    checked_.push_back({static_cast<std::uint32_t>(at), packedLength, raw});
+    return kOk;
+}
+
+std::int32_t SaveImage::InflateBlocks() {
+    std::uint64_t stream = 0;
+    for (const CheckedBlock& block : checked_) stream += block.raw;
+    stream_.reset(new std::uint8_t[stream]);
+    std::size_t from = 0;
+    for (const CheckedBlock& block : checked_) {
+        std::uint32_t inflated = block.raw;
+        if (!zip_.Decompress(filePacked_.get() + from, block.packed, stream_.get() + block.at, &inflated) ||
+            zip_.Status() != ZipStream::kDone || inflated != block.raw) {
+            return kBadBlock;
+        }
+        from += block.packed;
     }
-    checked_.push_back(std::move(block));
+    filePacked_.reset();
+    filePackedBytes_ = 0;
     return kOk;
 }
 
@@ -293,9 +321,14 @@ std::int32_t SaveImage::CheckBlocks() {
     // A length field of filler bytes: the blocks end there.
     constexpr std::uint32_t kFillerWord = 0x01010101u * kWipeByte;
     std::uint64_t at = 0;
+    std::uint64_t stream = 0;
     std::int32_t blocks = 0;
     // Past blocks that reach the file's end a read finds the file ended.
     checkedEnd_ = kTruncated;
+    // The packed blocks never take more than the file (whose length is
+    // bounded); only the bytes read are ever touched.
+    filePacked_.reset(new std::uint8_t[fileLength_]);
+    filePackedBytes_ = 0;
     while (at < fileLength_) {
         std::uint8_t field[4];
         if (fileLength_ - at < sizeof(field) || !ReadAll(file_, field, sizeof(field))) return kTruncated;
@@ -309,13 +342,12 @@ std::int32_t SaveImage::CheckBlocks() {
         if (blocks == 0 &&
             (packedLength == 0 || packedLength > MaxPackedLength(static_cast<std::uint32_t>(bufferSize_))))
             return kNotASave;
-        std::uint32_t raw = 0;
-        const std::int32_t result = InflateNextBlock(packedLength, raw);
+        const std::int32_t result = ReadNextBlock(packedLength, stream);
         if (result != kOk) return result;
         at += kBlockHeaderSize + packedLength;
         ++blocks;
     }
-    return kOk;
+    return InflateBlocks();
 }
 
 std::int32_t SaveImage::BeginChunk(const char* name, std::int32_t recordSize, std::int32_t count,

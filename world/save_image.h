@@ -22,8 +22,11 @@
 // target that exists but is not a regular file, or may not be written, is
 // refused with kNoFile before anything is written. A load checks every length against its buffer, the
 // file and the block it reads, so a truncated or corrupt file gives an error
-// code, never a read out of bounds. A load unpacks every block once, before
-// any load function runs, and the load functions read those checked blocks.
+// code, never a read out of bounds. A load reads every block's header and
+// packed bytes, refusing a file whose length or whose blocks' stated
+// lengths pass what a world writes (kTooLarge) before it unpacks anything;
+// it then unpacks every block once, into one stream, before any load
+// function runs, and the load functions read those checked blocks.
 //
 // The image owns neither buffer it is given. It has no lock: save and load
 // run on the core worker while the world is busy.
@@ -104,10 +107,27 @@ public:
     // A save's temporary name is taken by something no save left there (a
     // folder, a FIFO): it stays, named by TemporaryInTheWay().
     static constexpr std::int32_t kTemporaryInTheWay = 30;
+    // A file longer than kMaxFileLength, or blocks whose stated lengths sum
+    // past kMaxStreamBytes: more than any world writes. A load refuses it
+    // before unpacking anything; a save whose stream would pass the bound
+    // fails rather than write a file no load takes.
+    static constexpr std::int32_t kTooLarge = 31;
 
     static constexpr std::int32_t kMaxPairs = 150;
     // Every save file has exactly this length (unless its blocks are longer).
     static constexpr std::uint32_t kFileSize = 3000000;
+    // The most a load takes. The largest world the tools make (bench-world
+    // --largest, as the benchmarks build it: 790 clubs, about 14,300 players,
+    // 7,283 fixtures a season) writes a logical stream of at most 7.73 MB
+    // (seed 777, its first three seasons: 4.34-4.37 MB at a season's end,
+    // 7.48 MB by late August once every fixture is made, the most in May of
+    // the third); 7.48 MB packs into 1.21 MB of blocks inside the
+    // 3,000,000-byte file. The bounds leave about twice that room for the
+    // stream and five times for the blocks; a file that passes either is
+    // refused before anything is unpacked, so a load never holds more than
+    // these bytes of file and stream.
+    static constexpr std::uint32_t kMaxStreamBytes = 16000000;
+    static constexpr std::uint32_t kMaxFileLength = 2 * kFileSize;
     // The block buffer the front end gives a save or load.
     static constexpr std::int32_t kDefaultBufferSize = 51200;
     static constexpr std::size_t kBlockHeaderSize = 8;
@@ -162,8 +182,10 @@ public:
     // checked whole before any load function runs: one shorter than
     // kFileSize gives kTruncated, one that does not begin with a block
     // kNotASave, and a block that is cut, too long or does not unpack its
-    // code, all with nothing loaded. Only a file whose blocks are sound but
-    // whose records do not fit the loaders is refused part-way.
+    // code, and one longer than kMaxFileLength or whose blocks state more
+    // than kMaxStreamBytes kTooLarge, all with nothing loaded. Only a file
+    // whose blocks are sound but whose records do not fit the loaders is
+    // refused part-way.
     std::int32_t Load(const char* path, std::uint8_t* buffer, void* secondBuffer, std::int32_t size);
     // True when the last Load ran its load functions, which may then have
     // replaced part of what they fill before a refusal; false when it
@@ -227,15 +249,20 @@ private:
     std::int32_t FlushBlock();
     std::int32_t PadFile();
     std::int32_t LoadBlock();
-    // Reads and unpacks every block of the open file, from its start to its
-    // end or its filler, into the checked blocks that LoadBlock then hands
-    // out in order: each block is read and unpacked once. 0 or the first
-    // block's error code.
+    // Reads every block of the open file, from its start to its end or its
+    // filler, and unpacks them into the checked blocks that LoadBlock then
+    // hands out in order: each block is read and unpacked once. 0 or the
+    // first error code: the headers and lengths of all blocks are checked
+    // (kTooLarge past the bound) before any is unpacked.
     std::int32_t CheckBlocks();
     // Reads the rest of the next block's header (its packed length was read)
-    // and inflates its bytes into a checked block of their own, appended to
-    // the others. 0 or an error code.
-    std::int32_t InflateNextBlock(std::uint32_t packedLength, std::uint32_t& raw);
+    // and appends its packed bytes to filePacked_ and its place to checked_.
+    // `stream` is the sum of the raw lengths so far, this block's added.
+    // 0 or an error code.
+    std::int32_t ReadNextBlock(std::uint32_t packedLength, std::uint64_t& stream);
+    // Unpacks every block read into its place in the checked stream. 0 or
+    // kBadBlock.
+    std::int32_t InflateBlocks();
     // Forgets the checked blocks and releases their bytes.
     void DropCheckedBlocks();
     void WipeBuffer();
@@ -273,18 +300,25 @@ private:
     std::int32_t lastError_ = 0;
     bool loadersRan_ = false;
     std::vector<SaveChunkMark> chunks_;
-    // Compressed bytes of the block being written or read.
+    // Compressed bytes of the block being written.
     std::vector<std::uint8_t> packed_;
+    // Compressed bytes of every block of the file being read, one after
+    // another, until they are unpacked: room for the file's length, of which
+    // the first filePackedBytes_ are read.
+    std::unique_ptr<std::uint8_t[]> filePacked_;
+    std::size_t filePackedBytes_ = 0;
     // A load's blocks, checked and unpacked before any loader runs, which
-    // LoadBlock hands out in order: each one's bytes and lengths, the next
-    // one, the bytes of the one being read (which reads view), and the code a
-    // read past the last one gives.
+    // LoadBlock hands out in order: each one's lengths and where its bytes
+    // start in the unpacked stream, the stream itself, the next block, the
+    // bytes of the one being read (which reads view), and the code a read
+    // past the last one gives.
     struct CheckedBlock {
-        std::unique_ptr<std::uint8_t[]> bytes;
+        std::uint32_t at = 0;
         std::uint32_t packed = 0;
         std::uint32_t raw = 0;
     };
     std::vector<CheckedBlock> checked_;
+    std::unique_ptr<std::uint8_t[]> stream_;
     std::size_t nextBlock_ = 0;
     const std::uint8_t* blockBytes_ = nullptr;
     std::int32_t checkedEnd_ = 0;

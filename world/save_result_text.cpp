@@ -38,6 +38,7 @@ constexpr ResultText kTexts[] = {
     {SaveImage::kChunkNameMismatch, "a chunk is not the one expected at its place"},
     {SaveImage::kNotASave, "the file is not a save"},
     {SaveImage::kTemporaryInTheWay, "something that is not a file stands at the save's temporary name"},
+    {SaveImage::kTooLarge, "the file or its blocks are larger than any world's save"},
 };
 
 }  // namespace
@@ -59,6 +60,8 @@ const char* LoadRefusalWord(std::int32_t code) {
             return "unreadable";
         case SaveImage::kNotASave:
             return "not a save";
+        case SaveImage::kTooLarge:
+            return "too large";
         default:
             return "damaged";
     }

@@ -16,8 +16,9 @@ const char* SaveResultText(std::int32_t code);
 std::string SaveResultLine(std::int32_t code);
 
 // Why a load was refused, in a word for the player: "unreadable" (the file
-// is missing, cannot be opened or is no regular file), "not a save", or
-// "damaged" for every other refusal. Never null.
+// is missing, cannot be opened or is no regular file), "not a save", "too
+// large" (more than any world's save), or "damaged" for every other
+// refusal. Never null.
 const char* LoadRefusalWord(std::int32_t code);
 
 }  // namespace varnok

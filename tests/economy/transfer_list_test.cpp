@@ -71,13 +71,17 @@ TEST_F(TransferListTest, FullListMakesRoomOnlyForTheUsersBid) {
         list.Slot(static_cast<std::int32_t>(state)).SetState(state);
     list.Slot(40).SetState(1);
     list.Slot(41).SetState(1);
+    EXPECT_EQ(list.TurnedAway(), 0);
     EXPECT_EQ(list.Add(Bid(7, kBuyerClub)), 0);
+    EXPECT_EQ(list.TurnedAway(), 1);
     ASSERT_EQ(list.Add(Bid(7, kUserClub)), 1);
     EXPECT_EQ(list.Slot(40).GetPlayer(), kPlayerA);
     EXPECT_EQ(list.Slot(41).GetState(), 1u);
     ASSERT_EQ(list.Add(Bid(8, kUserClub)), 1);
     EXPECT_EQ(list.Slot(41).GetPlayer(), ObjectRef(8, ObjectType::kPlayer));
     EXPECT_EQ(list.HighWater(), TransferList::kRecords);
+    // Only the bid that found no slot counts as turned away.
+    EXPECT_EQ(list.TurnedAway(), 1);
 }
 
 TEST_F(TransferListTest, FullListOfProtectedRecordsRefusesTheUser) {
@@ -89,6 +93,9 @@ TEST_F(TransferListTest, FullListOfProtectedRecordsRefusesTheUser) {
     for (std::int32_t i = 0; i < TransferList::kRecords; ++i) list.Slot(i).SetState(1);
     for (auto& [key, facts] : world.players) facts.club = kUserClub;
     EXPECT_EQ(list.Add(Bid(7, kUserClub)), 0);
+    EXPECT_EQ(list.TurnedAway(), 2);
+    list.Reset();
+    EXPECT_EQ(list.TurnedAway(), 0);
 }
 
 TEST_F(TransferListTest, FindersAndBulkChanges) {

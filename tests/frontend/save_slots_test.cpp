@@ -428,41 +428,54 @@ TEST_F(SaveSlotsTest, ASaveWithoutItsInformationFileIsRefusedNamingThatFile) {
     EXPECT_EQ(Field(351, 0, false), " ");
 }
 
-// Something no save left at the save's temporary name (a folder, a FIFO):
-// the save fails, the thing stays, and the message names it with its path;
-// the slot's earlier save is untouched. A stale temporary file is no
-// obstacle.
-TEST_F(SaveSlotsTest, AFolderOrFifoAtTheTemporaryNameIsNamedWithItsPath) {
+// Something no save left at a temporary name of the save (a folder, a FIFO),
+// the save file's or its slot information's: the save fails, the thing
+// stays, and the message names it with its path; the slot's earlier save
+// and information are untouched. A stale temporary file is no obstacle.
+TEST_F(SaveSlotsTest, AFolderOrFifoAtATemporaryNameIsNamedWithItsPath) {
     NewGame();
     Field(355, 2, true);
     const std::string slot = CurrentSlotPath();
     ASSERT_EQ(AskUntilAnswered(15), 0);
+    const std::filesystem::path info = slots_.path() / "Varnok_2.svi";
     const std::vector<std::uint8_t> earlier = test::ReadFileBytes(slot);
-    const std::filesystem::path temporary = slot + SaveImage::kTempSuffix;
+    const std::vector<std::uint8_t> earlierInfo = test::ReadFileBytes(info);
+    ASSERT_FALSE(earlierInfo.empty());
+    const std::filesystem::path saveTemporary = slot + SaveImage::kTempSuffix;
+    const std::filesystem::path infoTemporary = info.string() + ".new";
     const struct {
         const char* name;
-        std::function<void()> make;
+        const std::filesystem::path& at;
+        bool folder;
     } cases[] = {
-        {"folder", [&] { std::filesystem::create_directory(temporary); }},
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0); }},
+        {"folder at the save's", saveTemporary, true},
+        {"fifo at the save's", saveTemporary, false},
+        {"folder at the information's", infoTemporary, true},
+        {"fifo at the information's", infoTemporary, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(temporary);
-        c.make();
+        std::filesystem::remove_all(c.at);
+        if (c.folder)
+            std::filesystem::create_directory(c.at);
+        else
+            ASSERT_EQ(::mkfifo(c.at.c_str(), 0600), 0);
         Field(355, 2, true);
         EXPECT_EQ(AskUntilAnswered(15), 1);
         EXPECT_EQ(Field(351, 0, false),
                   "The game could not be saved: " + SaveResultLine(SaveImage::kTemporaryInTheWay) + ": " +
-                      temporary.string() + ".");
+                      c.at.string() + ".");
         EXPECT_NE(SaveResultLine(SaveImage::kTemporaryInTheWay).find("temporary"), std::string::npos);
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(c.at)));
         EXPECT_EQ(test::ReadFileBytes(slot), earlier);
+        EXPECT_EQ(test::ReadFileBytes(info), earlierInfo);
+        std::filesystem::remove_all(c.at);
     }
-    std::filesystem::remove_all(temporary);
     slots_.write("Varnok_2.SAV.tmp", "left by a save that was cut off");
+    slots_.write("Varnok_2.svi.new", "left by a save that was cut off");
     EXPECT_EQ(AskUntilAnswered(15), 0);
-    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_FALSE(std::filesystem::exists(saveTemporary));
+    EXPECT_FALSE(std::filesystem::exists(infoTemporary));
     EXPECT_EQ(Field(351, 0, false), " ");
 }
 
@@ -502,6 +515,8 @@ TEST_F(SaveSlotsTest, ARefusedLoadKeepsTheRunningGameOrSaysItWasLeft) {
          "damaged", kLoadRefused},
         {"not a save", [&] { test::WriteFileBytes(slot, std::vector<std::uint8_t>(good.size(), 'x')); },
          "not a save", kLoadRefused},
+        {"many small blocks", [&] { test::WriteFileBytes(slot, test::ManySmallBlocks(good.size())); },
+         "too large", kLoadRefused},
         {"bad checksum",
          [&] {
              test::SaveFileContents contents = test::ReadSaveFile(slot);

@@ -18,12 +18,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/sanitizers.h"
 #include "platform/file_chooser.h"
 #include "platform/menu_bar.h"
 #include "shell/frame_menus.h"
@@ -54,6 +56,24 @@ constexpr std::int32_t kViewHeight = 512;
 // A file-size limit below a save's 3,000,000 bytes and above the screen
 // pictures the game writes.
 constexpr rlim_t kFileSizeLimit = 2000000;
+// The most the game's peak memory may grow while it refuses the damaged
+// saves (one of them states 1.9 GB of stream); a sanitizer's runtime holds
+// more of its own.
+#if defined(VARNOK_ANY_SANITIZER)
+constexpr long kMostGrowthKb = 400 * 1024;
+#else
+constexpr long kMostGrowthKb = 100 * 1024;
+#endif
+
+// The most memory the process has held at once (VmHWM), in KiB; 0 when it
+// cannot be read.
+long PeakResidentKb(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
 
 class TrueScreensPlayTest : public XvfbGameTest {
 protected:
@@ -389,9 +409,10 @@ TEST_F(TrueScreensPlayTest, LoadGameListsASlotWhoseInformationIsAFifoAsUnreadabl
     EXPECT_TRUE(std::filesystem::is_fifo(info));
 }
 
-// A save cut short and one whose first block's raw length is INT_MAX,
-// each loaded from home and from the main menu: the load screen comes back
-// saying the save is damaged (its words inside their box), the file stays
+// A save cut short, one whose first block's raw length is INT_MAX and a
+// save-length file of small blocks that state 1.9 GB of stream, each loaded
+// from home and from the main menu: the load screen comes back saying the
+// save is damaged or too large (its words inside their box), the file stays
 // as it was, and the game goes on: from home BACK returns to the game that
 // ran, whose next day passes; from the main menu the good save then loads,
 // and NEW GAME starts a game. A save whose blocks are sound but whose
@@ -409,19 +430,28 @@ TEST_F(TrueScreensPlayTest, ADamagedSaveIsRefusedFromHomeAndTheMainMenuAndTheGam
     std::vector<std::uint8_t> broken = good;
     // The first block's raw length.
     PutU32(broken, 4, 0x7FFFFFFFu);
+    const std::vector<std::uint8_t> smallBlocks = ManySmallBlocks(good.size());
     const struct {
         const char* name;
         const std::vector<std::uint8_t>& bytes;
-    } damages[] = {{"cut_short", cut}, {"raw_length_int_max", broken}};
+        const char* word;
+    } damages[] = {{"cut_short", cut, "damaged"},
+                   {"raw_length_int_max", broken, "damaged"},
+                   {"many_small_blocks", smallBlocks, "too large"}};
 
     // Loads the damaged slot from the load screen the chart is on: refused,
-    // said, the file kept.
-    const auto refuse = [&](const std::string& road, const std::vector<std::uint8_t>& bytes) {
+    // said, the file kept, the game's memory not grown by what the file
+    // states.
+    const auto refuse = [&](const std::string& road, const std::vector<std::uint8_t>& bytes,
+                            const char* word) {
         Screen blank;
         Keep("load_" + road, &blank);
+        const long peak = PeakResidentKb(game_->Pid());
+        ASSERT_GT(peak, 0);
         ASSERT_EQ(Click("loadmenu.mnu", "Load", kSlowAnswer), "loadmenu.mnu") << game_->ErrorText();
         EXPECT_EQ(NextTexts("loadmenu.mnu", {"SlotMessage"}).at("SlotMessage"),
-                  "This save could not be loaded: damaged.");
+                  std::string("This save could not be loaded: ") + word + ".");
+        EXPECT_LT(PeakResidentKb(game_->Pid()) - peak, kMostGrowthKb);
         Screen refused;
         Keep("load_refused_" + road, &refused);
         ExpectWordsInside(blank, refused, "loadmenu.mnu", "SlotMessage", "Back");
@@ -436,7 +466,7 @@ TEST_F(TrueScreensPlayTest, ADamagedSaveIsRefusedFromHomeAndTheMainMenuAndTheGam
         SCOPED_TRACE(damage.name);
         WriteFileBytes(slot, damage.bytes);
         ASSERT_EQ(Click("homemenu.mnu", "NavLoad"), "loadmenu.mnu");
-        refuse(std::string("from_home_") + damage.name, damage.bytes);
+        refuse(std::string("from_home_") + damage.name, damage.bytes, damage.word);
         // The game that ran goes on: its next day passes.
         const std::string entered = Click("homemenu.mnu", "NavNextDay", kSlowAnswer);
         if (entered == "inboxmenu.mnu")
@@ -464,8 +494,9 @@ TEST_F(TrueScreensPlayTest, ADamagedSaveIsRefusedFromHomeAndTheMainMenuAndTheGam
         SCOPED_TRACE(damage.name);
         WriteFileBytes(slot, damage.bytes);
         ASSERT_EQ(Click("mainmenu.mnu", "LoadGame", kSlowAnswer), "loadmenu.mnu");
-        refuse(std::string("from_the_main_menu_") + damage.name, damage.bytes);
+        refuse(std::string("from_the_main_menu_") + damage.name, damage.bytes, damage.word);
     }
+
     // The good save loads; quitting it, NEW GAME starts a game.
     WriteFileBytes(slot, good);
     ASSERT_EQ(Click("mainmenu.mnu", "LoadGame", kSlowAnswer), "loadmenu.mnu");
@@ -536,9 +567,10 @@ TEST_F(TrueScreensPlayTest, ASaveThatFailsSaysWhyOnTheSaveScreenAndTheEarlierSav
 // Slot 1 saved, then its information file gone: the list shows the slot as
 // empty (each of its three columns says so), and LOAD is refused naming the
 // missing information file, not the save. A folder left at the save's
-// temporary name then fails SAVE over the slot, named with its path; the
-// folder stays and the slot's save is the one it was.
-TEST_F(TrueScreensPlayTest, ASaveWithoutItsInformationAndAFolderAtItsTemporaryNameSayWhich) {
+// temporary name then fails SAVE over the slot, named with its path, and so
+// does a FIFO at the slot information's temporary name; each stays and the
+// slot's save is the one it was.
+TEST_F(TrueScreensPlayTest, ASaveWithoutItsInformationAndThingsAtItsTemporaryNamesSayWhich) {
     ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
     ASSERT_EQ(Click("homemenu.mnu", "NavSave"), "savemenu.mnu");
     for (const auto& [name, text] : NextTexts("savemenu.mnu", {"SlotClub", "SlotManager", "SlotDate"}))
@@ -585,6 +617,22 @@ TEST_F(TrueScreensPlayTest, ASaveWithoutItsInformationAndAFolderAtItsTemporaryNa
     Keep("save_failed_temporary_in_the_way", &failed);
     ExpectWordsInside(before, failed, "savemenu.mnu", "SlotMessage", "Back");
     EXPECT_TRUE(std::filesystem::is_directory(temporary));
+    EXPECT_EQ(ReadFileBytes(slot), saved);
+
+    std::filesystem::remove(temporary);
+    const std::filesystem::path infoTemporary = user_ / "varnok" / "Varnok_0.svi.new";
+    ASSERT_EQ(::mkfifo(infoTemporary.c_str(), 0600), 0) << infoTemporary;
+    ASSERT_EQ(Click("savemenu.mnu", "Save"), "saveovermenu.mnu");
+    ASSERT_EQ(Click("saveovermenu.mnu", "Yes", kSlowAnswer), "savemenu.mnu") << game_->ErrorText();
+    EXPECT_EQ(NextTexts("savemenu.mnu", {"SlotMessage"}).at("SlotMessage"),
+              "The game could not be saved: something that is not a file stands at the save's temporary name "
+              "(code 30): " +
+                  infoTemporary.string() + ".");
+    Screen infoFailed;
+    Keep("save_failed_information_temporary_in_the_way", &infoFailed);
+    ExpectWordsInside(before, infoFailed, "savemenu.mnu", "SlotMessage", "Back");
+    EXPECT_TRUE(std::filesystem::is_fifo(infoTemporary));
+    EXPECT_FALSE(std::filesystem::exists(user_ / "varnok" / "Varnok_0.svi"));
     EXPECT_EQ(ReadFileBytes(slot), saved);
 }
 

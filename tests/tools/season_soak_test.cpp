@@ -20,6 +20,7 @@
 #include "competitions/fixture.h"
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
+#include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/match_report.h"
@@ -310,6 +311,44 @@ const BrokenWorld kBrokenWorlds[] = {
          return true;
      }},
 };
+
+// A transfer table filled on a day of the season turns the next computer
+// club's bid away; that is no broken invariant: the negotiations go on and
+// free their records, the season runs to its end, and its line counts the
+// bids turned away.
+TEST(SeasonSoak, AFullTransferTableTurnsBidsAwayAndTheSeasonGoesOn) {
+    test::TempDir dir;
+    SeasonSoakOptions options = SoakOptions(dir, 1, -1);
+    std::int32_t day = 0;
+    std::int64_t turnedAway = -1;
+    options.beforeCheck = [&](GameWorld& world) {
+        if (++day != 60) return;
+        TransferList& transfers = world.Transfers();
+        const ObjectRef buyer = FirstClub(world).m_ref;
+        const PlayerDatabase& players = world.Players();
+        std::int32_t index = 1;
+        for (; index < players.SlotCount() && transfers.CountUsed() < TransferList::kRecords; ++index) {
+            if (const Player* player = players.GetItem(index))
+                transfers.StartBid(player->GetRef(), buyer, false);
+        }
+        ASSERT_EQ(transfers.CountUsed(), TransferList::kRecords);
+        const std::int64_t before = transfers.TurnedAway();
+        for (; index < players.SlotCount(); ++index) {
+            const Player* player = players.GetItem(index);
+            if (player && player->GetClubRef() != buyer) break;
+        }
+        ASSERT_LT(index, players.SlotCount());
+        EXPECT_EQ(transfers.StartBid(players.GetItem(index)->GetRef(), buyer, false), nullptr);
+        EXPECT_EQ(transfers.TurnedAway(), before + 1);
+        turnedAway = transfers.TurnedAway();
+    };
+    const SeasonSoakResult soak = RunSeasons(options);
+    ASSERT_EQ(soak.code, 0) << soak.error;
+    ASSERT_EQ(soak.seasonLines.size(), 1u);
+    EXPECT_GE(turnedAway, 1);
+    EXPECT_GE(NumberAfter(soak.seasonLines[0], "bids turned away by a full table "), turnedAway)
+        << soak.seasonLines[0];
+}
 
 TEST(SeasonSoak, NamesEachBrokenInvariant) {
     for (const BrokenWorld& broken : kBrokenWorlds) {

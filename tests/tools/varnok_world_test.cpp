@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sanitizers.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
 #include "inbox/message_post_recorder.h"
@@ -857,6 +858,8 @@ struct ToolRun {
     std::string out;
     std::string err;
     std::string log;
+    // The most memory the program held at once.
+    long maxResidentKb = 0;
 };
 
 // Runs varnok-world with `args`, its user folder below `home`; with a
@@ -910,8 +913,10 @@ ToolRun RunTool(const fs::path& home, const std::vector<std::string>& args, rlim
     EXPECT_EQ(spawned, 0);
     if (spawned != 0) return run;
     int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    rusage usage{};
+    EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.maxResidentKb = usage.ru_maxrss;
     run.out = ReadText(outFile);
     run.err = ReadText(errFile);
     run.log = ReadText(home / "user" / "varnok" / "varnok-world.log");
@@ -1067,6 +1072,29 @@ TEST_F(WorldRunnerTest, LoadingAFifoADeviceOrAFolderStopsAtOnce) {
         EXPECT_NE(run.err.find(SaveResultText(SaveImage::kNoFile)), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("The file " + save.string() + " is "), std::string::npos) << run.err;
     }
+}
+
+// A save-length file of 80-byte blocks that each state 51,200 bytes of
+// stream (1.9 GB in all) is refused with its cause, without the program
+// ever holding that stream: well under 100 MB (a sanitizer's runtime holds
+// more of its own).
+TEST_F(WorldRunnerTest, AFileOfManySmallBlocksIsRefusedWithoutHoldingItsStream) {
+#if defined(VARNOK_ANY_SANITIZER)
+    constexpr long kMostKb = 400 * 1024;
+#else
+    constexpr long kMostKb = 100 * 1024;
+#endif
+    test::TempDir home;
+    const fs::path save = home.path() / "small-blocks.sav";
+    const std::vector<std::uint8_t> bytes = test::ManySmallBlocks(SaveImage::kFileSize);
+    test::WriteFileBytes(save, bytes);
+    const ToolRun run = RunTool(home.path(), {"--data", data_, "--load", save.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(SaveResultLine(SaveImage::kTooLarge)), std::string::npos) << run.err;
+    EXPECT_GT(run.maxResidentKb, 0);
+    EXPECT_LT(run.maxResidentKb, kMostKb);
+    EXPECT_EQ(test::ReadFileBytes(save), bytes);
 }
 
 TEST(WorldChecksumTest, HashAndTextAreStable) {

@@ -4,8 +4,10 @@
 // transfer records, the field of every record of its chunk is set to INT_MAX
 // and INT_MIN (record by record in turn; a field of a single record in two
 // files). Each such file is refused by the load with its code, or taken: the fields a load takes are then put
-// together, all of a chunk's at once, loaded into a new game and played on for 120 days. Under the sanitizers
-// any overflow or bad access the figures lead to ends the test with its report.
+// together, all of a chunk's at once, loaded into a new game and played on for 120 days. Every field ends
+// either refused, by the table that cannot hold its record or by the checksums the save keeps, or played;
+// both are many. Under the sanitizers any overflow or bad access the figures lead to ends the test with its
+// report.
 
 #include <gtest/gtest.h>
 
@@ -17,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "base/world_table.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
 #include "tools/lib/world_runner.h"
+#include "world/save_globals.h"
 #include "world/save_image.h"
 
 namespace varnok::test {
@@ -40,6 +44,9 @@ constexpr std::int32_t kUserClub = 2;
 // takes each word in a file of its own.
 const std::vector<std::int32_t> kBothWords = {INT_MAX, INT_MIN};
 const std::vector<std::int32_t> kMinimumAlone = {INT_MIN};
+// Of all the fields, at least this share must end refused and this share
+// played (about 55% and 45% are).
+constexpr double kLeastShare = 0.25;
 
 // A chunk of the save: its records' bytes after the 28-byte header.
 struct ChunkBytes {
@@ -198,16 +205,29 @@ TEST(HostileSaveTest, ExtremeWordsInEveryRecordFieldAreRefusedOrPlayed) {
         cases.push_back(std::move(both));
         if (!alone.fields.empty()) cases.push_back(std::move(alone));
     }
+    // A refused file is refused as a load refuses records that do not fit:
+    // the blocks are sound, so a chunk's owner refuses it, its table (code 4)
+    // or the checksums the save keeps (code 18), before a day is played.
+    const auto expectRefused = [](const WorldRunResult& run) {
+        EXPECT_TRUE(run.code == kTableFailed || run.code == kBadLoadChecksum) << run.error;
+        EXPECT_EQ(run.daysRun, 0) << run.error;
+        EXPECT_EQ(run.error.rfind("the load of ", 0), 0u) << run.error;
+    };
+    std::int32_t fieldsTried = 0;
+    std::int32_t fieldsTaken = 0;
     for (HostileCase& c : cases) {
         for (const std::vector<std::size_t>& field : c.fields) {
+            SCOPED_TRACE(std::string(c.chunkName) + ", first word " + std::to_string(c.words->front()));
             ASSERT_FALSE(field.empty()) << c.chunkName;
             files.Write(c.chunk, {&field}, *c.words);
             const WorldRunResult run = RunWorld(options);
+            ++fieldsTried;
             if (run.code == 0) {
                 c.taken.push_back(&field);
+                ++fieldsTaken;
                 continue;
             }
-            EXPECT_EQ(run.error.rfind("the load of ", 0), 0u) << run.error;
+            expectRefused(run);
             ++fieldsRefused;
         }
     }
@@ -230,8 +250,7 @@ TEST(HostileSaveTest, ExtremeWordsInEveryRecordFieldAreRefusedOrPlayed) {
                 return;
             }
             // Refused by the load, before a day was played.
-            EXPECT_EQ(run.daysRun, 0) << run.error;
-            EXPECT_EQ(run.error.rfind("the load of ", 0), 0u) << run.error;
+            expectRefused(run);
             if (fields.size() == 1) {
                 ++fieldsRefused;
                 return;
@@ -245,6 +264,12 @@ TEST(HostileSaveTest, ExtremeWordsInEveryRecordFieldAreRefusedOrPlayed) {
     }
     std::printf("hostile saves: %d fields refused, %d played %d days in %d runs\n", fieldsRefused,
                 fieldsPlayed, kPlayedDays, runs);
+    // Each field ended one way or the other, each taken one refused with
+    // others or played, and both ways are common.
+    EXPECT_EQ(fieldsRefused + fieldsPlayed, fieldsTried);
+    EXPECT_LE(fieldsPlayed, fieldsTaken);
+    EXPECT_GE(fieldsRefused, fieldsTried * kLeastShare);
+    EXPECT_GE(fieldsPlayed, fieldsTried * kLeastShare);
 }
 
 }  // namespace

@@ -99,6 +99,30 @@ inline SaveFileContents ReadSaveFile(const std::filesystem::path& path, std::uin
     return contents;
 }
 
+// One block of `raw` zero bytes as a save file holds it: its two lengths,
+// then its packed bytes (some 80 bytes for a whole buffer of 51,200).
+inline std::vector<std::uint8_t> ZeroBlock(std::uint32_t raw) {
+    const std::vector<std::uint8_t> zeros(raw, 0);
+    uLongf packed = compressBound(raw);
+    std::vector<std::uint8_t> block(8 + packed);
+    compress2(block.data() + 8, &packed, zeros.data(), raw, Z_BEST_COMPRESSION);
+    block.resize(8 + packed);
+    PutU32(block, 0, static_cast<std::uint32_t>(packed));
+    PutU32(block, 4, raw);
+    return block;
+}
+
+// A file of `fileSize` bytes holding as many blocks of 51,200 zero bytes as
+// fit, then filler: far more stream than its length shows (a 3,000,000-byte
+// file states 1.9 GB).
+inline std::vector<std::uint8_t> ManySmallBlocks(std::uint64_t fileSize) {
+    const std::vector<std::uint8_t> block = ZeroBlock(51200);
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() + block.size() <= fileSize) bytes.insert(bytes.end(), block.begin(), block.end());
+    bytes.resize(fileSize, 0xEF);
+    return bytes;
+}
+
 // Writes the blocks (compressed again) and pads the file to its fixed size.
 inline void WriteSaveFile(const std::filesystem::path& path, const SaveFileContents& contents) {
     std::vector<std::uint8_t> bytes;

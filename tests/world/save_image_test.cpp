@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/world/save_file_bytes.h"
 #include "world/save_pieces.h"
+#include "world/save_result_text.h"
 
 using namespace varnok;
 using varnok::test::ReadFileBytes;
@@ -377,6 +379,64 @@ TEST_F(SaveImageTest, DamagedFilesGiveErrorCodes) {
     EXPECT_EQ(LoadFrom(dir_.path() / "missing.sav"), SaveImage::kNoFile);
 }
 
+// More stream or more file than any world writes is refused, by the
+// lengths the blocks state, before a block is unpacked (the bounds
+// themselves still load); a corrupt first block shows that nothing was.
+TEST_F(SaveImageTest, AFileOrStreamPastWhatAWorldWritesIsRefusedBeforeItIsUnpacked) {
+    P().chunks = {Chunk("ALPHA", 40, 30, 1)};
+    ASSERT_EQ(SaveTo(Slot()), 0);
+    const Bytes good = ReadFileBytes(Slot());
+    ASSERT_EQ(good.size(), SaveImage::kFileSize);
+    const Bytes whole = test::ZeroBlock(51200);
+    // Blocks whose stream sums to `stream`: whole buffers, then the rest;
+    // padded with filler to the save length.
+    const auto streamOf = [&](std::uint32_t stream, Bytes first) {
+        Bytes b = std::move(first);
+        for (std::uint32_t n = 0; n < stream / 51200; ++n) b.insert(b.end(), whole.begin(), whole.end());
+        if (stream % 51200 != 0) {
+            const Bytes rest = test::ZeroBlock(stream % 51200);
+            b.insert(b.end(), rest.begin(), rest.end());
+        }
+        b.resize(std::max<std::size_t>(b.size(), SaveImage::kFileSize), SaveImage::kWipeByte);
+        return b;
+    };
+    // A block whose lengths are sound and whose packed bytes are not.
+    Bytes corrupt = test::ZeroBlock(51200);
+    std::fill(corrupt.begin() + 8, corrupt.end(), 0x5A);
+    const auto padded = [&](std::size_t length) {
+        Bytes b = good;
+        b.resize(length, SaveImage::kWipeByte);
+        return b;
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::int32_t code;
+        bool loadRan;
+    } fixtures[] = {
+        {"many_small_blocks", test::ManySmallBlocks(SaveImage::kFileSize), SaveImage::kTooLarge, false},
+        {"corrupt_block_then_past_the_bound", streamOf(SaveImage::kMaxStreamBytes, corrupt),
+         SaveImage::kTooLarge, false},
+        {"stream_at_the_bound", streamOf(SaveImage::kMaxStreamBytes, {}), SaveImage::kChunkNameMismatch,
+         true},
+        {"stream_a_byte_past_the_bound", streamOf(SaveImage::kMaxStreamBytes + 1, {}), SaveImage::kTooLarge,
+         false},
+        {"file_at_its_bound", padded(SaveImage::kMaxFileLength), SaveImage::kOk, true},
+        {"file_a_byte_past_its_bound", padded(SaveImage::kMaxFileLength + 1), SaveImage::kTooLarge, false},
+    };
+    for (const auto& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        WriteFileBytes(Slot(), f.bytes);
+        P().loadCalls = 0;
+        EXPECT_EQ(LoadFrom(Slot()), f.code);
+        EXPECT_EQ(image_.LastLoadRanLoaders(), f.loadRan);
+        EXPECT_EQ(P().loadCalls, f.loadRan ? 1 : 0);
+        EXPECT_EQ(ReadFileBytes(Slot()), f.bytes);
+    }
+    EXPECT_NE(std::string(SaveResultText(SaveImage::kTooLarge)), "unknown error");
+    EXPECT_STREQ(LoadRefusalWord(SaveImage::kTooLarge), "too large");
+}
+
 TEST_F(SaveImageTest, LoadersThatDoNotMatchTheFileGiveErrorCodes) {
     P().chunks = {Chunk("ALPHA", 40, 3, 1), Chunk("BETA", 8, 2, 9)};
     ASSERT_EQ(SaveTo(Slot()), 0);
@@ -430,6 +490,17 @@ TEST_F(SaveImageTest, AFailedSaveLeavesTheEarlierSaveIntact) {
          SaveImage::kTemporaryInTheWay},
         {"record_fills_buffer", [] { P().chunks.push_back(Chunk("HUGE", 51200, 1, 5)); },
          SaveImage::kRecordTooLong},
+        // More stream than a load takes: no file is written that no load
+        // would take.
+        {"stream_past_the_bound",
+         [] {
+             constexpr std::size_t kRecord = 50000;
+             const std::size_t count = SaveImage::kMaxStreamBytes / kRecord + 1;
+             P().chunks.push_back({"ZEROS", static_cast<std::int32_t>(kRecord),
+                                   static_cast<std::int32_t>(count),
+                                   std::vector<Bytes>(count, Bytes(kRecord, 0))});
+         },
+         SaveImage::kTooLarge},
     };
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(f.name);

@@ -213,6 +213,7 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
         std::uint64_t occupancy = 0;
         std::string tables;
         std::pair<std::uint64_t, std::uint64_t> moves;
+        std::int64_t turnedAway = 0;
         run.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
             lastSeason = world.Definitions().LastSeason().results;
             if (options.beforeCheck) options.beforeCheck(world);
@@ -225,6 +226,7 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
                 tables.clear();
                 occupancy = WorldOccupancy(world, &tables);
                 moves = SeasonMoves(world, run.days);
+                turnedAway = world.Transfers().TurnedAway();
             }
             return broken.empty() ? std::string() : "invariant broken: " + broken;
         };
@@ -299,7 +301,8 @@ SeasonSoakResult RunSeasons(const SeasonSoakOptions& options) {
         line += "; " + PickLines(report, {"completed moves", "players", "players retired", "club money",
                                           "clubs without a manager", "managers sacked / appointed"});
         line += "; transfers this season " + std::to_string(moves.first) + ", fees " +
-                std::to_string(moves.second);
+                std::to_string(moves.second) + ", bids turned away by a full table " +
+                std::to_string(turnedAway);
         line += "; heap " + std::to_string(heap) + " bytes; occupancy " + std::to_string(occupancy) + " (" +
                 tables + ")";
         line += "; save " + std::to_string(played.stream.size()) + " bytes";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/lib/world_runner.h"
+#include "world/save_image.h"
 
 namespace varnok {
 
@@ -33,8 +34,8 @@ struct SeasonSoakOptions {
     // Called after each day, before the checks (tests break the world here);
     // none when empty.
     std::function<void(GameWorld& world)> beforeCheck;
-    // Largest accepted save stream.
-    std::size_t maxSaveBytes = 3000000;
+    // Largest accepted save stream: what a load takes.
+    std::size_t maxSaveBytes = SaveImage::kMaxStreamBytes;
     // Called at each season's end with the world still alive, before its
     // figures are taken (tests make it leak here); none when empty.
     std::function<void(GameWorld& world)> atSeasonEnd;

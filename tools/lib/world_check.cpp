@@ -15,7 +15,6 @@
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "economy/loan.h"
-#include "economy/transfer_list.h"
 #include "people/club.h"
 #include "people/club_roster.h"
 #include "people/player.h"
@@ -339,10 +338,11 @@ std::string CheckTablesRoom(const GameWorld& world) {
     if (world.Managers().UsedCount() >= ManagerTable::kCapacity) {
         return Fault(world, "table full", "managers " + std::to_string(world.Managers().UsedCount()));
     }
-    // A full transfer or loan table refuses every new bid or loan.
-    if (world.Transfers().CountUsed() >= TransferList::kRecords) {
-        return Fault(world, "table full", "transfers " + std::to_string(world.Transfers().CountUsed()));
-    }
+    // A full loan table refuses every new loan. A full transfer table is no
+    // fault: it turns away computer clubs' bids only until the day's
+    // negotiations end and free their records (the user's bid takes the
+    // place of the least advanced computer one), and the season's line
+    // counts the bids turned away.
     if (world.Loans().CountUsed() >= LoanTable::kLoans) {
         return Fault(world, "table full", "loans " + std::to_string(world.Loans().CountUsed()));
     }
