@@ -19,7 +19,7 @@ namespace varnok::frontend {
 struct WalkOptions {
     std::uint32_t seed = 1;
     std::int32_t steps = 500;
-    // Go on past a broken rule (each rule is reported once).
+    // Go on past a broken rule (each kind of break is reported once).
     bool keepGoing = false;
     // Print every step as it is taken.
     bool trace = false;

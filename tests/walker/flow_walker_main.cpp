@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "usage: flow-walker --seed S [--steps N] [--keep-going] [--trace]\n"
     "  --seed S      the walk's seed (0 .. 4294967295): the same seed takes the same steps\n"
     "  --steps N     how many steps to take (default 500)\n"
-    "  --keep-going  go on past a broken rule (each rule is reported once)\n"
+    "  --keep-going  go on past a broken rule (each kind of break is reported once)\n"
     "  --trace       print every step as it is taken\n"
     "Prints the steps that led to a broken rule and exits with 1; 0 when every rule held.\n";
 
@@ -35,6 +35,12 @@ bool ParseNumber(const char* text, unsigned long long limit, unsigned long long&
 int main(int argc, char** argv) {
     // Each line out at once, so a walk cut short still shows its steps.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
     varnok::frontend::WalkOptions options;
     bool seeded = false;
@@ -52,9 +58,6 @@ int main(int argc, char** argv) {
             options.keepGoing = true;
         } else if (arg == "--trace") {
             options.trace = true;
-        } else if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
         } else {
             std::fputs(kUsage, stderr);
             return 2;
