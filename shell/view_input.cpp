@@ -32,93 +32,19 @@
 #include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
+#include "ui/runtime/view_actions.h"
 
 namespace varnok::shell {
 
 namespace {
-
-// The receivers of key and wheel messages: the focused element's scope, and
-// for the press of the four paging keys the scope one above it.
-constexpr std::uint32_t kKeyTarget = 312;
-constexpr std::uint32_t kPageTarget = 313;
-// The flags word of mouse and wheel messages (keys carry 0).
-constexpr std::uint32_t kMouseFlags = 2;
-
-constexpr std::int32_t kNoMessage = 0;
-
-// The keys the menus hear: virtual key, input action, the messages posted
-// when the focused element does not take the press or the release, whether
-// the press message goes to the paging target, and whether the row is
-// dead while a pop-up tree menu is open.
-struct KeyRow {
-    std::int32_t key;
-    std::int32_t action;
-    std::int32_t press;
-    std::int32_t release;
-    bool pageTarget;
-    bool popup;
-};
-constexpr KeyRow kKeyTable[] = {
-    {platform::kKeyBackspace, ui::kActionBack, ui::kTriggerBackPressed, ui::kTriggerBackReleased, false,
-     false},
-    {platform::kKeyEnter, ui::kActionAccept, ui::kTriggerAcceptPressed, ui::kTriggerAcceptReleased, false,
-     false},
-    {platform::kKeySpace, ui::kActionHub, kNoMessage, kNoMessage, false, false},
-    {platform::kKeyPageUp, ui::kActionPageUp, ui::kTriggerPageUpPressed, ui::kTriggerPageUpReleased, true,
-     true},
-    {platform::kKeyPageDown, ui::kActionPageDown, ui::kTriggerPageDownPressed, ui::kTriggerPageDownReleased,
-     true, true},
-    // End posts its press code on the release too.
-    {platform::kKeyEnd, ui::kActionEnd, ui::kTriggerEndPressed, ui::kTriggerEndPressed, true, true},
-    {platform::kKeyHome, ui::kActionHome, ui::kTriggerHomePressed, ui::kTriggerHomeReleased, true, true},
-    {platform::kKeyLeft, ui::kActionLeft, ui::kTriggerLeftPressed, ui::kTriggerLeftReleased, false, false},
-    {platform::kKeyUp, ui::kActionUp, ui::kTriggerUpPressed, ui::kTriggerUpReleased, false, false},
-    {platform::kKeyRight, ui::kActionRight, ui::kTriggerRightPressed, ui::kTriggerRightReleased, false,
-     false},
-    {platform::kKeyDown, ui::kActionDown, ui::kTriggerDownPressed, ui::kTriggerDownReleased, false, false},
-    {platform::kKeyDelete, ui::kActionCancel, ui::kTriggerCancelPressed, ui::kTriggerCancelReleased, false,
-     false},
-    {'0', ui::kActionContext, ui::kTriggerEditPressed, kNoMessage, false, false},
-    {platform::kKeyNumpad0, ui::kActionContext, ui::kTriggerEditPressed, kNoMessage, false, false},
-    {'9', ui::kActionEdit, ui::kTriggerEditPressed, ui::kTriggerEditReleased, false, false},
-    {platform::kKeyNumpadPlus, ui::kActionNextTabGroup, ui::kTriggerNextTabGroupPressed,
-     ui::kTriggerNextTabGroupReleased, false, true},
-    {platform::kKeyEquals, ui::kActionNextTabGroup, ui::kTriggerNextTabGroupPressed,
-     ui::kTriggerNextTabGroupReleased, false, true},
-    {platform::kKeyNumpadMinus, ui::kActionPrevTabGroup, ui::kTriggerPrevTabGroupPressed,
-     ui::kTriggerPrevTabGroupReleased, false, true},
-    {platform::kKeyMinus, ui::kActionPrevTabGroup, ui::kTriggerPrevTabGroupPressed,
-     ui::kTriggerPrevTabGroupReleased, false, true},
-};
-
-const KeyRow* FindKey(std::int32_t key) {
-    for (const KeyRow& row : kKeyTable)
-        if (row.key == key) return &row;
-    return nullptr;
-}
 
 ui::cUI_Scene* CurrentScene() {
     ui::cUI_System* system = ui::cUI_System::Instance();
     return system && ui::HasCurrentScene() ? system->CurrentScene() : nullptr;
 }
 
-bool PopupOpen() {
-    return ui::Input().hubTreeMenu != nullptr || ui::Input().contextMenu != nullptr;
-}
-
 bool InputHeld() {
     return Base().inputHoldCountdown != 0;
-}
-
-// The scene takes keys while it runs and belongs to the active menu.
-bool SceneTakesKeys(ui::cUI_Scene& scene) {
-    ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
-    return scene.mode == ui::cUI_Scene::kModeLive && flow && scene.flowNode &&
-           flow->Menus().GetActiveMenu() == scene.flowNode;
-}
-
-void Post(ui::cUI_Scene& scene, std::int32_t code, std::uint32_t receiver, std::uint32_t flags) {
-    ui::PostUIMessage(scene.Messages(), code, ui::kUserSender, receiver, 0, flags, 0, 0, -1);
 }
 
 ui::Float3 VirtualPoint(std::int32_t x, std::int32_t y) {
@@ -194,16 +120,6 @@ bool HitsText(ui::cUI_Element& element, float x, float y) {
     return Inside(x, y, left, at.y - height / 2.0f, textWidth, height);
 }
 
-// The element that ends a click or a double click: for a tree menu, the
-// outermost tree menu's opener unless that menu is the hub's.
-ui::cUI_Element* ClickTarget(ui::cUI_Element* hit) {
-    if (hit->Kind() != ui::kKindTreeMenu) return hit;
-    ui::cUI_TreeMenu* root = ui::FindRootMenu(static_cast<ui::cUI_TreeMenu*>(hit));
-    if (root && (root->MenuFlags() & ui::cUI_TreeMenu::kLargeStyle) == 0 && root->GetParent())
-        return root->GetParent();
-    return hit;
-}
-
 // The tactics screen's line-up sheet when `hit` is it.
 ui::UIP_LISTVIEW* LineUpSheet(ui::cUI_Element* hit) {
     ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
@@ -272,10 +188,7 @@ void c3D_View::OnKeyDown(std::int32_t key) {
     ui::cUI_Scene* scene = CurrentScene();
     if (!scene) return;
     if (key == platform::kKeyControl) controlHeld = 1;
-    const KeyRow* row = FindKey(key);
-    if (!row || !SceneTakesKeys(*scene) || (row->popup && PopupOpen())) return;
-    if (ui::DispatchInput(row->action, 1, 0, 0, 1.0f) == 0 && row->press != kNoMessage)
-        Post(*scene, row->press, row->pageTarget ? kPageTarget : kKeyTarget, 0);
+    if (const ui::KeyRow* row = ui::FindKey(key)) ui::KeyPressed(*scene, *row);
 }
 
 void c3D_View::OnKeyUp(std::int32_t key) {
@@ -284,16 +197,7 @@ void c3D_View::OnKeyUp(std::int32_t key) {
     if (!scene) return;
     if (key == platform::kKeyControl) controlHeld = 0;
     if (key == platform::kKeyPrintScreen) screenshotRequested = 1;
-    const KeyRow* row = FindKey(key);
-    if (!row || !SceneTakesKeys(*scene) || (row->popup && PopupOpen())) return;
-    if (key == platform::kKeyBackspace && ui::Input().hubTreeMenu) {
-        // Backspace closes the hub's menu and gives the focus back.
-        ui::CloseHubTreeMenu();
-        ui::RestoreInputBlocks();
-        return;
-    }
-    if (ui::DispatchInput(row->action, 0, 0, 0, 1.0f) == 0 && row->release != kNoMessage)
-        Post(*scene, row->release, kKeyTarget, 0);
+    if (const ui::KeyRow* row = ui::FindKey(key)) ui::KeyReleased(*scene, *row);
 }
 
 void c3D_View::OnMouseMove(std::int32_t x, std::int32_t y) {
@@ -386,8 +290,7 @@ void c3D_View::OnLButtonDown(std::int32_t x, std::int32_t y) {
     if (hit && hit->Kind() == ui::kKindSpreadSheet && !ui::Input().contextMenu &&
         static_cast<ui::UIP_LISTVIEW*>(hit)->CellAt(point, nullptr, nullptr))
         pressedSheet = static_cast<ui::UIP_LISTVIEW*>(hit);
-    if (hit && hit->OnMouseButton(true, 1.0f, point) == 0)
-        Post(*scene, ui::kTriggerAcceptPressed, hit->IdWord(), kMouseFlags);
+    ui::LeftButtonPressed(*scene, hit, point);
 }
 
 void c3D_View::OnLButtonUp(std::int32_t x, std::int32_t y) {
@@ -420,21 +323,7 @@ void c3D_View::OnLButtonUp(std::int32_t x, std::int32_t y) {
     }
     ui::cUI_Scene* scene = CurrentScene();
     if (!scene) return;
-    if (ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y))) {
-        scene->FocusList().SetFocus(hit);
-        ui::cUI_Element* target = ClickTarget(hit);
-        // A click on a context menu's row ends at the menu's owner, which
-        // takes the menu's cursor row: the row under the pointer.
-        if (target != hit) static_cast<ui::cUI_TreeMenu*>(hit)->TakeFocusAt(point.x, point.y);
-        if (target->OnMouseButton(false, 1.0f, point) == 0)
-            Post(*scene, ui::kTriggerAcceptReleased, target->IdWord(), kMouseFlags);
-        return;
-    }
-    if (ui::Input().contextMenu) {
-        ui::CloseOpenContextMenu();
-    } else if (ui::Input().hubTreeMenu) {
-        ui::DropHubTreeMenu();
-    }
+    ui::LeftButtonReleased(*scene, FindElementAt(static_cast<float>(x), static_cast<float>(y)), point);
 }
 
 void c3D_View::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
@@ -442,41 +331,23 @@ void c3D_View::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
     ui::cUI_Scene* scene = CurrentScene();
     ui::cUI_Element* hit = scene ? FindElementAt(static_cast<float>(x), static_cast<float>(y)) : nullptr;
     if (hit && hit->OnDoubleClick(VirtualPoint(x, y)) != 0)
-        Post(*scene, ui::kTriggerAcceptReleased, hit->IdWord(), kMouseFlags);
+        ui::PostPersonInput(*scene, ui::kTriggerAcceptReleased, hit->IdWord(), ui::kMouseFlags);
 }
 
 void c3D_View::OnRButtonDown(std::int32_t x, std::int32_t y) {
     ui::cUI_Scene* scene = CurrentScene();
     if (InputHeld() || !scene) return;
-    if (ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y)))
-        Post(*scene, ui::kTriggerRightButtonDown, hit->IdWord(), kMouseFlags);
+    ui::RightButtonPressed(*scene, FindElementAt(static_cast<float>(x), static_cast<float>(y)));
 }
 
 void c3D_View::OnRButtonUp(std::int32_t x, std::int32_t y) {
     ui::cUI_Scene* scene = CurrentScene();
     if (InputHeld() || !scene) return;
-    ui::InputState& input = ui::Input();
-    if (ui::cUI_Element* popup = input.hubTreeMenu ? input.hubTreeMenu : input.contextMenu) {
-        // The right button steps out of the innermost open menu.
-        ui::cUI_TreeMenu* node = ui::FindInnermostSubmenu(static_cast<ui::cUI_TreeMenu*>(popup));
-        if (!node) return;
-        if ((node->MenuFlags() & ui::cUI_TreeMenu::kLargeStyle) != 0) {
-            ui::ToggleHubTreeMenu(0);
-            return;
-        }
-        ui::cUI_Element* parent = node->GetParent();
-        if (parent && parent->Kind() != ui::kKindTreeMenu && ui::IsValidElementKey(parent->IdWord())) {
-            parent->CloseContextMenu();
-        } else if (parent && parent->Kind() == ui::kKindTreeMenu) {
-            ui::CloseSubmenus(static_cast<ui::cUI_TreeMenu*>(parent));
-        }
-        return;
-    }
-    if (ui::cUI_Element* hit = FindElementAt(static_cast<float>(x), static_cast<float>(y))) {
-        if (hit->OnContextActionAt(false, VirtualPoint(x, y)) == 0)
-            Post(*scene, ui::kTriggerRightButtonReleased, hit->IdWord(), kMouseFlags);
-    }
-    Post(*scene, ui::kTriggerBackReleased, kKeyTarget, kMouseFlags);
+    // With a pop-up open the press steps out of it, whatever is under the
+    // pointer.
+    ui::cUI_Element* hit =
+        ui::PopupOpen() ? nullptr : FindElementAt(static_cast<float>(x), static_cast<float>(y));
+    ui::RightButtonReleased(*scene, hit, VirtualPoint(x, y));
 }
 
 void c3D_View::OnMButtonUp() {
@@ -512,7 +383,8 @@ std::int32_t c3D_View::OnMouseWheel(std::int32_t delta) {
             return 1;
     }
     if (taken == 0)
-        Post(*scene, up ? ui::kTriggerUpReleased : ui::kTriggerDownReleased, kKeyTarget, kMouseFlags);
+        ui::PostPersonInput(*scene, up ? ui::kTriggerUpReleased : ui::kTriggerDownReleased, ui::kKeyTarget,
+                            ui::kMouseFlags);
     return 1;
 }
 
