@@ -29,33 +29,6 @@ namespace {
 
 class ActionWordsTest : public SampleFlowFixture {
 protected:
-    // The pop-up of the search's row `row`, its row with action `code`
-    // chosen; the word the search then shows ("(none)" when the pop-up or
-    // the row is missing).
-    std::string ChooseOnRow(std::int32_t row, std::int32_t code) {
-        ShowSheetRow("PCSS_SEARCH", row);
-        System().SetCurrentScene(Active()->Scene());
-        auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SEARCH"));
-        if (!sheet) return "(none)";
-        sheet->SetCursorRow(row);
-        sheet->OnContextAction(false, 0.0f);
-        auto* menu = dynamic_cast<ui::cUI_TreeMenu*>(sheet->GetContextMenu());
-        if (!menu) return "(none)";
-        std::int32_t at = 0;
-        while (at < menu->ItemCount() && menu->Item(at)->action != code) ++at;
-        if (at == menu->ItemCount()) {
-            sheet->OnContextAction(false, 0.0f);
-            return "(none)";
-        }
-        for (std::int32_t i = 0; i < at; ++i) {
-            menu->OnDown(true, 0.0f);
-            menu->OnDown(false, 0.0f);
-        }
-        sheet->OnAccept(false, 0.0f);
-        EXPECT_EQ(sheet->GetContextMenu(), nullptr);
-        ShowFrames(2);
-        return Text(kActionNoticeElement);
-    }
     ObjectRef RowPlayer(std::int32_t row) {
         auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SEARCH"));
         return sheet && row < sheet->Rows().RowCount() ? sheet->Rows().GetRowRef(row) : ObjectRef{};
@@ -77,9 +50,9 @@ TEST_F(ActionWordsTest, TheSearchRowsPopUpSaysWhatShortlistAndLoanDid) {
     const ObjectRef first = RowPlayer(0);
     ASSERT_EQ(first.type, ObjectType::kPlayer);
 
-    EXPECT_EQ(ChooseOnRow(0, context_action::kShortlist), LanguageText(kShortlistAddedText));
+    EXPECT_EQ(ChooseOnRow("PCSS_SEARCH", 0, context_action::kShortlist), LanguageText(kShortlistAddedText));
     EXPECT_NE(user->FindInShortlist(first), -1);
-    EXPECT_EQ(ChooseOnRow(0, context_action::kShortlist), LanguageText(kShortlistRemovedText));
+    EXPECT_EQ(ChooseOnRow("PCSS_SEARCH", 0, context_action::kShortlist), LanguageText(kShortlistRemovedText));
     EXPECT_EQ(user->FindInShortlist(first), -1);
 
     // LOAN on the second row: made while both clubs' windows are open.
@@ -91,7 +64,7 @@ TEST_F(ActionWordsTest, TheSearchRowsPopUpSaysWhatShortlistAndLoanDid) {
     constexpr std::int32_t kWindowShut = 1;
     const bool shut = (own && own->TransferWindowState(false) == kWindowShut) ||
                       users->TransferWindowState(false) == kWindowShut;
-    const std::string loan = ChooseOnRow(1, context_action::kRequestLoan);
+    const std::string loan = ChooseOnRow("PCSS_SEARCH", 1, context_action::kRequestLoan);
     const Loan* filed = CurrentWorld()->Loans().FindByPlayerAndClub(second, users->m_ref);
     if (shut) {
         EXPECT_EQ(loan, LanguageText(kLoanWindowClosedText));
@@ -119,7 +92,7 @@ TEST_F(ActionWordsTest, TheSearchRowsPopUpSaysWhatShortlistAndLoanDid) {
         if (other == first) continue;
         if (user->AddToShortlist(other) == -1) break;
     }
-    EXPECT_EQ(ChooseOnRow(0, context_action::kShortlist), LanguageText(kShortlistFullText));
+    EXPECT_EQ(ChooseOnRow("PCSS_SEARCH", 0, context_action::kShortlist), LanguageText(kShortlistFullText));
     EXPECT_EQ(user->FindInShortlist(first), -1);
 }
 

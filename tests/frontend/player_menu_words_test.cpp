@@ -71,33 +71,6 @@ protected:
         }
         return -1;
     }
-    // The pop-up of the list's row `row` opened (the pop-up key), its row
-    // with action `code` taken with Down and Return; the word the screen
-    // then shows ("(no row)" when the pop-up or the row is missing).
-    std::string ChooseOnRow(const char* sheetName, std::int32_t row, std::int32_t code) {
-        ShowSheetRow(sheetName, row);
-        System().SetCurrentScene(Active()->Scene());
-        auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element(sheetName));
-        if (!sheet) return "(no list)";
-        sheet->SetCursorRow(row);
-        sheet->OnContextAction(false, 0.0f);
-        auto* menu = dynamic_cast<ui::cUI_TreeMenu*>(sheet->GetContextMenu());
-        if (!menu) return "(no pop-up)";
-        std::int32_t at = 0;
-        while (at < menu->ItemCount() && menu->Item(at)->action != code) ++at;
-        if (at == menu->ItemCount()) {
-            sheet->OnContextAction(false, 0.0f);
-            return "(no row)";
-        }
-        for (std::int32_t i = 0; i < at; ++i) {
-            menu->OnDown(true, 0.0f);
-            menu->OnDown(false, 0.0f);
-        }
-        sheet->OnAccept(false, 0.0f);
-        EXPECT_EQ(sheet->GetContextMenu(), nullptr);
-        ShowFrames(2);
-        return Text(kActionNoticeElement);
-    }
     bool OtherClubs(const Player& player) const {
         return !(player.GetClubRef() == CurrentUsers()->GetCurrentClubRef());
     }
