@@ -58,6 +58,17 @@ bool ReadWord(int fd, std::chrono::steady_clock::time_point deadline, std::uint3
     return true;
 }
 
+// Whether a socket at the address takes connections: anything but a
+// refusal (nobody listens there) or no socket at all counts as a live copy.
+bool SomeoneListens(const sockaddr_un& address) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    const int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    const int error = errno;
+    ::close(fd);
+    return connected == 0 || (error != ECONNREFUSED && error != ENOENT);
+}
+
 bool WriteWord(int fd, std::uint32_t word) {
     std::uint8_t bytes[4];
     PutWord(bytes, word);
@@ -121,15 +132,20 @@ SingleInstanceLock::Result SingleInstanceLock::Acquire() {
 }
 
 bool SingleInstanceLock::StartResponder(std::function<std::uint32_t(std::uint32_t)> handler) {
-    if (lockFd_ < 0 || listenFd_ >= 0) return false;
+    if ((lockFd_ < 0 && problem_.empty()) || listenFd_ >= 0) return false;
     sockaddr_un address;
     if (!MakeAddress(socketPath_, &address)) return false;
-    // A socket left by a copy that died is stale: the lock is ours now.
-    ::unlink(socketPath_.c_str());
+    // With the lock ours, a socket left there is a dead copy's. Without it,
+    // the socket is replaced only when nobody listens on it.
+    if (lockFd_ >= 0 || !SomeoneListens(address)) ::unlink(socketPath_.c_str());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(fd, 4) != 0 || ::pipe2(wakePipe_, O_CLOEXEC) != 0) {
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        // Another copy's socket (or nothing that can be made there) stays.
+        ::close(fd);
+        return false;
+    }
+    if (::listen(fd, 4) != 0 || ::pipe2(wakePipe_, O_CLOEXEC) != 0) {
         ::close(fd);
         ::unlink(socketPath_.c_str());
         return false;

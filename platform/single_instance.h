@@ -8,7 +8,8 @@
 // main frame answers 0xFA24 to 0xFA24 and comes to the front). A later copy
 // finds the lock taken (kTaken) and may ask the running copy through `Query`,
 // which waits at most the given time for the answer, so a hung first copy
-// cannot hold the second one up.
+// cannot hold the second one up. Where no copy can take the lock (kError),
+// the answer on the socket alone tells a second copy that one runs.
 //
 // The files live in the runtime folder: $XDG_RUNTIME_DIR/varnok when that is
 // set, else <temporary folder>/varnok-<user id>; the folder is made private
@@ -50,9 +51,13 @@ public:
     // Why the last Acquire answered kError, naming the path ("the lock <path>
     // cannot be opened (<why>)", ...); "" otherwise.
     const std::string& Problem() const { return problem_; }
-    // Listens on the socket (only after kFirst) and answers every query on a
-    // thread of its own with handler(query); a handler answer of 0 sends
-    // nothing. False when the socket cannot be made.
+    // Listens on the socket and answers every query on a thread of its own
+    // with handler(query); a handler answer of 0 sends nothing. After kFirst
+    // a socket left there is a dead copy's and is replaced. After kError (a
+    // lock no copy can take) the copy that starts alone answers too, so a
+    // second one started under the same lock finds it: the socket is taken
+    // only when nobody listens on it. False when the socket cannot be made
+    // or another copy listens on it (and after kTaken).
     bool StartResponder(std::function<std::uint32_t(std::uint32_t)> handler);
     void StopResponder();
 

@@ -510,15 +510,18 @@ std::int32_t CGameApp::CheckSingleInstance() {
     if (result == platform::SingleInstanceLock::Result::kFirst) return 1;
     // Another copy runs: it answers the query and comes forward itself; a
     // copy that does not answer within 200 ms is left alone.
-    const std::string problem = instanceLock_->Problem();
-    instanceLock_.reset();
     const std::uint32_t answer = platform::SingleInstanceLock::Query(
         folder, kInstanceMutexName, platform::kAreYouMeMessage, std::chrono::milliseconds(200));
-    if (result == platform::SingleInstanceLock::Result::kTaken) return 0;
     // A lock that could not be had (another user's, say) tells nothing: a
     // copy that answers runs; with none the game starts alone, and says so.
-    if (answer == platform::kAreYouMeMessage) return 0;
-    std::fprintf(stderr, "varnok: %s: the game starts without checking for another copy.\n", problem.c_str());
+    if (result == platform::SingleInstanceLock::Result::kTaken || answer == platform::kAreYouMeMessage) {
+        instanceLock_.reset();
+        return 0;
+    }
+    std::fprintf(stderr, "varnok: %s: the game starts without checking for another copy.\n",
+                 instanceLock_->Problem().c_str());
+    // It still answers the query once its window is up (step 10), so a
+    // second copy started under the same lock finds it.
     return 1;
 }
 

@@ -292,9 +292,9 @@ TEST_F(SampleFlowMatchDayTest, ARefusalNamesEveryUnfitRowWholeAndClearsAsTheLine
     ASSERT_GE(other->GetRoster()->ListSquadPlayers(&strangers), 6);
     // Rows counted from 0: four starters and two substitutes.
     const std::vector<int> unfit = {1, 4, 7, 9, 11, 14};
-    auto entry = [&](int row) -> ObjectRef& {
-        return row < 11 ? tactic->slots[static_cast<std::size_t>(row)].player
-                        : tactic->substitutes[static_cast<std::size_t>(row - 11)];
+    auto entry = [lineup = tactic](int row) -> ObjectRef& {
+        return row < 11 ? lineup->slots[static_cast<std::size_t>(row)].player
+                        : lineup->substitutes[static_cast<std::size_t>(row - 11)];
     };
     std::vector<ObjectRef> picked;
     for (std::size_t k = 0; k < unfit.size(); ++k) {

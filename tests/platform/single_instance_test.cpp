@@ -87,6 +87,48 @@ TEST(SingleInstance, ALockThatCannotBeOpenedIsAnErrorNamingItNeverTaken) {
     EXPECT_EQ(first.Problem(), "");
 }
 
+// Under a lock no copy can take, the copy that starts alone still answers,
+// so a second one under the same lock finds it: the second cannot take the
+// socket from the first, a dead copy's socket is taken over, and once the
+// first ends the socket is gone with it.
+TEST(SingleInstance, UnderALockNoCopyCanTakeTheLoneCopyAnswersAndTheSecondFindsIt) {
+    test::TempDir dir;
+    const std::string folder = dir.path().string();
+    std::filesystem::create_directory(folder + "/" + kName + ".lock");
+    const auto answers = [](std::uint32_t query) { return query; };
+    {
+        SingleInstanceLock lone(folder, kName);
+        ASSERT_EQ(lone.Acquire(), SingleInstanceLock::Result::kError);
+        ASSERT_TRUE(lone.StartResponder(answers));
+        SingleInstanceLock second(folder, kName);
+        ASSERT_EQ(second.Acquire(), SingleInstanceLock::Result::kError);
+        EXPECT_EQ(SingleInstanceLock::Query(folder, kName, kAreYouMeMessage, std::chrono::seconds(2)),
+                  kAreYouMeMessage);
+        EXPECT_FALSE(second.StartResponder(answers));
+        // The first still answers.
+        EXPECT_EQ(SingleInstanceLock::Query(folder, kName, kAreYouMeMessage, std::chrono::seconds(2)),
+                  kAreYouMeMessage);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/" + kName + ".sock"));
+    // A socket nobody listens on (its copy died without removing it).
+    const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder + "/" + kName + ".sock";
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(dead);
+    SingleInstanceLock next(folder, kName);
+    ASSERT_EQ(next.Acquire(), SingleInstanceLock::Result::kError);
+    ASSERT_TRUE(next.StartResponder(answers));
+    EXPECT_EQ(SingleInstanceLock::Query(folder, kName, kAreYouMeMessage, std::chrono::seconds(2)),
+              kAreYouMeMessage);
+    // A lock never taken (nor refused) never listens.
+    SingleInstanceLock never(folder, kName);
+    EXPECT_FALSE(never.StartResponder(answers));
+}
+
 TEST(SingleInstance, AHungCopyCostsTheQueryNoMoreThanItsTimeout) {
     test::TempDir dir;
     const std::string folder = dir.path().string();

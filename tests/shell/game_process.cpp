@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,8 +47,14 @@ GameProcess::GameProcess(const std::string& program, const std::vector<std::stri
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // The child ends with the test program: one that dies (a crash, a
+        // sanitizer's report, ctest's limit) leaves no game or display
+        // running. A parent gone before this line is seen at once.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
         ::dup2(pipeFds[1], 2);
         const int devNull = ::open("/dev/null", O_RDWR);
         if (devNull >= 0) {

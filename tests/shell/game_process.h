@@ -19,6 +19,10 @@ class GameProcess {
 public:
     // Starts `program` with `arguments`; the environment is this process's
     // with `environment` laid over it (an empty value removes the variable).
+    // The child is killed when the thread that started it ends (the test
+    // program's main thread: a test program that dies takes its children
+    // with it); a program that changes its user drops that, so the tests
+    // run setpriv with --pdeathsig=KILL.
     GameProcess(const std::string& program, const std::vector<std::string>& arguments,
                 const std::map<std::string, std::string>& environment);
     // Kills a child that is still running (and reaps it).

@@ -106,6 +106,7 @@ protected:
         std::error_code error;
         std::filesystem::copy_file(picture, kept_ / (name + ".png"),
                                    std::filesystem::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << picture << " not kept as " << name << ": " << error.message();
     }
     // The menu just entered takes clicks once a picture of it is written.
     void WaitForInput() { ASSERT_FALSE(Shoot().empty()) << game_->ErrorText(); }
@@ -534,6 +535,10 @@ TEST_F(MatchDayPlayTest, TheWatchedMatchMovesAfterItsKickOffAndASecondGameShowsO
     const std::filesystem::path second = ShootSettled(list);
     ASSERT_FALSE(second.empty());
     Keep(second, "second_game_inbox");
+    // The list as the second game shows it, held for the fresh run (whose
+    // start clears the pictures).
+    const std::vector<std::uint32_t> secondList = Crop(second, list);
+    ASSERT_FALSE(secondList.empty());
     Go("inboxmenu.mnu", "NavHome", "homemenu.mnu");
     Go("homemenu.mnu", "NavSave", "savemenu.mnu");
     Go("savemenu.mnu", "Save", "homemenu.mnu", kSlowAnswer);
@@ -553,10 +558,6 @@ TEST_F(MatchDayPlayTest, TheWatchedMatchMovesAfterItsKickOffAndASecondGameShowsO
     const std::filesystem::path fresh = ShootSettled(list);
     ASSERT_FALSE(fresh.empty());
     Keep(fresh, "fresh_run_inbox");
-    // (The second game's picture is read from its kept copy: the run's own
-    // pictures were cleared for the fresh run.)
-    const std::vector<std::uint32_t> secondList = Crop(kept_ / "second_game_inbox.png", list);
-    ASSERT_FALSE(secondList.empty());
     EXPECT_TRUE(secondList == Crop(fresh, list))
         << "the second game's inbox list differs from the same game's in a fresh run";
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -229,8 +230,9 @@ TEST_F(StartUpTest, AUserFolderThatTakesNoLogIsSaidOnceOnStandardError) {
                 std::filesystem::create_directories(dir_.path() / open);
                 std::filesystem::permissions(dir_.path() / open, std::filesystem::perms::all);
             }
-            program.insert(program.begin(), {"--reuid=" + std::to_string(kNobody),
-                                             "--regid=" + std::to_string(kNobody), "--clear-groups"});
+            program.insert(program.begin(),
+                           {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+                            "--clear-groups", "--pdeathsig=KILL"});
             const std::string setpriv = FindProgram("setpriv");
             if (setpriv.empty()) GTEST_SKIP() << "setpriv (Debian package util-linux) is not installed";
             program.insert(program.begin(), setpriv);
@@ -251,8 +253,9 @@ TEST_F(StartUpTest, AUserFolderThatTakesNoLogIsSaidOnceOnStandardError) {
 // lock (left by a run under sudo; root opens every file, so as root the game
 // runs as the unprivileged user), or a folder at the lock's name. The game
 // names the lock and why on standard error and, with no copy answering,
-// starts alone and runs to its end.
-TEST_F(StartUpTest, ALockTheGameCannotOpenIsNamedAndTheGameStartsAlone) {
+// starts alone; it answers a second copy started under the same lock, which
+// ends at once without starting anything.
+TEST_F(StartUpTest, ALockTheGameCannotOpenIsNamedAndTheLoneCopyAnswersASecondOne) {
     const std::filesystem::path folder = dir_.path() / "run" / "varnok";
     const std::filesystem::path lock = folder / "Varnok-088FA840-B10D-11D3-BC36-006067709674.lock";
     const bool root = ::geteuid() == 0;
@@ -277,7 +280,7 @@ TEST_F(StartUpTest, ALockTheGameCannotOpenIsNamedAndTheGameStartsAlone) {
         std::filesystem::remove_all(dir_.path() / "run");
         std::filesystem::remove_all(dir_.path() / "user");
         c.make();
-        std::vector<std::string> program = {GamePath(), "--headless", "--frames", "30"};
+        std::vector<std::string> program = {GamePath(), "--headless"};
         if (c.unprivileged) {
             // The unprivileged user reads the data and keeps his settings,
             // log and runtime files in folders open to him; the lock is root's.
@@ -287,17 +290,26 @@ TEST_F(StartUpTest, ALockTheGameCannotOpenIsNamedAndTheGameStartsAlone) {
             }
             const std::string setpriv = FindProgram("setpriv");
             if (setpriv.empty()) GTEST_SKIP() << "setpriv (Debian package util-linux) is not installed";
-            program.insert(program.begin(), {setpriv, "--reuid=" + std::to_string(kNobody),
-                                             "--regid=" + std::to_string(kNobody), "--clear-groups"});
+            program.insert(program.begin(),
+                           {setpriv, "--reuid=" + std::to_string(kNobody),
+                            "--regid=" + std::to_string(kNobody), "--clear-groups", "--pdeathsig=KILL"});
         }
         GameProcess game(program.front(), {program.begin() + 1, program.end()}, Environment());
+        ASSERT_TRUE(game.WaitForLine("varnok: first frame presented", kDeadline)) << game.ErrorText();
+        // (Were it not to find the first, it would end after 30 frames.)
+        std::vector<std::string> again(program.begin() + 1, program.end());
+        again.insert(again.end(), {"--frames", "30"});
+        GameProcess second(program.front(), again, Environment());
+        EXPECT_EQ(second.WaitForExit(kDeadline), 0) << second.ErrorText();
+        EXPECT_EQ(second.ErrorText().find("Initialising"), std::string::npos) << second.ErrorText();
+        EXPECT_EQ(second.ErrorText().find("the game starts"), std::string::npos) << second.ErrorText();
+        game.Signal(SIGTERM);
         EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
         const std::string& text = game.ErrorText();
         EXPECT_NE(text.find("varnok: the lock " + lock.string() + " cannot be opened (" + c.why +
                             "): the game starts without checking for another copy.\n"),
                   std::string::npos)
             << text;
-        EXPECT_NE(text.find("varnok: first frame presented"), std::string::npos) << text;
     }
 }
 

@@ -646,8 +646,10 @@ TEST_F(DeveloperScreensPlayTest, TheDeveloperLoadOfADamagedFileIsRefusedOnTheMai
     WriteFileBytes(user_ / "varnok" / "broken.svi", std::vector<std::uint8_t>(396, 0));
     WaitForInput();
     Choose("&File", shell::kCmdLoad);
-    const platform::Control* edit =
-        platform::CFileChooser("", "", false).Model().Find(platform::kChooserEdit);
+    // The edit line's place, from a chooser laid out as the game's is (the
+    // chooser holds the control).
+    const platform::CFileChooser chooser("", "", false);
+    const platform::Control* edit = chooser.Model().Find(platform::kChooserEdit);
     ASSERT_NE(edit, nullptr);
     // The chooser opens in a window of its own beside the game's.
     ClickWindow(2, edit->rect.x + edit->rect.w / 2, edit->rect.y + edit->rect.h / 2);
@@ -722,8 +724,9 @@ TEST_F(FolderNoticesTest, FramesKeepThePlaceAndReadOnlyFoldersAreSaidOnce) {
         std::filesystem::create_directories(dir_.path() / "run");
         std::filesystem::permissions(dir_.path() / "run", std::filesystem::perms::all);
         constexpr int kNobody = 65534;
-        program.insert(program.begin(), {setpriv, "--reuid=" + std::to_string(kNobody),
-                                         "--regid=" + std::to_string(kNobody), "--clear-groups"});
+        program.insert(program.begin(),
+                       {setpriv, "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+                        "--clear-groups", "--pdeathsig=KILL"});
     }
     game_ = std::make_unique<GameProcess>(
         program.front(), std::vector<std::string>{program.begin() + 1, program.end()},

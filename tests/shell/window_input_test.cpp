@@ -38,7 +38,7 @@ protected:
             if (Xdotool({"key", "Print"}) != 0) return false;
             const auto until = std::chrono::steady_clock::now() + UnderLoad(std::chrono::seconds(1));
             while (std::chrono::steady_clock::now() < until) {
-                if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return true;
+                if (PictureWritten(file)) return true;
                 std::this_thread::sleep_for(kPictureLookEvery);
             }
         }

@@ -161,8 +161,7 @@ protected:
             // Shoot() takes the next number on.
             shot_ = std::atoi(temporary.c_str() + std::string("screen").size());
             const auto until = std::chrono::steady_clock::now() + UnderLoad(kDeadline);
-            std::error_code error;
-            while (!std::filesystem::exists(picture, error) && std::chrono::steady_clock::now() < until)
+            while (!PictureWritten(picture) && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             Screen window;
             std::string why;

@@ -119,6 +119,14 @@ inline std::string SceneElementId(const std::string& menuFile, const std::string
     return {};
 }
 
+// A Print Screen picture there and whole: it decodes to its last row.
+inline bool PictureWritten(const std::filesystem::path& file) {
+    std::error_code error;
+    if (std::filesystem::file_size(file, error) == 0 || error) return false;
+    std::uint32_t width = 0, height = 0;
+    return !ReadPng(file.string(), width, height).empty();
+}
+
 // An element's centre and size in the 640 x 512 view's pixels (x -1 when
 // the scene source has no such element).
 struct SceneBox {
@@ -195,10 +203,14 @@ protected:
     // The first row of the game's view in its window: below the menu bar.
     std::int32_t ViewTop() const { return viewTop_; }
 
+    // Ends the game and the display this test started, whatever its
+    // outcome (a game a test held with SIGSTOP is let go to take SIGTERM);
+    // a test program that dies takes them with it (GameProcess).
     void TearDown() override {
         platform::SetDialogFont(nullptr);
         if (game_) {
             game_->Signal(SIGTERM);
+            game_->Signal(SIGCONT);
             game_->WaitForExit(kGameDeadline);
         }
         if (server_) {
@@ -214,24 +226,22 @@ protected:
     // acts on the key's release, once the screen takes keys); the path, or
     // empty when none came (bounded). A picture that an earlier press wrote
     // late is passed over first: only one written after this press proves
-    // that the game has taken every input sent before it.
+    // that the game has taken every input sent before it. A picture is
+    // taken only once it decodes whole, so a loaded machine never hands a
+    // test one read before its last bytes are there.
     std::filesystem::path Shoot() {
         const auto picture = [this](int number) {
             return user_ / "varnok" / ("screen" + std::to_string(number) + ".png");
         };
-        const auto written = [](const std::filesystem::path& file) {
-            std::error_code error;
-            return std::filesystem::file_size(file, error) > 0 && !error;
-        };
-        while (written(picture(shot_ + 1))) ++shot_;
+        while (PictureWritten(picture(shot_ + 1))) ++shot_;
         for (int attempt = 0; attempt < 50; ++attempt) {
             if (Xdotool({"key", "Print"}) != 0) return {};
             // A press is given a second on a quiet machine before the next.
             const auto until = std::chrono::steady_clock::now() + UnderLoad(std::chrono::seconds(1));
             while (std::chrono::steady_clock::now() < until) {
-                if (written(picture(shot_ + 1))) {
+                if (PictureWritten(picture(shot_ + 1))) {
                     // Presses repeated under load may each have written one.
-                    while (written(picture(shot_ + 1))) ++shot_;
+                    while (PictureWritten(picture(shot_ + 1))) ++shot_;
                     return picture(shot_);
                 }
                 std::this_thread::sleep_for(kPictureLookEvery);
