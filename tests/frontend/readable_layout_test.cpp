@@ -1,7 +1,8 @@
 // Every sample screen reads cleanly: on a new game with the user at club 1
 // (named as a new game names him, or with a long name), and again 120 days on, no visible text is wider than
 // its box, no box leaves the screen and no two texts share ink (from the scenes' geometry and the sample
-// fonts' metrics), except the few overlaps listed as meant.
+// fonts' metrics), except the few overlaps listed as meant. A list is read on every page of its rows, and
+// every position name in each column and text that shows a player's position.
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,11 @@
 #include "inbox/message_manager.h"
 #include "match/live/formation_data.h"
 #include "match/live/live_match.h"
+#include "people/playing_position.h"
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/text_layout.h"
+#include "ui/elements/data_field.h"
 #include "ui/elements/font_layout.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/tab_list.h"
@@ -91,6 +94,10 @@ std::string Listing(const std::vector<std::string>& lines) {
     return out;
 }
 
+// The player's position name: field 1 of the player context.
+constexpr std::int32_t kPlayerContext = 1;
+constexpr std::int32_t kPositionField = 1;
+
 // Texts drawn on one another on purpose: none (the new game's typing line
 // is drawn clear under the name it fills).
 const std::vector<test::IntendedOverlap> kIntended = {};
@@ -141,15 +148,110 @@ protected:
             if (!entry.object.IsNull() && renderer_.Menu()) renderer_.Menu()->context = entry.object;
             renderer_.StepFrames(30);
             PageFaults(screen, all);
+            ListRowFaults(screen, all);
+            PositionNameFaults(screen, all);
             // Every further page of a tabbed screen, each tab in turn.
             auto* tabs = FindTabs(renderer_.Scene().Elements());
             for (std::int32_t tab = 1; tabs && tab < tabs->TotalTabs(); ++tab) {
                 tabs->CursorRight(1, true);
                 renderer_.StepFrames(10);
                 PageFaults(std::string(screen) + " tab " + std::to_string(tab), all);
+                ListRowFaults(std::string(screen) + " tab " + std::to_string(tab), all);
             }
         }
         return all;
+    }
+
+    // The shown elements of the list and of what hangs on them (a list's
+    // cells are its own).
+    static void ShownElements(ui::ElementList& list, std::vector<ui::cUI_Element*>& shown) {
+        for (ui::ElementNode* node = list.First(); node; node = node->next) {
+            ui::cUI_Element* element = node->item;
+            if (!element || !element->IsShown() || element->IsConditionHidden()) continue;
+            shown.push_back(element);
+            if (!dynamic_cast<ui::UIP_LISTVIEW*>(element)) ShownElements(element->GetChildren(), shown);
+        }
+    }
+
+    template <class Kind>
+    std::vector<Kind*> Shown() {
+        std::vector<ui::cUI_Element*> all;
+        ShownElements(renderer_.Scene().Elements(), all);
+        std::vector<Kind*> found;
+        for (ui::cUI_Element* element : all)
+            if (auto* kind = dynamic_cast<Kind*>(element)) found.push_back(kind);
+        return found;
+    }
+
+    // The rows below each shown list's first page, a page at a time as
+    // Page Down brings them on view: a long text in a row further down (a
+    // position name of a player low in the player search) once ran past its
+    // column unseen. Each fault is listed once, however many rows show it.
+    void ListRowFaults(const std::string& screen, std::vector<std::string>& all) {
+        for (ui::UIP_LISTVIEW* sheet : Shown<ui::UIP_LISTVIEW>()) {
+            std::vector<std::string> seen;
+            // A bound far above any sample list's pages.
+            for (int page = 0; page < 2000; ++page) {
+                const std::int32_t top = sheet->ItemPosition();
+                if (top + sheet->GetFocusDimY() >= sheet->ItemCount()) break;
+                sheet->PageDownRows();
+                renderer_.StepFrames(1);
+                if (sheet->ItemPosition() == top) break;
+                std::vector<test::TextInk> inks;
+                test::AddSheetInk(*sheet, test::ElementName(sheet), inks);
+                for (const std::string& fault : test::LayoutFaults(inks)) {
+                    const std::string line =
+                        screen + " rows from " + std::to_string(sheet->ItemPosition()) + ": ";
+                    // The same text in another row is the same fault.
+                    const std::string what = fault.substr(fault.find(' '));
+                    if (std::find(seen.begin(), seen.end(), what) != seen.end()) continue;
+                    seen.push_back(what);
+                    all.push_back(line + fault);
+                }
+            }
+        }
+    }
+
+    // Every position name, in the cells of each shown list's position
+    // column and in each shown text bound to the position: a sample world
+    // need not hold a player of every position for a reader to meet one.
+    void PositionNameFaults(const std::string& screen, std::vector<std::string>& all) {
+        auto isPosition = [](std::int32_t context, std::int32_t field) {
+            return context == kPlayerContext && field == kPositionField;
+        };
+        for (ui::UIP_LISTVIEW* sheet : Shown<ui::UIP_LISTVIEW>()) {
+            for (std::int32_t i = 0; i < sheet->ColumnCount(); ++i) {
+                const ui::UIP_COLUMN* column = sheet->GetColumn(i);
+                const auto* cell =
+                    column ? dynamic_cast<const ui::UIP_TEXT_FIELD*>(column->Template()) : nullptr;
+                if (!cell || !isPosition(cell->NdsContext(), cell->NdsField())) continue;
+                std::unique_ptr<ui::UIP_FIELD> copy(cell->Clone());
+                auto* probe = static_cast<ui::UIP_TEXT_FIELD*>(copy.get());
+                for (std::int32_t code = kFirstPositionCode; code <= kLastPositionCode; ++code) {
+                    probe->SetText(PositionName(code));
+                    test::TextInk ink;
+                    ink.name = test::ElementName(sheet) + "[" + std::to_string(i) + "]";
+                    if (!test::SheetFieldInk(*sheet, *probe, 0.0f, 0.0f, ink)) continue;
+                    for (const std::string& fault : test::LayoutFaults({ink}))
+                        if (fault.find(" wide ") != std::string::npos) all.push_back(screen + ": " + fault);
+                }
+            }
+        }
+        for (ui::cUI_Text* text : Shown<ui::cUI_Text>()) {
+            const ui::cUI_NavStore& store = text->GetNavStore();
+            if (!text->Font() || !test::HasInk(text->GetText()) ||
+                !isPosition(store.GetContext(), store.GetField()))
+                continue;
+            const float room = text->GetScaledWidth();
+            for (std::int32_t code = kFirstPositionCode; code <= kLastPositionCode; ++code) {
+                const float width =
+                    text->Font()->GetStringWidth(PositionName(code)) * text->GetWorldScale(false).x;
+                if (width > room + 0.5f)
+                    all.push_back(screen + ": " + test::ElementName(text) + " \"" + PositionName(code) +
+                                  "\" is " + std::to_string(static_cast<int>(width)) + " wide in a box of " +
+                                  std::to_string(static_cast<int>(room)));
+            }
+        }
     }
 
     static ui::UIP_TABLIST* FindTabs(ui::ElementList& list) {

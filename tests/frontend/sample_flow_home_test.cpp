@@ -178,15 +178,34 @@ TEST_F(SampleFlowHomeTest, FixturesAndFinancesShowTheUsersClubAndLeadHome) {
     Click("NavHome");
     ASSERT_EQ(Screen(), "homemenu.mnu");
 
-    // The hub's club group jumps to the finances.
-    std::unique_ptr<ui::cUI_TreeMenu> group(ui::CreateTreeMenu(7, nullptr, nullptr));
-    ASSERT_NE(group, nullptr);
-    std::int32_t row = 0;
-    while (row < 9 && !(group->Item(row) && group->Item(row)->flowNodeId == 1037)) ++row;
-    ASSERT_LT(row, 9);
-    for (std::int32_t i = 0; i < row; ++i) group->OnDown(true, 1.0f);
-    group->OnAccept(false, 0.0f);
-    Settle();
+    // The hub's club group jumps to the fixtures and to the finances; the
+    // fixtures' row is named for what that screen shows (a row reading
+    // MOVE ON once opened it).
+    auto takeClubRow = [&](std::int32_t node, std::string& text) {
+        std::unique_ptr<ui::cUI_TreeMenu> group(ui::CreateTreeMenu(7, nullptr, nullptr));
+        ASSERT_NE(group, nullptr);
+        std::int32_t row = 0;
+        while (row < 9 && !(group->Item(row) && group->Item(row)->flowNodeId == node)) ++row;
+        ASSERT_LT(row, 9);
+        // As the menu draws it, in capitals.
+        text = group->Item(row)->Text();
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (std::int32_t i = 0; i < row; ++i) group->OnDown(true, 1.0f);
+        group->OnAccept(false, 0.0f);
+        Settle();
+    };
+    std::string rowText;
+    takeClubRow(607, rowText);
+    ASSERT_EQ(Screen(), "fixturesmenu.mnu");
+    ShowFrames(3);
+    sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_FIXTURES"));
+    ASSERT_NE(sheet, nullptr);
+    ui::UIP_COLUMN* results = sheet->GetColumn(2);
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Title().Text(), "RESULT");
+    EXPECT_EQ(rowText.rfind(results->Title().Text(), 0), 0u) << rowText;
+    Click("NavHome");
+    takeClubRow(1037, rowText);
     EXPECT_EQ(Screen(), "financesmenu.mnu");
 }
 

@@ -400,5 +400,60 @@ TEST_F(SampleFlowSearchTest, ABidFromTheSearchIsNegotiatedAndThePlayersReplyArri
     EXPECT_TRUE(reading.empty()) << Listing(reading);
 }
 
+// The scout's search screen and the player search each keep their own
+// country choice: stepping one leaves the other's as it was, and each
+// screen's list or order follows the country it shows. What he looks for
+// (the position group, age and side) is the player search's: the same boxes
+// on both screens, which SEND gives him.
+TEST_F(SampleFlowSearchTest, TheScoutsCountryIsHisScreensOwnAndHisPositionThePlayerSearchs) {
+    Click("QuickStart");
+    Click("NavSearch");
+    ASSERT_EQ(Screen(), "playersearchmenu.mnu");
+    ShowFrames(3);
+    StepRight("PositionFilter");
+    // Any, then the user's country, then another.
+    StepRight("ClubCountryFilter");
+    StepRight("ClubCountryFilter");
+    const std::string searchCountry = Text("ClubCountryFilter");
+    Click("NavHome");
+    Scout* scout = ScoutMenuRowTaken(3);
+    ASSERT_NE(scout, nullptr);
+    ASSERT_EQ(Screen(), "scoutsearchmenu.mnu");
+    ShowFrames(3);
+    // His list starts on the user's own country, whatever the search shows.
+    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+    ASSERT_NE(club, nullptr);
+    const std::string home = refs::ToCountry(club->m_country)->GetName();
+    ASSERT_NE(searchCountry, home);
+    EXPECT_EQ(Text("ScoutCountry"), home);
+    EXPECT_EQ(Text("ScoutPosition"), "Goalkeeper");
+    // A third country for him.
+    for (int step = 0; step < 4 && (Text("ScoutCountry") == home || Text("ScoutCountry") == searchCountry);
+         ++step)
+        StepRight("ScoutCountry");
+    const std::string scoutCountry = Text("ScoutCountry");
+    ASSERT_NE(scoutCountry, home);
+    ASSERT_NE(scoutCountry, searchCountry);
+    Press("Send");
+    ASSERT_EQ(Screen(), "staffmenu.mnu");
+    EXPECT_STREQ(refs::ToCountry(scout->country)->GetName(), scoutCountry.c_str());
+    EXPECT_EQ(scout->positionFilter, 4);  // goalkeepers
+    // The search shows and lists by its own country again.
+    Click("NavHome");
+    Click("NavSearch");
+    ASSERT_EQ(Screen(), "playersearchmenu.mnu");
+    ShowFrames(3);
+    EXPECT_EQ(Text("ClubCountryFilter"), searchCountry);
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SEARCH"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_GT(sheet->Rows().RowCount(), 0);
+    for (std::int32_t row = 0; row < sheet->Rows().RowCount(); ++row) {
+        const Player* player = refs::ToPlayer(sheet->Rows().GetRowRef(row));
+        const Club* at = player ? refs::ToClub(player->GetClubRef()) : nullptr;
+        ASSERT_NE(at, nullptr) << row;
+        EXPECT_STREQ(refs::ToCountry(at->m_country)->GetName(), searchCountry.c_str()) << row;
+    }
+}
+
 }  // namespace
 }  // namespace varnok::frontend
