@@ -348,15 +348,27 @@ TEST_F(HubPlayTest, TheCoachsFriendlyIsChosenOnItsSetUpScreen) {
     ASSERT_EQ(menu, "inboxmenu.mnu");
     HighlightRow(question());
     ASSERT_EQ(Click("inboxmenu.mnu", "NavOkay"), "inboxmenu.mnu") << game_->ErrorText();
-    // The second answer (the user's own choice): the choice box's right arrow.
+    // The second answer (the user's own choice, shown upper-cased): the
+    // choice box's right arrow, clicked again if it fell into the page's
+    // first moments.
     const SceneBox choice = SceneElementBox("inboxmenu.mnu", "Choice");
-    Mouse(choice.x + choice.w / 2 - 6, choice.y, "1");
-    WaitForInput();
+    const std::string choiceLine = "Flow: text " + SceneElementId("inboxmenu.mnu", "Choice") + " ";
+    std::string shown;
+    bool own = false;
+    for (int attempt = 0; attempt < 4 && !own; ++attempt) {
+        Shoot();
+        Mouse(choice.x + choice.w / 2 - 6, choice.y, "1");
+        own = game_->WaitForLineMatching(
+            [&](const std::string& text) {
+                return text.rfind(choiceLine, 0) == 0 && text.find("MYSELF") != std::string::npos;
+            },
+            kAnswer, &shown);
+    }
+    ASSERT_TRUE(own) << "the user's own choice was not offered";
     Keep("friendly_answer");
     ASSERT_EQ(Click("inboxmenu.mnu", "Answer"), "inboxmenu.mnu") << game_->ErrorText();
     ASSERT_EQ(Click("inboxmenu.mnu", "Answer"), "friendlymenu.mnu") << game_->ErrorText();
     const std::string dateLine = "Flow: text " + SceneElementId("friendlymenu.mnu", "FriendlyDate") + " ";
-    std::string shown;
     ASSERT_TRUE(game_->WaitForLineMatching(
         [&](const std::string& text) { return text.rfind(dateLine, 0) == 0; }, kAnswer, &shown));
     EXPECT_EQ(shown.substr(dateLine.size()), "19-07-2006");
