@@ -36,6 +36,10 @@ class FixtureSystem;
 class Stadium;
 struct DayEntry;
 
+// The language text that names a friendly where a match's competition is
+// named.
+inline constexpr std::int32_t kFriendlyTextId = 448;
+
 class Fixture {
 public:
     using CompetitionIndexField = PackedField<0, 16>;

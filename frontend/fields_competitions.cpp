@@ -75,7 +75,7 @@ std::int32_t CompetitionName(ui::cUI_FieldRequest* request) {
     if (!definition && !friendly) return 0;
     if (friendly) {
         // Upper-cased through the character map.
-        request->SetText(LanguageText(448));
+        request->SetText(LanguageText(kFriendlyTextId));
         UpperCaseText(request->text.data(), 1);
     } else {
         request->SetText(definition->GetName());
@@ -122,7 +122,7 @@ std::int32_t FirstDaysResult(ui::cUI_FieldRequest* request) {
         const Fixture* fixture = refs::ToFixture(input);
         if (fixture && fixture->IsFriendly()) {
             request->resultRef = input;
-            request->Format("%s", LanguageText(448));
+            request->Format("%s", LanguageText(kFriendlyTextId));
             if (const CompetitionDefinition* definition = fixture->GetDefinition()) {
                 request->resultRef = definition->GetRef();
                 SetIconName(*request, definition->GetTrophyModelName());

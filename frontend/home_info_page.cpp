@@ -171,7 +171,7 @@ void ShowHomeText(ui::cUI_Element& element, const char* text) {
 }
 
 // "Sat 5th Aug: Northbridge (H), Premier Division" for the club's next
-// fixture; "-" when it has none.
+// fixture ("..., Friendly" for a friendly); "-" when it has none.
 void ShowNextMatch(const Club& club) {
     if (!g_page.nextMatch) return;
     GameWorld* world = CurrentWorld();
@@ -187,8 +187,11 @@ void ShowNextMatch(const Club& club) {
                           CurrentCalendarTexts());
     const bool atHome = fixture->HomeRef().index == club.m_ref.index;
     const char side = LanguageText(atHome ? kHomeWord : kAwayWord)[0];
+    // A friendly is made in the league's competition but named as a friendly.
     const CompetitionDefinition* definition = refs::ToCompetition(fixture->GetDefinitionRef());
-    const char* competition = definition ? definition->GetName() : "";
+    const char* competition = fixture->IsFriendly() ? LanguageText(kFriendlyTextId)
+                              : definition          ? definition->GetName()
+                                                    : "";
     char text[256];
     if (*competition) {
         std::snprintf(text, sizeof(text), "%s: %s (%c), %s", date, opponent->GetName(), side, competition);

@@ -10,6 +10,7 @@
 
 #include "base/output_hooks.h"
 #include "base/packed_date.h"
+#include "competitions/competition.h"
 #include "competitions/competition_calendar.h"
 #include "competitions/competition_system.h"
 #include "competitions/fixture_system.h"
@@ -270,16 +271,19 @@ std::int32_t FriendlyFieldDate(ui::cUI_FieldRequest* request) {
     if (request->IsCountQuery()) return static_cast<std::int32_t>(days.size());
     if (request->row < 0 || request->row >= static_cast<std::int32_t>(days.size()) || !days[request->row])
         return 0;
-    const std::uint32_t minutes = days[request->row]->date;
-    PackedDate date;
-    date.SetFromMinutes(minutes);
-    date.SetYear(static_cast<std::uint32_t>(world->Clock().Date().Year()));
+    const DayEntry& day = *days[request->row];
+    const Competition* league = club->RunningLeague();
+    if (!league) return 0;
+    // The day the friendly is booked on: the calendar's day moved into the
+    // season by whole weeks, as the fixture is made.
+    const PackedDate date = FixtureSystem::EntryDate(*league, day, true);
     char text[64] = {};
-    GameClock::FormatDate(text, sizeof(text), GameClock::kDashed, minutes, &date, CurrentCalendarTexts());
+    GameClock::FormatDate(text, sizeof(text), GameClock::kDashed, date.ToMinutes(), &date,
+                          CurrentCalendarTexts());
     request->SetText(text);
     // The conversation's action finds the day by the calendar's own minute
     // count, so that is what the choice keeps.
-    FriendlySettings.date = minutes;
+    FriendlySettings.date = day.date;
     return 1;
 }
 

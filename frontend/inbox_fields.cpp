@@ -43,7 +43,6 @@ constexpr std::int32_t kMeetingClass = 3;
 constexpr std::int32_t kEmailPrefixString = 795;
 constexpr std::int32_t kChairmanString = 252;
 constexpr std::int32_t kPublicString = 251;
-constexpr std::int32_t kFriendlyMatchString = 448;
 constexpr std::int32_t kMatchString = 705;
 constexpr std::int32_t kVersusString = 702;
 
@@ -146,8 +145,8 @@ std::string TitleLine(const InboxMessage& message) {
             const Fixture* fixture = refs::ToFixture(subject);
             if (!fixture) return prefix + " - " + TypeName(subject);
             const ObjectRef opponent = fixture->GetOpponent(CurrentUserClubRef());
-            return std::string(LanguageText(fixture->IsFriendly() ? kFriendlyMatchString : kMatchString)) +
-                   " " + LanguageText(kVersusString) + " " + Name(opponent);
+            return std::string(LanguageText(fixture->IsFriendly() ? kFriendlyTextId : kMatchString)) + " " +
+                   LanguageText(kVersusString) + " " + Name(opponent);
         }
         case ObjectType::kClub: {
             const Club* own = refs::ToClub(subject);

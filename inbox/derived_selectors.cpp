@@ -361,7 +361,7 @@ std::int32_t SelectDealLeaving(SelectorCall& call, const SelectorRow& row) {
 }
 
 // 2263: a fixture of the user's club: the other club, the venue and the
-// fixture's competition definition.
+// fixture's competition definition (a friendly: the fixture).
 std::int32_t SelectMatchDay(SelectorCall& call, const SelectorRow& row) {
     const ObjectRef ref = call.args.NextRef();
     const FixtureSystem* fixtures = CurrentFixtureSystem();
@@ -378,7 +378,9 @@ std::int32_t SelectMatchDay(SelectorCall& call, const SelectorRow& row) {
     if (!other) return 1;
     call.params.Ref(R::R3) = other->m_ref;
     call.params.Ref(R::R7) = fixture->GetVenue();
-    call.params.Ref(R::R9) = fixture->GetDefinitionRef();
+    // A friendly is made in the league's competition; the fixture itself
+    // stands for the competition, so that the message names a friendly.
+    call.params.Ref(R::R9) = fixture->IsFriendly() ? fixture->GetRef() : fixture->GetDefinitionRef();
     return PickVariant(call, row.list);
 }
 

@@ -11,6 +11,7 @@
 #include "people/player.h"
 #include "people/user_manager.h"
 #include "world/country.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/stadium.h"
@@ -111,6 +112,11 @@ public:
         return found ? TextOrEmpty(found->GetName()) : std::string();
     }
     std::string CompetitionName(ObjectRef competition) const override {
+        if (competition.type == ObjectType::kFixture) {
+            const Fixture* fixture = refs::ToFixture(competition);
+            return fixture && fixture->IsFriendly() ? std::string(LanguageText(kFriendlyTextId))
+                                                    : std::string();
+        }
         const CompetitionDefinition* found = refs::ToCompetition(competition);
         return found ? TextOrEmpty(found->GetName()) : std::string();
     }

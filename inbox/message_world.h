@@ -68,8 +68,9 @@ public:
     // when the reference names no person.
     virtual bool FindPerson(ObjectRef person, PersonNames& out) const = 0;
 
-    // Names of stadiums (16), countries (18) and competitions (21, 38);
-    // empty when the reference names none.
+    // Names of stadiums (16), countries (18) and competitions (21, 38; a
+    // friendly's fixture, 14, is named as a friendly); empty when the
+    // reference names none.
     virtual std::string StadiumName(ObjectRef stadium) const = 0;
     virtual std::string CountryName(ObjectRef country) const = 0;
     virtual std::string CompetitionName(ObjectRef competition) const = 0;

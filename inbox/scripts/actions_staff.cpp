@@ -234,7 +234,8 @@ std::int32_t BeginFriendlyDateForm(ScriptPlayer& p) {
 }
 
 // A friendly on the chosen free day of the user's league against the chosen
-// club; 2 once the club has no free day left, else 1.
+// club, at home when the form's home flag is set (the venue the screen
+// showed), else away; 2 once the club has no free day left, else 1.
 std::int32_t ArrangeChosenFriendly(ScriptPlayer& p) {
     FriendlyDateForm form;
     GameWorld* world = script::World();
@@ -246,7 +247,7 @@ std::int32_t ArrangeChosenFriendly(ScriptPlayer& p) {
     if (form.date != 0 && form.ref.IsClub() && form.ref != club->m_ref) {
         const auto day = std::find_if(days.begin(), days.end(),
                                       [&form](const DayEntry* d) { return d && d->date == form.date; });
-        if (day != days.end()) club->ArrangeFriendly(*day, form.ref, form.home == 0);
+        if (day != days.end()) club->ArrangeFriendly(*day, form.ref, form.home != 0);
     }
     days.clear();
     return fixtures->ListFreeDays(club->m_league, &days, club->m_ref, ObjectRef()) == 0 ? 2 : 1;

@@ -114,6 +114,8 @@ struct PositionForm {
     bool Read(ByteReader& in);
 };
 
+// The friendly the user chooses: the opponent club, the calendar day's own
+// minute count (0: none) and the home flag (1 at home, 0 away).
 struct FriendlyDateForm {
     ObjectRef ref;
     std::uint32_t date = 0;

@@ -387,9 +387,11 @@ TEST_F(SampleFlowHomeTest, ALowerLeaguesSeasonTextNamesItsOneWindowOnce) {
 }
 
 // Before the season the first-team coach asks whether to arrange friendlies
-// (message 479). Opened from the inbox his talk offers the user's own choice,
-// which opens the friendly set-up screen; ARRANGE books the match on the
-// chosen day against the chosen club, and the talk goes on.
+// (message 479). Opened from the inbox his talk offers every answer it has
+// (a talk shows four at most), among them the user's own choice, which
+// opens the friendly set-up screen. ARRANGE books the match against the
+// chosen club on the day and at the venue the screen showed, and the talk
+// goes on; home's next match and the match's message name it a friendly.
 TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     Click("QuickStart");
     // The coach's question about friendlies, highlighted on the inbox.
@@ -398,7 +400,14 @@ TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     Press("NavOkay");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
-    EXPECT_EQ(Text("Choice"), "Arrange four or five for us.");
+    std::vector<std::string> answers;
+    for (int i = 0; i < 5 && std::find(answers.begin(), answers.end(), Text("Choice")) == answers.end();
+         ++i) {
+        answers.push_back(Text("Choice"));
+        StepRight("Choice");
+    }
+    EXPECT_EQ(answers, (std::vector<std::string>{"Arrange some for us.", "I will choose the friendly myself.",
+                                                 "No friendlies this time."}));
     for (int i = 0; i < 3 && Text("Choice") != "I will choose the friendly myself."; ++i) StepRight("Choice");
     ASSERT_EQ(Text("Choice"), "I will choose the friendly myself.");
     Press("Answer");
@@ -411,9 +420,12 @@ TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     ASSERT_EQ(Screen(), "friendlymenu.mnu");
     ShowFrames(3);
     // The coach asks on the day of the league's draw (15 July): the first
-    // free day still to come.
-    EXPECT_EQ(Text("FriendlyDate"), "24-07-2006");
+    // free day still to come is the Wednesday of the calendar's week, 19 July
+    // (the calendar's own year has it on the 24th).
+    EXPECT_EQ(Text("FriendlyDate"), "19-07-2006");
     EXPECT_EQ(Text("FriendlyVenue"), "Away");
+    StepRight("FriendlyVenue");
+    EXPECT_EQ(Text("FriendlyVenue"), "Home");
     EXPECT_EQ(Text("ClubsPage"), "CLUBS OF THE LEAGUE");  // the list's page, read through its data parent
     const ObjectRef userClub = CurrentUsers()->GetCurrentClubRef();
     // Drawing the list chooses nothing; a click on a club's row makes it
@@ -435,22 +447,59 @@ TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     ShowSheetRow("PCSS_FRIENDLY_CLUBS", pick);
     EXPECT_EQ(frontend::FriendlySettings.opponent, opponent);
     const auto friendlies = [&] {
+        std::vector<const Fixture*> out;
         RefList list;
         list.Allocate(FixtureSystem::kIdCount);
         FixtureFilter filter;
         filter.out = &list;
         filter.club = userClub;
         filter.friendly = 2;
-        return CurrentFixtureSystem()->ListFixtures(filter);
+        CurrentFixtureSystem()->ListFixtures(filter);
+        for (const ObjectRef& ref : list)
+            if (const Fixture* fixture = CurrentFixtureSystem()->GetFixture(ref)) out.push_back(fixture);
+        return out;
     };
-    const std::int32_t before = friendlies();
+    const std::size_t before = friendlies().size();
     Press("Arrange");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
-    EXPECT_EQ(friendlies(), before + 1);
+    const std::vector<const Fixture*> booked = friendlies();
+    ASSERT_EQ(booked.size(), before + 1);
+    const Fixture& friendly = *booked.back();
+    // On the day and at the venue shown.
+    PackedDate day;
+    day.SetFromMinutes(friendly.KickOffMinutes());
+    EXPECT_EQ(day.Day(), 19);
+    EXPECT_EQ(day.Month(), 7);
+    EXPECT_EQ(day.Year(), 2006);
+    EXPECT_EQ(friendly.HomeRef(), userClub);
+    EXPECT_EQ(friendly.AwayRef(), opponent);
     // That was the pre-season's last free day.
     EXPECT_EQ(Text("Prompt"), "That is arranged. There are no free days left.");
     frontend::FriendlySettings = {};
+
+    // Home's next match is the friendly, named as one; so is the message
+    // that announces it.
+    const Club* other = refs::ToClub(opponent);
+    ASSERT_NE(other, nullptr);
+    Click("NavHome");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(Text("HomeNextMatch"), std::string("Wed 19th Jul: ") + other->GetName() + " (H), Friendly");
+    const ObjectRef fixtureRef = friendly.GetRef();
+    MessageHighlightedWhere([&](const InboxMessage& m) { return m.id == 2263 && m.subject == fixtureRef; },
+                            5);
+    ASSERT_FALSE(HasFatalFailure());
+    const CompetitionDefinition* league = refs::GetClubCompetition(userClub);
+    ASSERT_NE(league, nullptr);
+    for (std::int32_t s = 1; s <= MessageManager::kInboxSlots; ++s) {
+        const InboxMessage* m = CurrentWorld()->Informer().GetMessage(s);
+        if (!m || m->id != 2263 || m->subject != fixtureRef) continue;
+        const std::string body = m->body.GetText() ? m->body.GetText() : "";
+        EXPECT_NE(body.find(std::string("against ") + other->GetName()), std::string::npos) << body;
+        EXPECT_NE(body.find("(Friendly)"), std::string::npos) << body;
+        EXPECT_EQ(body.find(league->GetName()), std::string::npos) << body;
+    }
 }
 
 }  // namespace

@@ -501,12 +501,13 @@ TEST_F(ConversationTest, ShortPersonalTermsAreImprovedThroughTheSecondOffer) {
     EXPECT_EQ(bid->GetState(), 12u);
 }
 
-// Every sample script opens at its entry node, and each action node names
-// a record of the kind it is used as: a form where the node waits for one,
-// an immediate step elsewhere.
+// Every sample script opens at its entry node, whose answers (its text and
+// its alternatives) all fit the four a talk offers; and each action node
+// names a record of the kind it is used as: a form where the node waits for
+// one, an immediate step elsewhere.
 TEST(SampleConversations, ActionNodesNameRecordsOfTheirKind) {
     RegisterActionHandlers();
-    for (const std::int32_t n : {7, 11, 12, 34, 40, 42, 48, 53}) {
+    for (const std::int32_t n : {7, 11, 12, 15, 34, 40, 42, 48, 53}) {
         SCOPED_TRACE(n);
         char name[32];
         std::snprintf(name, sizeof(name), "EngScr/%08d.esc", n + 1);
@@ -519,6 +520,9 @@ TEST(SampleConversations, ActionNodesNameRecordsOfTheirKind) {
         std::int32_t entries = 0;
         for (const ScriptNode& node : script.nodes) {
             entries += node.entryId == n ? 1 : 0;
+            if (node.entryId == n) {
+                EXPECT_LE(1 + node.VariantCount(), ScriptPrompt::kAnswers) << "node " << node.index;
+            }
             if (node.type != ScriptNode::kAction) continue;
             const ScriptAction* action = ScriptActions().Get(node.action);
             ASSERT_NE(action, nullptr) << "node " << node.index;

@@ -6,8 +6,10 @@
 // country; his word answered in the inbox, the days pass until his report
 // arrives, whose OK opens its screen (the trace's inbox rows name the row
 // of each message). Fast-forward and a next day then lead to the match-day
-// fixture, whose pre-match page shows both line-ups. The screens' pictures
-// are kept in the build folder (hub_play/), the hub over home among them.
+// fixture, whose pre-match page shows both line-ups. In a second game the
+// coach's question about friendlies leads to the friendly set-up screen.
+// The screens' pictures are kept in the build folder (hub_play/), the hub
+// over home among them.
 
 #include <gtest/gtest.h>
 
@@ -316,6 +318,115 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
     ASSERT_FALSE(kept.empty());
     EXPECT_GT(PanelColours(kept, 165), 20u) << "the home line-up is not drawn";
     EXPECT_GT(PanelColours(kept, 475), 20u) << "the away line-up is not drawn";
+}
+
+// The coach's question about friendlies, answered in the window: the
+// user's own choice opens the set-up screen, which shows the first free
+// day as the day it books. A click on a club's row keeps that row
+// highlighted while the date, the venue and ARRANGE are used; ARRANGE
+// books the match and home's next match names it a friendly. The
+// pictures are kept in the build folder (hub_play/friendly_*).
+TEST_F(HubPlayTest, TheCoachsFriendlyIsChosenOnItsSetUpScreen) {
+    ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer, 2), "homemenu.mnu") << game_->ErrorText();
+    // The question comes on the day of the league's draw (15 July).
+    const auto question = [this] {
+        for (const int id : {479, 480, 481})
+            if (RowOf(id) >= 0) return RowOf(id);
+        return -1;
+    };
+    std::string menu = "homemenu.mnu";
+    for (int day = 0; day < 30 && question() < 0; ++day) {
+        if (menu == "inboxmenu.mnu") menu = Click("inboxmenu.mnu", "NavHome");
+        if (menu == "resultsmenu.mnu") menu = Click("resultsmenu.mnu", "Continue");
+        ASSERT_EQ(menu, "homemenu.mnu");
+        menu = Click("homemenu.mnu", "NavNextDay", kSlowAnswer, 2);
+        ASSERT_FALSE(menu.empty()) << game_->ErrorText();
+        if (menu == "inboxmenu.mnu") NextRows(std::chrono::seconds(1));
+    }
+    ASSERT_GE(question(), 0) << "no question about friendlies in thirty days";
+    if (menu == "homemenu.mnu") menu = Click("homemenu.mnu", "NavInbox");
+    ASSERT_EQ(menu, "inboxmenu.mnu");
+    HighlightRow(question());
+    ASSERT_EQ(Click("inboxmenu.mnu", "NavOkay"), "inboxmenu.mnu") << game_->ErrorText();
+    // The second answer (the user's own choice, shown upper-cased): the
+    // choice box's right arrow, clicked again if it fell into the page's
+    // first moments.
+    const SceneBox choice = SceneElementBox("inboxmenu.mnu", "Choice");
+    const std::string choiceLine = "Flow: text " + SceneElementId("inboxmenu.mnu", "Choice") + " ";
+    std::string shown;
+    bool own = false;
+    for (int attempt = 0; attempt < 4 && !own; ++attempt) {
+        Shoot();
+        Mouse(choice.x + choice.w / 2 - 6, choice.y, "1");
+        own = game_->WaitForLineMatching(
+            [&](const std::string& text) {
+                return text.rfind(choiceLine, 0) == 0 && text.find("MYSELF") != std::string::npos;
+            },
+            kAnswer, &shown);
+    }
+    ASSERT_TRUE(own) << "the user's own choice was not offered";
+    Keep("friendly_answer");
+    ASSERT_EQ(Click("inboxmenu.mnu", "Answer"), "inboxmenu.mnu") << game_->ErrorText();
+    ASSERT_EQ(Click("inboxmenu.mnu", "Answer"), "friendlymenu.mnu") << game_->ErrorText();
+    const std::string dateLine = "Flow: text " + SceneElementId("friendlymenu.mnu", "FriendlyDate") + " ";
+    ASSERT_TRUE(game_->WaitForLineMatching(
+        [&](const std::string& text) { return text.rfind(dateLine, 0) == 0; }, kAnswer, &shown));
+    EXPECT_EQ(shown.substr(dateLine.size()), "19-07-2006");
+    const std::filesystem::path setup = Keep("friendly_setup");
+
+    // The third club of the list clicked, then the venue's right arrow
+    // (home): the club's row keeps its bar (yellow over the row's own
+    // colours), and no other row changes.
+    const SceneBox list = SceneElementBox("friendlymenu.mnu", "PCSS_FRIENDLY_CLUBS");
+    const int firstRow = list.y - list.h / 2 + 35;
+    const int chosenRow = 2;
+    Mouse(list.x, firstRow + 24 * chosenRow + 12, "1");
+    WaitForInput();
+    const SceneBox venue = SceneElementBox("friendlymenu.mnu", "FriendlyVenue");
+    Mouse(venue.x + venue.w / 2 - 6, venue.y, "1");
+    WaitForInput();
+    const std::filesystem::path chosen = Keep("friendly_chosen");
+    std::uint32_t width = 0, height = 0, width2 = 0, height2 = 0;
+    const std::vector<std::uint32_t> before = ReadPng(setup.string(), width, height);
+    const std::vector<std::uint32_t> after = ReadPng(chosen.string(), width2, height2);
+    ASSERT_EQ(width, width2);
+    ASSERT_EQ(height, height2);
+    const std::uint32_t top = height > 512 ? static_cast<std::uint32_t>(ViewTop()) : 0;
+    ASSERT_GE(height, top + 512);
+    // The pixels of a row's band whose yellow (red and green over blue)
+    // rose by more than 20.
+    const auto yellower = [&](int row) {
+        const auto yellow = [](std::uint32_t p) {
+            return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF)) / 2 - static_cast<int>(p & 0xFF);
+        };
+        int count = 0;
+        for (int y = firstRow + 24 * row + 3; y < firstRow + 24 * row + 21; ++y)
+            for (int x = list.x - list.w / 2 + 4; x < list.x + list.w / 2 - 4; ++x) {
+                const std::size_t at =
+                    (top + static_cast<std::uint32_t>(y)) * width + static_cast<std::uint32_t>(x);
+                count += yellow(after[at]) - yellow(before[at]) > 20 ? 1 : 0;
+            }
+        return count;
+    };
+    const int band = 18 * (list.w - 8);
+    for (int row = 0; row < 8; ++row) {
+        if (row == chosenRow) {
+            EXPECT_GT(yellower(row), band / 2) << "the chosen row has no bar";
+        } else {
+            EXPECT_EQ(yellower(row), 0) << "row " << row;
+        }
+    }
+
+    ASSERT_EQ(Click("friendlymenu.mnu", "Arrange"), "inboxmenu.mnu") << game_->ErrorText();
+    Keep("friendly_arranged");
+    const std::string nextLine = "Flow: text " + SceneElementId("homemenu.mnu", "HomeNextMatch") + " ";
+    ASSERT_EQ(Click("inboxmenu.mnu", "NavHome"), "homemenu.mnu");
+    ASSERT_TRUE(game_->WaitForLineMatching(
+        [&](const std::string& text) { return text.rfind(nextLine, 0) == 0; }, kAnswer, &shown));
+    const std::string next = shown.substr(nextLine.size());
+    EXPECT_EQ(next.rfind("Wed 19th Jul: ", 0), 0u) << next;
+    EXPECT_NE(next.find(" (H), Friendly"), std::string::npos) << next;
+    Keep("friendly_home");
 }
 
 }  // namespace

@@ -148,8 +148,8 @@ std::string CheckText(const RecordedPost& post, std::int32_t windowState) {
     }
     switch (post.id) {
         case 2263:
-            // Our match against <club> at <stadium> in the <competition>.
-            return Contains(body, " in the ") && !Contains(body, " in the  ") ? "" : "no competition";
+            // Our match against <club> at <stadium> is coming up (<competition>).
+            return Contains(body, " coming up (") && !Contains(body, "()") ? "" : "no competition";
         case 101: {
             // The player of the month and his own club (the selector may
             // pick 102, which names no club).
