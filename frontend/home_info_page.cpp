@@ -91,8 +91,13 @@ void Show(ui::cUI_Element* element, bool shown) {
     if (element) element->SetShown(shown);
 }
 
+// A bar given its value is built afresh on its next frame, as a data
+// field's refresh asks: a bar that does not animate otherwise keeps the
+// picture it was built with (after a load, the left game's).
 void SetValue(ui::cUI_Element* element, float value) {
-    if (element) element->SetDataValue(static_cast<std::int32_t>(value));
+    if (!element) return;
+    element->SetDataValue(static_cast<std::int32_t>(value));
+    element->SetFlagA(ui::flag_a::kRebuildDirty, true);
 }
 
 // A bar's people: their summed confidence and how many counted.
@@ -245,7 +250,7 @@ void HomeInfoBind(ui::cUI_Element* element) {
     const GameWorld* world = CurrentWorld();
     const float opinion =
         world->Standing().GetQuestionOpinion(ObjectRef(club->m_ref.index, ObjectType::kChairman), 0);
-    if (g_page.supporters) g_page.supporters->SetDataValue(100 - static_cast<std::int32_t>(opinion));
+    SetValue(g_page.supporters, static_cast<float>(100 - static_cast<std::int32_t>(opinion)));
     g_page.nextMatch = scene->FindElementByName("HomeNextMatch");
     ShowNextMatch(*club);
     g_page.notice = scene->FindElementByName("HomeNotice");
