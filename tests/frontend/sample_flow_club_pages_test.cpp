@@ -6,9 +6,15 @@
 #include <string>
 
 #include "economy/user_stadium.h"
+#include "people/context_action_codes.h"
+#include "people/player.h"
 #include "tests/frontend/sample_flow_fixture.h"
+#include "ui/elements/data_field.h"
+#include "ui/elements/list_view.h"
+#include "ui/elements/sheet_column.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/scene.h"
+#include "world/object_resolve.h"
 
 namespace varnok::frontend {
 namespace {
@@ -78,6 +84,51 @@ TEST_F(SampleFlowClubPagesTest, BuildShowsTheProjectAtOnceAndIsOfferedNoMore) {
     ShowFrames(3);
     EXPECT_EQ(Text("ProjectLevel"), chosen);
     EXPECT_FALSE(OnOffer("Build"));
+}
+
+// TRANSFER LIST and LOAN LIST taken from a squad row's pop-up menu: the
+// next draw of the row shows the marker of the LIST column, and its going
+// when taken again; the cursor stands in another column.
+TEST_F(SampleFlowClubPagesTest, TheSquadsListColumnFollowsItsRowsPopUpAtOnce) {
+    Click("QuickStart");
+    Click("NavSquad");
+    ASSERT_EQ(Screen(), "squadmenu.mnu");
+    ShowFrames(3);
+    auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_SQUAD"));
+    ASSERT_NE(sheet, nullptr);
+    std::int32_t list = 0;
+    while (list < sheet->ColumnCount() &&
+           !(sheet->GetColumn(list)->Template() && sheet->GetColumn(list)->Template()->NdsField() == 325))
+        ++list;
+    ASSERT_LT(list, sheet->ColumnCount());
+    constexpr std::int32_t kRow = 2;
+    // The marker the LIST column draws on the row (the row drawn first).
+    auto marker = [&] {
+        ShowSheetRow("PCSS_SQUAD", kRow);
+        const ui::UIP_FIELD* cell = sheet->GetFieldCell(list, kRow);
+        return cell ? cell->Value() : -1;
+    };
+    const Player* player = refs::ToPlayer(sheet->Rows().GetRowRef(kRow));
+    ASSERT_NE(player, nullptr);
+    struct Case {
+        const char* name;
+        std::int32_t action;
+        bool (Player::*listed)() const;
+    };
+    const Case cases[] = {{"TRANSFER LIST", context_action::kTransferList, &Player::IsTransferListed},
+                          {"LOAN LIST", context_action::kLoanList, &Player::IsLoanListed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE((player->*c.listed)());
+        EXPECT_EQ(marker(), 0);
+        ChooseOnRow("PCSS_SQUAD", kRow, c.action);
+        ASSERT_TRUE((player->*c.listed)());
+        ASSERT_NE(sheet->GetCursorX(), list);
+        EXPECT_EQ(marker(), 1);
+        ChooseOnRow("PCSS_SQUAD", kRow, c.action);
+        ASSERT_FALSE((player->*c.listed)());
+        EXPECT_EQ(marker(), 0);
+    }
 }
 
 }  // namespace
