@@ -91,13 +91,9 @@ void Show(ui::cUI_Element* element, bool shown) {
     if (element) element->SetShown(shown);
 }
 
-// A bar given its value is built afresh on its next frame, as a data
-// field's refresh asks: a bar that does not animate otherwise keeps the
-// picture it was built with (after a load, the left game's).
+// A bar's value: the figure truncated to whole points.
 void SetValue(ui::cUI_Element* element, float value) {
-    if (!element) return;
-    element->SetDataValue(static_cast<std::int32_t>(value));
-    element->SetFlagA(ui::flag_a::kRebuildDirty, true);
+    SetBarValue(element, static_cast<std::int32_t>(value));
 }
 
 // A bar's people: their summed confidence and how many counted.
@@ -279,6 +275,12 @@ void HomeInfoRefresh() {
 }
 
 }  // namespace
+
+void SetBarValue(ui::cUI_Element* bar, std::int32_t value) {
+    if (!bar) return;
+    bar->SetDataValue(value);
+    bar->SetFlagA(ui::flag_a::kRebuildDirty, true);
+}
 
 std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code) {
     if (!PageCallbackRuns(element, code)) return 1;
