@@ -91,8 +91,9 @@ void Show(ui::cUI_Element* element, bool shown) {
     if (element) element->SetShown(shown);
 }
 
+// A bar's value: the figure truncated to whole points.
 void SetValue(ui::cUI_Element* element, float value) {
-    if (element) element->SetDataValue(static_cast<std::int32_t>(value));
+    SetBarValue(element, static_cast<std::int32_t>(value));
 }
 
 // A bar's people: their summed confidence and how many counted.
@@ -248,7 +249,7 @@ void HomeInfoBind(ui::cUI_Element* element) {
     const GameWorld* world = CurrentWorld();
     const float opinion =
         world->Standing().GetQuestionOpinion(ObjectRef(club->m_ref.index, ObjectType::kChairman), 0);
-    if (g_page.supporters) g_page.supporters->SetDataValue(100 - static_cast<std::int32_t>(opinion));
+    SetValue(g_page.supporters, static_cast<float>(100 - static_cast<std::int32_t>(opinion)));
     g_page.nextMatch = scene->FindElementByName("HomeNextMatch");
     ShowNextMatch(*club);
     g_page.notice = scene->FindElementByName("HomeNotice");
@@ -277,6 +278,12 @@ void HomeInfoRefresh() {
 }
 
 }  // namespace
+
+void SetBarValue(ui::cUI_Element* bar, std::int32_t value) {
+    if (!bar) return;
+    bar->SetDataValue(value);
+    bar->SetFlagA(ui::flag_a::kRebuildDirty, true);
+}
 
 std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code) {
     if (!PageCallbackRuns(element, code)) return 1;

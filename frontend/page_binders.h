@@ -26,4 +26,9 @@ std::int32_t TrainingPageCallback(ui::cUI_Element* element, std::int32_t code);
 // The picture of a training session kind 0..11 ("trnrest" for any other).
 const char* TrainingPictureName(std::int32_t kind);
 
+// Gives a page's bar its value and asks for it to be built afresh on its
+// next frame, as a data field's refresh asks: a bar that does not animate
+// otherwise keeps the picture it was built with. Nothing for a null bar.
+void SetBarValue(ui::cUI_Element* bar, std::int32_t value);
+
 }  // namespace varnok::frontend

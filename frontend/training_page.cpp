@@ -120,7 +120,7 @@ void TrainingPageUpdate(std::int32_t code) {
     }
     constexpr std::int32_t kTotal = kDays * kSlots;
     for (std::int32_t c = 0; c < kCategories; ++c) {
-        if (g_page.bars[c]) g_page.bars[c]->SetDataValue(counts[c] == 0 ? 1 : counts[c] * 100 / kTotal);
+        SetBarValue(g_page.bars[c], counts[c] == 0 ? 1 : counts[c] * 100 / kTotal);
     }
 }
 

@@ -153,14 +153,18 @@ TEST_F(PageBindersTest, TheTrainingPageCountsTheWeekAndWritesThePickedKind) {
     EXPECT_EQ(Schedule().GetSession(0, 0), 2);
     Schedule().SetSession(0, 0, 0);
 
-    // Monday's third session, then the gym.
+    // Monday's third session, then the gym: the two bars it moves are
+    // drawn afresh on the next frame (they do not animate).
     ui::Input().focused = Find("trn_MON3");
     Call("Training", 1);
+    renderer_.DrawFrame();
     ui::Input().focused = Find("trn_GYM");
     Call("Training", frontend::kFocusMovedMessage);
     EXPECT_EQ(Schedule().GetSession(1, 2), 6);
     EXPECT_EQ(Bar("PCSC_physical"), 2);
     EXPECT_EQ(Bar("PCSC_no_activity"), 97);
+    for (const char* bar : {"PCSC_physical", "PCSC_no_activity"})
+        EXPECT_TRUE(Find(bar)->FlagA(ui::flag_a::kRebuildDirty)) << bar;
     ui::Input().focused = nullptr;
     renderer_.DrawFrame();
     // The cell shows the gym's picture, its neighbour the rest's (inside

@@ -73,6 +73,7 @@
 #include "ui/elements/sheet_column.h"
 #include "ui/elements/sheet_page.h"
 #include "ui/elements/tree_menu.h"
+#include "ui/elements/widget_support.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "ui/runtime/flow_system.h"
@@ -371,6 +372,30 @@ protected:
         for (const std::string& line : frame.lines) out += line + "\n";
         return out;
     }
+    // The bars' lines alone (no notice, no next match).
+    static std::string Bars(const HomeFrame& frame) {
+        std::string out;
+        for (const std::string& line : frame.lines)
+            if (line.rfind("PCSC_", 0) == 0) out += line + "\n";
+        return out;
+    }
+    static constexpr const char* kBars[] = {"PCSC_confidence_coaches", "PCSC_confidence_physio",
+                                            "PCSC_confidence_scouts", "PCSC_confidence_commercial_manager",
+                                            "PCSC_confidence_supporters"};
+    // Home's bars drawn as the window draws a frame: built, their rebuild
+    // mark cleared; a bar keeps that picture until it is marked again.
+    void DrawBars() {
+        for (const char* name : kBars)
+            if (cUI_Element* bar = Element(name)) ui::FinishWidgetRender(*bar);
+    }
+    // The bars that would still show the picture drawn before.
+    std::string BarsNotRedrawn() {
+        std::string out;
+        for (const char* name : kBars)
+            if (const cUI_Element* bar = Element(name); bar && !bar->FlagA(ui::flag_a::kRebuildDirty))
+                out += std::string(name) + " ";
+        return out;
+    }
 };
 
 // A game saved in slot 1; another game (another club, other opinions of its
@@ -421,6 +446,74 @@ TEST_F(HomeAfterLoadTest, TheFirstFrameAfterALoadShowsTheLoadedGame) {
     const HomeFrame fresh = Capture();
     EXPECT_EQ(Lines(loaded), Lines(fresh));
     EXPECT_EQ(Lines(loaded).find("slot 2."), std::string::npos) << Lines(loaded);
+}
+
+// Club A's game (a new game at a club other than the quick start's) saved
+// in slot 1; then, on each road, the quick start's game, drawn and saved in
+// slot 2, and slot 1 loaded. Home's first frame after the load shows A's
+// bars as A's home showed them when saved, every bar drawn afresh, and no
+// word of the left game's save.
+TEST_F(HomeAfterLoadTest, AnotherClubsGameLoadedShowsItsOwnBarsOnTheFirstFrame) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("NewGame");
+    ShowFrames(2);
+    StepRight("LeagueList");
+    StepRight("ClubList");
+    Press("TakeJob");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const ObjectRef clubA = CurrentUsers()->GetCurrentClubRef();
+    ASSERT_NE(clubA.index, 1);
+    for (int day = 0; day < 2; ++day) {
+        Click("NavNextDay");
+        if (Screen() != "homemenu.mnu") Click("NavHome");
+    }
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    const HomeFrame savedA = Capture();
+    const std::string roads[] = {"home's LOAD", "the title screen's LOAD GAME"};
+    for (const std::string& road : roads) {
+        SCOPED_TRACE(road);
+        QuitToTitle();
+        Click("QuickStart");
+        ASSERT_EQ(CurrentUsers()->GetCurrentClubRef().index, 1);
+        Click("NavNextDay");
+        if (Screen() != "homemenu.mnu") Click("NavHome");
+        Click("NavSave");
+        ShowFrames(2);
+        StepRight("SlotList");
+        ASSERT_EQ(Text("SlotList"), "2");
+        Click("Save");
+        if (Screen() == "saveovermenu.mnu") Click("Yes");
+        ASSERT_EQ(Screen(), "homemenu.mnu");
+        const HomeFrame left = Capture();
+        ASSERT_NE(Bars(left), Bars(savedA));
+        DrawBars();
+        if (road == roads[0]) {
+            Click("NavLoad");
+        } else {
+            QuitToTitle();
+            // The title's menu stays open below the load screen, marked
+            // as left (BACK still returns to it): frames run, no settling
+            // of the chart waited for.
+            System().SetCurrentScene(Active()->Scene());
+            ASSERT_EQ(Element("LoadGame")->Navigate(), 1);
+            Frames(5);
+        }
+        ASSERT_EQ(Screen(), "loadmenu.mnu");
+        ShowFrames(2);
+        if (Text("SlotList") != "1") StepLeft("SlotList");
+        ASSERT_EQ(Text("SlotList"), "1");
+        Click("Load");
+        ASSERT_EQ(Screen(), "homemenu.mnu");
+        ASSERT_EQ(CurrentUsers()->GetCurrentClubRef(), clubA);
+        const HomeFrame loaded = Capture();
+        EXPECT_EQ(Bars(loaded), Bars(savedA));
+        EXPECT_EQ(BarsNotRedrawn(), "");
+        EXPECT_EQ(Lines(loaded).find("slot"), std::string::npos) << Lines(loaded);
+    }
 }
 
 }  // namespace

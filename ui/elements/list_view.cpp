@@ -315,6 +315,10 @@ void UIP_LISTVIEW::MarkAllCellsDirty() {
     for (std::int32_t i = 0; i < columnCount_; ++i) columns_[static_cast<std::size_t>(i)]->MarkCellsStale();
 }
 
+void UIP_LISTVIEW::MarkCursorRowCellsDirty() {
+    MarkRowCellsDirty(ItemPosition() + GetCursorY());
+}
+
 void UIP_LISTVIEW::MarkRowCellsDirty(std::int32_t row) {
     const std::int32_t k = row - ItemPosition();
     if (k < 0 || k >= GetFocusDimY()) return;
@@ -713,7 +717,7 @@ std::int32_t UIP_LISTVIEW::OnAccept(bool pressed, float analog) {
     if (contextMenu_) {
         const std::int32_t r = contextMenu_->OnAccept(pressed, analog);
         CloseMenu();
-        MarkCursorRowDirty();
+        MarkCursorRowCellsDirty();
         if (r == 999) SetFlagA(flag_a::kDataDirty, true);
         return r;
     }
@@ -882,7 +886,7 @@ std::int32_t UIP_LISTVIEW::OnMouseButton(bool pressed, float, Float3 point) {
         }
         if (pressed) return 1;
         CloseMenu();
-        MarkCursorRowDirty();
+        MarkCursorRowCellsDirty();
         if (answer == 999) SetFlagA(flag_a::kDataDirty, true);
         return 1;
     }

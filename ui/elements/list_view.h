@@ -163,6 +163,10 @@ public:
     void SyncFocusDims();
     void MarkCursorRowDirty();
     void MarkAllCellsDirty();
+    // Every cell of the cursor row re-formatted on the next draw: a row of
+    // its pop-up menu was taken, and the row's object may now show
+    // otherwise in any column.
+    void MarkCursorRowCellsDirty();
     // Shifts every column's cells by n rows.
     void ShiftCells(std::int32_t n);
 

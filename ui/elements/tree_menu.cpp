@@ -595,11 +595,14 @@ std::int32_t RunQueuedContextActions() {
         if (!action) continue;
         ++run;
         const std::int32_t answer = action(next.row);
-        // The spreadsheet that opened the menu reads its rows again, as it
-        // does when the answer comes back at once.
-        if (answer == 999) {
-            if (auto* sheet = dynamic_cast<UIP_LISTVIEW*>(next.opener))
+        // The spreadsheet that opened the menu reads its rows again, or
+        // redraws its cursor row, as it does when the answer comes back at
+        // once.
+        if (auto* sheet = dynamic_cast<UIP_LISTVIEW*>(next.opener)) {
+            if (answer == 999)
                 sheet->SetFlagA(flag_a::kDataDirty, true);
+            else
+                sheet->MarkCursorRowCellsDirty();
         }
     }
     return run;
