@@ -1188,7 +1188,8 @@ void MatchViewTeardown() {
     MatchViewReset();
     // The result goes back into the world; only when the match was written
     // back do the managers and the table learn it (friendlies excepted).
-    // The user's tactic is restored and the match reset either way.
+    // The tactic the user left the match with stays his; the match is reset
+    // either way.
     if (match) match->LeaveFinishedMatch();
     StopCrowd();
 }
