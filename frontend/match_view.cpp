@@ -255,23 +255,28 @@ MarkerObject MatchMarkerDraw(std::int32_t number, Colour4 body, Colour4 trim, Co
     batch->Clear();
     engine::EngineTexture* page = ui::UITexturePage(2);
     // The shirt's quads stand by their centres: the shirt's middle is the
-    // marker's origin, which the element puts on the player's spot, and the
-    // number (whose glyphs stand by their top-left corners, on a baseline)
-    // is centred under the shirt's body.
+    // marker's origin, which the element puts on the player's spot.
     auto quad = [&](float x, float y, float u0, float v0, float u1, float v1, Colour4 colour) {
         ui::AddUVQuad(*batch, page, u0, v0, u1, v1, x, y, (u1 - u0) * 256.0f, (v1 - v0) * 256.0f,
                       ui::SameColours(colour), true);
     };
-    quad(2, 2, 0.66015625f, 0.01171875f, 0.74609375f, 0.1015625f, ui::StandardWhite());
-    quad(0, 0, 0.51171875f, 0.01171875f, 0.5859375f, 0.0859375f, trim);
-    quad(1, 0, 0.5859375f, 0.01171875f, 0.65625f, 0.0859375f, body);
+    constexpr float kShirtTop = 0.01171875f;
+    constexpr float kShirtFoot = 0.0859375f;
+    quad(2, 2, 0.66015625f, kShirtTop, 0.74609375f, 0.1015625f, ui::StandardWhite());
+    quad(0, 0, 0.51171875f, kShirtTop, 0.5859375f, kShirtFoot, trim);
+    quad(1, 0, 0.5859375f, kShirtTop, 0.65625f, kShirtFoot, body);
     if (ui::cUI_Font* font = ui::UIFont(3)) {
         char digits[16];
         std::snprintf(digits, sizeof(digits), "%d", number);
         const float savedX = font->xOffset;
         const float savedY = font->yOffset;
+        // The number is read on the shirt, in the colour that contrasts with
+        // it: centred under the body's middle, its foot (the glyphs stand
+        // above it) on the shirt's lower edge, as on the dragged shirt of
+        // the tactics page. Below the shirt it stood on the pitch and the
+        // backing, and a white kit's dark number vanished there.
         font->xOffset = 1.0f - font->GetStringWidth(digits) / 2.0f;
-        font->yOffset = 19.0f;
+        font->yOffset = (kShirtFoot - kShirtTop) * 256.0f / 2.0f;
         font->DrawString(digits, text, 0, nullptr, nullptr, nullptr, false);
         font->xOffset = savedX;
         font->yOffset = savedY;
@@ -1188,7 +1193,8 @@ void MatchViewTeardown() {
     MatchViewReset();
     // The result goes back into the world; only when the match was written
     // back do the managers and the table learn it (friendlies excepted).
-    // The user's tactic is restored and the match reset either way.
+    // The tactic the user left the match with stays his; the match is reset
+    // either way.
     if (match) match->LeaveFinishedMatch();
     StopCrowd();
 }

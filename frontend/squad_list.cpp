@@ -88,6 +88,12 @@ bool Exchange(ObjectRef lo, ObjectRef hi, std::int32_t loRow, std::int32_t /*hiR
         if (bench && (SentOff(*side, lo) || SentOff(*side, hi))) return false;
         if (bench && side->CountSubstitutions() >= kSubstitutionLimit) return false;
         if (loRow == 0 && SentOff(*side, hi)) return false;
+        // Before the kick-off the side takes the changed tactic at once: a
+        // player from outside the sixteen who cannot play the match (injured,
+        // suspended for its competition) is not let in, or the kick-off
+        // would refuse the line-up and the match could never start.
+        const bool entering = (a == SquadRole::kStarter || a == SquadRole::kBench) && b == SquadRole::kNone;
+        if (entering && !MatchUnderWay() && !side->CanField(hi)) return false;
     }
     // The entries the searches found, whatever rows the players stand on.
     const std::int32_t loStarter = tactic->FindStarter(lo);

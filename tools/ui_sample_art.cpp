@@ -40,7 +40,7 @@
 // (styles 0 and 1 a framed panel each over their nine pieces; the third
 // design's mirrored 21x21 corner), the selection box's small arrows, the
 // drag picture's three shirt pieces at (194, 24), (194, 42) and (194, 60),
-// 16x16 each, the watched match's player marker (its shadow at (169, 3)
+// 16x16 each, the watched match's player marker (its backing at (169, 3)
 // 22x23, its trim at (131, 3) 19x19 and its body at (150, 3) 18x19), the
 // formation marker's frame and shirt at (224, 178) and (224, 210), 30x30, the cards,
 // injury cross, substitution arrows, football and transfer tags along the
@@ -288,16 +288,16 @@ std::vector<std::uint32_t> HubPage() {
         const bool cuffs = sy >= 6 && sy <= 14 && (sx <= 4 || sx >= 27) && sx >= 2 && sx <= 29;
         return collar || cuffs ? kWhite : 0u;
     });
-    // The watched match's player marker: a dark shadow of the shirt (drawn
-    // in the UI's white, two texels down and right), the whole shirt in
-    // white for the trim colour and, one texel right of it, the shirt's
-    // body without the sleeve ends for the body colour; the number goes
-    // over them.
+    // The watched match's player marker: the shirt's backing (the shirt one
+    // texel wider, white, as the UI's white draws it, two texels down and
+    // right: an edge that parts every kit, the goalkeepers' green and the
+    // green kits among them, from the pitch), the whole shirt in white for
+    // the trim colour and, one texel right of it, the shirt's body without
+    // the sleeve ends for the body colour; the number goes over them.
     const auto scaled = [&](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                             std::int32_t grow) { return shirt(x * 32 / w, y * 32 / h, grow); };
-    canvas.Fill(varnok::ui::TreePageRect{169, 3, 22, 23}, [&](std::int32_t x, std::int32_t y) {
-        return scaled(x, y, 22, 23, 1) ? Argb(Rgb{20, 20, 20}) : 0u;
-    });
+    canvas.Fill(varnok::ui::TreePageRect{169, 3, 22, 23},
+                [&](std::int32_t x, std::int32_t y) { return scaled(x, y, 22, 23, 1) ? kWhite : 0u; });
     canvas.Fill(varnok::ui::TreePageRect{131, 3, 19, 19},
                 [&](std::int32_t x, std::int32_t y) { return scaled(x, y, 19, 19, 0) ? kWhite : 0u; });
     canvas.Fill(varnok::ui::TreePageRect{150, 3, 18, 19}, [&](std::int32_t x, std::int32_t y) {

@@ -323,6 +323,13 @@ void LiveMatch::RestoreUserTactic() {
     userTactic_.Reset();
 }
 
+void LiveMatch::StoreUserTactic() {
+    if (!CurrentUserManager()) return;
+    userTacticNumber_ = 0;
+    userTacticByte_ = 0;
+    userTactic_.Reset();
+}
+
 void LiveMatch::Announce(ObjectRef subject, ObjectRef object, std::int32_t messageId) {
     announcement_.subject = subject;
     announcement_.object = object;

@@ -166,9 +166,14 @@ public:
     MatchSide* SideOfClub(ObjectRef club);
     MatchPlayer* FindMatchPlayer(ObjectRef player);
 
-    // Tactics.
+    // Tactics. SaveUserTactic keeps a copy of the user's chosen tactic at
+    // kick-off; RestoreUserTactic puts that copy back (a match left
+    // unfinished); StoreUserTactic keeps what the user made of his tactic
+    // during the match (his tactic set holds it, the tactics page writes
+    // there) and forgets the copy.
     void SaveUserTactic();
     void RestoreUserTactic();
+    void StoreUserTactic();
 
     // The announcement of an inbox message's subject text, posted nowhere.
     void Announce(ObjectRef subject, ObjectRef object, std::int32_t messageId);
@@ -183,7 +188,8 @@ public:
     // Leaves a finished match as the match page does: EndMatch; when it
     // wrote the match back and the fixture is no friendly, the managers
     // learn it was played and the result goes into the table; then the
-    // user's tactic is restored and the match reset. EndMatch's answer.
+    // tactic the user played at full time is kept and the match reset.
+    // EndMatch's answer.
     std::int32_t LeaveFinishedMatch();
     bool IsWrittenBack() const { return writtenBack_; }
     void CreditCleanSheetClauses();

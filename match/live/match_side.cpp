@@ -29,9 +29,9 @@ constexpr std::int32_t kSentOffText = 730;
 // A line-up entry naming a player who cannot play in the competition: he no
 // longer resolves, is injured or is suspended for it. Entries without a
 // player reference are not asked about.
-bool CannotPlay(const MatchPlayer& p, ObjectRef competition) {
-    if (p.player.type != ObjectType::kPlayer || p.player.index == 0) return false;
-    const varnok::Player* world = p.GetWorldPlayer();
+bool CannotPlay(ObjectRef player, ObjectRef competition) {
+    if (player.type != ObjectType::kPlayer || player.index == 0) return false;
+    const varnok::Player* world = refs::ToPlayer(player);
     return !world || world->IsInjured() || IsSuspendedFor(world->MatchCounters(), competition);
 }
 
@@ -111,7 +111,7 @@ std::int32_t MatchSide::Setup(LiveMatch* match) {
     if (IsHumanClub() && CheckAvailability() != 1) {
         std::int32_t unavailable = 0;
         for (std::int32_t i = 0; i < kStarters + TeamSheet::kSubstitutesUsed; ++i) {
-            unavailable += CannotPlay(Player(i), competition) ? 1 : 0;
+            unavailable += CannotPlay(Player(i).player, competition) ? 1 : 0;
         }
         for (std::int32_t i = 0; i < unavailable; ++i) club->FillSquad(competition);
     }
@@ -122,12 +122,17 @@ std::int32_t MatchSide::CheckAvailability() const {
     const Fixture* fixture = owner_ ? owner_->GetFixture() : nullptr;
     const ObjectRef competition = fixture ? fixture->GetDefinitionRef() : ObjectRef();
     for (std::int32_t i = 0; i < kStarters; ++i) {
-        if (CannotPlay(Player(i), competition)) return 0;
+        if (CannotPlay(Player(i).player, competition)) return 0;
     }
     for (std::int32_t i = 0; i < TeamSheet::kSubstitutesUsed; ++i) {
-        if (CannotPlay(Player(kStarters + i), competition)) return -1;
+        if (CannotPlay(Player(kStarters + i).player, competition)) return -1;
     }
     return 1;
+}
+
+bool MatchSide::CanField(ObjectRef player) const {
+    const Fixture* fixture = owner_ ? owner_->GetFixture() : nullptr;
+    return player.IsPlayer() && !CannotPlay(player, fixture ? fixture->GetDefinitionRef() : ObjectRef());
 }
 
 MatchSide* MatchSide::GetOpponentSide() const {

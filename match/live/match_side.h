@@ -83,6 +83,9 @@ public:
     // 1 when every starter and the first five substitutes may play; 0 for a
     // starter (-1 for a substitute) who is missing, injured or suspended.
     std::int32_t CheckAvailability() const;
+    // Whether the player may play for this side in its fixture: he exists,
+    // is not injured and is not suspended for the fixture's competition.
+    bool CanField(ObjectRef player) const;
 
     // Queries.
     LiveMatch* Owner() const { return owner_; }

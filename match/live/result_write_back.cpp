@@ -297,7 +297,7 @@ std::int32_t LiveMatch::LeaveFinishedMatch() {
                                     Fixture::ManagerOf(fixture->GetAwayClub()));
         fixture->AddResultToTable();
     }
-    RestoreUserTactic();
+    StoreUserTactic();
     Reset();
     return written;
 }

@@ -1128,5 +1128,48 @@ TEST_F(MatchDayFlowTest, EveryHubEntryDuringAWatchedMatchLeadsBackToItOrIsRefuse
     EXPECT_EQ(UserMatchToday(), nullptr);
 }
 
+// A formation chosen on the hub's tactics page during the watched match
+// stays the user's after full time, with the eleven it had when the match
+// ended: leaving the match used to put back the tactic it kicked off with.
+TEST_F(MatchDayFlowTest, AFormationChosenDuringTheMatchIsKeptAfterFullTime) {
+    ToTheWatchedMatch(11.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    Press("PCB_start");
+    ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
+    std::vector<std::int32_t> tacticsRow;
+    for (const HubRow& row : HubScreenRows()) {
+        const PtrListNode<ui::cFR_Node>* found = Flow().FindNode(row.node, row.kind);
+        if (found && found->item->IsMenu() &&
+            static_cast<const cFR_Menu&>(*found->item).fileName == "tacticsmenu.mnu")
+            tacticsRow = row.path;
+    }
+    ChooseHubRow(tacticsRow);
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    ShowFrames(2);
+    UserManager* user = CurrentUsers()->CurrentUser();
+    const ObjectRef kickedOff = user->preferredTactic;
+    cUI_Element* formation = Element("PCSB_formation");
+    ASSERT_NE(formation, nullptr);
+    formation->OnRight(true, 1.0f);
+    formation->OnRight(false, 1.0f);
+    ShowFrames(2);
+    const ObjectRef chosen = user->preferredTactic;
+    ASSERT_NE(chosen, kickedOff);
+    const std::int32_t shape = user->PreferredTactic()->FormationType();
+    Click("NavMatch");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    std::vector<ObjectRef> eleven;
+    for (const TacticSlot& slot : user->PreferredTactic()->slots) eleven.push_back(slot.player);
+    Press("PCB_skip");
+    ShowFrames(1);
+    LeaveAtFullTime();
+
+    EXPECT_EQ(user->preferredTactic, chosen);
+    const Tactic* kept = user->PreferredTactic();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->FormationType(), shape);
+    for (std::size_t j = 0; j < eleven.size(); ++j) EXPECT_EQ(kept->slots[j].player, eleven[j]) << j;
+}
+
 }  // namespace
 }  // namespace varnok::frontend

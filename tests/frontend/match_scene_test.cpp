@@ -42,6 +42,45 @@ constexpr ObjectRef kUserClub{1, ObjectType::kClub};
 // How far left of a marker's place a pixel is still within its shirt's
 // sleeve (the shirt stands 19 units square about the place).
 constexpr std::int32_t kShirtInset = 4;
+// The columns of a marker's shirt body about its place, and how far from
+// its place the marker's pixels are looked for (its shirt's top stands a
+// few rows above its place).
+constexpr std::int32_t kBodyLeft = -1;
+constexpr std::int32_t kBodyRight = 7;
+constexpr std::int32_t kMarkerReach = 30;
+constexpr std::int32_t kMarkerAbove = 8;
+
+// The length of the first run of drawn pixels (those `frame` changed from
+// `bare`) near a marker's place: `down` the rows that have one under the
+// shirt's body, else the columns that have one in the row four below the
+// run's first row (across the sleeves).
+std::int32_t DrawnRun(const std::vector<std::uint32_t>& frame, const std::vector<std::uint32_t>& bare,
+                      const ui::Float3& place, bool down) {
+    const auto px = static_cast<std::int32_t>(place.x);
+    const auto py = static_cast<std::int32_t>(place.y);
+    auto drawn = [&](std::int32_t x, std::int32_t y) {
+        if (x < 0 || x >= 640 || y < 0 || y >= 512) return false;
+        const auto at = static_cast<std::size_t>(y * 640 + x);
+        return frame[at] != bare[at];
+    };
+    auto rowDrawn = [&](std::int32_t y) {
+        for (std::int32_t x = px + kBodyLeft; x <= px + kBodyRight; ++x)
+            if (drawn(x, y)) return true;
+        return false;
+    };
+    std::int32_t top = py - kMarkerAbove;
+    while (top < py + kMarkerReach && !rowDrawn(top)) ++top;
+    std::int32_t run = 0;
+    if (down) {
+        while (rowDrawn(top + run)) ++run;
+        return run;
+    }
+    const std::int32_t row = top + 4;
+    std::int32_t left = px + kBodyLeft;
+    while (left > px - kMarkerReach && drawn(left - 1, row)) --left;
+    while (drawn(left + run, row)) ++run;
+    return run;
+}
 
 class MatchSceneTest : public test::SampleSceneSession {
 protected:
@@ -242,7 +281,8 @@ TEST_F(MatchSceneTest, TheHubOverTheMatchLeavesOutWhatItsPanelCoversWithTheSameF
 // walks to a spot in his own half, the side not kicking off stays outside
 // the centre circle, and each marker's shirt is drawn over its player's
 // spot (the shirt once hung below and right of it, its number off the
-// shirt's left edge, so the kick-off men stood on their opponents).
+// shirt's left edge, so the kick-off men stood on their opponents), its
+// number on it.
 TEST_F(MatchSceneTest, AtTheKickOffEachSideStandsInItsHalfAndEachShirtOnItsPlayer) {
     LiveMatch& live = world_->GetLiveMatch();
     Load("menus\\MATCHMENU.mnb");
@@ -293,6 +333,14 @@ TEST_F(MatchSceneTest, AtTheKickOffEachSideStandsInItsHalfAndEachShirtOnItsPlaye
             const std::size_t pixel = static_cast<std::size_t>(y * 640 + x);
             EXPECT_NE(lineUp[pixel], bare[pixel])
                 << name << ": no shirt over his spot at (" << x << ", " << y << ")";
+            // His number stands on the shirt, in the colour read on it: the
+            // marker is wider than it is tall, as the shirt and its backing
+            // are (the number once hung below the shirt, on the pitch and
+            // the backing, a white kit's dark number unread).
+            const std::int32_t tall = DrawnRun(lineUp, bare, place, true);
+            const std::int32_t wide = DrawnRun(lineUp, bare, place, false);
+            EXPECT_GT(tall, 0) << name;
+            EXPECT_LT(tall, wide) << name << ": his number hangs below his shirt";
             ++checked;
         }
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/packed_date.h"
 #include "base/wad_archive.h"
 #include "competitions/competition.h"
 #include "competitions/competition_system.h"
@@ -23,6 +24,8 @@
 #include "match/live/match_side.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/player.h"
+#include "people/player_bookings.h"
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "tests/support/sample_scene_session.h"
@@ -207,6 +210,37 @@ TEST_F(SquadExchangeTest, UnderWayAStarterAndASubstituteMakeOneSubstitution) {
     Cursor(13);
     EXPECT_EQ(sheet_.OnEdit(false), 1);
     EXPECT_EQ(sheet_.TaggedRow(), -1);
+}
+
+// Before the kick-off the match side takes the changed tactic at once: a
+// reserve suspended for the match's competition is not let into the
+// sixteen (he once was, and the kick-off then refused the line-up, so that
+// the match could never start); a fit reserve is, and the match kicks off.
+TEST_F(SquadExchangeTest, BeforeTheKickOffASuspendedReserveIsNotLetIntoTheSixteen) {
+    LiveMatch& live = LiveMatchOfUser();
+    MatchSide* side = live.GetUserSide();
+    ASSERT_NE(side, nullptr);
+    Player* banned = refs::ToPlayer(squad_[18]);
+    ASSERT_NE(banned, nullptr);
+    const ObjectRef competition = fixture_.GetDefinitionRef();
+    ApplySendingOff(banned->MatchCounters(), competition, banned->GetRef());
+    // Sent off yesterday: his ban runs from today.
+    SetDomesticBanStart(banned->MatchCounters(), CurrentGameMinutes() - kMinutesPerDay);
+    ASSERT_TRUE(IsSuspendedFor(banned->MatchCounters(), competition));
+    for (const std::int32_t row : {4, 13}) {
+        SCOPED_TRACE(row);
+        const ObjectRef held = Row(row);
+        Exchange(row, 18);
+        EXPECT_EQ(Row(row), held);
+        EXPECT_EQ(Row(18), squad_[18]);
+        EXPECT_EQ(tactic_->FindStarter(squad_[18]), -1);
+        EXPECT_EQ(tactic_->FindSubstitute(squad_[18]), -1);
+        EXPECT_EQ(side->FindPlayer(squad_[18]), nullptr);
+    }
+    Exchange(4, 19);
+    EXPECT_EQ(tactic_->slots[4].player, squad_[19]);
+    EXPECT_EQ(side->Player(4).player, squad_[19]);
+    EXPECT_EQ(live.KickOff(1.0f), 1);
 }
 
 // The drag picture needs the UI's texture pages and fonts: the menus'

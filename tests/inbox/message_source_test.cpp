@@ -14,6 +14,8 @@
 #include "inbox/message_files.h"
 #include "inbox/message_ids.h"
 #include "inbox/message_manager.h"
+#include "inbox/message_parameters.h"
+#include "inbox/message_tokens.h"
 #include "tests/inbox/inbox_fixture.h"
 #include "tests/support/sample_data.h"
 #include "world/new_game.h"
@@ -201,6 +203,32 @@ TEST_F(SampleMessagesTest, EveryIdInThePostedTableIsDefinedInEveryLanguage) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
         for (std::size_t j = i + 1; j < ids.size(); ++j)
             EXPECT_NE(ids[i], ids[j]) << "id " << ids[i] << " twice";
+    }
+}
+
+// The suspension news (after a sending-off, after a caution ban) is posted
+// for whatever ban the player has, one match as often as more; in every
+// language its text reads right for one (it once read "misses the next 1
+// matches").
+TEST(SampleMessageLanguages, TheSuspensionNewsReadsRightForABanOfOneMatch) {
+    const std::string folder = SampleDataFolder();
+    ASSERT_FALSE(folder.empty()) << "no sample data folder";
+    for (const char* language : {"english", "french"}) {
+        MessageManager manager;
+        ASSERT_TRUE(LoadSampleLanguage(folder, language, manager)) << language;
+        for (std::int32_t id : {msgid::kDismissalNews, msgid::kCautionBanNews}) {
+            const MessageDefinition* definition = manager.GetDefinition(id);
+            ASSERT_NE(definition, nullptr) << language << " " << id;
+            MessageParameters params;
+            params.Int(ParamInt::I80) = 1;
+            params.Int(ParamInt::I84) = 5;
+            char text[512] = {};
+            ExpandMessageTokens(text, sizeof(text), definition->BodyTemplate(), params);
+            const std::string body = text;
+            EXPECT_NE(body.find('1'), std::string::npos) << language << " " << id << ": " << body;
+            for (const char* plural : {"1 matches", "1 matchs", "1 prochains"})
+                EXPECT_EQ(body.find(plural), std::string::npos) << language << " " << id << ": " << body;
+        }
     }
 }
 

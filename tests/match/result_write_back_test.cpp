@@ -238,7 +238,8 @@ TEST_F(ResultWriteBackTest, FriendlyEuropeanAndDomesticMatchesCreditTheirOwnCoun
 }
 
 // The match page's steps after the write-back: the table takes the result,
-// the user's tactic comes back and the match is empty again.
+// the tactic the user chose during the match stays his and the match is
+// empty again.
 TEST_F(ResultWriteBackTest, LeavingTheFinishedMatchFillsTheTableAndResetsTheMatch) {
     Fixture& f = w_.LeagueFixture();
     Finish(f);
@@ -249,12 +250,13 @@ TEST_F(ResultWriteBackTest, LeavingTheFinishedMatchFillsTheTableAndResetsTheMatc
     ASSERT_NE(league->Table().AddClub(f.HomeRef()), nullptr);
     ASSERT_NE(league->Table().AddClub(f.AwayRef()), nullptr);
     const ObjectRef tactic = w_.User().preferredTactic;
-    // A change of tactic during the match is undone.
-    w_.User().SetPreferredTactic(ObjectRef(2, tactic.type));
+    const ObjectRef chosen(2, tactic.type);
+    ASSERT_NE(chosen, tactic);
+    w_.User().SetPreferredTactic(chosen);
     EXPECT_EQ(w_.LeaveFinishedMatch(), 1);
     EXPECT_EQ(M().GetFixture(), nullptr);
     EXPECT_FALSE(M().IsWrittenBack());
-    EXPECT_EQ(w_.User().preferredTactic, tactic);
+    EXPECT_EQ(w_.User().preferredTactic, chosen);
     ASSERT_NE(league->Table().GetClubRow(f.HomeRef()), nullptr);
     EXPECT_EQ(league->Table().GetClubRow(f.HomeRef())->Won(), 1u);
     EXPECT_EQ(league->Table().GetClubRow(f.HomeRef())->GoalsFor(), 1u);

@@ -144,7 +144,7 @@ std::vector<NamedRect> PageTwoRects() {
         {"small arrow right", 202, 237, 219, 255},
         {"formation marker frame", 224, 178, 254, 208},
         {"formation marker shirt", 224, 210, 254, 240},
-        {"match marker shadow", 169, 3, 191, 26},
+        {"match marker backing", 169, 3, 191, 26},
         {"match marker trim", 131, 3, 150, 22},
         {"match marker body", 150, 3, 168, 22},
         FromUnits("drag shirt base", ui::kShirtBaseRect),

@@ -5,7 +5,7 @@
 // fixtures of its competition that day), then LiveMatch::SetupFixture,
 // KickOff(256), one Update per frame until the displayed phase is the end, and
 // what the match page does when the user leaves a finished match: EndMatch,
-// the managers' fixture-played, the table's AddResult, RestoreUserTactic and
+// the managers' fixture-played, the table's AddResult, StoreUserTactic and
 // Reset. Without a display this is the match page's skip: the live match is
 // played to its end. The watched run (tools/watched_fixtures.h) adds the
 // trace, the pictures and the report through the hooks.
