@@ -238,12 +238,12 @@ std::int32_t InboxFieldOpen(ui::cUI_FieldRequest* request) {
     informer.SetCurrentMessage(slot);
     if (const MessageDefinition* definition = message->GetDefinition()) definition->CallFirstHandler(message);
     // The handler may have answered (and so deleted) the message; only a
-    // conversation it opened about this very message shows its subject.
+    // conversation it opened about this very message opens on its body.
     ScriptPlayer* player = world->GetUserScriptPlayer();
     const InboxMessage* still = informer.GetMessage(slot);
     if (player && still && still->id == postedId && player->CurrentNode() != 0) {
         char* prompt = player->Prompt().statement;
-        std::snprintf(prompt, ScriptPrompt::kTextSize, "%s", TextOf(still->subjectText));
+        std::snprintf(prompt, ScriptPrompt::kTextSize, "%s", TextOf(still->body));
     }
     return 1;
 }

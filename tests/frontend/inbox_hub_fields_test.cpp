@@ -238,9 +238,10 @@ TEST_F(InboxHubFieldsTest, OpeningAMessageRunsItsAnswerAndShowsItsSubjectInThePr
     ASSERT_EQ(Ask(kInbox, 46, icon), 1);
     EXPECT_STREQ(icon.iconName.data(), club->GetBadgeName());
     EXPECT_STREQ(icon.iconName.data(), "B_db-w");
-    // A subject longer than the prompt holds is cut to its 255 characters.
-    const std::string longSubject(300, 's');
-    message->subjectText.SetText(longSubject.c_str());
+    // The talk opens on the message's body (not its subject), a body longer
+    // than the prompt holds cut to its 255 characters.
+    const std::string longBody(300, 'b');
+    message->body.SetText(longBody.c_str());
 
     ui::cUI_FieldRequest plain;
     plain.inputRef = Row(slot);
@@ -256,7 +257,7 @@ TEST_F(InboxHubFieldsTest, OpeningAMessageRunsItsAnswerAndShowsItsSubjectInThePr
     EXPECT_EQ(Informer().CurrentMessage(), slot);
     EXPECT_EQ(talk->ScriptNumber(), 48);
     EXPECT_EQ(talk->Partner(), player);
-    EXPECT_EQ(std::string(talk->Prompt().statement), longSubject.substr(0, 255));
+    EXPECT_EQ(std::string(talk->Prompt().statement), longBody.substr(0, 255));
     ui::cUI_FieldRequest count;
     EXPECT_GT(Ask(kInbox, 45, count), 0);
     talk->Reset();

@@ -387,7 +387,7 @@ TEST_F(SampleFlowHomeTest, ALowerLeaguesSeasonTextNamesItsOneWindowOnce) {
 }
 
 // Before the season the first-team coach asks whether to arrange friendlies
-// (message 479). Opened from the inbox his talk offers every answer it has
+// (message 479). Opened from the inbox his talk puts the question and offers every answer it has
 // (a talk shows four at most), among them the user's own choice, which
 // opens the friendly set-up screen. ARRANGE books the match against the
 // chosen club on the day and at the venue the screen showed, and the talk
@@ -400,6 +400,8 @@ TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     Press("NavOkay");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
+    // The talk opens on the question the message asks, not on its subject.
+    EXPECT_EQ(Text("Prompt"), "Shall I arrange some friendly matches for the squad?");
     std::vector<std::string> answers;
     for (int i = 0; i < 5 && std::find(answers.begin(), answers.end(), Text("Choice")) == answers.end();
          ++i) {
