@@ -605,11 +605,16 @@ std::int32_t FixtureSystem::ListFreeDays(ObjectRef definition, std::vector<const
         if (static_cast<std::int32_t>(out->size()) >= kFreeDayRoom) break;
         // Only a day still to come is free: a match made for today or a
         // day gone by would be played unseen, or never.
+        // A clash is looked for on the day the match would be made on.
         const Competition* owner = system->GetCompetition(entry->owner.index);
-        if (owner && EntryDate(*owner, *entry, true).ToMinutes() / kMinutesPerDay <= today) continue;
         PackedDate date;
-        date.SetFromMinutes(entry->date);
-        date.MoveToYear(year);
+        if (owner) {
+            date = EntryDate(*owner, *entry, true);
+            if (date.ToMinutes() / kMinutesPerDay <= today) continue;
+        } else {
+            date.SetFromMinutes(entry->date);
+            date.MoveToYear(year);
+        }
         if (!FindClubFixtureOnDay(date, a, b)) out->push_back(entry);
     }
     return static_cast<std::int32_t>(out->size());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -439,6 +440,24 @@ TEST_F(FixtureSystemTest, FreeDaysLeaveOutTheClubsDaysAndDaysGoneAndStopAt100) {
     EXPECT_EQ(
         Fixtures().ListFreeDays(ObjectRef(1, ObjectType::kLeagueDefinition), nullptr, ClubRef(1), ClubRef(2)),
         0);
+}
+
+// Free days in the season's second calendar year, looked at in its first:
+// a clash is looked for on the day a match would be made on, not on the
+// calendar's day moved into today's year.
+TEST_F(FixtureSystemTest, FreeDaysOfTheNewYearClashOnTheDayTheMatchWouldBeMadeOn) {
+    SetToday(PackedDate::Make(2006, 12, 1));
+    std::vector<const DayEntry*> free;
+    PackedDate d = PackedDate::Make(2003, 1, 7);
+    for (std::int32_t i = 0; i < 5; ++i, d.NextDay()) free.push_back(Day(league_, d, DayEntry::kFree));
+    const Fixture* made = Add(league_, free[2], 1, 7);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->DayList()->Date().Year(), 2007u);
+    std::vector<const DayEntry*> out;
+    EXPECT_EQ(
+        Fixtures().ListFreeDays(ObjectRef(1, ObjectType::kLeagueDefinition), &out, ClubRef(9), ClubRef(1)),
+        4);
+    EXPECT_EQ(std::find(out.begin(), out.end(), free[2]), out.end());
 }
 
 // The saved form of one fixture, field by field as a "FIX_SYS" record.
