@@ -50,6 +50,7 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/ui_system.h"
 #include "world/country.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/main_countries.h"
@@ -612,6 +613,7 @@ Fixture* NodeFixture(const cFR_If* node) {
 void RefuseLineUp(const Tactic& tactic, ObjectRef club, ObjectRef competition) {
     RefusedLineUpRows() = UnfitLineUpRows(tactic, club, competition);
     RefusedLineUpCompetition() = competition;
+    RefusedLineUpDay() = WorldDay();
     if (!ui::FlowTraceEnabled()) return;
     std::string line = "Flow: line-up refused, rows";
     for (const UnfitRow& row : RefusedLineUpRows())
