@@ -50,6 +50,7 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/ui_system.h"
 #include "world/country.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
 #include "world/main_countries.h"
@@ -453,8 +454,12 @@ std::int32_t QuestTurnOnHub(std::int32_t*, cFR_If*) {
     return 0;
 }
 
+// The hub goes off only as a game is left for the title screen: the
+// manager's name stays with that game (a saved game keeps it), and the next
+// game starts without one.
 std::int32_t QuestTurnOffHub(std::int32_t*, cFR_If*) {
     SetHub(0);
+    GetLoggedUser().ClearNames();
     return 0;
 }
 
@@ -551,10 +556,9 @@ std::int32_t QuestPurgeTacticsMenu(std::int32_t*, cFR_If*) {
 }
 
 std::int32_t QuestPurgeAllMenus(std::int32_t*, cFR_If*) {
+    // Also on a loaded game's road, after the load read the manager's names
+    // back: they are the loaded game's and stay.
     if (ui::cUI_MenuManager* menus = Menus()) menus->ResetMenuFlags();
-    // The game is left for the title screen: its manager's name stays with
-    // it (a saved game keeps it), and the next game starts without one.
-    GetLoggedUser().ClearNames();
     return 0;
 }
 
@@ -609,6 +613,7 @@ Fixture* NodeFixture(const cFR_If* node) {
 void RefuseLineUp(const Tactic& tactic, ObjectRef club, ObjectRef competition) {
     RefusedLineUpRows() = UnfitLineUpRows(tactic, club, competition);
     RefusedLineUpCompetition() = competition;
+    RefusedLineUpDay() = WorldDay();
     if (!ui::FlowTraceEnabled()) return;
     std::string line = "Flow: line-up refused, rows";
     for (const UnfitRow& row : RefusedLineUpRows())

@@ -33,6 +33,7 @@
 #include "ui/runtime/scene.h"
 #include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_system.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -125,6 +126,11 @@ std::int32_t FitRefusalBox(ui::cUI_Element& line, const std::string& text) {
 void UpdateRefusedRows() {
     ui::cUI_Element* line = S().unfitRows;
     if (!line) return;
+    // A refusal left standing when its day ended (the page left by HOME,
+    // the match played without the user) is forgotten: it would name the
+    // rows of a later line-up for a match gone.
+    if (!RefusedLineUpRows().empty() && RefusedLineUpDay().Value() != WorldDay().Value())
+        RefusedLineUpRows().clear();
     std::string text = RefusedLineUpText();
     // Over a watched match the line says when the hub refused a screen.
     if (text.empty() && HubRefusalStands()) text = LanguageText(kHubRefusedDuringMatchText);
@@ -469,6 +475,11 @@ ObjectRef& RefusedLineUpCompetition() {
     return competition;
 }
 
+PackedDate& RefusedLineUpDay() {
+    static PackedDate day;
+    return day;
+}
+
 namespace {
 
 // The player of a line-up row of the user's preferred tactic (the starters,
@@ -488,7 +499,7 @@ ObjectRef RowPlayer(std::int32_t row) {
 }  // namespace
 
 std::string RefusedLineUpText() {
-    if (RefusedLineUpRows().empty()) return {};
+    if (RefusedLineUpRows().empty() || RefusedLineUpDay().Value() != WorldDay().Value()) return {};
     const UserTable* users = CurrentUsers();
     UserManager* user = users ? users->CurrentUser() : nullptr;
     const Tactic* tactic = user ? user->PreferredTactic() : nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/object_ref.h"
+#include "base/packed_date.h"
 #include "ui/elements/element.h"
 
 namespace varnok::engine {
@@ -87,11 +88,14 @@ struct UnfitRow {
 // picked again by the club, which leaves him out.)
 std::vector<UnfitRow> UnfitLineUpRows(const Tactic& tactic, ObjectRef club, ObjectRef competition);
 // The unfit rows of the last refused PLAY: filled by the line-up check,
-// emptied when it passes, when the tactics page closes and with each new
-// world.
+// emptied when it passes, when the tactics page is torn down, with each
+// new world, and by the page once the refused match's day is over.
 std::vector<UnfitRow>& RefusedLineUpRows();
 // The competition of the fixture the last refused PLAY was checked for.
 ObjectRef& RefusedLineUpCompetition();
+// The day (at 00:00) of the last refused PLAY: the refusal speaks of that
+// day's match only.
+PackedDate& RefusedLineUpDay();
 // What the tactics page says of a refused PLAY ("PLAY refused: row 1
 // injured (J Smith), ..."): the rows of the user's line-up as it stands now
 // that cannot play in the refused fixture's competition, counted from 1,

@@ -950,6 +950,43 @@ TEST_F(MatchDayFlowTest, UnderAHubDialogTheMatchStandsWhileItsClockTextCatchesUp
     EXPECT_EQ(standing, (std::vector<std::string>{stood, stood}));
 }
 
+// The tactics page over the watched match, opened again by the hub's row
+// on itself, still leads back to the match by its MATCH: the match page
+// keeps its fixture, and its score strip reads the match to full time. (The
+// page entered from itself once led back to itself; the match page came
+// back without its fixture, its strip standing at the score it had.)
+TEST_F(MatchDayFlowTest, TheTacticsPageOpenedOnItselfStillLeadsBackToTheMatch) {
+    ToTheWatchedMatch(kRoadsBackTime);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::int32_t> tactics;
+    for (const HubRow& row : HubScreenRows()) {
+        const PtrListNode<ui::cFR_Node>* found = Flow().FindNode(row.node, row.kind);
+        if (found && found->item->IsMenu() &&
+            static_cast<const cFR_Menu&>(*found->item).fileName == "tacticsmenu.mnu")
+            tactics = row.path;
+    }
+    ASSERT_FALSE(tactics.empty());
+    Press("PCB_start");
+    ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == kFirstHalfState; }));
+    for (int visit = 0; visit < 2; ++visit) {
+        ChooseHubRow(tactics);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(Screen(), "tacticsmenu.mnu") << "visit " << visit;
+        ShowFrames(2);
+    }
+    Click("NavMatch");
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    EXPECT_EQ(Active()->context, fixture_) << "the match page lost its fixture";
+    ShowFrames(2);
+    Press("PCB_skip");
+    ASSERT_TRUE(PlayUntil([&] { return live_->CurrentPlayState() == LiveMatch::kEndPhase; }));
+    const Fixture* fixture = refs::ToFixture(fixture_);
+    ASSERT_NE(fixture, nullptr);
+    EXPECT_GT(live_->Home().CountGoals(-1, -1) + live_->Away().CountGoals(-1, -1), 0);
+    EXPECT_EQ(ScoreLine(), std::string(fixture->GetHomeClub()->GetName()) + " " + LiveScore() + " " +
+                               fixture->GetAwayClub()->GetName());
+}
+
 // A hub screen refused during the watched match says so beside the pitch,
 // and on the tactics page opened over the match, until the person's next
 // command (a key here), however long he reads it: the words used to go

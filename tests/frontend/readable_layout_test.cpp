@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@
 #include "inbox/message_manager.h"
 #include "match/live/formation_data.h"
 #include "match/live/live_match.h"
+#include "people/club.h"
+#include "people/club_roster.h"
 #include "people/playing_position.h"
+#include "people/staff.h"
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/text_layout.h"
@@ -36,6 +40,7 @@
 #include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/object_resolve.h"
 
 namespace varnok {
 namespace {
@@ -384,6 +389,55 @@ TEST_F(ReadableLayoutTest, EveryScreenReadsCleanlyWithALongManagersName) {
     if (HasFatalFailure()) return;
     const std::vector<std::string> faults = ScreenFaults();
     EXPECT_TRUE(faults.empty()) << Listing(faults);
+}
+
+// A player's fact file with his coach's report on him: each player of the
+// user's squad assessed by the first-team coach, his file reads cleanly
+// with the report's sentences, and the report's lines stand clear of every
+// other text even when a sentence fills its line's box (a long outlook once
+// stood on the line of his sendings-off).
+TEST_F(ReadableLayoutTest, APlayersReportStandsClearOnHisFactFile) {
+    const Club* club = refs::ToClub(ObjectRef{1, ObjectType::kClub});
+    ASSERT_NE(club, nullptr);
+    const Coach* coach = club->GetRoster()->GetFirstTeamCoach();
+    ASSERT_NE(coach, nullptr);
+    RefList squad;
+    squad.Allocate(club->GetRoster()->CountSquadPlayers());
+    club->GetRoster()->ListSquadPlayers(&squad);
+    ASSERT_GT(squad.Count(), 10);
+    std::string error;
+    std::vector<std::string> faults;
+    std::set<std::string> sentences;
+    for (const ObjectRef& player : squad) {
+        coach->AssessPlayer(player);
+        ASSERT_TRUE(renderer_.Load("menus\\PLAYERMENU.mnb", &error)) << error;
+        renderer_.Menu()->context = player;
+        renderer_.StepFrames(30);
+        ui::cUI_Scene& scene = renderer_.Scene();
+        const std::string screen = "PLAYERMENU player " + std::to_string(player.index);
+        PageFaults(screen, faults);
+        std::vector<const ui::cUI_Element*> lines;
+        for (const char* name : {"Outlook", "Remark", "Ability"}) {
+            const ui::cUI_Element* line = scene.FindElementByName(name);
+            ASSERT_NE(line, nullptr) << name;
+            lines.push_back(line);
+            if (const char* text = line->GetText()) sentences.insert(text);
+        }
+        // Each line's ink as wide as its box.
+        std::vector<test::TextInk> inks = test::VisibleTextInk(scene, true);
+        for (test::TextInk& ink : inks) {
+            if (std::find(lines.begin(), lines.end(), ink.element) == lines.end()) continue;
+            ink.left = ink.boxLeft;
+            ink.right = ink.boxRight;
+        }
+        for (const std::string& fault : test::LayoutFaults(inks))
+            faults.push_back(screen + ", a report line filled: " + fault);
+    }
+    EXPECT_TRUE(faults.empty()) << Listing(faults);
+    // The coach wrote sentences of every kind, and of several lengths.
+    sentences.erase("-");
+    sentences.erase(" ");
+    EXPECT_GE(sentences.size(), 6u);
 }
 
 // Every message of a month's inbox, highlighted on the inbox page, reads

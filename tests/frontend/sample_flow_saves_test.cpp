@@ -62,6 +62,7 @@
 #include "tests/frontend/sample_flow_fixture.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_flow_session.h"
+#include "tests/support/stream_diff.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_layout.h"
 #include "tests/support/ui_session.h"
@@ -144,6 +145,59 @@ TEST_F(SampleFlowSavesTest, SaveToSlotOneThenLoadItFromTheMainMenu) {
             EXPECT_NE(static_cast<cFR_Menu*>(n->item)->fileName, "mainmenu.mnu");
         }
     EXPECT_EQ(Menus().IsExceptionEnabled("HubSystem"), 1);
+}
+
+// A game whose manager typed his name, saved, then loaded from home and from
+// the title screen: the loaded game keeps the manager's name it was saved
+// with, so a load of a save gives back the world that was saved (the
+// chart's purge of the menus on a loaded game's road used to forget the
+// names the load had just read, and the next save wrote none). Leaving the
+// game for the title screen still forgets them: the title's quick start
+// plays under the default name.
+TEST_F(SampleFlowSavesTest, ALoadedGameKeepsItsManagersName) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    ShowFrames(2);
+    for (const char* key : {"KeyJ", "KeyO", "KeySpace", "KeyB", "KeyA", "KeyR"}) Press(key);
+    Press("QuickStartGame");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    auto stream = [] {
+        test::LogicalStream out;
+        EXPECT_EQ(CurrentWorld()->Image().CaptureLogicalStream(out.bytes), 0);
+        out.chunks = CurrentWorld()->Image().Chunks();
+        return out;
+    };
+    const test::LogicalStream saved = stream();
+    Click("NavNextDay");
+    if (Screen() != "homemenu.mnu") Click("NavHome");
+    for (const bool fromHome : {true, false}) {
+        SCOPED_TRACE(fromHome ? "loaded from home" : "loaded from the title screen");
+        if (fromHome) {
+            Click("NavLoad");
+        } else {
+            QuitToTitle();
+            Click("LoadGame");
+        }
+        ASSERT_EQ(Screen(), "loadmenu.mnu");
+        ShowFrames(2);
+        Click("Load");
+        ASSERT_EQ(Screen(), "homemenu.mnu");
+        Settle();
+        EXPECT_STREQ(GetLoggedUser().firstName, "JO");
+        EXPECT_STREQ(GetLoggedUser().surname, "BAR");
+        EXPECT_EQ(test::FirstStreamDifference(stream(), saved), "");
+    }
+    QuitToTitle();
+    Click("QuickStart");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_STREQ(CurrentUserManager()->GetFirstName(), LoggedUser::kDefaultFirstName);
+    EXPECT_STREQ(CurrentUserManager()->GetSurname(), LoggedUser::kDefaultSurname);
 }
 
 // The developer menu's Load... (a file chosen, then a click on the main

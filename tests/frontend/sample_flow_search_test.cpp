@@ -71,7 +71,9 @@
 #include "ui/elements/list_view.h"
 #include "ui/elements/sheet_column.h"
 #include "ui/elements/sheet_page.h"
+#include "ui/elements/text.h"
 #include "ui/elements/tree_menu.h"
+#include "ui/elements/widget_support.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "ui/runtime/flow_system.h"
@@ -188,6 +190,46 @@ TEST_F(SampleFlowSearchTest, ThePlayerSearchFiltersItsResultsAndBidsForARowsPlay
         EXPECT_EQ(player->GetPosition().Group(), kGroupGoalkeeper);
         EXPECT_EQ(refs::ToClub(player->GetClubRef())->m_country, country);
     }
+}
+
+// The longest name the search's keys take, typed in the font's widest
+// letter: it reads once on the screen, whole, inside its box and clear of
+// the keys (the typing line stood beside the "<<" key, 90 units wide, and a
+// name of eleven letters ran over the key).
+TEST_F(SampleFlowSearchTest, TheLongestTypedNameReadsOnceInItsBox) {
+    LoadFonts();
+    ASSERT_FALSE(HasFatalFailure());
+    Click("QuickStart");
+    Click("NavSearch");
+    ASSERT_EQ(Screen(), "playersearchmenu.mnu");
+    ShowFrames(3);
+    cUI_Element* filter = Element("NameFilter");
+    ASSERT_NE(filter, nullptr);
+    ui::cUI_Font* font = ui::UIFont(static_cast<ui::cUI_Text*>(filter)->FontIndex());
+    ASSERT_NE(font, nullptr);
+    char widest = 'A';
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const char one[2] = {c, '\0'}, best[2] = {widest, '\0'};
+        if (font->GetStringWidth(one) > font->GetStringWidth(best)) widest = c;
+    }
+    const std::string key = std::string("Key") + widest;
+    // One key more than the name takes.
+    std::string typed;
+    for (int i = 0; i < 64 && Text("NameFilter") == (typed.empty() ? "Any name" : typed); ++i) {
+        Press(key.c_str());
+        typed += widest;
+    }
+    typed.pop_back();
+    EXPECT_EQ(Text("NameFilter"), typed);
+    EXPECT_GE(typed.size(), 20u) << "the name takes twenty letters";
+    ShowFrames(2);
+    std::set<std::string> faults;
+    AddReadingFaults(Screen(), faults);
+    EXPECT_TRUE(faults.empty()) << Listing(faults);
+    std::int32_t shown = 0;
+    for (const test::TextInk& ink : test::VisibleTextInk(*Active()->Scene()))
+        if (ink.text == typed) ++shown;
+    EXPECT_EQ(shown, 1);
 }
 
 // The name typed on the search screen's keys narrows the results to players

@@ -983,12 +983,13 @@ TEST_F(MatchDayPlayTest, EveryHubEntryDuringTheWatchedMatchLeadsBackToItOrIsRefu
 // The match page through every road back to it, in the window at the
 // fastest speed: the hub's tactics page (the user's screens, TACTICS) left
 // by its MATCH, the hub's settings (the game's screens) left by BACK, and a
-// refused row (the hub's first), then the match played to full time. The
-// score line follows the match after them (each change of its score text
-// is traced): at full time it shows the match's score (it used to stand at
-// the score of the tactics page's visit, 0 - 0 at full time under a
-// scorer's line). The refusal's words stand beside the pitch, read seconds
-// later, until the next key. The pictures are kept (match_day/roads_*).
+// refused row (the hub's first), then the match watched to half-time and
+// skipped to full time. The score line follows the match after them (each
+// change of its score text is traced): at full time it shows the match's
+// score (it used to stand at the score of the tactics page's visit, 0 - 0
+// at full time under a scorer's line). The refusal's words stand beside
+// the pitch, read seconds later, until the next key. The pictures are kept
+// (match_day/roads_*).
 TEST_F(MatchDayPlayTest, TheMatchPageFollowsItsFixtureToFullTimeAfterEveryRoadBackToIt) {
     Go("mainmenu.mnu", "QuickStart", "homemenu.mnu", kSlowAnswer);
     FastestMatchSpeed();
@@ -1037,9 +1038,9 @@ TEST_F(MatchDayPlayTest, TheMatchPageFollowsItsFixtureToFullTimeAfterEveryRoadBa
                 Letters(after, refusal));
     EXPECT_LE(Letters(after, refusal), kTextInk) << "the refusal stayed after the next key";
 
-    // On to full time: each change of the score line's score, and the
-    // first goal's picture (its pop-up over the scorer's line). The score of
-    // a line "Flow: match score <home> <h> - <a> <away> at <clock>".
+    // On to half-time, watched: each change of the score line's score, and
+    // the first goal's picture (its pop-up over the scorer's line). The
+    // score of a line "Flow: match score <home> <h> - <a> <away> at <clock>".
     auto scoreOf = [](const std::string& line) {
         const std::size_t dash = line.find(" - ");
         if (dash == std::string::npos || dash == 0) return std::string();
@@ -1048,39 +1049,49 @@ TEST_F(MatchDayPlayTest, TheMatchPageFollowsItsFixtureToFullTimeAfterEveryRoadBa
         return from == std::string::npos ? std::string() : line.substr(from + 1, to - from - 1);
     };
     std::string lastScore = "0 - 0", fullTime;
-    bool goalKept = false;
-    const auto until = std::chrono::steady_clock::now() + UnderLoad(kSkipDeadline);
-    while (fullTime.empty() && std::chrono::steady_clock::now() < until) {
+    bool goalKept = false, halfTime = false;
+    // The match's trace lines taken in turn until `done` holds, each within
+    // `limit` of the one before (stretched by the load).
+    auto follow = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
         std::string line;
-        if (!game_->WaitForLineMatching(
-                [](const std::string& text) {
-                    return text.rfind("Flow: match score ", 0) == 0 || text == "Flow: match goal" ||
-                           text.rfind("Flow: match full time", 0) == 0 || text == "Flow: match half-time";
-                },
-                kSkipDeadline, &line))
-            break;
-        if (line.rfind("Flow: match score ", 0) == 0) {
-            lastScore = scoreOf(line);
-        } else if (line == "Flow: match goal" && !goalKept) {
-            goalKept = true;
-            Keep(Window(), "roads_goal");
-        } else if (line == "Flow: match half-time") {
-            WaitForInput();
-            Press("matchmenu.mnu", "PCB_start");
-        } else {
-            fullTime = line;
+        while (!done() && game_->WaitForLineMatching(
+                              [](const std::string& text) {
+                                  return text.rfind("Flow: match score ", 0) == 0 ||
+                                         text == "Flow: match goal" ||
+                                         text.rfind("Flow: match full time", 0) == 0 ||
+                                         text == "Flow: match half-time";
+                              },
+                              limit, &line)) {
+            if (line.rfind("Flow: match score ", 0) == 0) {
+                lastScore = scoreOf(line);
+            } else if (line == "Flow: match goal" && !goalKept) {
+                goalKept = true;
+                Keep(Window(), "roads_goal");
+            } else if (line == "Flow: match half-time") {
+                halfTime = true;
+            } else if (line.rfind("Flow: match full time", 0) == 0) {
+                fullTime = line;
+            }
         }
+    };
+    follow([&] { return halfTime || !fullTime.empty(); }, kSkipDeadline);
+    ASSERT_TRUE(halfTime) << "no half-time: " << game_->ErrorText();
+    // SKIP plays the second half unseen (the watched half at the fastest
+    // speed takes a minute of the window's frames); the score line then
+    // shows full time's score.
+    WaitForInput();
+    PointAt(ElementBox("matchmenu.mnu", "PCB_skip"));
+    for (int attempt = 0; attempt < 3 && fullTime.empty(); ++attempt) {
+        Press("matchmenu.mnu", "PCB_skip");
+        follow([&] { return !fullTime.empty(); }, kSkipWithin);
     }
     ASSERT_FALSE(fullTime.empty()) << "no full time: " << game_->ErrorText();
-    // A last goal's score reaches the score line's text a few frames on.
-    std::string late;
-    while (game_->WaitForLineMatching(
-        [](const std::string& text) { return text.rfind("Flow: match score ", 0) == 0; },
-        std::chrono::seconds(2), &late))
-        lastScore = scoreOf(late);
     const std::size_t at = fullTime.rfind(" at ");
     ASSERT_NE(at, std::string::npos) << fullTime;
     const std::string finalScore = fullTime.substr(fullTime.find(' ', at + 4) + 1);
+    // The score line's text is read again every few frames: it reaches the
+    // last goal's score a moment after full time, if not before.
+    follow([&] { return lastScore == finalScore; }, kClickAnswer);
     std::printf("match-day: roads back: full time %s, the score line last read %s\n", finalScore.c_str(),
                 lastScore.c_str());
     std::fflush(stdout);

@@ -378,9 +378,13 @@ private:
     // whose match page the person was on, and every result seen.
     ObjectRef club_;
     std::set<std::uint32_t> played_;
-    std::set<std::uint32_t> watched_;
-    std::map<std::uint32_t, std::pair<std::int32_t, std::int32_t>> results_;
-    std::set<std::uint32_t> liveStarted_;
+    // A fixture by its id and its kick-off: the fixture system gives a
+    // released id to a fixture of a later season.
+    using FixtureKey = std::pair<std::uint32_t, std::uint32_t>;
+    static FixtureKey KeyOf(const Fixture& f) { return {f.Id(), f.KickOffMinutes()}; }
+    std::map<FixtureKey, std::pair<std::int32_t, std::int32_t>> results_;
+    std::set<FixtureKey> watched_;
+    std::set<FixtureKey> liveStarted_;
 
     // The world checksum of each slot saved in this walk.
     std::map<std::string, std::uint64_t> savedChecksums_;
@@ -428,7 +432,7 @@ void FlowWalkTest::Frame() {
     if (Screen() == kMatchScreen && live) {
         if (live != lastLive_) matchFrames_.clear();
         lastLive_ = live;
-        if (const Fixture* f = live->GetFixture()) watched_.insert(f->Id());
+        if (const Fixture* f = live->GetFixture()) watched_.insert(KeyOf(*f));
         MatchFrame frame;
         frame.score = std::to_string(live->Home().CountGoals(-1, -1)) + " " + LanguageText(702) + " " +
                       std::to_string(live->Away().CountGoals(-1, -1));
@@ -933,10 +937,10 @@ void FlowWalkTest::CheckUserMatches(std::uint32_t runStart, bool newGame) {
             std::printf("      %s%s of %s (%s v %s) played%s\n", fixture->IsFriendly() ? "friendly " : "",
                         ("fixture " + std::to_string(id)).c_str(), date, home ? home->GetName() : "?",
                         away ? away->GetName() : "?",
-                        watched_.count(id) ? " on its match page"
-                        : day == runStart  ? " as its day passed"
-                                           : "");
-        if (watched_.count(id)) {
+                        watched_.count(KeyOf(*fixture)) ? " on its match page"
+                        : day == runStart               ? " as its day passed"
+                                                        : "");
+        if (watched_.count(KeyOf(*fixture))) {
             ++result_.watched;
             continue;
         }
@@ -967,7 +971,7 @@ void FlowWalkTest::CheckResults() {
     if (LiveMatch* live = CurrentLiveMatch(); live && live->GetFixture() && pageOpen) {
         const Fixture* f = live->GetFixture();
         playing = f->Id();
-        if (liveStarted_.insert(f->Id()).second && results_.count(f->Id()))
+        if (liveStarted_.insert(KeyOf(*f)).second && results_.count(KeyOf(*f)))
             Find(kRuleOneResult,
                  "fixture " + std::to_string(f->Id()) + " is played again, on its match page");
     }
@@ -977,7 +981,7 @@ void FlowWalkTest::CheckResults() {
         const std::pair<std::int32_t, std::int32_t> score{
             f->Report().CountGoals(0, MatchReport::kGoalAll, -1, -1),
             f->Report().CountGoals(1, MatchReport::kGoalAll, -1, -1)};
-        auto [it, fresh] = results_.emplace(id, score);
+        auto [it, fresh] = results_.emplace(KeyOf(*f), score);
         if (!fresh && it->second != score)
             Find(kRuleOneResult, "fixture " + std::to_string(id) + " had " +
                                      std::to_string(it->second.first) + "-" +

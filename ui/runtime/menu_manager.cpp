@@ -173,9 +173,13 @@ cFR_Node* cUI_MenuManager::EnterNodeWith(const cFR_Node* node, cUI_Element* call
         from = leaving->IsMenu() ? leaving->Word() : leaving->origin;
         back = leaving->returnTo;
     }
+    // A screen entered from itself (the hub's row of the screen on view)
+    // stays where it was: it keeps where it leads back to, and its object
+    // unless the move chose one.
+    const bool again = leaving && waiting && leaving->HasId(node->Id(), node->Kind());
     cFR_Node* entered = EnterNode(node, caller);
     if (!entered) return nullptr;
-    const bool wayBack = entered == waiting && back != 0 && back == node->Word();
+    const bool wayBack = again || (entered == waiting && back != 0 && back == node->Word());
     if (!wayBack || chosen) entered->context = carried;
     if (!wayBack) {
         entered->origin = from;

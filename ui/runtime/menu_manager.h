@@ -78,7 +78,8 @@ public:
     // screen left. A move to the screen that the screen left leads back to
     // (the watched match from the tactics page opened over it) is the way
     // back: that screen keeps the object it works on, and where it leads
-    // back to, unless the move chose an object. The entered node, or null.
+    // back to, unless the move chose an object; so does a screen entered
+    // from itself. The entered node, or null.
     cFR_Node* EnterNodeWith(const cFR_Node* node, cUI_Element* caller, ObjectRef carried, bool chosen,
                             const cFR_Node* leaving);
     // One frame of the open nodes. Returns at once while non-system menus
