@@ -55,10 +55,6 @@ cUI_Element* ClickTarget(cUI_Element* hit) {
 
 }  // namespace
 
-std::span<const KeyRow> KeyRows() {
-    return kKeyTable;
-}
-
 const KeyRow* FindKey(std::int32_t key) {
     for (const KeyRow& row : kKeyTable)
         if (row.key == key) return &row;

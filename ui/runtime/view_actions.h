@@ -7,7 +7,6 @@
 // name) share them, so both act as a person's input does. Main thread only.
 
 #include <cstdint>
-#include <span>
 
 #include "ui/elements/element.h"
 
@@ -35,8 +34,6 @@ struct KeyRow {
     bool popup;
 };
 
-// Every key the menus hear, in the table's order.
-std::span<const KeyRow> KeyRows();
 // The row of a virtual key, or null.
 const KeyRow* FindKey(std::int32_t key);
 
