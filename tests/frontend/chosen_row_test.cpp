@@ -25,21 +25,8 @@
 namespace varnok {
 namespace {
 
-class ChosenRowTest : public test::SampleSceneSession {
+class ChosenRowTest : public test::SampleGameSceneSession {
 protected:
-    void SetUp() override {
-        SampleSceneSession::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
-        Base().Start();
-        test::StartSampleGame(world_, ObjectRef{1, ObjectType::kClub});
-    }
-    void TearDown() override {
-        world_.reset();
-        GetLoggedUser().ResetForNewGame();
-        SampleSceneSession::TearDown();
-    }
-
     ui::UIP_LISTVIEW* Sheet(const char* name) {
         return dynamic_cast<ui::UIP_LISTVIEW*>(renderer_.Scene().FindElementByName(name));
     }
@@ -75,8 +62,6 @@ protected:
         renderer_.StepFrames(3);
         ASSERT_FALSE(sheet.HasFocus());
     }
-
-    std::unique_ptr<GameWorld> world_;
 };
 
 TEST_F(ChosenRowTest, AListOthersWorkOnKeepsItsChosenRowMarkedWhenTheFocusMovesOn) {

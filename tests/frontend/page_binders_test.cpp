@@ -64,15 +64,11 @@ std::int32_t TestOpinion(ObjectRef) {
     return g_opinion[Character];
 }
 
-class PageBindersTest : public test::SampleSceneSession {
+class PageBindersTest : public test::SampleGameSceneSession {
 protected:
     void SetUp() override {
-        SampleSceneSession::SetUp();
+        SampleGameSceneSession::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
-        Base().Start();
-        test::StartSampleGame(world_, kUserClub);
-        if (HasFatalFailure()) return;
         club_ = refs::ToClub(kUserClub);
         ASSERT_NE(club_, nullptr);
         ASSERT_TRUE(club_->m_roster);
@@ -80,9 +76,7 @@ protected:
     }
     void TearDown() override {
         if (!IsSkipped()) ui::Input().focused = nullptr;
-        world_.reset();
-        GetLoggedUser().ResetForNewGame();
-        SampleSceneSession::TearDown();
+        SampleGameSceneSession::TearDown();
     }
 
     ui::cUI_Element* Find(const char* name) {
@@ -132,7 +126,6 @@ protected:
         FAIL() << "no free coach";
     }
 
-    std::unique_ptr<GameWorld> world_;
     Club* club_ = nullptr;
 };
 

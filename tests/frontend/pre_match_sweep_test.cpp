@@ -104,16 +104,11 @@ std::string Listing(const std::vector<std::string>& lines) {
     return out;
 }
 
-class PreMatchSweepTest : public test::SampleSceneSession {
+class PreMatchSweepTest : public test::SampleGameSceneSession {
 protected:
     void SetUp() override {
-        SampleSceneSession::SetUp();
+        SampleGameSceneSession::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
-        Base().Start();
-        GetLoggedUser().ResetForNewGame();
-        test::StartSampleGame(world_, ObjectRef{1, ObjectType::kClub});
-        if (HasFatalFailure()) return;
         // The formations the rows are laid out by, from the archive as a
         // new game in the game loads them.
         WadArchive* archive = renderer_.System().Archive();
@@ -124,9 +119,7 @@ protected:
     }
     void TearDown() override {
         frontend::PreMatch = frontend::PreMatchState{};
-        world_.reset();
-        GetLoggedUser().ResetForNewGame();
-        SampleSceneSession::TearDown();
+        SampleGameSceneSession::TearDown();
     }
 
     // Plays whole days, as the next-day button does, and tells the screens
@@ -191,8 +184,6 @@ protected:
                                  std::to_string(j + 1) + " at x " + std::to_string(static_cast<int>(xs[j])));
         }
     }
-
-    std::unique_ptr<GameWorld> world_;
 };
 
 TEST_F(PreMatchSweepTest, EveryClubsLineUpStandsClearInsideItsPanelAtHomeAndAway) {

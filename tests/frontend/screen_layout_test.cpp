@@ -42,26 +42,11 @@
 namespace varnok {
 namespace {
 
-class ScreenLayoutTest : public test::SampleSceneSession {
+class ScreenLayoutTest : public test::SampleGameSceneSession {
 protected:
-    void SetUp() override {
-        SampleSceneSession::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
-        Base().Start();
-        test::StartSampleGame(world_, ObjectRef{1, ObjectType::kClub});
-        if (HasFatalFailure()) return;
-    }
-    void TearDown() override {
-        world_.reset();
-        GetLoggedUser().ResetForNewGame();
-        SampleSceneSession::TearDown();
-    }
     ui::UIP_SELECTBOX* Box(const char* name) {
         return dynamic_cast<ui::UIP_SELECTBOX*>(renderer_.Scene().FindElementByName(name));
     }
-
-    std::unique_ptr<GameWorld> world_;
 };
 
 // Every club, league and country the new game offers stands between its

@@ -78,21 +78,8 @@ void CollectSheets(ui::ElementList& list, std::vector<ui::UIP_LISTVIEW*>& sheets
     }
 }
 
-class ScreenSweepsTest : public test::SampleSceneSession {
+class ScreenSweepsTest : public test::SampleGameSceneSession {
 protected:
-    void SetUp() override {
-        SampleSceneSession::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
-        Base().Start();
-        test::StartSampleGame(world_, ObjectRef{1, ObjectType::kClub});
-    }
-    void TearDown() override {
-        world_.reset();
-        GetLoggedUser().ResetForNewGame();
-        SampleSceneSession::TearDown();
-    }
-
     // The objects a screen can be entered about: none (the user), and
     // every club, country, competition and cup of the world.
     std::vector<ObjectRef> EntryObjects() const {
@@ -179,8 +166,6 @@ protected:
         }
         ASSERT_EQ(listed, UserManager::kShortlistSize);
     }
-
-    std::unique_ptr<GameWorld> world_;
 };
 
 // A list that its source can fill past its visible rows scrolls and shows

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "base/base_system.h"
@@ -15,6 +16,7 @@
 #include "frontend/front_end.h"
 #include "platform/path.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_game.h"
 #include "ui/runtime/scene_frame.h"
 #include "ui/runtime/ui_system.h"
 #include "world/game_world.h"
@@ -77,6 +79,28 @@ protected:
     }
 
     GameWorld* world_ = nullptr;
+};
+
+// The same renderer beside a new game on the sample world (the user at
+// club 1, the menus' callbacks registered), as the game's screens see it.
+// The game goes with the test.
+class SampleGameSceneSession : public SampleSceneSession {
+protected:
+    void SetUp() override {
+        SampleSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(frontend::RegisterMenuCallbacks(), 1);
+        Base().Start();
+        GetLoggedUser().ResetForNewGame();
+        StartSampleGame(world_, ObjectRef{1, ObjectType::kClub});
+    }
+    void TearDown() override {
+        world_.reset();
+        GetLoggedUser().ResetForNewGame();
+        SampleSceneSession::TearDown();
+    }
+
+    std::unique_ptr<GameWorld> world_;
 };
 
 }  // namespace varnok::test
