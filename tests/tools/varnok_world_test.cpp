@@ -1076,15 +1076,18 @@ TEST_F(WorldRunnerTest, LoadingAFifoADeviceOrAFolderStopsAtOnce) {
 
 // A save-length file of 80-byte blocks that each state 51,200 bytes of
 // stream (1.9 GB in all) is refused with its cause, without the program
-// ever holding that stream: well under 100 MB (a sanitizer's runtime holds
-// more of its own).
+// ever holding that stream: well under 100 MB, and under 100 MB more than
+// the refusal of a file too short to hold anything (which a sanitizer's
+// runtime, holding much of its own, is measured by).
 TEST_F(WorldRunnerTest, AFileOfManySmallBlocksIsRefusedWithoutHoldingItsStream) {
-#if defined(VARNOK_ANY_SANITIZER)
-    constexpr long kMostKb = 400 * 1024;
-#else
-    constexpr long kMostKb = 100 * 1024;
-#endif
+    constexpr long kStreamRoomKb = 100 * 1024;
     test::TempDir home;
+    const fs::path shortSave = home.path() / "short.sav";
+    test::WriteFileBytes(shortSave, std::vector<std::uint8_t>(8, 0x55));
+    const ToolRun baseline = RunTool(home.path(), {"--data", data_, "--load", shortSave.string()});
+    EXPECT_EQ(baseline.status, 1);
+    ASSERT_GT(baseline.maxResidentKb, 0);
+
     const fs::path save = home.path() / "small-blocks.sav";
     const std::vector<std::uint8_t> bytes = test::ManySmallBlocks(SaveImage::kFileSize);
     test::WriteFileBytes(save, bytes);
@@ -1093,7 +1096,10 @@ TEST_F(WorldRunnerTest, AFileOfManySmallBlocksIsRefusedWithoutHoldingItsStream) 
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(SaveResultLine(SaveImage::kTooLarge)), std::string::npos) << run.err;
     EXPECT_GT(run.maxResidentKb, 0);
-    EXPECT_LT(run.maxResidentKb, kMostKb);
+    EXPECT_LT(run.maxResidentKb, baseline.maxResidentKb + kStreamRoomKb);
+#if !defined(VARNOK_ANY_SANITIZER)
+    EXPECT_LT(run.maxResidentKb, kStreamRoomKb);
+#endif
     EXPECT_EQ(test::ReadFileBytes(save), bytes);
 }
 

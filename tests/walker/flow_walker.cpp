@@ -335,7 +335,7 @@ private:
     void CheckResults();
     void CheckLists();
     static std::vector<ObjectRef> RowRefs(ui::UIP_LISTVIEW& sheet);
-    void NoteChoice(const Action& action, ui::cUI_Element* focusedBefore);
+    void NoteChoice(const Action& action, ui::UIP_LISTVIEW* focusedSheet);
     void CheckLayout();
     void CheckWayOn();
     void CheckSaveAndLoad(const std::string& before, std::uint64_t checksumBefore,
@@ -1101,14 +1101,15 @@ std::vector<ObjectRef> FlowWalkTest::RowRefs(ui::UIP_LISTVIEW& sheet) {
 
 // After a step: a list whose row the person clicked, or whose cursor he
 // moved with a key while it had the focus, has a chosen row.
-void FlowWalkTest::NoteChoice(const Action& action, ui::cUI_Element* focusedBefore) {
+// The list is looked at only once it is found on view.
+void FlowWalkTest::NoteChoice(const Action& action, ui::UIP_LISTVIEW* focusedSheet) {
     ui::UIP_LISTVIEW* chosen = nullptr;
     if (action.act == Act::kRow) chosen = static_cast<ui::UIP_LISTVIEW*>(action.element);
-    if (action.act == Act::kKey && focusedBefore && focusedBefore->Kind() == ui::kKindSpreadSheet &&
+    if (action.act == Act::kKey && focusedSheet &&
         (action.key == platform::kKeyUp || action.key == platform::kKeyDown ||
          action.key == platform::kKeyPageUp || action.key == platform::kKeyPageDown ||
          action.key == platform::kKeyHome || action.key == platform::kKeyEnd))
-        chosen = static_cast<ui::UIP_LISTVIEW*>(focusedBefore);
+        chosen = focusedSheet;
     if (!chosen) return;
     // Only a list still on view (the step may have left its screen).
     ui::cUI_Scene* scene = ActiveScene();
@@ -1337,12 +1338,17 @@ void FlowWalkTest::TestBody() {
         result_.steps.push_back(WalkStep{step_, before, date, Describe(action)});
         if (options_.trace)
             std::printf("%5d %-22s %-16s %s\n", step_, before.c_str(), date, Describe(action).c_str());
-        ui::cUI_Element* focusedBefore = ui::Input().focused;
+        // The list that had the focus, told before the step: the step may
+        // free it (a screen left).
+        ui::cUI_Element* focused = ui::Input().focused;
+        ui::UIP_LISTVIEW* focusedSheet = focused && focused->Kind() == ui::kKindSpreadSheet
+                                             ? static_cast<ui::UIP_LISTVIEW*>(focused)
+                                             : nullptr;
         Perform(action);
         SettleAfterStep();
         // Lists of a screen left (or of one loaded afresh) are forgotten.
         if (Screen() != before) chosenLists_.clear();
-        NoteChoice(action, focusedBefore);
+        NoteChoice(action, focusedSheet);
         if (HasFailure()) {
             Find(kRuleHarness, "the harness failed after the step (see above)");
             break;
