@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,6 +28,7 @@
 #include "people/club_roster.h"
 #include "people/playing_position.h"
 #include "people/staff.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/text_layout.h"
@@ -451,6 +454,57 @@ TEST_F(ReadableLayoutTest, EveryInboxMessageReadsWholeOnTheInboxPage) {
     EXPECT_GT(messages, 5);
     // Among them a message longer than one line of the box.
     EXPECT_GE(longest, 2u);
+}
+
+// A talk opened from the inbox opens on the message's body, in the prompt's
+// box between the list and the answers: every body of the English and the
+// French message files, each token standing for a twelve-letter name, wraps
+// into lines the box holds whole (a wrapped text drops the lines its box
+// cannot hold).
+TEST_F(ReadableLayoutTest, EveryMessageBodyFitsTheTalksPromptWhole) {
+    Load("menus\\INBOXMENU.mnb");
+    renderer_.StepFrames(3);
+    const auto* prompt = dynamic_cast<const ui::cUI_Text*>(renderer_.Scene().FindElementByName("Prompt"));
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_NE(prompt->Font(), nullptr);
+    const float lineHeight = prompt->Font()->LineHeight();
+    ASSERT_GT(lineHeight, 0.0f);
+    std::size_t bodies = 0;
+    std::size_t most = 0;
+    std::vector<std::string> faults;
+    for (const char* file : {"english.txt", "french.txt"}) {
+        std::ifstream in(test::SourceDataFolder() + "/messages/" + file);
+        ASSERT_TRUE(in) << file;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::size_t at = 0;
+            for (int bar = 0; bar < 5 && at != std::string::npos; ++bar)
+                at = line.find(" | ", at ? at + 3 : 0);
+            if (at == std::string::npos) continue;
+            std::string body = line.substr(at + 3);
+            // Each token (a % and its letters and digit) as a long name.
+            std::string shown;
+            for (std::size_t i = 0; i < body.size(); ++i) {
+                if (body[i] != '%') {
+                    shown += body[i];
+                    continue;
+                }
+                while (i + 1 < body.size() && std::isalnum(static_cast<unsigned char>(body[i + 1]))) ++i;
+                shown += "Wessendorfen";
+            }
+            const std::size_t lines =
+                ui::LayoutWrappedText(prompt->Font()->Metrics(), shown.c_str(), prompt->GetWidth(), 1.0e6f)
+                    .size();
+            most = std::max(most, lines);
+            ++bodies;
+            if (static_cast<float>(lines) * lineHeight > prompt->GetHeight())
+                faults.push_back(std::string(file) + ": " + std::to_string(lines) + " lines: " + shown);
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << Listing(faults);
+    EXPECT_GT(bodies, 500u);
+    // Among them a body longer than one line of the box.
+    EXPECT_GE(most, 2u);
 }
 
 // The hub menu's rows, and those of every sub-menu of every level it opens
