@@ -113,15 +113,22 @@ TEST_F(SceneDrawTest, ATexturedQuadShowsThePartOfThePictureItsRectangleNames) {
     // Each half of the picture drawn over a 64 x 64 square shows that
     // half's colours; a red tint keeps only the red channel.
     const UIRGBA white{255, 255, 255, 255};
+    const std::array<double, 3> redLeft{left[0], 0.0, 0.0};
+    const std::array<double, 3> redRight{right[0], 0.0, 0.0};
     const struct {
         const char* what;
         TexRect rectangle;
         UIRGBA tint;
-        std::array<double, 3> expected;
+        const std::array<double, 3>& expected;
+        const std::array<double, 3>& other;
     } cases[] = {
-        {"left half", {0.0f, 0.0f, 0.5f, 1.0f}, white, left},
-        {"right half", {0.5f, 0.0f, 1.0f, 1.0f}, white, right},
-        {"left half tinted red", {0.0f, 0.0f, 0.5f, 1.0f}, {255, 0, 0, 255}, {left[0], 0.0, 0.0}},
+        {"left half", {0.0f, 0.0f, 0.5f, 1.0f}, white, left, right},
+        {"right half", {0.5f, 0.0f, 1.0f, 1.0f}, white, right, left},
+        {"left half tinted red", {0.0f, 0.0f, 0.5f, 1.0f}, {255, 0, 0, 255}, redLeft, left},
+        {"right half tinted red", {0.5f, 0.0f, 1.0f, 1.0f}, {255, 0, 0, 255}, redRight, right},
+    };
+    auto distance = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,6 +137,7 @@ TEST_F(SceneDrawTest, ATexturedQuadShowsThePartOfThePictureItsRectangleNames) {
         EXPECT_EQ(drawn, 1);
         const std::array<double, 3> mean = MeanOfFrame(102, 102, 60, 60);
         for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(mean[k], c.expected[k], 12.0) << k;
+        EXPECT_LT(distance(mean, c.expected), distance(mean, c.other) / 2.0);
         // Nothing beside the square.
         EXPECT_EQ(At(98, 130), 0u);
         EXPECT_EQ(At(166, 130), 0u);
