@@ -141,7 +141,7 @@ public:
     // The cell field of a column and a shown row; null in the frame, which
     // has no cells.
     virtual UIP_FIELD* GetCell(std::int32_t /*column*/, std::int32_t /*row*/) const { return nullptr; }
-    // Told after the widget was drawn; 1.
+    // An after-draw slot no widget kind gives a meaning of its own: 1.
     virtual std::int32_t OnRendered() { return 1; }
     // A request to move the first shown row to `row` with the animation's
     // two further arguments; the frame stores it and the list kind runs it.
