@@ -344,6 +344,11 @@ std::int32_t CompetitionDefinition::OnStart(Competition* /*competition*/) {
     return 1;
 }
 
+std::int32_t CompetitionDefinition::OnLinkedEntry(Competition*, Competition*, CompetitionTableRow*,
+                                                  ObjectRef) {
+    return 1;
+}
+
 std::int32_t CompetitionDefinition::OnUserClubEntered(Competition* competition) {
     if (UserEntryField::Get(flags2_) != 0) return 1;
     flags2_ = UserEntryField::Set(flags2_, 1);

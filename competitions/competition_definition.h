@@ -45,6 +45,7 @@ namespace varnok {
 
 class Competition;
 class CompetitionTable;
+class CompetitionTableRow;
 
 // One record of "competitions.bin".
 struct CompetitionDefinitionRecord {
@@ -170,6 +171,11 @@ public:
     // entry messages (659/887, 665/890). 1 when they went out, 0 when the
     // competition is not past its first season or the user has no club.
     std::int32_t OnUserClubEntered(Competition* competition);
+    // A club drawn into `competition` from the table row `row` of `source`,
+    // a competition of one of this definition's linked definitions. Such an
+    // entrant needs nothing beyond what every drawn club gets: 1.
+    std::int32_t OnLinkedEntry(Competition* competition, Competition* source, CompetitionTableRow* row,
+                               ObjectRef club);
     // A competition of the definition holds the club in this year's (or
     // last year's) table.
     bool HasClub(ObjectRef club, bool lastYear) const;

@@ -170,6 +170,11 @@ std::int32_t Competition::Draw(const DayEntry&) {
                         const ObjectRef user = CurrentUserClub();
                         if (!user.IsNull() && user.index == clubRef.index)
                             definition->OnUserClubEntered(this);
+                        const CompetitionDefinition* from = source->GetDefinition();
+                        if (from && from != definition &&
+                            (from->Id() == definition->FirstLink().index ||
+                             from->Id() == definition->SecondLink().index))
+                            definition->OnLinkedEntry(this, source, row, clubRef);
                         PayCompetitionMoney(clubRef, EntryMoney(*this));
                     }
                     CompLog(

@@ -26,8 +26,8 @@ float StartMove(MatchPlayer& player, const MatchVector& from, const MatchVector&
     float duration = speed > 0.0f ? to.Subtract(from).GroundLength() / speed : minimum;
     if (!(duration >= minimum)) duration = minimum;
     if (m && duration > m->Live().stepDuration) m->Live().stepDuration = duration;
-    player.live.position = from;
-    player.live.destination = to;
+    player.SetLivePosition(from);
+    player.SetLiveDestination(to);
     player.live.moveTime = duration;
     return duration;
 }

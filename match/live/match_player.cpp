@@ -155,8 +155,8 @@ std::int32_t MatchPlayer::ComputePositionCode(const PitchCell* cell, bool mirror
 
 void MatchPlayer::SnapToDestination() {
     const MatchVector dest = GetDestination();
-    live.position = dest;
-    live.destination = dest;
+    SetLivePosition(dest);
+    SetLiveDestination(dest);
     live.moveTime = 1.0f;
 }
 

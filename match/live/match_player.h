@@ -109,7 +109,9 @@ public:
     // The position code of a cell (or of the home cell), mirrored on request.
     std::int32_t ComputePositionCode(const PitchCell* cell, bool mirror);
 
-    // The history view's readers.
+    // The live record's writers and the history view's readers.
+    void SetLivePosition(const MatchVector& v) { live.position = v; }
+    void SetLiveDestination(const MatchVector& v) { live.destination = v; }
     const MatchVector& GetPosition() const { return HistoryView(track, live).position; }
     const MatchVector& GetDestination() const { return HistoryView(track, live).destination; }
     float GetMoveTime() const { return HistoryView(track, live).moveTime; }

@@ -237,6 +237,33 @@ TEST_F(CompetitionWorldTest, TheClubsTableListsALeaguesClubsAndThoseWaitingForAM
     EXPECT_EQ(std::vector<std::int32_t>(waiting.begin(), waiting.end()), (std::vector<std::int32_t>{18, 29}));
 }
 
+TEST_F(CompetitionWorldTest, AnEntrantThroughALinkedDefinitionChangesNothing) {
+    CompetitionSystem& system = world_->Competitions();
+    Competition* drawn = nullptr;
+    Competition* source = nullptr;
+    CompetitionTableRow* row = nullptr;
+    for (std::int32_t i = 0; i < 200 && !(drawn && row); ++i) {
+        Competition* c = system.GetCompetition(i);
+        if (!c) continue;
+        if (!drawn && c->GetDefinition()) {
+            drawn = c;
+            continue;
+        }
+        for (std::int32_t p = 0; p < 4 && !row; ++p) row = c->LastYearTable().RowAt(p);
+        if (row) source = c;
+    }
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(row, nullptr);
+    CompetitionDefinition* definition = drawn->GetDefinition();
+    const Bytes before = Stream();
+    const std::uint32_t definitions = world_->Definitions().Checksum();
+    const std::uint32_t competitions = system.Checksum();
+    EXPECT_EQ(definition->OnLinkedEntry(drawn, source, row, row->Club()), 1);
+    EXPECT_EQ(world_->Definitions().Checksum(), definitions);
+    EXPECT_EQ(system.Checksum(), competitions);
+    EXPECT_EQ(Stream(), before);
+}
+
 TEST_F(CompetitionWorldTest, SaveLoadSaveGivesTheSameStreamAndChecksum) {
     CompetitionSystem& system = world_->Competitions();
     Competition* one = system.GetCompetition(1);

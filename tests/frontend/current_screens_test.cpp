@@ -65,7 +65,7 @@ protected:
             for (std::int32_t row = 0; row < rows && row < kCellRowsCompared; ++row) {
                 for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
                     ui::UIP_COLUMN* column = sheet->GetColumn(x);
-                    auto* cell = dynamic_cast<ui::UIP_TEXT_FIELD*>(sheet->GetFieldCell(x, row));
+                    auto* cell = dynamic_cast<ui::UIP_TEXT_FIELD*>(sheet->GetCell(x, row));
                     if (!column || !cell) continue;
                     cell->RefreshData(row, column->ColumnIndex());
                     texts[e->Name() + " cell " + std::to_string(x) + "," + std::to_string(row)] =
@@ -238,7 +238,7 @@ TEST_F(CurrentScreensTest, ACupsScreenNamesItsRoundsBeforeTheDrawAndShowsTheDraw
         for (std::int32_t row = 0; source && row < source->RowCount(); ++row) {
             std::string cells[2];
             for (std::int32_t x = 0; x < 2; ++x) {
-                auto* cell = dynamic_cast<ui::UIP_TEXT_FIELD*>(sheet->GetFieldCell(x, row));
+                auto* cell = dynamic_cast<ui::UIP_TEXT_FIELD*>(sheet->GetCell(x, row));
                 if (!cell) continue;
                 cell->RefreshData(row, sheet->GetColumn(x)->ColumnIndex());
                 cells[x] = cell->Text();

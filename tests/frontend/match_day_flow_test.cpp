@@ -165,7 +165,7 @@ protected:
         for (std::int32_t row = 0; row < sheet->Rows().RowCount(); ++row) {
             for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
                 ui::UIP_COLUMN* column = sheet->GetColumn(x);
-                auto* icon = dynamic_cast<ui::UIP_FICON*>(sheet->GetFieldCell(x, row));
+                auto* icon = dynamic_cast<ui::UIP_FICON*>(sheet->GetCell(x, row));
                 if (!column || !icon || icon->NdsField() != 22) continue;
                 icon->SetDataStale(true);
                 icon->RefreshData(row, column->ColumnIndex());
@@ -203,7 +203,7 @@ protected:
                 for (std::int32_t row = 0; row < rows; ++row) {
                     for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
                         ui::UIP_COLUMN* column = sheet->GetColumn(x);
-                        ui::UIP_FIELD* cell = sheet->GetFieldCell(x, row);
+                        ui::UIP_FIELD* cell = sheet->GetCell(x, row);
                         if (!column || !cell) continue;
                         cell->RefreshData(row, column->ColumnIndex());
                         if (auto* field = dynamic_cast<ui::UIP_TEXT_FIELD*>(cell))

@@ -56,7 +56,7 @@ protected:
     ObjectRef RowPlayer(const char* sheetName, std::int32_t row) {
         ShowSheetRow(sheetName, row);
         auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(Element(sheetName));
-        ui::UIP_FIELD* cell = sheet ? sheet->GetFieldCell(0, row) : nullptr;
+        ui::UIP_FIELD* cell = sheet ? sheet->GetCell(0, row) : nullptr;
         return cell ? cell->ResultRef() : ObjectRef{};
     }
     // The first row of the list whose player `wanted` takes, or -1.

@@ -105,7 +105,7 @@ TEST_F(SampleFlowClubPagesTest, TheSquadsListColumnFollowsItsRowsPopUpAtOnce) {
     // The marker the LIST column draws on the row (the row drawn first).
     auto marker = [&] {
         ShowSheetRow("PCSS_SQUAD", kRow);
-        const ui::UIP_FIELD* cell = sheet->GetFieldCell(list, kRow);
+        const ui::UIP_FIELD* cell = sheet->GetCell(list, kRow);
         return cell ? cell->Value() : -1;
     };
     const Player* player = refs::ToPlayer(sheet->Rows().GetRowRef(kRow));

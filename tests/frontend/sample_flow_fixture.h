@@ -185,7 +185,7 @@ protected:
         ASSERT_NE(sheet, nullptr) << name << " on " << Screen();
         for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
             ui::UIP_COLUMN* column = sheet->GetColumn(x);
-            ui::UIP_FIELD* cell = sheet->GetFieldCell(x, row);
+            ui::UIP_FIELD* cell = sheet->GetCell(x, row);
             if (column && cell) cell->RefreshData(row, column->ColumnIndex());
         }
     }

@@ -276,7 +276,7 @@ TEST_F(SampleFlowInboxTest, TheInboxListShowsEachMessagesSubject) {
     ASSERT_TRUE(subject && *subject);
     bool shown = false;
     for (std::int32_t x = 0; x < sheet->ColumnCount(); ++x) {
-        const auto* cell = dynamic_cast<const ui::UIP_TEXT_FIELD*>(sheet->GetFieldCell(x, 0));
+        const auto* cell = dynamic_cast<const ui::UIP_TEXT_FIELD*>(sheet->GetCell(x, 0));
         if (!cell) continue;
         EXPECT_EQ(cell->Text().rfind("E-MAIL", 0), std::string::npos) << cell->Text();
         shown = shown || cell->Text() == subject;

@@ -158,6 +158,21 @@ void cUI_BG::ReleaseTiles() {
     }
 }
 
+std::int32_t cUI_BG::RemoveTiles() {
+    cUI_ResourceManager* manager = Manager();
+    for (cUI_Resource*& tile : tiles_) {
+        if (tile && manager) {
+            const char* name = tile->Name().c_str();
+            if (tile->RefCount() > 1)
+                manager->ReleaseByName(name);
+            else
+                manager->RemoveByName(name);
+        }
+        tile = nullptr;
+    }
+    return 1;
+}
+
 std::int32_t cUI_BG::BuildGeometry() {
     cUI_System* system = cUI_System::Instance();
     if (!system) return 0;

@@ -45,10 +45,15 @@ public:
     std::int32_t GetTileName(char* out, std::size_t capacity, std::int32_t n);
     std::int32_t RegisterTiles();
     std::int32_t LoadTiles();
-    // Drops one reference to each tile and forgets it. Every scene's walk
-    // releases its tiles this way, never deleting them outright: the same
-    // backdrop tiles serve many scenes at once.
+    // Drops one reference to each tile and forgets it (the scene's resource
+    // walk): a tile nobody holds any more leaves the manager unless kept.
     void ReleaseTiles();
+    // Takes each tile out of the resource manager and forgets it (the
+    // scene's texture walk): a tile only this element holds is deleted
+    // outright, kept or not; one that other elements still hold only loses
+    // this element's reference, since the same backdrop tiles serve many
+    // scenes at once. 1.
+    std::int32_t RemoveTiles();
     std::int32_t BuildGeometry();
 
     cUI_Resource* Tile(std::int32_t n) const {

@@ -197,6 +197,11 @@ std::int32_t UIP_FIELD::Invalidate() {
     return 1;
 }
 
+void UIP_FIELD::SetBackObject(engine::Clump* object) {
+    if (object != back_) SetState(field_state::kBackObjectChanged, true);
+    back_ = object;
+}
+
 std::int32_t UIP_FIELD::ReleaseBackObject() {
     if (!back_) return 0;
     Release(back_);
@@ -256,7 +261,7 @@ std::int32_t UIP_FIELD::Render(std::int32_t /*row*/, float x, float y, bool rend
         q.height = static_cast<float>(Height());
         q.corners = corners;
         batch.AddSprite(q);
-        back_ = batch.Flush();
+        SetBackObject(batch.Flush());
         batch.Clear();
         SetState(kBackColoursChanged, false);
         SetState(kBackObjectChanged, true);

@@ -116,8 +116,14 @@ public:
     bool IsDataStale() const { return State(field_state::kDataStale); }
     bool IsSelected() const { return State(field_state::kSelected); }
     void SetSelected(bool on);
+    // A hidden field draws no background (Draw and Render pass it by).
     bool IsVisible() const { return State(field_state::kVisible); }
+    void SetVisible(bool on) { SetState(field_state::kVisible, on); }
 
+    // The background quad's render object; the setter marks it to be
+    // placed again when it is another object.
+    engine::Clump* GetBackObject() const { return back_; }
+    void SetBackObject(engine::Clump* object);
     std::int32_t ReleaseBackObject();
     engine::Clump* GetFrontObject() const { return front_; }
     void SetFrontObject(engine::Clump* object);
@@ -125,8 +131,13 @@ public:
     void SetBackColour(std::int32_t i, Colour4 c);
     void SetAllBackColours(Colour4 c);
     Colour4 GetBackColour(std::int32_t i) const { return bg_[static_cast<std::size_t>(i & 3)]; }
+    // The colours the next draw takes for the background quad and for the
+    // content (set by ComputeColours and by the column for one draw; null
+    // when none is set).
     void SetBackColourSource(const ColourSet* s) { backSource_ = s; }
+    const ColourSet* GetBackColourSource() const { return backSource_; }
     void SetFrontColourSource(const ColourSet* s) { frontSource_ = s; }
+    const ColourSet* GetFrontColourSource() const { return frontSource_; }
 
     // Value colouring: the root's low, mid or high set by the value's share
     // of the max range (ties go to the lower band; a max range of 0 or less

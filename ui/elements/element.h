@@ -52,8 +52,8 @@ inline constexpr int kInheritScale = 7;
 inline constexpr int kInheritColour = 8;
 inline constexpr int kSideLockShift = 9;  // bits 9-12
 inline constexpr int kLayerShift = 13;    // bits 13-17
-// A general flag kept for the kinds (GetGeneralFlag); a copy starts without
-// it.
+// A general flag kept for the kinds (GetGeneralFlag/SetGeneralFlag); a copy
+// starts without it.
 inline constexpr int kGeneralFlag = 18;
 inline constexpr int kPreload = 19;
 inline constexpr int kLocalise = 20;
@@ -131,6 +131,7 @@ public:
     virtual void SetParent(cUI_Element* newParent, cUI_Scene* scene, bool keepLocal);
     virtual std::uint32_t GetParentIdWord() const { return parentIdWord_; }
     virtual void SetParentIdWord(std::uint32_t word) { parentIdWord_ = word; }
+    virtual bool HasParent() const { return parent_ != nullptr; }
     virtual bool HasAncestorId(std::uint32_t word) const;
     virtual bool IsDescendantOfId(std::uint32_t word) const;
     virtual ElementList& GetChildren() { return children_; }
@@ -177,6 +178,11 @@ public:
     virtual void SetLayer(std::int32_t layer);
     virtual std::int32_t GetDrawLayer() const { return GetLayer(); }
     virtual void SetDrawLayer(std::int32_t layer) { SetLayer(layer); }
+    // The stored vertex colour `index` (0..3, taken modulo 4) to read or
+    // write in place; writing through it marks nothing dirty.
+    virtual Colour4* AccessVertexColour(std::int32_t index) {
+        return &colours_[static_cast<std::size_t>(index & 3)];
+    }
     const Colour4& VertexColour(std::int32_t index) const {
         return colours_[static_cast<std::size_t>(index & 3)];
     }
@@ -208,9 +214,13 @@ public:
     virtual std::int16_t GetFocusOrder() const { return focusOrder_; }
     virtual void SetFocusOrder(std::int16_t order) { focusOrder_ = order; }
     virtual bool GetGeneralFlag() const { return FlagA(flag_a::kGeneralFlag); }
+    virtual void SetGeneralFlag(bool v) { SetFlagA(flag_a::kGeneralFlag, v); }
     virtual std::int32_t Relayout() { return 1; }
     virtual void SetDataRow(std::int32_t row) { dataRow_ = row; }
     virtual cUI_NavStore& GetNavStore() { return navStore_; }
+    // The navigation data store back to its reset state: no binding, no
+    // data parent or links, dirty action group -1.
+    virtual void ResetNavStore() { navStore_.Reset(); }
     virtual bool TakesDataValue() const { return false; }
     virtual const char* GetText() const { return nullptr; }
     virtual bool TakesDataText() const { return true; }
@@ -229,6 +239,7 @@ public:
     virtual void SetFocusable(bool v) { SetFlagB(flag_b::kFocusable, v); }
     virtual bool CanTakeFocus() const { return true; }
     virtual bool IsAlwaysFocusable() const { return FlagA(flag_a::kAlwaysFocusable); }
+    virtual void SetAlwaysFocusable(bool v) { SetFlagA(flag_a::kAlwaysFocusable, v); }
     virtual bool HasFocus() const { return FlagB(flag_b::kHasFocus); }
     virtual void SetHasFocus(bool v) { SetFlagB(flag_b::kHasFocus, v); }
     // True for the widget kinds 80, 82-88 and 91-93.

@@ -438,7 +438,9 @@ std::int32_t UIP_LISTVIEW::GoToRow(std::int32_t index) {
     index = std::max(0, std::min(index, total - 1));
     SetCursorX(0);
     SetTopRow(index);
-    SetCursorRow(index);
+    // The row becomes the first shown one, so the cursor stands on the
+    // first shown row: on the row asked for.
+    SetCursorRow(0);
     return 1;
 }
 
@@ -475,7 +477,7 @@ std::int32_t UIP_LISTVIEW::MoveRight() {
     const std::int32_t c = FindSelectableColumn(GetCursorX());
     if (c == -1) return 0;
     SetCursorColumn(c);
-    if (GetCursorIndex() >= ItemCount()) GoToRow(ItemCount());
+    if (GetCursorIndex() >= ItemCount()) JumpToRow(ItemCount());
     return 1;
 }
 
@@ -546,7 +548,7 @@ void UIP_LISTVIEW::SyncFocusDims() {
     SetFocusDimY(static_cast<std::int16_t>(columnCount_ > 0 ? columns_[0]->CellCount() : 0));
 }
 
-UIP_FIELD* UIP_LISTVIEW::GetFieldCell(std::int32_t column, std::int32_t row) const {
+UIP_FIELD* UIP_LISTVIEW::GetCell(std::int32_t column, std::int32_t row) const {
     const UIP_COLUMN* c = GetColumn(column);
     return c ? c->Cell(row) : nullptr;
 }
@@ -743,7 +745,7 @@ std::int32_t UIP_LISTVIEW::OnAccept(bool pressed, float analog) {
         }
         return 1;
     }
-    UIP_FIELD* cell = GetFieldCell(GetCursorX(), GetCursorY());
+    UIP_FIELD* cell = GetCell(GetCursorX(), GetCursorY());
     if (cell) {
         cell->SetState(field_state::kActivated, true);
         cell->SetDataStale(true);
@@ -759,7 +761,7 @@ std::int32_t UIP_LISTVIEW::Navigate() {
     UIP_COLUMN* column = GetColumn(GetCursorX());
     if (!column || column->FlowExit() == 0 || !column->Template() || !column->Template()->IsFocusable())
         return 0;
-    UIP_FIELD* cell = GetFieldCell(GetCursorX(), GetCursorY());
+    UIP_FIELD* cell = GetCell(GetCursorX(), GetCursorY());
     const ObjectRef object = cell ? cell->ResultRef() : ObjectRef{};
     if (object.type == 0 || object.index == 0) return 0;
     SetSelectedRef(object);
@@ -811,7 +813,7 @@ std::int32_t UIP_LISTVIEW::OpenContextMenu(bool pressed, const Float3* point) {
     // A right click names its row: the cursor goes there first (off the
     // rows the menu is that of the cursor row, as from the keys).
     if (point) MoveCursorTo(*point);
-    UIP_FIELD* cell = GetFieldCell(GetCursorX(), GetCursorY());
+    UIP_FIELD* cell = GetCell(GetCursorX(), GetCursorY());
     ObjectRef object = cell ? cell->ResultRef() : ObjectRef{};
     if (object.type == 0) object = rows_.GetRowRef(ItemPosition() + GetCursorY());
     contextMenu_ = OpenObjectMenu(object, this);

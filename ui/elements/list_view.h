@@ -133,6 +133,9 @@ public:
     std::int32_t PageDown(std::int32_t steps, bool pressed) override;
     std::int32_t CursorHome(bool pressed) override;
     std::int32_t CursorEnd(bool pressed) override;
+    // GoToRow and LayoutColumns as the frame's slots.
+    std::int32_t JumpToRow(std::int32_t row) override { return GoToRow(row); }
+    std::int32_t UpdateCursorLimit() override { return LayoutColumns(); }
     std::int32_t ScrollTo(std::int32_t row, std::int32_t p, std::int32_t q) override {
         return RequestPageJump(row, p, q);
     }
@@ -146,6 +149,8 @@ public:
     std::int32_t PageDownRows();
     std::int32_t Home();
     std::int32_t End();
+    // The row (clamped to the rows) becomes the first shown row and the
+    // cursor's, in the first column. 1.
     std::int32_t GoToRow(std::int32_t index);
     void SetCursorRow(std::int32_t row);
     void SetCursorColumn(std::int32_t column);
@@ -183,7 +188,7 @@ public:
     }
     std::int32_t MasterDataColumn() const { return masterColumn_; }
     // The cell of a column and visible row; null outside them.
-    UIP_FIELD* GetFieldCell(std::int32_t column, std::int32_t row) const;
+    UIP_FIELD* GetCell(std::int32_t column, std::int32_t row) const override;
     BitArray& ColumnIds() { return columnIds_; }
 
     // Tagging and the squad list (squad_list.cpp).

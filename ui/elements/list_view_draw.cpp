@@ -11,13 +11,6 @@
 
 namespace varnok::ui {
 
-namespace {
-
-constexpr std::int32_t kRowsAbove = 5;
-constexpr std::int32_t kRowsBelow = 6;
-
-}  // namespace
-
 std::int32_t UIP_LISTVIEW::Relayout() {
     if (page_) {
         page_->ReleaseBackground();
@@ -107,7 +100,7 @@ std::int32_t UIP_LISTVIEW::Rebuild(std::int32_t layer) {
     // A jump requested by the previous frame's navigation lands now.
     FinishPageJump();
     SyncFocusDims();
-    LayoutColumns();
+    UpdateCursorLimit();
     if (cUI_System* system = cUI_System::Instance()) AdvancePulse(system->Clock().Scale());
 
     const float ox = -GetWidth() / 2.0f;

@@ -84,6 +84,10 @@ std::int32_t DrawSelectionRect(const cUI_Element& element, float x, float y, flo
     return DrawSelectionOutline(element, corners);
 }
 
+bool HasUISystem() {
+    return cUI_System::Instance() != nullptr;
+}
+
 void CopyColourSet(const Colour4* source, Colour4* destination) {
     if (!source || !destination || source == destination) return;
     std::copy(source, source + 4, destination);

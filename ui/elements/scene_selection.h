@@ -75,6 +75,9 @@ std::int32_t DrawSelectionOutline(const cUI_Element& element, const Float3 corne
 // The same around a rectangle centred on (x, y), 2 units outside w x h.
 std::int32_t DrawSelectionRect(const cUI_Element& element, float x, float y, float w, float h);
 
+// True while the UI system object exists.
+bool HasUISystem();
+
 // Copies a set of four colours when source and destination differ.
 void CopyColourSet(const Colour4* source, Colour4* destination);
 

@@ -198,7 +198,7 @@ bool UIP_COLUMN::IsRowSelected(std::int32_t row) const {
 
 void UIP_COLUMN::CopyLinkedColours(std::int32_t row, ColourSet& background, ColourSet& content) {
     if (!template_ || !template_->InheritsColumnColour() || !linked_ || !owner_) return;
-    UIP_FIELD* cell = owner_->GetFieldCell(linked_->SheetPosition(), row);
+    UIP_FIELD* cell = owner_->GetCell(linked_->SheetPosition(), row);
     if (!cell || !linked_->Template()) return;
     cell->RefreshData(row, linked_->ColumnIndex());
     cell->ComputeColours(background, content);

@@ -21,6 +21,8 @@
 
 namespace varnok::ui {
 
+class UIP_FIELD;
+
 class UIP_FRAME : public cUI_Element {
 public:
     static constexpr const char* kBlockName = "[UIP_FRAME]";
@@ -80,6 +82,7 @@ public:
     float GetPulseAlpha() const { return pulse_; }
     void SetPulseAlpha(float v) { pulse_ = v; }
     float GetPulseTarget() const { return pulseTarget_; }
+    void SetPulseTarget(float v) { pulseTarget_ = v; }
     void AdvancePulse(float step);
 
     bool IsPageScroll() const { return (frameFlags_ & kPageScroll) != 0; }
@@ -88,16 +91,22 @@ public:
     void SetDataThreaded(bool v) { SetFrameFlag(kDataThreaded, v); }
     bool IsGridSized() const { return (frameFlags_ & kGridSized) != 0; }
     void SetGridSized(bool v) { SetFrameFlag(kGridSized, v); }
-    // Kind state bits 3..6 (the spreadsheet's rows-above and rows-below
-    // marks are bits 5 and 6).
+    // Kind state bits 3..6; the spreadsheet's marks of rows above its first
+    // shown row and below its last are bits 5 and 6.
+    static constexpr std::int32_t kRowsAbove = 5;
+    static constexpr std::int32_t kRowsBelow = 6;
     void SetKindStateFlag(std::int32_t bit, bool v) {
         if (bit >= 3 && bit <= 6) SetFrameFlag(1u << bit, v);
     }
+    // False for a bit outside 3..6.
+    bool KindStateFlag(std::int32_t bit) const { return bit >= 3 && bit <= 6 && ((frameFlags_ >> bit) & 1u); }
 
     std::int16_t GetFocusDimX() const { return focusDimX_; }
     void SetFocusDimX(std::int16_t v) { focusDimX_ = v; }
     std::int16_t GetFocusDimY() const { return focusDimY_; }
     void SetFocusDimY(std::int16_t v) { focusDimY_ = v; }
+    // The cells of the focus grid: its width times its height.
+    std::int32_t GetFocusCellCount() const { return focusDimX_ * focusDimY_; }
     std::int16_t GetCursorX() const { return cursorX_; }
     void SetCursorX(std::int16_t v) { cursorX_ = v; }
     std::int16_t GetCursorY() const { return cursorY_; }
@@ -116,6 +125,9 @@ public:
     virtual void SetItemPosition(std::int32_t p) { itemPosition_ = p; }
 
     // Cursor and paging defaults: the kinds that hold cells implement them.
+    // Fits the cursor's column limit to what the widget shows; the frame has
+    // no cells and answers 0.
+    virtual std::int32_t UpdateCursorLimit() { return 0; }
     virtual std::int32_t CursorDown(std::int32_t /*steps*/, bool /*pressed*/) { return 1; }
     virtual std::int32_t CursorUp(std::int32_t /*steps*/, bool /*pressed*/) { return 1; }
     virtual std::int32_t CursorRight(std::int32_t /*steps*/, bool /*pressed*/) { return 1; }
@@ -124,6 +136,13 @@ public:
     virtual std::int32_t PageDown(std::int32_t /*steps*/, bool /*pressed*/) { return 1; }
     virtual std::int32_t CursorHome(bool /*pressed*/) { return 1; }
     virtual std::int32_t CursorEnd(bool /*pressed*/) { return 1; }
+    // Puts the cursor on an absolute row; the frame has no rows and answers 1.
+    virtual std::int32_t JumpToRow(std::int32_t /*row*/) { return 1; }
+    // The cell field of a column and a shown row; null in the frame, which
+    // has no cells.
+    virtual UIP_FIELD* GetCell(std::int32_t /*column*/, std::int32_t /*row*/) const { return nullptr; }
+    // An after-draw slot no widget kind gives a meaning of its own: 1.
+    virtual std::int32_t OnRendered() { return 1; }
     // A request to move the first shown row to `row` with the animation's
     // two further arguments; the frame stores it and the list kind runs it.
     virtual std::int32_t ScrollTo(std::int32_t row, std::int32_t p, std::int32_t q);

@@ -46,6 +46,10 @@ void cUI_Ani::Reset() {
     tEnd_ = 1;
 }
 
+float cUI_Ani::GetSceneTimeOffset() const {
+    return owner ? owner->current - static_cast<float>(tStart_) : 0.0f;
+}
+
 std::int32_t cUI_Ani::WriteText(R2Tree& w) const {
     if (!w.BeginBlock("[ani]")) return 0;
     w.Nodes().AddInt("event_type", Kind(), 0);

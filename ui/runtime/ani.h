@@ -52,6 +52,10 @@ public:
     void Assign(const cUI_Ani& source);
     // Bit 10 cleared, t_start 0, t_end 1; the kinds restore their own defaults.
     virtual void Reset();
+    // Two reserved queries of the action interface; no kind gives them a
+    // meaning of its own, so every kind answers false and 1.
+    virtual bool ReservedQueryA() const { return false; }
+    virtual std::int32_t ReservedQueryB() const { return 1; }
     // Runs the action for clock value `now` and step `dt`; a result code above.
     virtual std::int32_t Update(float /*now*/, float /*dt*/) { return kAniContinue; }
     // Called after every visit of the action in a pass; 1.
@@ -92,6 +96,9 @@ public:
         SetEnd(end);
     }
     std::int32_t GetDuration() const { return tEnd_ - tStart_; }
+    // The clock time elapsed since t_start on the owner's timeline (negative
+    // before the action's window); 0 for an action in no timeline.
+    float GetSceneTimeOffset() const;
     std::int32_t Kind() const { return static_cast<std::int32_t>((bits_ >> 4) & 0x3Fu); }
     std::int32_t Category() const { return static_cast<std::int32_t>(bits_ & 0xFu); }
     void SetKind(std::int32_t kind, std::int32_t category) {

@@ -165,8 +165,12 @@ void SetRotationYXZRadians(engine::EngineMatrix* matrix, float a, float b, float
     engine::MatrixRotateAboutAxis(matrix, &zAxis, c * kDegreesPerRadian, engine::kCombinePreConcat);
 }
 
+float FloatCos(float x) {
+    return std::cos(x);
+}
+
 float CosineInterpolate(float from, float to, float t) {
-    const float c = (1.0f - std::cos(t * kPi)) * 0.5f;
+    const float c = (1.0f - FloatCos(t * kPi)) * 0.5f;
     return (1.0f - c) * from + c * to;
 }
 

@@ -63,6 +63,8 @@ void SetRotationYXZRadians(engine::EngineMatrix* matrix, float a, float b, float
 void SetRotationZXYRadians(engine::EngineMatrix* matrix, float a, float b, float c);
 void SetRotationZXYDegrees(engine::EngineMatrix* matrix, float a, float b, float c);
 
+// The cosine of x radians in single precision.
+float FloatCos(float x);
 // c = (1 - cos(t x pi)) / 2; (1 - c) x from + c x to.
 float CosineInterpolate(float from, float to, float t);
 // The camera's view window for a field of view in degrees across the

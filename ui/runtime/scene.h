@@ -269,7 +269,8 @@ std::uint32_t MaxElementId(const ElementList& list);
 // their texture resource (registered when missing, texture built, one
 // reference) and backgrounds load their tiles; 0 as soon as one fails.
 std::int32_t AcquireTreeResources(ElementList& list);
-// Texture elements give their texture back by name; backgrounds release their tiles.
+// Texture elements give their texture back by name; backgrounds take their
+// tiles out of the manager (RemoveTiles).
 void ReleaseTreeTextures(ElementList& list);
 // Every element releases its drawn object; textures and backgrounds also
 // give their resources back.

@@ -44,17 +44,17 @@ float RecipW(const engine::EngineCamera& camera) {
     return camera.nearPlane > 0 ? 1.0f / camera.nearPlane : 1.0f;
 }
 
-// Untextured, blended by the vertex alpha.
-void ApplyUntexturedBlend() {
-    engine::ApplyEngineRenderState(engine::kRenderStateTextureRaster, nullptr);
+// Blended by the vertex alpha, showing the raster (none: untextured).
+void ApplyBlend(engine::EngineRaster* texture) {
+    engine::ApplyEngineRenderState(engine::kRenderStateTextureRaster, texture);
     engine::ApplyEngineRenderState(engine::kRenderStateVertexAlpha, Value(1));
     engine::ApplyEngineRenderState(engine::kRenderStateSourceBlend, Value(5));
     engine::ApplyEngineRenderState(engine::kRenderStateDestBlend, Value(6));
 }
 
-}  // namespace
-
-std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA colour, float depth) {
+// A 2D quad into the current scene's camera at a depth kept within 0..1.
+std::int32_t DrawQuad2D(float x, float y, float width, float height, UIRGBA colour, float depth,
+                        engine::EngineRaster* texture, const TexRect& uv) {
     engine::EngineCamera* camera = DrawingCamera();
     engine::EngineInstance* instance = engine::GetEngineInstance();
     if (!camera || !instance || !instance->device.im2DPrimitive) return 0;
@@ -62,13 +62,44 @@ std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA
     const float w = RecipW(*camera);
     const std::uint32_t c = Argb(colour);
     engine::Im2DVertex v[4] = {
-        {x, y, z, w, c, 0, 0},
-        {x + width, y, z, w, c, 1, 0},
-        {x, y + height, z, w, c, 0, 1},
-        {x + width, y + height, z, w, c, 1, 1},
+        {x, y, z, w, c, uv.left, uv.top},
+        {x + width, y, z, w, c, uv.right, uv.top},
+        {x, y + height, z, w, c, uv.left, uv.bottom},
+        {x + width, y + height, z, w, c, uv.right, uv.bottom},
     };
-    ApplyUntexturedBlend();
-    return instance->device.im2DPrimitive(engine::kIm2DTriangleStrip, v, 4) ? 1 : 0;
+    ApplyBlend(texture);
+    const std::int32_t drawn = instance->device.im2DPrimitive(engine::kIm2DTriangleStrip, v, 4) ? 1 : 0;
+    if (texture) engine::ApplyEngineRenderState(engine::kRenderStateTextureRaster, nullptr);
+    return drawn;
+}
+
+}  // namespace
+
+std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA colour, float depth) {
+    return DrawQuad2D(x, y, width, height, colour, depth, nullptr, TexRect{0, 0, 1, 1});
+}
+
+std::int32_t DrawTexturedRect2D(float x, float y, float width, float height, UIRGBA colour, float depth,
+                                engine::EngineRaster* texture, const TexRect& coordinates) {
+    return texture ? DrawQuad2D(x, y, width, height, colour, depth, texture, coordinates) : 0;
+}
+
+std::int32_t DrawThickLine(float x0, float y0, float x1, float y1, UIRGBA colour0, UIRGBA colour1,
+                           std::int32_t count, float depth) {
+    engine::EngineCamera* camera = DrawingCamera();
+    engine::EngineInstance* instance = engine::GetEngineInstance();
+    if (!camera || !instance || !instance->device.im2DLine || count < 1) return 0;
+    const float z = std::clamp(depth, 0.0f, 1.0f);
+    const float w = RecipW(*camera);
+    ApplyBlend(nullptr);
+    std::int32_t drawn = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const float up = static_cast<float>(i);
+        engine::Im2DVertex v[2] = {{x0, y0 - up, z, w, Argb(colour0), 0, 0},
+                                   {x1, y1 - up, z, w, Argb(colour1), 0, 0}};
+        if (instance->device.im2DLine(v, 2, 0, 1)) ++drawn;
+    }
+    return drawn > 0 ? 1 : 0;
 }
 
 std::int32_t DrawTexturedRect(float x, float y, float width, float height, engine::EngineTexture* texture,

@@ -11,6 +11,7 @@
 
 namespace varnok::engine {
 struct Atomic;
+struct EngineRaster;
 struct EngineTexture;
 }  // namespace varnok::engine
 
@@ -23,10 +24,26 @@ struct UIRGBA {
     std::uint8_t r, g, b, a;
 };
 
+// Texture coordinates of a quad's corners.
+struct TexRect {
+    float left, top, right, bottom;
+};
+
 // One untextured quad (a 4-vertex strip) with its top-left at (x, y). The
 // depth is kept within the device's 0..1 range (the nearest for anything
 // below 0); the reciprocal w is that of the camera's near plane.
 std::int32_t DrawSolidRect2D(float x, float y, float width, float height, UIRGBA colour, float depth);
+// The same quad showing the raster with those texture coordinates, its
+// texels modulated by the colour; 0 without a raster. Drawing after it
+// starts untextured again.
+std::int32_t DrawTexturedRect2D(float x, float y, float width, float height, UIRGBA colour, float depth,
+                                engine::EngineRaster* texture, const TexRect& coordinates);
+// The untextured line from (x0, y0) to (x1, y1), colour 0 at its start and
+// colour 1 at its end, drawn `count` times, each one pixel higher than the
+// one before (a line `count` pixels thick upwards). 1 when a line was
+// drawn; 0 for a count below 1.
+std::int32_t DrawThickLine(float x0, float y0, float x1, float y1, UIRGBA colour0, UIRGBA colour1,
+                           std::int32_t count, float depth);
 // One textured, coloured quad with its top-left at (x, y) and texture
 // coordinates (u0, v0) to (u1, v1), into the camera being drawn (the
 // engine's current camera), with the texture's raster bound. Filtering, the

@@ -58,7 +58,7 @@ std::int32_t AcquireTreeResources(ElementList& list) {
 void ReleaseTreeTextures(ElementList& list) {
     Walk(list, [](cUI_Element& e) {
         if (auto* t = dynamic_cast<cUI_Texture*>(&e)) t->DropTexture();
-        if (auto* bg = dynamic_cast<cUI_BG*>(&e)) bg->ReleaseTiles();
+        if (auto* bg = dynamic_cast<cUI_BG*>(&e)) bg->RemoveTiles();
         return true;
     });
 }

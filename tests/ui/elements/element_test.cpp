@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "base/byte_io.h"
 #include "engine3d/core/matrix.h"
+#include "tests/support/sample_scene_session.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/element_id.h"
 #include "ui/elements/poly.h"
@@ -234,6 +237,83 @@ TEST_F(ElementTest, SetParentRefusesACycle) {
     b->SetParent(nullptr, &scene, true);
     EXPECT_EQ(scene.Elements().Count(), 2);
     EXPECT_EQ(b->GetParentIdWord(), 0u);
+}
+
+// The base operations on the stadium screen of a new game: its "Build"
+// button is a child of the screen's menu, and its "LevelChoice" selection
+// box is bound to a data field and a dirty-action group.
+class SampleElementTest : public test::SampleGameSceneSession {
+protected:
+    void SetUp() override {
+        SampleGameSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Load("menus\\STADIUMMENU.mnb");
+        renderer_.StepFrames(2);
+    }
+    cUI_Element* Named(const char* name) { return renderer_.Scene().FindElementByName(name); }
+};
+
+TEST_F(SampleElementTest, TheBaseOperationsActOnTheScreensElements) {
+    ASSERT_NE(Named("Build"), nullptr);
+    ASSERT_NE(Named("LevelChoice"), nullptr);
+    cUI_Element& build = *Named("Build");
+    cUI_Element& choice = *Named("LevelChoice");
+    cUI_Element* menu = build.GetParent();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(IdWordKind(menu->IdWord()), 5u);
+    ASSERT_EQ(choice.GetNavStore().GetField(), 369);
+
+    const struct {
+        const char* what;
+        std::function<void()> check;
+    } cases[] = {
+        {"a child has a parent, the top-level menu none",
+         [&] {
+             EXPECT_TRUE(build.HasParent());
+             EXPECT_FALSE(menu->HasParent());
+         }},
+        {"a vertex colour is written in place, its index taken modulo 4",
+         [&] {
+             const Colour4 c{10, 20, 30, 40};
+             *build.AccessVertexColour(2) = c;
+             EXPECT_EQ(build.VertexColour(2), c);
+             EXPECT_EQ(build.AccessVertexColour(6), build.AccessVertexColour(2));
+             EXPECT_NE(build.VertexColour(1), c);
+         }},
+        {"the general flag is kept, and a copy starts without it",
+         [&] {
+             build.SetGeneralFlag(true);
+             EXPECT_TRUE(build.GetGeneralFlag());
+             const std::unique_ptr<cUI_Element> copy(build.Clone());
+             ASSERT_NE(copy, nullptr);
+             EXPECT_FALSE(copy->GetGeneralFlag());
+             build.SetGeneralFlag(false);
+             EXPECT_FALSE(build.GetGeneralFlag());
+         }},
+        {"a reset navigation store drops the binding and the action group",
+         [&] {
+             cUI_NavStore& store = choice.GetNavStore();
+             ASSERT_EQ(store.dirtyActionGroup, 1);
+             choice.ResetNavStore();
+             EXPECT_EQ(store.GetContext(), 0);
+             EXPECT_EQ(store.GetField(), 0);
+             EXPECT_EQ(store.dirtyActionGroup, -1);
+         }},
+        {"an always-focusable box takes the focus while hidden",
+         [&] {
+             choice.SetShown(false);
+             EXPECT_FALSE(choice.CanTakeFocus());
+             choice.SetAlwaysFocusable(true);
+             EXPECT_TRUE(choice.IsAlwaysFocusable());
+             EXPECT_TRUE(choice.CanTakeFocus());
+             choice.SetAlwaysFocusable(false);
+             EXPECT_FALSE(choice.CanTakeFocus());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check();
+    }
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST_F(ListViewRenderTest, ThirtyRowsShowTextBarsAndIconsInTheirCells) {
     EXPECT_TRUE(renderer_.SavePng(OutputPath("list_view.png").c_str(), &error)) << error;
 
     // Text: upper-cased, starting 3% inside the cell (x 120 + 4), shadowed.
-    auto* cell = static_cast<UIP_TEXT_FIELD*>(sheet_->GetFieldCell(0, 0));
+    auto* cell = static_cast<UIP_TEXT_FIELD*>(sheet_->GetCell(0, 0));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->Text(), "PLAYER 500");
     EXPECT_EQ(cell->RectX(), -200 + 4);
@@ -207,9 +207,9 @@ TEST_F(ListViewRenderTest, ThirtyRowsShowTextBarsAndIconsInTheirCells) {
     // Bars: row 1 (45 of 100) in the mid band's blue, 45% of the inner
     // width (100 - 2 x 6 = 88: 39.6 units from x 281); row 3 (150) runs
     // past the cell's inner width; row 0 (5) is a short stub.
-    auto* bar1 = static_cast<UIP_PROGRESS*>(sheet_->GetFieldCell(1, 1));
-    auto* bar0 = static_cast<UIP_PROGRESS*>(sheet_->GetFieldCell(1, 0));
-    auto* bar3 = static_cast<UIP_PROGRESS*>(sheet_->GetFieldCell(1, 3));
+    auto* bar1 = static_cast<UIP_PROGRESS*>(sheet_->GetCell(1, 1));
+    auto* bar0 = static_cast<UIP_PROGRESS*>(sheet_->GetCell(1, 0));
+    auto* bar3 = static_cast<UIP_PROGRESS*>(sheet_->GetCell(1, 3));
     EXPECT_NEAR(bar1->DrawnLength(), 39.6f, 0.01f);
     EXPECT_TRUE(bar1->DrewFrame());
     EXPECT_FALSE(bar0->DrewFrame());  // 4.4 long: no frame
@@ -319,8 +319,8 @@ TEST_F(ListViewRenderTest, LiveMatchRowsFadeToAlphaOneHundred) {
     sheet_->SetFlagA(flag_a::kDataDirty, true);
     Frame();
     Frame();
-    auto* early = static_cast<UIP_TEXT_FIELD*>(sheet_->GetFieldCell(0, 2));
-    auto* bench = static_cast<UIP_TEXT_FIELD*>(sheet_->GetFieldCell(0, 9));
+    auto* early = static_cast<UIP_TEXT_FIELD*>(sheet_->GetCell(0, 2));
+    auto* bench = static_cast<UIP_TEXT_FIELD*>(sheet_->GetCell(0, 9));
     EXPECT_EQ(early->DrawnAlpha(), 255);
     EXPECT_EQ(bench->DrawnAlpha(), 100);
 }

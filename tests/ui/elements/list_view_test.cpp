@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
@@ -19,6 +20,7 @@
 #include "base/r2_tree.h"
 #include "tests/support/fuzz_regression.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sample_scene_session.h"
 #include "tests/support/ui_menu_session.h"
 #include "tools/lib/r2_text.h"
 #include "ui/runtime/data_registry.h"
@@ -816,6 +818,144 @@ TEST_F(ListViewTest, TheTextFormSkipsDefaultsAndRoundTripsPagesAndColours) {
     EXPECT_EQ(plain.CurrentPage(), nullptr);
     // Without a page nothing is refreshed.
     EXPECT_EQ(plain.RefreshDataField(), 0);
+}
+
+// The squad list of a new game's squad screen, drawn: more players than it
+// shows, in columns that all fit its width.
+class SampleSquadSheetTest : public test::SampleGameSceneSession {
+protected:
+    void SetUp() override {
+        SampleGameSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Load("menus\\SQUADMENU.mnb");
+        renderer_.StepFrames(3);
+        sheet_ = dynamic_cast<UIP_LISTVIEW*>(renderer_.Scene().FindElementByName("PCSS_SQUAD"));
+        ASSERT_NE(sheet_, nullptr);
+        ASSERT_GT(sheet_->ColumnCount(), 1);
+        ASSERT_GT(sheet_->GetFocusDimY(), 0);
+        ASSERT_GT(sheet_->ItemCount(), sheet_->GetFocusDimY());
+    }
+    UIP_LISTVIEW* sheet_ = nullptr;
+};
+
+TEST_F(SampleSquadSheetTest, TheFrameSlotsTheSheetGivesAMeaning) {
+    UIP_LISTVIEW& s = *sheet_;
+    const std::int32_t last = s.ItemCount() - 1;
+    const struct {
+        const char* what;
+        std::function<void()> check;
+    } cases[] = {
+        {"a cell is its column's cell of that shown row, one per cell of the focus grid",
+         [&] {
+             std::int32_t cells = 0;
+             for (std::int32_t c = 0; c < s.ColumnCount(); ++c) {
+                 for (std::int32_t r = 0; r < s.GetFocusDimY(); ++r) {
+                     UIP_FIELD* cell = s.GetCell(c, r);
+                     EXPECT_NE(cell, nullptr) << c << "," << r;
+                     EXPECT_EQ(cell, s.GetColumn(c)->Cell(r)) << c << "," << r;
+                     cells += cell ? 1 : 0;
+                 }
+             }
+             EXPECT_EQ(cells, s.GetFocusCellCount());
+             EXPECT_EQ(s.GetCell(s.ColumnCount(), 0), nullptr);
+             EXPECT_EQ(s.GetCell(0, s.GetFocusDimY()), nullptr);
+             EXPECT_EQ(s.GetCell(-1, 0), nullptr);
+             EXPECT_EQ(s.GetCell(0, -1), nullptr);
+         }},
+        {"the cursor's column limit is fitted to the columns again",
+         [&] {
+             std::int32_t room = static_cast<std::int32_t>(s.GetWidth());
+             for (std::int32_t c = 0; c < s.ColumnCount(); ++c) room -= s.GetColumn(c)->Width();
+             ASSERT_GE(room, 0) << "every column fits";
+             s.SetMaxCursorX(0);
+             EXPECT_EQ(s.UpdateCursorLimit(), s.ColumnCount());
+             EXPECT_EQ(s.GetMaxCursorX(), s.ColumnCount());
+         }},
+        {"a jump makes the row the first shown, the cursor's and the current object",
+         [&] {
+             const struct {
+                 std::int32_t asked, row;
+             } jumps[] = {{3, 3}, {-5, 0}, {10000, last}, {last - 1, last - 1}};
+             for (const auto& j : jumps) {
+                 SCOPED_TRACE(j.asked);
+                 s.SetCursorColumn(1);
+                 EXPECT_EQ(s.JumpToRow(j.asked), 1);
+                 EXPECT_EQ(s.GetCursorX(), 0);
+                 EXPECT_EQ(s.ItemPosition(), j.row);
+                 EXPECT_EQ(s.GetCursorRow(), j.row);
+                 EXPECT_EQ(s.GetSelectedRef(), s.Rows().GetRowRef(j.row));
+             }
+         }},
+        {"the drawn sheet marks the rows above and below what it shows",
+         [&] {
+             s.JumpToRow(0);
+             renderer_.StepFrames(1);
+             EXPECT_FALSE(s.KindStateFlag(UIP_FRAME::kRowsAbove));
+             EXPECT_TRUE(s.KindStateFlag(UIP_FRAME::kRowsBelow));
+             s.JumpToRow(last);
+             renderer_.StepFrames(1);
+             EXPECT_TRUE(s.KindStateFlag(UIP_FRAME::kRowsAbove));
+             EXPECT_FALSE(s.KindStateFlag(UIP_FRAME::kRowsBelow));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check();
+    }
+}
+
+TEST_F(SampleSquadSheetTest, ACellsVisibilityBackgroundObjectAndColourSources) {
+    UIP_FIELD* cell = sheet_->GetCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> check;
+    } cases[] = {
+        {"a hidden cell draws no background, a shown one builds it",
+         [&] {
+             cell->ReleaseBackObject();
+             cell->SetVisible(false);
+             EXPECT_FALSE(cell->IsVisible());
+             EXPECT_EQ(cell->Render(0, 0.0f, 0.0f, false), 1);
+             EXPECT_EQ(cell->GetBackObject(), nullptr);
+             cell->SetVisible(true);
+             cell->Render(0, 0.0f, 0.0f, false);
+             EXPECT_NE(cell->GetBackObject(), nullptr);
+             EXPECT_FALSE(cell->State(field_state::kBackObjectChanged)) << "placed by the draw";
+         }},
+        {"another background object is to be placed, the same one is not",
+         [&] {
+             engine::Clump* drawn = cell->GetBackObject();
+             ASSERT_NE(drawn, nullptr);
+             cell->SetBackObject(drawn);
+             EXPECT_FALSE(cell->State(field_state::kBackObjectChanged));
+             cell->SetBackObject(nullptr);
+             EXPECT_TRUE(cell->State(field_state::kBackObjectChanged));
+             EXPECT_EQ(cell->GetBackObject(), nullptr);
+             cell->SetBackObject(drawn);
+             EXPECT_EQ(cell->GetBackObject(), drawn);
+         }},
+        {"computing the colours points the sources at the cell's background and the content",
+         [&] {
+             ASSERT_FALSE(cell->InheritsColumnColour());
+             ColourSet background{};
+             ColourSet content{};
+             cell->ComputeColours(background, content);
+             const ColourSet* back = cell->GetBackColourSource();
+             ASSERT_NE(back, nullptr);
+             for (std::int32_t i = 0; i < 4; ++i)
+                 EXPECT_EQ((*back)[static_cast<std::size_t>(i)], cell->GetBackColour(i));
+             EXPECT_EQ(cell->GetFrontColourSource(), &content);
+             cell->SetBackColourSource(nullptr);
+             cell->SetFrontColourSource(nullptr);
+             EXPECT_EQ(cell->GetBackColourSource(), nullptr);
+             EXPECT_EQ(cell->GetFrontColourSource(), nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check();
+    }
 }
 
 }  // namespace

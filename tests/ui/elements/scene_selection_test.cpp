@@ -2,10 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ui_session.h"
 #include "ui/runtime/flow_system.h"
 
 namespace varnok::ui {
 namespace {
+
+TEST(SceneSelection, TheUISystemExistsFromItsStartToItsStop) {
+    ASSERT_FALSE(HasUISystem());
+    test::UIStack ui;
+    ui.Start();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_TRUE(HasUISystem());
+    ui.Stop();
+    EXPECT_FALSE(HasUISystem());
+}
 
 TEST(SceneSelection, ContainsOnlyTheSameIdAndKind) {
     cUI_SceneSelection selection;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
 #include "tests/support/element_text.h"
+#include "tests/support/sample_scene_session.h"
 #include "tests/support/ui_session.h"
 #include "tools/lib/r2_text.h"
 #include "ui/elements/element_record.h"
@@ -214,6 +217,86 @@ TEST_F(WidgetFrameTest, CursorRowAndSubElementIds) {
     // Reset keeps the allocator's contents.
     frame.Reset();
     EXPECT_EQ(frame.ClaimSubElementId(), 0u);
+}
+
+// The frame's own slots on the widgets of the stadium screen of a new game,
+// a button and a selection box, which hold no cells and keep the frame's
+// answers.
+class SampleWidgetFrameTest : public test::SampleGameSceneSession {
+protected:
+    void SetUp() override {
+        SampleGameSceneSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Load("menus\\STADIUMMENU.mnb");
+        renderer_.StepFrames(2);
+    }
+    UIP_FRAME* Widget(const char* name) {
+        return dynamic_cast<UIP_FRAME*>(renderer_.Scene().FindElementByName(name));
+    }
+};
+
+TEST_F(SampleWidgetFrameTest, TheFramesSlotsOnWidgetsWithoutCells) {
+    for (const char* name : {"Build", "LevelChoice"}) {
+        SCOPED_TRACE(name);
+        UIP_FRAME* w = Widget(name);
+        ASSERT_NE(w, nullptr);
+        const std::int32_t position = w->ItemPosition();
+        const std::int16_t cursor = w->GetCursorY();
+        const struct {
+            const char* what;
+            std::function<void()> check;
+        } cases[] = {
+            {"no column limit to fit", [&] { EXPECT_EQ(w->UpdateCursorLimit(), 0); }},
+            {"a jump to a row moves nothing",
+             [&] {
+                 EXPECT_EQ(w->JumpToRow(3), 1);
+                 EXPECT_EQ(w->ItemPosition(), position);
+                 EXPECT_EQ(w->GetCursorY(), cursor);
+             }},
+            {"no cells", [&] { EXPECT_EQ(w->GetCell(0, 0), nullptr); }},
+            {"told it was drawn", [&] { EXPECT_EQ(w->OnRendered(), 1); }},
+            {"the focus grid's cells",
+             [&] {
+                 w->SetFocusDimX(3);
+                 w->SetFocusDimY(4);
+                 EXPECT_EQ(w->GetFocusCellCount(), 12);
+                 w->SetFocusDimX(0);
+                 EXPECT_EQ(w->GetFocusCellCount(), 0);
+             }},
+            {"kind state bits 3..6 only",
+             [&] {
+                 w->SetKindStateFlag(4, true);
+                 EXPECT_TRUE(w->KindStateFlag(4));
+                 EXPECT_FALSE(w->KindStateFlag(UIP_FRAME::kRowsAbove));
+                 w->SetDataThreaded(true);
+                 EXPECT_FALSE(w->KindStateFlag(2));
+                 w->SetKindStateFlag(7, true);
+                 EXPECT_FALSE(w->KindStateFlag(7));
+                 w->SetKindStateFlag(4, false);
+                 EXPECT_FALSE(w->KindStateFlag(4));
+             }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            c.check();
+        }
+    }
+}
+
+TEST_F(SampleWidgetFrameTest, ThePulseOfTheDrawnSelectionBoxMovesTowardsTheTargetSet) {
+    UIP_FRAME* box = Widget("LevelChoice");
+    ASSERT_NE(box, nullptr);
+    for (const float target : {100.0f, 200.0f}) {
+        SCOPED_TRACE(target);
+        box->SetPulseAlpha(150.0f);
+        box->SetPulseTarget(target);
+        EXPECT_EQ(box->GetPulseTarget(), target);
+        renderer_.StepFrames(1);
+        const float pulse = box->GetPulseAlpha();
+        EXPECT_NE(pulse, 150.0f);
+        EXPECT_LT(std::abs(pulse - target), 50.0f) << pulse;
+        EXPECT_EQ(box->GetPulseTarget(), target);
+    }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/r2_cursor.h"
 #include "base/r2_tree.h"
+#include "tests/support/sample_scene_session.h"
 #include "tests/support/ui_session.h"
 #include "tools/lib/r2_text.h"
 #include "ui/elements/element_id.h"
@@ -715,6 +717,70 @@ TEST_F(LiveSceneTest, ReparentingRefusesACycleAsForAMissingElement) {
     Event(*b, {child}).timeline.Step(0, 1);
     EXPECT_EQ(c->GetParent(), b);
     EXPECT_EQ(c->GetPosition(), (Float3{4, 5, 0}));
+}
+
+// The actions of the sample's animated screens, as their scenes hold them.
+class SampleSceneAniTest : public test::SampleSceneSession {
+protected:
+    static void Collect(ElementList& list, std::vector<cUI_Ani*>& out) {
+        for (auto* node = list.First(); node; node = node->next) {
+            if (cUI_Event_Sys* events = node->item->EventSystem()) {
+                for (auto* e = events->Events().First(); e; e = e->next) {
+                    for (auto* a = e->item->timeline.Actions().First(); a; a = a->next)
+                        out.push_back(a->item);
+                }
+            }
+            Collect(node->item->GetChildren(), out);
+        }
+    }
+    std::vector<cUI_Ani*> SceneActions(const char* scene) {
+        std::vector<cUI_Ani*> actions;
+        Load(scene);
+        if (!HasFatalFailure()) Collect(renderer_.Scene().Elements(), actions);
+        return actions;
+    }
+};
+
+TEST_F(SampleSceneAniTest, EveryKindAndEveryActionOfTheScenesAnswersTheReservedQueriesAlike) {
+    std::set<std::int32_t> kinds;
+    for (std::int32_t kind = 1; kind <= 34; ++kind) {
+        const std::unique_ptr<cUI_Ani> action(cUI_AniList::CreateAction(kind));
+        if (!action) continue;
+        kinds.insert(kind);
+        EXPECT_FALSE(action->ReservedQueryA()) << kind;
+        EXPECT_EQ(action->ReservedQueryB(), 1) << kind;
+    }
+    EXPECT_EQ(kinds.size(), 30u);
+    for (const char* scene : {"menus\\ANIMMENU.mnb", "menus\\BUSYMENU.mnb"}) {
+        SCOPED_TRACE(scene);
+        const std::vector<cUI_Ani*> actions = SceneActions(scene);
+        EXPECT_FALSE(actions.empty());
+        for (const cUI_Ani* action : actions) {
+            EXPECT_FALSE(action->ReservedQueryA()) << action->Kind();
+            EXPECT_EQ(action->ReservedQueryB(), 1) << action->Kind();
+        }
+    }
+}
+
+TEST_F(SampleSceneAniTest, TheSceneTimeOffsetIsTheClockOfTheActionsTimelineSinceItsStart) {
+    const std::vector<cUI_Ani*> actions = SceneActions("menus\\BUSYMENU.mnb");
+    ASSERT_FALSE(actions.empty());
+    cUI_Ani& action = *actions.front();
+    ASSERT_NE(action.owner, nullptr);
+    const struct {
+        std::int16_t start;
+        float clock, offset;
+    } cases[] = {{10, 25.0f, 15.0f}, {10, 4.5f, -5.5f}, {0, 0.0f, 0.0f}, {40, 40.0f, 0.0f}};
+    for (const auto& c : cases) {
+        action.SetStart(c.start);
+        action.owner->SetTime(c.clock);
+        EXPECT_EQ(action.GetSceneTimeOffset(), c.offset) << c.start << " at " << c.clock;
+    }
+    // An action in no timeline has no clock.
+    const std::unique_ptr<cUI_Ani> loose(cUI_AniList::CreateAction(13));
+    ASSERT_NE(loose, nullptr);
+    loose->SetStart(10);
+    EXPECT_EQ(loose->GetSceneTimeOffset(), 0.0f);
 }
 
 }  // namespace

@@ -137,6 +137,14 @@ TEST(UIMaths, CosineInterpolate) {
     EXPECT_NEAR(CosineInterpolate(0, 1, 0.25f), 0.1464466f, 1e-6f);  // (1 - cos(pi/4)) / 2
 }
 
+TEST(UIMaths, FloatCosTakesRadians) {
+    const struct {
+        float x, cosine;
+    } cases[] = {{0.0f, 1.0f},         {3.14159265f, -1.0f}, {1.04719755f, 0.5f},
+                 {-1.57079633f, 0.0f}, {6.28318531f, 1.0f},  {100.0f, 0.86231887f}};
+    for (const auto& c : cases) EXPECT_NEAR(FloatCos(c.x), c.cosine, 1e-6f) << c.x;
+}
+
 TEST_F(RenderStateCacheTest, RotationSetUpsTurnTheRightAxis) {
     engine::EngineMatrix* m = engine::MatrixCreate();
     ASSERT_NE(m, nullptr);
