@@ -116,16 +116,20 @@ public:
     static constexpr std::int32_t kMaxPairs = 150;
     // Every save file has exactly this length (unless its blocks are longer).
     static constexpr std::uint32_t kFileSize = 3000000;
-    // The most a load takes. The largest world the tools make (bench-world
-    // --largest, as the benchmarks build it: 790 clubs, about 14,300 players,
-    // 7,283 fixtures a season) writes a logical stream of at most 7.73 MB
-    // (seed 777, its first three seasons: 4.34-4.37 MB at a season's end,
-    // 7.48 MB by late August once every fixture is made, the most in May of
-    // the third); 7.48 MB packs into 1.21 MB of blocks inside the
-    // 3,000,000-byte file. The bounds leave about twice that room for the
-    // stream and five times for the blocks; a file that passes either is
-    // refused before anything is unpacked, so a load never holds more than
-    // these bytes of file and stream.
+    // The most a load takes, and so the most a save writes. The largest
+    // world the tools make (bench-world --largest, as the benchmarks build
+    // it: 790 clubs, about 14,300 players, 7,283 fixtures a season; seed
+    // 777) writes a logical stream of 4.34-4.41 MB at a season's end and
+    // 7.48 MB by late August once every fixture is made, the most in May:
+    // 7.76 MB over its first five seasons (7.84 MB over ten). Its blocks grow
+    // as its players' records drift apart over the seasons and pack less
+    // well: 1.05 MB a month in, 2.87 MB by the first May and 3.08 MB by the
+    // fifth (a file of 3,078,918 bytes, its blocks past the 3,000,000 the
+    // filler pads to), 3.15 MB by the tenth. The bounds leave about twice
+    // that room for the stream and for the file; a load refuses a file that
+    // passes either before anything is unpacked, so it never holds more than
+    // these bytes of file and stream, and a save that would pass either is
+    // refused (kTooLarge) with the earlier one kept.
     static constexpr std::uint32_t kMaxStreamBytes = 16000000;
     static constexpr std::uint32_t kMaxFileLength = 2 * kFileSize;
     // The block buffer the front end gives a save or load.

@@ -516,6 +516,51 @@ TEST_F(SaveSlotsTest, WhatStandsAtAnyOfTheSlotsFourNamesIsNamedWithItsCodeAndPat
     EXPECT_EQ(Field(351, 0, false), " ");
 }
 
+// Bytes that do not pack, more of them than a load takes in a file: a pair
+// of chunk functions that makes a real world's save pass the bound.
+std::int32_t SaveNoise(SaveImage& image) {
+    constexpr std::int32_t kRecord = 50000;
+    constexpr std::int32_t kCount = static_cast<std::int32_t>(SaveImage::kMaxFileLength / kRecord) + 2;
+    if (const std::int32_t begun = image.BeginChunk("NOISE", kRecord, kCount, 0); begun != 0) return begun;
+    std::vector<std::uint8_t> record(kRecord);
+    std::uint32_t noise = 2463534242u;
+    for (std::int32_t i = 0; i < kCount; ++i) {
+        for (std::uint8_t& byte : record) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            byte = static_cast<std::uint8_t>(noise >> 24);
+        }
+        if (const std::int32_t written = image.Write(record.data(), kRecord); written != 0) return written;
+    }
+    return 0;
+}
+std::int32_t LoadNoise(SaveImage&) {
+    return 0;
+}
+
+// A save the load would refuse (its file past the load's bound) is refused
+// when written, with the code the load refuses it with, and the slot's
+// earlier save is kept and still loads.
+TEST_F(SaveSlotsTest, ASaveTheLoadWouldRefuseIsRefusedAsTooLargeAndTheEarlierKept) {
+    NewGame();
+    Field(355, 6, true);
+    const std::string slot = CurrentSlotPath();
+    ASSERT_EQ(AskUntilAnswered(15), 0);
+    const std::vector<std::uint8_t> earlier = test::ReadFileBytes(slot);
+    const std::vector<std::uint8_t> earlierInfo = test::ReadFileBytes(slots_.path() / "Varnok_6.svi");
+    ASSERT_EQ(CurrentWorld()->Image().Register(&LoadNoise, &SaveNoise), 1);
+    EXPECT_EQ(AskUntilAnswered(15), 1);
+    EXPECT_EQ(Field(351, 0, false),
+              "The game could not be saved: " + SaveResultLine(SaveImage::kTooLarge) + ".");
+    EXPECT_EQ(test::ReadFileBytes(slot), earlier);
+    EXPECT_EQ(test::ReadFileBytes(slots_.path() / "Varnok_6.svi"), earlierInfo);
+    EXPECT_FALSE(std::filesystem::exists(slot + SaveImage::kTempSuffix));
+    // A new game's world has its own chunks only: the earlier save loads.
+    NewGame();
+    EXPECT_EQ(AskUntilAnswered(13), kLoadDone);
+}
+
 // A damaged save is refused with a word for why, and the file is left as it
 // was. Damage found before the loaders run (a file cut short, a block whose
 // raw length is INT_MAX, a file that is no save) keeps the running game; a
