@@ -132,13 +132,13 @@ bool BuildGameSlotInfo(SlotInfo& info) {
 
 // Begins the slot information's replacement: its bytes written under the
 // temporary name, to be committed once the save is good. 0, or the save's
-// code for why not (kTemporaryInTheWay when something no save left holds
-// the temporary's name, which InTheWay() then names).
+// code for why not, as the save file's own would give it (kNoFile for the
+// information file's name, kTemporaryInTheWay for its temporary's, either
+// named by InTheWay()).
 std::int32_t BeginSlotInfo(platform::FileReplacement& info, const std::string& path,
                            std::span<const std::uint8_t> bytes) {
     const platform::ReplaceResult begun = info.Begin(path, kPendingSuffix);
-    if (begun == platform::ReplaceResult::kTemporaryInTheWay) return SaveImage::kTemporaryInTheWay;
-    if (begun != platform::ReplaceResult::kOk) return SaveImage::kWriteFailed;
+    if (begun != platform::ReplaceResult::kOk) return SaveImage::RefusalCode(begun);
     if (std::fwrite(bytes.data(), 1, bytes.size(), info.File()) != bytes.size() ||
         std::fflush(info.File()) != 0) {
         info.Abandon();
@@ -409,13 +409,18 @@ std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
     }
     if (!Served(*world, kRequestSave)) return ui::kAnswerPending;
     std::int32_t code = world->Image().LastError();
-    if (code == 0 && !g_save.info.Commit()) code = SaveImage::kWriteFailed;
+    // What refused the save file or its information file, named with its path.
+    std::string inTheWay = world->Image().InTheWay();
+    if (code == 0 && !g_save.info.Commit()) {
+        code = SaveImage::kWriteFailed;
+        inTheWay = g_save.info.InTheWay();
+    }
     const bool good = code == 0;
     if (good) {
         SavedSlotNotice = CurrentSlotIndex + 1;
         g_message = {};
     } else {
-        ShowSaveFailed(code, code == SaveImage::kTemporaryInTheWay ? world->Image().TemporaryInTheWay() : "");
+        ShowSaveFailed(code, inTheWay);
     }
     g_save.Finish();
     return good ? 0 : 1;

@@ -5,9 +5,11 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +19,11 @@ namespace varnok::platform {
 
 namespace {
 
-// How long the responder waits for a connected copy to send its query.
-constexpr int kQueryReadMilliseconds = 200;
+// How long the responder waits for a connected copy to send its query (a
+// copy sends it right after connecting; a slow machine may hold it a while).
+constexpr int kQueryReadMilliseconds = 2000;
+// How often a copy asks again while the holder listens on no socket yet.
+constexpr auto kAskAgainEvery = std::chrono::milliseconds(20);
 
 bool MakeAddress(const std::string& path, sockaddr_un* address) {
     std::memset(address, 0, sizeof(*address));
@@ -75,18 +80,62 @@ bool WriteWord(int fd, std::uint32_t word) {
     return ::send(fd, bytes, sizeof(bytes), MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof(bytes));
 }
 
+enum class Asked {
+    kNobody,    // no socket, or nobody listens on it
+    kAnswered,  // the copy took the query and answered, or closed without an answer
+    kTimedOut,  // no answer before the deadline
+};
+
+// Sends `query` on a new connection to the address and reads the answer
+// (0 when the copy closed without one) before the deadline.
+Asked AskOnce(const sockaddr_un& address, std::uint32_t query, std::chrono::steady_clock::time_point deadline,
+              std::uint32_t* answer) {
+    *answer = 0;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return Asked::kTimedOut;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Asked::kNobody;
+    // A local connect completes at once into the listener's backlog even
+    // while the copy is busy; only a full backlog waits, and not past the
+    // deadline.
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(left.count() / 1000000);
+    limit.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    Asked asked = Asked::kAnswered;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        asked = errno == EAGAIN || errno == EINPROGRESS ? Asked::kTimedOut : Asked::kNobody;
+    } else if (!WriteWord(fd, query)) {
+        // The copy closed the connection before taking the query.
+        asked = Asked::kAnswered;
+    } else {
+        // The copy closes without a word for a query it does not answer.
+        std::uint32_t word = 0;
+        if (ReadWord(fd, deadline, &word)) {
+            *answer = word;
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            asked = Asked::kTimedOut;
+        }
+    }
+    ::close(fd);
+    return asked;
+}
+
 }  // namespace
 
-SingleInstanceLock::SingleInstanceLock(std::string folder, std::string name)
+SingleInstanceLock::SingleInstanceLock(std::string folder, std::string name, std::string claimFolder)
     : folder_(std::move(folder)),
-      lockPath_(folder_ + "/" + name + ".lock"),
-      socketPath_(folder_ + "/" + name + ".sock") {}
+      name_(std::move(name)),
+      lockPath_(folder_ + "/" + name_ + ".lock"),
+      socketPath_(folder_ + "/" + name_ + ".sock"),
+      claimFolder_(std::move(claimFolder)) {}
 
 SingleInstanceLock::~SingleInstanceLock() {
     StopResponder();
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
+    for (int* fd : {&lockFd_, &claimFd_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
     }
 }
 
@@ -99,8 +148,37 @@ std::string SingleInstanceLock::DefaultFolder() {
 }
 
 SingleInstanceLock::Result SingleInstanceLock::Acquire() {
-    if (lockFd_ >= 0) return Result::kFirst;
+    if (lockFd_ >= 0 || claimFd_ >= 0) return Result::kFirst;
     problem_.clear();
+    last_ = AcquireLock();
+    if (last_ != Result::kError || claimFolder_.empty()) return last_;
+    std::string why;
+    last_ = AcquireClaim(&why);
+    if (last_ == Result::kError)
+        problem_ += ", nor can the folder " + claimFolder_ + " be locked (" + why + ")";
+    return last_;
+}
+
+SingleInstanceLock::Result SingleInstanceLock::AcquireClaim(std::string* why) {
+    // The folder itself is locked: nothing put in its way can stop the
+    // claim, and a copy that dies gives it up with its descriptors.
+    const int fd = ::open(claimFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return Result::kError;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) return Result::kTaken;
+        *why = std::strerror(error);
+        return Result::kError;
+    }
+    claimFd_ = fd;
+    return Result::kFirst;
+}
+
+SingleInstanceLock::Result SingleInstanceLock::AcquireLock() {
     const auto refuse = [this](const std::string& what) {
         problem_ = what;
         return Result::kError;
@@ -131,12 +209,35 @@ SingleInstanceLock::Result SingleInstanceLock::Acquire() {
     return Result::kFirst;
 }
 
+SingleInstanceLock::Result SingleInstanceLock::AskTheHolder(std::uint32_t query,
+                                                            std::chrono::milliseconds patience,
+                                                            std::uint32_t* answer) {
+    *answer = 0;
+    sockaddr_un address;
+    if (!MakeAddress(socketPath_, &address)) return Result::kTaken;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        const Asked asked = AskOnce(address, query, deadline, answer);
+        if (asked == Asked::kAnswered && *answer != 0) return Result::kTaken;
+        // No answer: the holder may have ended, before it listened or as it
+        // was asked.
+        const Result now = Acquire();
+        if (now != Result::kTaken) return now;
+        // It took the query and said nothing, or nothing in time.
+        if (asked != Asked::kNobody) return Result::kTaken;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return Result::kTaken;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kAskAgainEvery, left));
+    }
+}
+
 bool SingleInstanceLock::StartResponder(std::function<std::uint32_t(std::uint32_t)> handler) {
-    if ((lockFd_ < 0 && problem_.empty()) || listenFd_ >= 0) return false;
+    if ((lockFd_ < 0 && claimFd_ < 0 && last_ != Result::kError) || listenFd_ >= 0) return false;
     sockaddr_un address;
     if (!MakeAddress(socketPath_, &address)) return false;
-    // With the lock ours, a socket left there is a dead copy's. Without it,
-    // the socket is replaced only when nobody listens on it.
+    // With the lock ours, a socket left there is a dead copy's. Under the
+    // claim or unchecked, the socket is replaced only when nobody listens on
+    // it (a copy of another user folder may).
     if (lockFd_ >= 0 || !SomeoneListens(address)) ::unlink(socketPath_.c_str());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
@@ -194,17 +295,8 @@ std::uint32_t SingleInstanceLock::Query(const std::string& folder, const std::st
                                         std::uint32_t query, std::chrono::milliseconds timeout) {
     sockaddr_un address;
     if (!MakeAddress(folder + "/" + name + ".sock", &address)) return 0;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::uint32_t answer = 0;
-    // A local connect completes or fails at once (the listener's backlog
-    // takes it even while the copy is busy); the wait is on the answer.
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
-        WriteWord(fd, query) && !ReadWord(fd, deadline, &answer)) {
-        answer = 0;
-    }
-    ::close(fd);
+    AskOnce(address, query, std::chrono::steady_clock::now() + timeout, &answer);
     return answer;
 }
 

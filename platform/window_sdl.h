@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/window.h"
 
@@ -12,6 +13,10 @@ namespace varnok::platform {
 // A new SDL window: null without SDL in the build or when SDL's video cannot
 // start (for example no display and no SDL_VIDEODRIVER=dummy).
 std::unique_ptr<Window> CreateSdlWindow(const char* title, std::int32_t width, std::int32_t height);
+// Why the last CreateSdlWindow answered null, in SDL's own words where SDL
+// gave them ("SDL's video did not start: <SDL_GetError()>"); "" when the
+// last window opened.
+std::string SdlWindowOpenProblem();
 // True when this build has the SDL backend.
 bool SdlWindowBackendBuilt();
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -349,24 +350,33 @@ bool c3D_View::SaveScreenshot(engine::EngineCamera* camera) {
                 image->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image->stride);
             for (std::int32_t x = 0; x < image->width; ++x) row[static_cast<std::size_t>(x) * 4 + 3] = 255;
         }
-        // Numbers whose file exists (from an earlier run) are skipped, so no
-        // picture is overwritten.
+        // Numbers whose name is taken (a picture of an earlier run, or
+        // anything else: a folder, a link) are skipped, so nothing is
+        // overwritten and no picture is written through a link.
         const std::string folder = platform::UserDataFolder();
         const auto pathOf = [&folder](std::int32_t number) {
             return folder + "/screen" + std::to_string(number) + ".png";
         };
+        const auto taken = [](const std::string& path) {
+            std::error_code error;
+            return std::filesystem::exists(
+                std::filesystem::symlink_status(platform::ResolvePath(path), error));
+        };
         std::string path = pathOf(screenshotNumber);
-        while (platform::FileExists(path) && screenshotNumber < std::numeric_limits<std::int32_t>::max())
+        while (taken(path) && screenshotNumber < std::numeric_limits<std::int32_t>::max())
             path = pathOf(++screenshotNumber);
-        if (!platform::FileExists(path)) {
+        if (!taken(path)) {
+            std::string why;
             errno = 0;
-            saved = engine::ImageWrite(image, path.c_str()) != nullptr;
+            saved = engine::WriteNewPngImage(image, path.c_str(), &why) != nullptr;
             const int error = errno;
             if (saved) lastScreenshot_ = path;
-            // A user folder that takes no picture (read-only, say) is said once.
+            // A user folder that takes no picture (read-only, say) is said
+            // once, naming what stood in the way.
             if (!saved && !screenshotRefusalSaid_) {
                 screenshotRefusalSaid_ = true;
-                const std::string why = error != 0 ? std::string(" (") + std::strerror(error) + ")" : "";
+                if (why.empty() && error != 0) why = std::strerror(error);
+                if (!why.empty()) why = " (" + why + ")";
                 LogLine(("Print Screen: the picture " + path + " cannot be written" + why + ".").c_str());
             }
             if (screenshotNumber < std::numeric_limits<std::int32_t>::max()) ++screenshotNumber;
@@ -503,26 +513,70 @@ void CGameApp::Record(const char* step) {
 }
 
 std::int32_t CGameApp::CheckSingleInstance() {
-    const std::string folder =
-        instanceFolder_.empty() ? platform::SingleInstanceLock::DefaultFolder() : instanceFolder_;
-    instanceLock_ = std::make_unique<platform::SingleInstanceLock>(folder, kInstanceMutexName);
-    const platform::SingleInstanceLock::Result result = instanceLock_->Acquire();
-    if (result == platform::SingleInstanceLock::Result::kFirst) return 1;
-    // Another copy runs: it answers the query and comes forward itself; a
-    // copy that does not answer within 200 ms is left alone.
-    const std::uint32_t answer = platform::SingleInstanceLock::Query(
-        folder, kInstanceMutexName, platform::kAreYouMeMessage, std::chrono::milliseconds(200));
+    using Lock = platform::SingleInstanceLock;
+    const std::string folder = instanceFolder_.empty() ? Lock::DefaultFolder() : instanceFolder_;
+    // Where the lock cannot be taken, the user folder itself decides: two
+    // copies never play on one.
+    instanceLock_ = std::make_unique<Lock>(folder, kInstanceMutexName, platform::UserDataFolder());
+    Lock::Result result = instanceLock_->Acquire();
+    std::uint32_t answer = 0;
+    if (result == Lock::Result::kTaken) {
+        // Another copy runs or is starting: it answers once its window is
+        // up and comes forward itself. A copy that holds the lock is asked
+        // until it answers, as long as a loaded machine may keep it; one
+        // that ends meanwhile leaves this copy to start.
+        result = instanceLock_->AskTheHolder(platform::kAreYouMeMessage, kAnswerPatience, &answer);
+        if (result == Lock::Result::kTaken) {
+            if (answer != platform::kAreYouMeMessage)
+                std::fprintf(stderr, "varnok: another copy holds %s but did not answer: this copy ends.\n",
+                             instanceLock_->Problem().empty()
+                                 ? (folder + "/" + kInstanceMutexName + ".lock").c_str()
+                                 : platform::UserDataFolder().c_str());
+            instanceLock_.reset();
+            return 0;
+        }
+    }
+    if (instanceLock_->Problem().empty()) return 1;
     // A lock that could not be had (another user's, say) tells nothing: a
-    // copy that answers runs; with none the game starts alone, and says so.
-    if (result == platform::SingleInstanceLock::Result::kTaken || answer == platform::kAreYouMeMessage) {
+    // copy that answers runs, and this one ends.
+    answer = Lock::Query(folder, kInstanceMutexName, platform::kAreYouMeMessage, kAnswerPatience);
+    if (answer == platform::kAreYouMeMessage) {
         instanceLock_.reset();
         return 0;
     }
-    std::fprintf(stderr, "varnok: %s: the game starts without checking for another copy.\n",
-                 instanceLock_->Problem().c_str());
+    if (result == Lock::Result::kFirst) {
+        std::fprintf(stderr, "varnok: %s: the game holds its user folder %s instead.\n",
+                     instanceLock_->Problem().c_str(), platform::UserDataFolder().c_str());
+    } else {
+        std::fprintf(stderr, "varnok: %s: the game starts without checking for another copy.\n",
+                     instanceLock_->Problem().c_str());
+    }
     // It still answers the query once its window is up (step 10), so a
     // second copy started under the same lock finds it.
     return 1;
+}
+
+std::string CGameApp::WindowRefusal(bool notOpened) const {
+    if (CommandLine().headless) return "Varnok cannot open its window, not even headless.";
+    std::string display;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (display.empty() && value && *value) display = value;
+    }
+    std::string text = "Varnok cannot open its window: ";
+    if (notOpened) {
+        // SDL's own reason stands beside the game's words: a display that is
+        // there may still refuse a window.
+        const std::string why =
+            backend_ == platform::WindowBackend::kSdl ? platform::SdlWindowOpenProblem() : "";
+        if (display.empty()) text += "no display can be used (is DISPLAY set?); ";
+        text += why.empty() ? "no window was made" : why;
+    } else if (display.empty()) {
+        text += "no display can be used (is DISPLAY set?)";
+    } else {
+        text += "the display " + display + " cannot be used (SDL fell back to a driver that shows nothing)";
+    }
+    return text + ". Start it with --headless to run without a display.";
 }
 
 std::int32_t CGameApp::InitInstance() {
@@ -604,11 +658,7 @@ std::int32_t CGameApp::InitInstance() {
                    platform::SdlVideoIsOffscreen())) {
         // No window: no box either, the text goes to standard error.
         platform::SetMessageBoxesTextOnly(true);
-        platform::ShowMessageBox("Varnok", CommandLine().headless
-                                               ? "Varnok cannot open its window, not even headless."
-                                               : "Varnok cannot open its window: no display can be used (is "
-                                                 "DISPLAY set?). Start it with --headless to run without a "
-                                                 "display.");
+        platform::ShowMessageBox("Varnok", WindowRefusal(!shown).c_str());
         SetExitCode(1);
         return 0;
     }

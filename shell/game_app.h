@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +60,10 @@ namespace varnok::shell {
 class cReportView;
 
 inline constexpr const char* kInstanceMutexName = "Varnok-088FA840-B10D-11D3-BC36-006067709674";
+// How long a second copy waits for the running copy's answer in all: the
+// running copy answers once its window is up, which a loaded machine (or a
+// sanitized build) may hold back for seconds.
+inline constexpr std::chrono::seconds kAnswerPatience{30};
 // The name the single-instance query stands under.
 inline constexpr const char* kAreYouMeName = "UWM_ARE_YOU_ME-{4E7F6EC3-6ADC-11d3-BC36-006067709674}";
 inline constexpr const char* kStartMovie = "Movies\\qnt_logo.avi";
@@ -410,6 +415,9 @@ public:
 
 private:
     void Record(const char* step);
+    // What the game says when its window cannot open (`notOpened`) or opens
+    // on no display a person sees, with SDL's reason when it gave one.
+    std::string WindowRefusal(bool notOpened) const;
     // Waits for the worker's step, unregisters it from the front end and ends it.
     void StopCoreWorker();
     void StopEngine();

@@ -68,6 +68,20 @@ bool SaveChunkHeader::Read(ByteReader& in) {
     return in.ok();
 }
 
+std::int32_t SaveImage::RefusalCode(platform::ReplaceResult result) {
+    switch (result) {
+        case platform::ReplaceResult::kOk:
+            return kOk;
+        case platform::ReplaceResult::kTemporaryInTheWay:
+            return kTemporaryInTheWay;
+        case platform::ReplaceResult::kNotRegular:
+        case platform::ReplaceResult::kNotWritable:
+        case platform::ReplaceResult::kCannotCreate:
+            break;
+    }
+    return kNoFile;
+}
+
 SaveImage::SaveImage() {
     Reset();
 }
@@ -136,8 +150,7 @@ std::int32_t SaveImage::Open(const char* path, std::uint8_t* buffer, std::int32_
     // A save goes to a temporary file first; Close moves it over the target.
     if (writing) {
         const platform::ReplaceResult begun = replacement_.Begin(fileName_, kTempSuffix);
-        if (begun == platform::ReplaceResult::kTemporaryInTheWay) return kTemporaryInTheWay;
-        if (begun != platform::ReplaceResult::kOk) return kNoFile;
+        if (begun != platform::ReplaceResult::kOk) return RefusalCode(begun);
         file_ = replacement_.File();
     } else {
         file_ = platform::OpenFile(fileName_, "rb");
@@ -227,11 +240,13 @@ std::int32_t SaveImage::FlushBlock() {
     if (position_ == 0) return kEmptyBlock;
 
     const std::uint32_t raw = static_cast<std::uint32_t>(position_);
-    // A stream past the bound would make a file no load takes.
+    // A stream or a file past the load's bounds would make a save no load
+    // takes: the save fails instead, and the earlier one stays.
     if (streamBytes_ + raw > kMaxStreamBytes) return kTooLarge;
     std::uint32_t packedLength = MaxPackedLength(raw);
     packed_.resize(packedLength);
     if (!zip_.Compress(buffer_, raw, packed_.data(), &packedLength)) return kWriteFailed;
+    if (bytesWritten_ + kBlockHeaderSize + packedLength > kMaxFileLength) return kTooLarge;
 
     ByteWriter header;
     header.u32(packedLength);

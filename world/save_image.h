@@ -105,27 +105,31 @@ public:
     static constexpr std::int32_t kChunkNameMismatch = 28;  // FindChunk met another chunk
     static constexpr std::int32_t kNotASave = 29;           // the file does not begin with a block
     // A save's temporary name is taken by something no save left there (a
-    // folder, a FIFO): it stays, named by TemporaryInTheWay().
+    // link, a folder, a FIFO): it stays, named by InTheWay().
     static constexpr std::int32_t kTemporaryInTheWay = 30;
     // A file longer than kMaxFileLength, or blocks whose stated lengths sum
     // past kMaxStreamBytes: more than any world writes. A load refuses it
-    // before unpacking anything; a save whose stream would pass the bound
-    // fails rather than write a file no load takes.
+    // before unpacking anything; a save whose file or stream would pass
+    // either bound fails rather than write a file no load takes.
     static constexpr std::int32_t kTooLarge = 31;
 
     static constexpr std::int32_t kMaxPairs = 150;
     // Every save file has exactly this length (unless its blocks are longer).
     static constexpr std::uint32_t kFileSize = 3000000;
-    // The most a load takes. The largest world the tools make (bench-world
-    // --largest, as the benchmarks build it: 790 clubs, about 14,300 players,
-    // 7,283 fixtures a season) writes a logical stream of at most 7.73 MB
-    // (seed 777, its first three seasons: 4.34-4.37 MB at a season's end,
-    // 7.48 MB by late August once every fixture is made, the most in May of
-    // the third); 7.48 MB packs into 1.21 MB of blocks inside the
-    // 3,000,000-byte file. The bounds leave about twice that room for the
-    // stream and five times for the blocks; a file that passes either is
-    // refused before anything is unpacked, so a load never holds more than
-    // these bytes of file and stream.
+    // The most a load takes, and so the most a save writes. The largest
+    // world the tools make (bench-world --largest, as the benchmarks build
+    // it: 790 clubs, about 14,300 players, 7,283 fixtures a season; seed
+    // 777) writes a logical stream of 4.34-4.41 MB at a season's end and
+    // 7.48 MB by late August once every fixture is made, the most in May:
+    // 7.76 MB over its first five seasons (7.84 MB over ten). Its blocks grow
+    // as its players' records drift apart over the seasons and pack less
+    // well: 1.05 MB a month in, 2.87 MB by the first May and 3.08 MB by the
+    // fifth (a file of 3,078,918 bytes, its blocks past the 3,000,000 the
+    // filler pads to), 3.15 MB by the tenth. The bounds leave about twice
+    // that room for the stream and for the file; a load refuses a file that
+    // passes either before anything is unpacked, so it never holds more than
+    // these bytes of file and stream, and a save that would pass either is
+    // refused (kTooLarge) with the earlier one kept.
     static constexpr std::uint32_t kMaxStreamBytes = 16000000;
     static constexpr std::uint32_t kMaxFileLength = 2 * kFileSize;
     // The block buffer the front end gives a save or load.
@@ -175,8 +179,9 @@ public:
     // as the block buffer. `secondBuffer` is accepted and not used. 0, or the
     // first error code, which is also kept as the last error; on any error
     // the file at `path` is left as it was. A target that is not a regular
-    // file or may not be written gives kNoFile; a folder or a FIFO at the
-    // temporary's name gives kTemporaryInTheWay.
+    // file or may not be written gives kNoFile; a link, a folder or a FIFO
+    // at the temporary's name gives kTemporaryInTheWay (InTheWay() names
+    // either); a file or stream past the load's bounds gives kTooLarge.
     std::int32_t Save(const char* path, std::uint8_t* buffer, void* secondBuffer, std::int32_t size);
     // Runs every load function from the file `path`, as Save. The file is
     // checked whole before any load function runs: one shorter than
@@ -234,9 +239,15 @@ public:
     // The option bits of the chunk begun or found last.
     std::uint8_t ChunkOptions() const { return static_cast<std::uint8_t>((state_ >> 2) & 0x03); }
     const std::string& FileName() const { return fileName_; }
-    // The host path of what took the temporary's name when the last save
-    // gave kTemporaryInTheWay; empty when the last save got its temporary.
-    const std::string& TemporaryInTheWay() const { return replacement_.InTheWay(); }
+    // The host path of what refused the last save's file, left as it was:
+    // the slot's own name (kNoFile: a folder, a FIFO, a file that may not
+    // be written, a link that leads nowhere), its temporary's
+    // (kTemporaryInTheWay), or the target a finished file could not be moved
+    // onto (kWriteFailed); empty when nothing at either name refused it.
+    const std::string& InTheWay() const { return replacement_.InTheWay(); }
+    // The save's code for a refused file replacement: kTemporaryInTheWay for
+    // something at the temporary's name, kNoFile for every other refusal.
+    static std::int32_t RefusalCode(platform::ReplaceResult result);
     // The chunks begun by the last save or capture, or found by the last
     // load, in order, with their offsets in the logical stream.
     const std::vector<SaveChunkMark>& Chunks() const { return chunks_; }

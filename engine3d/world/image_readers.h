@@ -16,6 +16,7 @@
 // read without it.
 
 #include <cstdint>
+#include <string>
 
 namespace varnok::engine {
 
@@ -38,6 +39,10 @@ EngineImage* ReadPngImageFromStream(EngineStream* stream);
 // another depth, or the file cannot be written (an earlier file of that name
 // is then left as it was).
 EngineImage* WritePngImage(EngineImage* image, const char* fileName);
+// The same for a new file that must not land anywhere else (a picture): a
+// symbolic link at its name is refused, and on failure `why` (when given)
+// names what stood in the way.
+EngineImage* WriteNewPngImage(EngineImage* image, const char* fileName, std::string* why);
 
 // Registers both readers for "bmp" and "png", and the PNG writer (the image
 // module must be open); 1 when both formats were registered.

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/path.h"
+#include "platform/file_replace.h"
 
 namespace varnok::platform {
 
 namespace {
 
-void SetError(std::string* error, const char* text) {
+void SetError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
@@ -45,7 +45,7 @@ bool WriteRows(std::FILE* f, std::uint32_t width, std::uint32_t height, bool alp
 }  // namespace
 
 bool SaveSurfacePng(std::string_view path, const raster::RasterSurface& surface, bool keepAlpha,
-                    std::string* error) {
+                    std::string* error, TargetLinks links) {
     if (!raster::IsSurfaceUsable(surface) || raster::IsBlockFormat(surface.format) ||
         !raster::IsTextureFormatSupported(surface.format) || surface.format == D3DFMT_P8 ||
         surface.format == D3DFMT_A8P8) {
@@ -71,24 +71,24 @@ bool SaveSurfacePng(std::string_view path, const raster::RasterSurface& surface,
         }
     }
 
-    std::string target(path);
-    std::string temp = target + ".tmp";
-    std::FILE* f = OpenFile(temp, "wb");
-    if (!f) {
-        SetError(error, "cannot create the file");
+    // Through the same replacement as a save: the picture goes to a
+    // temporary file never opened through a link, and what stands in the
+    // way is named.
+    FileReplacement replacement;
+    const ReplaceResult begun = replacement.Begin(path, ".tmp", links);
+    if (begun != ReplaceResult::kOk) {
+        SetError(error, replacement.Refusal());
         return false;
     }
-    bool ok = WriteRows(f, w, h, keepAlpha, rows);
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
+    bool ok = WriteRows(replacement.File(), w, h, keepAlpha, rows);
+    ok = (std::fflush(replacement.File()) == 0) && ok;
     if (!ok) {
-        RemoveFile(temp);
+        replacement.Abandon();
         SetError(error, "writing the PNG data failed");
         return false;
     }
-    if (!RenameFile(temp, target)) {
-        RemoveFile(temp);
-        SetError(error, "cannot move the file into place");
+    if (!replacement.Commit()) {
+        SetError(error, replacement.Refusal());
         return false;
     }
     return true;

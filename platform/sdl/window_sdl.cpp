@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -461,6 +462,17 @@ bool SdlWindow::PresentWindow(const std::uint32_t* pixels, std::int32_t width, s
     return SDL_UpdateWindowSurface(window_) == 0;
 }
 
+// Why the last window did not open ("" when it did).
+std::mutex& OpenProblemMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& OpenProblem() {
+    static std::string problem;
+    return problem;
+}
+
 }  // namespace
 
 bool SdlWindowBackendBuilt() {
@@ -477,9 +489,22 @@ std::uint32_t SdlWindowId(const Window* window) {
     return sdl ? sdl->Id() : 0;
 }
 
+std::string SdlWindowOpenProblem() {
+    std::lock_guard<std::mutex> lock(OpenProblemMutex());
+    return OpenProblem();
+}
+
 std::unique_ptr<Window> CreateSdlWindow(const char* title, std::int32_t width, std::int32_t height) {
-    if (width < 1 || height < 1 || width > kMaxWindowSide || height > kMaxWindowSide) {
+    // SDL's own words for a window that does not open, kept before anything
+    // else can overwrite them.
+    const auto refuse = [](const std::string& why) -> std::unique_ptr<Window> {
+        std::lock_guard<std::mutex> lock(OpenProblemMutex());
+        OpenProblem() = why;
         return nullptr;
+    };
+    if (width < 1 || height < 1 || width > kMaxWindowSide || height > kMaxWindowSide) {
+        return refuse("no window can be " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels");
     }
     // The window is presented through its plain surface; without this SDL
     // may back that surface with an accelerated renderer's texture, which
@@ -488,13 +513,18 @@ std::unique_ptr<Window> CreateSdlWindow(const char* title, std::int32_t width, s
     // SDL_FRAMEBUFFER_ACCELERATION still wins.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return nullptr;
+        return refuse(std::string("SDL's video did not start: ") + SDL_GetError());
     }
     SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED,
                                           SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_RESIZABLE);
     if (!window) {
+        const std::string why = std::string("SDL made no window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        return refuse(why);
+    }
+    {
+        std::lock_guard<std::mutex> lock(OpenProblemMutex());
+        OpenProblem().clear();
     }
     return std::make_unique<SdlWindow>(window);
 }
@@ -515,6 +545,10 @@ bool SdlVideoIsOffscreen() {
 
 std::uint32_t SdlWindowId(const Window*) {
     return 0;
+}
+
+std::string SdlWindowOpenProblem() {
+    return "this copy was built without SDL";
 }
 
 std::unique_ptr<Window> CreateSdlWindow(const char*, std::int32_t, std::int32_t) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/base_system.h"
+#include "base/output_hooks.h"
 #include "frontend/core_step.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_words.h"
@@ -353,7 +354,9 @@ TEST_F(SaveSlotsTest, AFailedSaveKeepsTheEarlierSlotInfoAndSaysWhy) {
         {"fifo", [&] { ASSERT_EQ(::mkfifo(slot.c_str(), 0600), 0); }},
         {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", slot); }},
     };
-    const std::string why = "The game could not be saved: " + SaveResultLine(SaveImage::kNoFile) + ".";
+    // The slot file is named as the save knows it, whatever it leads to.
+    const std::string why =
+        "The game could not be saved: " + SaveResultLine(SaveImage::kNoFile) + ": " + slot.string() + ".";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(slot);
@@ -428,11 +431,18 @@ TEST_F(SaveSlotsTest, ASaveWithoutItsInformationFileIsRefusedNamingThatFile) {
     EXPECT_EQ(Field(351, 0, false), " ");
 }
 
-// Something no save left at a temporary name of the save (a folder, a FIFO),
-// the save file's or its slot information's: the save fails, the thing
-// stays, and the message names it with its path; the slot's earlier save
-// and information are untouched. A stale temporary file is no obstacle.
-TEST_F(SaveSlotsTest, AFolderOrFifoAtATemporaryNameIsNamedWithItsPath) {
+std::vector<std::string> g_debugLines;
+void KeepDebugLine(const char* text) {
+    g_debugLines.emplace_back(text);
+}
+
+// Something no save left at any of the slot's four names (the information
+// file, the save file, or either one's temporary: a folder, a FIFO, a link):
+// the save fails, the thing stays, and the message on the screen and the
+// log's line name it with its code and path; the slot's earlier save and
+// information are untouched and the earlier save still loads. A stale
+// temporary file is no obstacle.
+TEST_F(SaveSlotsTest, WhatStandsAtAnyOfTheSlotsFourNamesIsNamedWithItsCodeAndPath) {
     NewGame();
     Field(355, 2, true);
     const std::string slot = CurrentSlotPath();
@@ -443,40 +453,112 @@ TEST_F(SaveSlotsTest, AFolderOrFifoAtATemporaryNameIsNamedWithItsPath) {
     ASSERT_FALSE(earlierInfo.empty());
     const std::filesystem::path saveTemporary = slot + SaveImage::kTempSuffix;
     const std::filesystem::path infoTemporary = info.string() + ".new";
+    const std::filesystem::path elsewhere = slots_.path() / "elsewhere";
+    enum class Thing { kFolder, kFifo, kLink };
     const struct {
         const char* name;
-        const std::filesystem::path& at;
-        bool folder;
+        std::filesystem::path at;
+        Thing thing;
+        std::int32_t code;
     } cases[] = {
-        {"folder at the save's", saveTemporary, true},
-        {"fifo at the save's", saveTemporary, false},
-        {"folder at the information's", infoTemporary, true},
-        {"fifo at the information's", infoTemporary, false},
+        {"folder at the information file's", info, Thing::kFolder, SaveImage::kNoFile},
+        {"folder at the save file's", slot, Thing::kFolder, SaveImage::kNoFile},
+        {"folder at the save's temporary", saveTemporary, Thing::kFolder, SaveImage::kTemporaryInTheWay},
+        {"fifo at the save's temporary", saveTemporary, Thing::kFifo, SaveImage::kTemporaryInTheWay},
+        {"link at the save's temporary", saveTemporary, Thing::kLink, SaveImage::kTemporaryInTheWay},
+        {"folder at the information's temporary", infoTemporary, Thing::kFolder,
+         SaveImage::kTemporaryInTheWay},
+        {"fifo at the information's temporary", infoTemporary, Thing::kFifo, SaveImage::kTemporaryInTheWay},
+        {"link at the information's temporary", infoTemporary, Thing::kLink, SaveImage::kTemporaryInTheWay},
     };
+    const OutputHook savedHook = DebugOutputHook;
+    DebugOutputHook = KeepDebugLine;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(c.at);
-        if (c.folder)
+        slots_.write("elsewhere", "not a save's");
+        if (c.thing == Thing::kFolder) {
             std::filesystem::create_directory(c.at);
-        else
+        } else if (c.thing == Thing::kFifo) {
             ASSERT_EQ(::mkfifo(c.at.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink(elsewhere, c.at);
+        }
+        g_debugLines.clear();
         Field(355, 2, true);
         EXPECT_EQ(AskUntilAnswered(15), 1);
-        EXPECT_EQ(Field(351, 0, false),
-                  "The game could not be saved: " + SaveResultLine(SaveImage::kTemporaryInTheWay) + ": " +
-                      c.at.string() + ".");
-        EXPECT_NE(SaveResultLine(SaveImage::kTemporaryInTheWay).find("temporary"), std::string::npos);
+        const std::string why = SaveResultLine(c.code) + ": " + c.at.string();
+        EXPECT_EQ(Field(351, 0, false), "The game could not be saved: " + why + ".");
+        EXPECT_EQ(g_debugLines, std::vector<std::string>{"Save failed: " + slot + ": " + why});
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(c.at)));
-        EXPECT_EQ(test::ReadFileBytes(slot), earlier);
-        EXPECT_EQ(test::ReadFileBytes(info), earlierInfo);
+        const std::string untouched = "not a save's";
+        EXPECT_EQ(test::ReadFileBytes(elsewhere),
+                  std::vector<std::uint8_t>(untouched.begin(), untouched.end()));
         std::filesystem::remove_all(c.at);
+        // What the save never touched is as it was, and the earlier save loads.
+        if (c.at != slot) {
+            EXPECT_EQ(test::ReadFileBytes(slot), earlier);
+        }
+        if (c.at != info) {
+            EXPECT_EQ(test::ReadFileBytes(info), earlierInfo);
+        }
+        test::WriteFileBytes(slot, earlier);
+        test::WriteFileBytes(info, earlierInfo);
+        EXPECT_EQ(AskUntilAnswered(13), kLoadDone);
     }
+    DebugOutputHook = savedHook;
+    EXPECT_NE(SaveResultLine(SaveImage::kTemporaryInTheWay).find("temporary"), std::string::npos);
     slots_.write("Varnok_2.SAV.tmp", "left by a save that was cut off");
     slots_.write("Varnok_2.svi.new", "left by a save that was cut off");
     EXPECT_EQ(AskUntilAnswered(15), 0);
     EXPECT_FALSE(std::filesystem::exists(saveTemporary));
     EXPECT_FALSE(std::filesystem::exists(infoTemporary));
     EXPECT_EQ(Field(351, 0, false), " ");
+}
+
+// Bytes that do not pack, more of them than a load takes in a file: a pair
+// of chunk functions that makes a real world's save pass the bound.
+std::int32_t SaveNoise(SaveImage& image) {
+    constexpr std::int32_t kRecord = 50000;
+    constexpr std::int32_t kCount = static_cast<std::int32_t>(SaveImage::kMaxFileLength / kRecord) + 2;
+    if (const std::int32_t begun = image.BeginChunk("NOISE", kRecord, kCount, 0); begun != 0) return begun;
+    std::vector<std::uint8_t> record(kRecord);
+    std::uint32_t noise = 2463534242u;
+    for (std::int32_t i = 0; i < kCount; ++i) {
+        for (std::uint8_t& byte : record) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            byte = static_cast<std::uint8_t>(noise >> 24);
+        }
+        if (const std::int32_t written = image.Write(record.data(), kRecord); written != 0) return written;
+    }
+    return 0;
+}
+std::int32_t LoadNoise(SaveImage&) {
+    return 0;
+}
+
+// A save the load would refuse (its file past the load's bound) is refused
+// when written, with the code the load refuses it with, and the slot's
+// earlier save is kept and still loads.
+TEST_F(SaveSlotsTest, ASaveTheLoadWouldRefuseIsRefusedAsTooLargeAndTheEarlierKept) {
+    NewGame();
+    Field(355, 6, true);
+    const std::string slot = CurrentSlotPath();
+    ASSERT_EQ(AskUntilAnswered(15), 0);
+    const std::vector<std::uint8_t> earlier = test::ReadFileBytes(slot);
+    const std::vector<std::uint8_t> earlierInfo = test::ReadFileBytes(slots_.path() / "Varnok_6.svi");
+    ASSERT_EQ(CurrentWorld()->Image().Register(&LoadNoise, &SaveNoise), 1);
+    EXPECT_EQ(AskUntilAnswered(15), 1);
+    EXPECT_EQ(Field(351, 0, false),
+              "The game could not be saved: " + SaveResultLine(SaveImage::kTooLarge) + ".");
+    EXPECT_EQ(test::ReadFileBytes(slot), earlier);
+    EXPECT_EQ(test::ReadFileBytes(slots_.path() / "Varnok_6.svi"), earlierInfo);
+    EXPECT_FALSE(std::filesystem::exists(slot + SaveImage::kTempSuffix));
+    // A new game's world has its own chunks only: the earlier save loads.
+    NewGame();
+    EXPECT_EQ(AskUntilAnswered(13), kLoadDone);
 }
 
 // A damaged save is refused with a word for why, and the file is left as it

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -129,6 +131,82 @@ TEST(SingleInstance, UnderALockNoCopyCanTakeTheLoneCopyAnswersAndTheSecondFindsI
     EXPECT_FALSE(never.StartResponder(answers));
 }
 
+// A second copy asks the first for as long as the first holds the lock: a
+// first copy still starting (no socket yet) is answered once it listens,
+// and one that ends before it ever answers leaves the lock to the asker.
+TEST(SingleInstance, TheSecondCopyAsksUntilTheHolderAnswersOrEnds) {
+    test::TempDir dir;
+    const std::string folder = dir.path().string();
+    constexpr auto kPatience = std::chrono::seconds(60);
+    {
+        SingleInstanceLock first(folder, kName);
+        ASSERT_EQ(first.Acquire(), SingleInstanceLock::Result::kFirst);
+        SingleInstanceLock second(folder, kName);
+        ASSERT_EQ(second.Acquire(), SingleInstanceLock::Result::kTaken);
+        std::uint32_t answer = 0;
+        SingleInstanceLock::Result asked = SingleInstanceLock::Result::kError;
+        std::thread asking([&] { asked = second.AskTheHolder(kAreYouMeMessage, kPatience, &answer); });
+        std::atomic<int> queries{0};
+        ASSERT_TRUE(first.StartResponder([&](std::uint32_t query) {
+            ++queries;
+            return query;
+        }));
+        asking.join();
+        EXPECT_EQ(asked, SingleInstanceLock::Result::kTaken);
+        EXPECT_EQ(answer, kAreYouMeMessage);
+        EXPECT_EQ(queries.load(), 1);
+        EXPECT_FALSE(second.StartResponder([](std::uint32_t query) { return query; }));
+    }
+    auto first = std::make_unique<SingleInstanceLock>(folder, kName);
+    ASSERT_EQ(first->Acquire(), SingleInstanceLock::Result::kFirst);
+    SingleInstanceLock second(folder, kName);
+    ASSERT_EQ(second.Acquire(), SingleInstanceLock::Result::kTaken);
+    std::uint32_t answer = 1;
+    SingleInstanceLock::Result asked = SingleInstanceLock::Result::kError;
+    std::thread asking([&] { asked = second.AskTheHolder(kAreYouMeMessage, kPatience, &answer); });
+    first.reset();
+    asking.join();
+    EXPECT_EQ(asked, SingleInstanceLock::Result::kFirst);
+    EXPECT_EQ(answer, 0u);
+    EXPECT_TRUE(second.StartResponder([](std::uint32_t query) { return query; }));
+}
+
+// Under a lock no copy can take, the user folder decides: locked itself, it
+// lets one copy run and finds it taken for every other, until that copy
+// ends. The lock's problem is still told. Only when the folder cannot be
+// locked either is the answer an error, naming both.
+TEST(SingleInstance, UnderALockNoCopyCanTakeTheClaimFolderDecides) {
+    test::TempDir dir;
+    const std::string folder = (dir.path() / "run").string();
+    const std::string user = (dir.path() / "user").string();
+    const std::string lock = folder + "/" + kName + ".lock";
+    std::filesystem::create_directories(lock);
+    std::filesystem::create_directories(user);
+    {
+        SingleInstanceLock first(folder, kName, user);
+        ASSERT_EQ(first.Acquire(), SingleInstanceLock::Result::kFirst);
+        EXPECT_EQ(first.Problem(), "the lock " + lock + " cannot be opened (Is a directory)");
+        ASSERT_TRUE(first.StartResponder([](std::uint32_t query) { return query; }));
+        for (int copy = 0; copy < 2; ++copy) {
+            SingleInstanceLock later(folder, kName, user);
+            EXPECT_EQ(later.Acquire(), SingleInstanceLock::Result::kTaken);
+            EXPECT_FALSE(later.StartResponder([](std::uint32_t query) { return query; }));
+            std::uint32_t answer = 0;
+            EXPECT_EQ(later.AskTheHolder(kAreYouMeMessage, std::chrono::seconds(60), &answer),
+                      SingleInstanceLock::Result::kTaken);
+            EXPECT_EQ(answer, kAreYouMeMessage);
+        }
+    }
+    SingleInstanceLock next(folder, kName, user);
+    EXPECT_EQ(next.Acquire(), SingleInstanceLock::Result::kFirst);
+    const std::string gone = (dir.path() / "gone").string();
+    SingleInstanceLock neither(folder, kName, gone);
+    EXPECT_EQ(neither.Acquire(), SingleInstanceLock::Result::kError);
+    EXPECT_EQ(neither.Problem(), "the lock " + lock +
+                                     " cannot be opened (Is a directory), nor can the folder " + gone +
+                                     " be locked (No such file or directory)");
+}
+
 TEST(SingleInstance, AHungCopyCostsTheQueryNoMoreThanItsTimeout) {
     test::TempDir dir;
     const std::string folder = dir.path().string();
@@ -144,6 +222,18 @@ TEST(SingleInstance, AHungCopyCostsTheQueryNoMoreThanItsTimeout) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SingleInstanceLock::Query(folder, kName, kAreYouMeMessage, std::chrono::milliseconds(200)), 0u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // The holder of the lock asked the same way: the asker gives up after
+    // its patience, and the lock stays the holder's.
+    SingleInstanceLock holder(folder, kName);
+    ASSERT_EQ(holder.Acquire(), SingleInstanceLock::Result::kFirst);
+    SingleInstanceLock asker(folder, kName);
+    ASSERT_EQ(asker.Acquire(), SingleInstanceLock::Result::kTaken);
+    std::uint32_t answer = 1;
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(asker.AskTheHolder(kAreYouMeMessage, std::chrono::milliseconds(200), &answer),
+              SingleInstanceLock::Result::kTaken);
+    EXPECT_EQ(answer, 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
     ::close(fd);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -33,10 +34,12 @@ void RecordStep(const char* step) {
     g_steps.emplace_back(step);
 }
 
-// Waits without sleeping until `done` holds; false when it never does.
+// Waits without sleeping until `done` holds; false when it never does. The
+// limit is a safety net no loaded machine comes near.
 template <typename Done>
 bool WaitUntil(Done done) {
-    for (int i = 0; i < 20000000 && !done(); ++i) std::this_thread::yield();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
     return done();
 }
 

@@ -168,6 +168,29 @@ int GameProcess::WaitForExit(std::chrono::milliseconds deadline) {
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
+int GameProcess::WaitForFirstExit(const std::vector<GameProcess*>& games,
+                                  std::chrono::milliseconds deadline) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            if (games[i]->errorFd_ < 0 && games[i]->pid_ > 0) {
+                games[i]->WaitForExit(deadline);
+                return static_cast<int>(i);
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const auto until = std::min(Until(start, deadline), now + kLoadReadEvery);
+        if (now >= Until(start, deadline)) return -1;
+        std::vector<pollfd> waits;
+        for (GameProcess* game : games) waits.push_back({game->errorFd_, POLLIN, 0});
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        if (::poll(waits.data(), waits.size(), static_cast<int>(left.count()) + 1) <= 0) continue;
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            if (waits[i].revents != 0) games[i]->ReadSome(std::chrono::steady_clock::now() + kLoadReadEvery);
+        }
+    }
+}
+
 void GameProcess::Signal(int signal) {
     if (pid_ > 0 && !exited_) ::kill(pid_, signal);
 }

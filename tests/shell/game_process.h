@@ -42,6 +42,10 @@ public:
     // -1 when the deadline passed (the child is then killed) or it died of a signal.
     int WaitForExit(std::chrono::milliseconds deadline);
     void Signal(int signal);
+    // Waits for the first of `games` to end (its standard error closes),
+    // reading all of them meanwhile, and reaps it: its index (the lower one
+    // when two ended between reads), or -1 when the deadline passed first.
+    static int WaitForFirstExit(const std::vector<GameProcess*>& games, std::chrono::milliseconds deadline);
     // Everything read from standard error so far.
     const std::string& ErrorText() const { return error_; }
 

@@ -4,10 +4,12 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "shell/game_app.h"
 #include "tests/shell/game_process.h"
 #include "tests/shell/wait_scale.h"
 #include "tests/support/sample_data.h"
@@ -108,6 +110,39 @@ TEST_F(GameRun, ASecondCopyEndsAtOnceAndSigtermEndsTheFirstAsQuitDoes) {
     EXPECT_EQ(first.WaitForExit(kDeadline), 0) << first.ErrorText();
 }
 
+// Two copies started together on one user folder, again and again: one
+// runs, and the other asks it and ends without starting anything (and
+// without giving up on an answer), whether the lock works or no copy can
+// take it (a folder at its name: the user folder then decides which runs).
+TEST_F(GameRun, OfTwoCopiesStartedTogetherOneRunsAndTheOtherEnds) {
+    const std::filesystem::path lock =
+        dir_.path() / "run" / "varnok" / (std::string(shell::kInstanceMutexName) + ".lock");
+    const struct {
+        const char* name;
+        bool lockRefused;
+    } cases[] = {{"a working lock", false}, {"a lock no copy can take", true}};
+    for (const auto& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+            std::filesystem::remove_all(dir_.path() / "run");
+            if (c.lockRefused) std::filesystem::create_directories(lock);
+            GameProcess first(test::GamePath(), {"--headless"}, Environment());
+            GameProcess second(test::GamePath(), {"--headless"}, Environment());
+            ASSERT_TRUE(first.Started() && second.Started());
+            const int ended = GameProcess::WaitForFirstExit({&first, &second}, kDeadline);
+            ASSERT_GE(ended, 0) << first.ErrorText() << second.ErrorText();
+            GameProcess& asked = ended == 0 ? second : first;
+            GameProcess& asking = ended == 0 ? first : second;
+            EXPECT_EQ(asking.WaitForExit(kDeadline), 0) << asking.ErrorText();
+            EXPECT_EQ(asking.ErrorText().find("Initialising"), std::string::npos) << asking.ErrorText();
+            EXPECT_EQ(asking.ErrorText().find("did not answer"), std::string::npos) << asking.ErrorText();
+            EXPECT_TRUE(asked.WaitForLine("varnok: first frame presented", kDeadline)) << asked.ErrorText();
+            asked.Signal(SIGTERM);
+            EXPECT_EQ(asked.WaitForExit(kDeadline), 0) << asked.ErrorText();
+        }
+    }
+}
+
 TEST_F(GameRun, SigintEndsTheLoopToo) {
     GameProcess game(test::GamePath(), {"--headless"}, Environment());
     ASSERT_TRUE(game.WaitForLine("Registering Exception Flags", kDeadline)) << game.ErrorText();
@@ -129,6 +164,45 @@ TEST_F(GameRun, WithoutADisplayTheProgramSaysSoAndFails) {
     GameProcess game(test::GamePath(), {}, env);
     EXPECT_NE(game.WaitForExit(kDeadline), 0);
     EXPECT_NE(game.ErrorText().find("no display"), std::string::npos) << game.ErrorText();
+}
+
+// A window that cannot open is said in the game's words with SDL's own
+// reason beside them, also where a display is named (a video driver SDL
+// does not have: its reason names the driver); a display nobody serves, on
+// which SDL falls back to a driver that shows nothing, is named.
+TEST_F(GameRun, AWindowThatCannotOpenIsSaidWithSdlsReason) {
+    const struct {
+        const char* name;
+        const char* driver;
+        const char* display;
+        const char* said;
+        const char* named;  // what SDL's reason names
+    } cases[] = {
+        {"a driver SDL lacks", "nonesuch", ":0",
+         "Varnok cannot open its window: SDL's video did not start: ", "nonesuch"},
+        {"a display nobody serves", "", ":7919",
+         "Varnok cannot open its window: the display :7919 cannot be used (SDL fell back to a driver that "
+         "shows "
+         "nothing)",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> env = Environment();
+        env["SDL_VIDEODRIVER"] = c.driver;
+        env["DISPLAY"] = c.display;
+        env["WAYLAND_DISPLAY"] = "";
+        GameProcess game(test::GamePath(), {}, env);
+        EXPECT_EQ(game.WaitForExit(kDeadline), 1) << game.ErrorText();
+        const std::string& text = game.ErrorText();
+        const std::size_t at = text.find(c.said);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::size_t end = text.find(". Start it with --headless", at);
+        ASSERT_NE(end, std::string::npos) << text;
+        const std::string reason = text.substr(at + std::strlen(c.said), end - at - std::strlen(c.said));
+        EXPECT_NE(reason.find(c.named), std::string::npos) << reason;
+        EXPECT_EQ(text.find("is DISPLAY set?"), std::string::npos) << text;
+    }
 }
 
 TEST_F(GameRun, AnUnknownOptionIsRefused) {

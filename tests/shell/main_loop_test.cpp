@@ -25,6 +25,7 @@
 #include "platform/window_null.h"
 #include "shell/frame_rate.h"
 #include "shell/game_app.h"
+#include "shell/log_window.h"
 #include "shell/loop_clock.h"
 #include "tests/shell/game_process.h"
 #include "tests/support/scoped_env.h"
@@ -475,6 +476,46 @@ TEST_F(MainLoopTest, TwoScreenshotRequestsWriteTwoPicturesOfTheUiCameraSkippingN
               (std::vector<std::string>{(user / "screen1.png").string(), (user / "screen3.png").string()}));
     EXPECT_EQ(test::ReadLines(user / "screen2.png"), std::vector<std::string>{"an earlier picture"});
     EXPECT_EQ(View().screenshotNumber, 4);
+}
+
+// Print Screen never writes through a link: a number whose name anything
+// holds (a link to no file, here) is skipped, and a link at a picture's
+// temporary name refuses that picture, its file untouched, the log naming
+// the link; the next press writes the next number.
+TEST_F(MainLoopTest, PrintScreenNeverWritesThroughALinkAndNamesWhatStandsInTheWay) {
+    Pass();
+    Pass();
+    const std::filesystem::path user = dir_.path() / "user" / "varnok";
+    std::filesystem::create_directories(user);
+    {
+        std::ofstream keep(dir_.path() / "elsewhere");
+        keep << "someone's";
+    }
+    std::filesystem::create_symlink(dir_.path() / "nowhere", user / "screen1.png");
+    std::filesystem::create_symlink(dir_.path() / "elsewhere", user / "screen2.png.tmp");
+    while (Base().inputHoldCountdown != 0) Pass();
+    const auto press = [&] {
+        Window().PressKey(platform::kKeyPrintScreen);
+        Dispatch();
+        Pass();
+    };
+    press();
+    EXPECT_EQ(View().LastScreenshot(), "");
+    std::vector<std::string> log;
+    if (cReportView* view = LogTarget())
+        for (const cReportView::Line& line : view->Lines()) log.push_back(line.text);
+    const std::string said = "Print Screen: the picture " + (user / "screen2.png").string() +
+                             " cannot be written (" + (user / "screen2.png.tmp").string() +
+                             " is in the way (a symbolic link)).";
+    EXPECT_NE(std::find(log.begin(), log.end(), said), log.end()) << said;
+    EXPECT_EQ(test::ReadLines(dir_.path() / "elsewhere"), std::vector<std::string>{"someone's"});
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "nowhere"));
+    EXPECT_TRUE(std::filesystem::is_symlink(user / "screen1.png"));
+    EXPECT_TRUE(std::filesystem::is_symlink(user / "screen2.png.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(user / "screen2.png")));
+    press();
+    EXPECT_EQ(View().LastScreenshot(), (user / "screen3.png").string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(user / "screen3.png")));
 }
 
 TEST_F(MainLoopTest, TheRedrawTimersAskForAPaintAndLosingTheFocusStopsTheFrameTimer) {

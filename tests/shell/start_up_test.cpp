@@ -253,8 +253,9 @@ TEST_F(StartUpTest, AUserFolderThatTakesNoLogIsSaidOnceOnStandardError) {
 // lock (left by a run under sudo; root opens every file, so as root the game
 // runs as the unprivileged user), or a folder at the lock's name. The game
 // names the lock and why on standard error and, with no copy answering,
-// starts alone; it answers a second copy started under the same lock, which
-// ends at once without starting anything.
+// holds its user folder instead and starts; a second copy started under the
+// same lock finds the folder held, asks the first and ends without starting
+// anything.
 TEST_F(StartUpTest, ALockTheGameCannotOpenIsNamedAndTheLoneCopyAnswersASecondOne) {
     const std::filesystem::path folder = dir_.path() / "run" / "varnok";
     const std::filesystem::path lock = folder / "Varnok-088FA840-B10D-11D3-BC36-006067709674.lock";
@@ -307,7 +308,8 @@ TEST_F(StartUpTest, ALockTheGameCannotOpenIsNamedAndTheLoneCopyAnswersASecondOne
         EXPECT_EQ(game.WaitForExit(kDeadline), 0) << game.ErrorText();
         const std::string& text = game.ErrorText();
         EXPECT_NE(text.find("varnok: the lock " + lock.string() + " cannot be opened (" + c.why +
-                            "): the game starts without checking for another copy.\n"),
+                            "): the game holds its user folder " +
+                            (dir_.path() / "user" / "varnok").string() + " instead.\n"),
                   std::string::npos)
             << text;
     }

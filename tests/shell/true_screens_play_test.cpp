@@ -509,8 +509,8 @@ TEST_F(TrueScreensPlayTest, ADamagedSaveIsRefusedFromHomeAndTheMainMenuAndTheGam
 // The game under a file-size limit below a save's length: SAVE over slot 1
 // fails, and the save screen says why (the words the world runner uses,
 // with the code, inside their box); saving to slot 2, whose save file is a
-// FIFO, fails the same way with its own reason. Slot 1's earlier save
-// stays byte for byte and loads.
+// FIFO, fails the same way with its own reason and the FIFO's path. Slot
+// 1's earlier save stays byte for byte and loads.
 TEST_F(TrueScreensPlayTest, ASaveThatFailsSaysWhyOnTheSaveScreenAndTheEarlierSaveLoads) {
     ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer), "homemenu.mnu") << game_->ErrorText();
     ASSERT_EQ(Click("homemenu.mnu", "NavSave"), "savemenu.mnu");
@@ -545,8 +545,11 @@ TEST_F(TrueScreensPlayTest, ASaveThatFailsSaysWhyOnTheSaveScreenAndTheEarlierSav
     ASSERT_EQ(Click("savemenu.mnu", "Save", kSlowAnswer), "savemenu.mnu") << game_->ErrorText();
     EXPECT_EQ(NextTexts("savemenu.mnu", {"SlotMessage"}).at("SlotMessage"),
               "The game could not be saved: the file is missing, cannot be opened, or is not a regular "
-              "file (code 13).");
-    Keep("save_failed_fifo");
+              "file (code 13): " +
+                  fifo.string() + ".");
+    Screen fifoFailed;
+    Keep("save_failed_fifo", &fifoFailed);
+    ExpectWordsInside(blank, fifoFailed, "savemenu.mnu", "SlotMessage", "Back");
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 
     // Slot 1's earlier save loads.

@@ -1049,6 +1049,28 @@ TEST_F(WorldRunnerTest, ASavePastTheFileSizeLimitFailsAndKeepsTheEarlierSave) {
     EXPECT_FALSE(fs::exists(save.string() + SaveImage::kTempSuffix));
 }
 
+// A folder at the path of --save, or at its temporary name: the save fails
+// naming it with its path, and the folder stays.
+TEST_F(WorldRunnerTest, ASaveThatSomethingStandsInTheWayOfNamesIt) {
+    test::TempDir home;
+    const fs::path save = home.path() / "game.sav";
+    const fs::path temporary = save.string() + SaveImage::kTempSuffix;
+    const struct {
+        fs::path folder;
+        std::int32_t code;
+    } cases[] = {{save, SaveImage::kNoFile}, {temporary, SaveImage::kTemporaryInTheWay}};
+    for (const auto& [folder, code] : cases) {
+        SCOPED_TRACE(folder.string());
+        fs::create_directory(folder);
+        const ToolRun run = RunTool(home.path(), {"--data", data_, "--save", save.string()});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(std::string(SaveResultText(code)) + ": " + folder.string()), std::string::npos)
+            << run.err;
+        EXPECT_TRUE(fs::is_directory(folder));
+        fs::remove(folder);
+    }
+}
+
 // What stands at the path of --load may be no file: the program stops at
 // once with the save's error and the log names the refused path (a FIFO
 // held the open for ever).

@@ -488,6 +488,10 @@ TEST_F(SaveImageTest, AFailedSaveLeavesTheEarlierSaveIntact) {
         {"save_function_fails", [] { P().saveResult = 77; }, 77},
         {"folder_at_the_temporary_name", [&] { std::filesystem::create_directory(temp); },
          SaveImage::kTemporaryInTheWay},
+        // Never written through: the file the link names never appears.
+        {"link_at_the_temporary_name",
+         [&] { std::filesystem::create_symlink(dir_.path() / "elsewhere", temp); },
+         SaveImage::kTemporaryInTheWay},
         {"record_fills_buffer", [] { P().chunks.push_back(Chunk("HUGE", 51200, 1, 5)); },
          SaveImage::kRecordTooLong},
         // More stream than a load takes: no file is written that no load
@@ -501,6 +505,27 @@ TEST_F(SaveImageTest, AFailedSaveLeavesTheEarlierSaveIntact) {
                                    std::vector<Bytes>(count, Bytes(kRecord, 0))});
          },
          SaveImage::kTooLarge},
+        // Bytes that do not pack, more of them than a load takes in a file
+        // (a stream well inside its own bound): refused the same way.
+        {"file_past_the_bound",
+         [] {
+             constexpr std::size_t kRecord = 50000;
+             const std::size_t count = SaveImage::kMaxFileLength / kRecord + 2;
+             ASSERT_LT(count * kRecord, std::size_t{SaveImage::kMaxStreamBytes});
+             std::vector<Bytes> records(count, Bytes(kRecord));
+             std::uint32_t noise = 2463534242u;
+             for (Bytes& record : records) {
+                 for (std::uint8_t& byte : record) {
+                     noise ^= noise << 13;
+                     noise ^= noise >> 17;
+                     noise ^= noise << 5;
+                     byte = static_cast<std::uint8_t>(noise >> 24);
+                 }
+             }
+             P().chunks.push_back({"NOISE", static_cast<std::int32_t>(kRecord),
+                                   static_cast<std::int32_t>(count), std::move(records)});
+         },
+         SaveImage::kTooLarge},
     };
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(f.name);
@@ -509,8 +534,7 @@ TEST_F(SaveImageTest, AFailedSaveLeavesTheEarlierSaveIntact) {
         f.arrange();
         EXPECT_EQ(SaveTo(Slot()), f.code);
         EXPECT_EQ(image_.LastError(), f.code);
-        EXPECT_EQ(image_.TemporaryInTheWay(),
-                  f.code == SaveImage::kTemporaryInTheWay ? temp.string() : std::string());
+        EXPECT_EQ(image_.InTheWay(), f.code == SaveImage::kTemporaryInTheWay ? temp.string() : std::string());
         EXPECT_EQ(ReadFileBytes(Slot()), earlier);
         EXPECT_FALSE(image_.IsSaving());
         std::filesystem::remove(temp);
@@ -645,6 +669,8 @@ TEST_F(SaveImageTest, SaveTargetsAreCheckedAsOpeningThemForWritingWould) {
         for (const fs::path& p : {slot, real, pipe}) fs::remove(p);
         f.arrange();
         EXPECT_EQ(SaveTo(slot), f.code);
+        // A refusal names the slot's own name, whatever a link there leads to.
+        EXPECT_EQ(image_.InTheWay(), f.code == 0 ? std::string() : slot.string());
         f.check();
         EXPECT_FALSE(fs::exists(fs::symlink_status(slot.string() + SaveImage::kTempSuffix)));
         EXPECT_FALSE(fs::exists(fs::symlink_status(real.string() + SaveImage::kTempSuffix)));

@@ -317,8 +317,10 @@ private:
             return Failure(1, std::string("the ") + what + " was not served");
         const std::int32_t code = world.Image().LastError();
         if (code != 0) {
-            return Failure(code,
-                           std::string("the ") + what + " of " + path + " failed: " + SaveResultText(code));
+            // A save names what refused its file, as the save screen does.
+            const std::string inTheWay = saving ? world.Image().InTheWay() : std::string();
+            return Failure(code, std::string("the ") + what + " of " + path + " failed: " +
+                                     SaveResultText(code) + (inTheWay.empty() ? "" : ": " + inTheWay));
         }
         return WorldRunResult{};
     }
