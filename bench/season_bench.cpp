@@ -19,8 +19,8 @@
 // days; the cups keep their size). The player table takes eight times the
 // sample's squads, not nine; BM_Season/5 (340 clubs) is the size the goals
 // for a season's cost name. BM_Season/largest runs on the largest world the
-// game's tables hold (bench-world --largest: the sample and fifteen more
-// leagues, 790 clubs at 18 players a club, 7,283 fixtures a season).
+// game's tables hold (bench-world --largest: the sample and fourteen more
+// leagues, 790 clubs at 18 players a club, 7,253 fixtures a season).
 
 #include <benchmark/benchmark.h>
 

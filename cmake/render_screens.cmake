@@ -19,7 +19,9 @@ set(screens
   "home|HOMEMENU.mnb|"
   "hub|HOMEMENU.mnb|--hub 1"
   "inbox|INBOXMENU.mnb|"
-  "squad|SQUADMENU.mnb|"
+  # On day 30 nobody of the squad is injured or near the end of his
+  # contract: its status column is empty.
+  "squad|SQUADMENU.mnb|--days 30"
   # The first contracts of the user's squad run out in the game's third
   # season: by day 1000 their players carry the contract marker.
   "squad_markers|SQUADMENU.mnb|--days 1000"

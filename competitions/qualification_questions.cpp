@@ -77,6 +77,10 @@ std::int32_t PlaceLimit(std::int32_t country, bool thisYear) {
     return thisYear ? figures->winnerPlacesThisYear : figures->winnerPlacesLastYear;
 }
 
+// The running competition of a country's main league; null when the world
+// has none of that definition (a main country without its league, such as
+// Norvale in the sample): question 6 then has no band to pass over, and
+// question 17 finds no place of the European winner.
 Competition* MainLeagueCompetition(std::int32_t country) {
     const CompetitionSystem* system = CurrentCompetitionSystem();
     return system ? system->FindByDefinitionId(MainLeagueDefinitionOf(country)) : nullptr;

@@ -12,6 +12,7 @@
 #include "people/user_manager.h"
 #include "world/game_world.h"
 #include "world/main_countries.h"
+#include "world/named_countries.h"
 #include "world/object_resolve.h"
 #include "world/save_image.h"
 #include "world/staff_tables.h"
@@ -21,10 +22,9 @@ namespace varnok {
 
 namespace {
 
-// The home nation exception: players of these countries count as at home at
-// a club of Albrenn.
+// The home nation exception: players of the home nations count as at home
+// at a club of Albrenn.
 constexpr std::uint16_t kSharedHomeCountry = country::kAlbrenn;
-constexpr std::uint16_t kSharedHomeNations[] = {94, 76, 64, 71};
 
 // Added to the player's reference for the position seed.
 constexpr std::uint32_t kPositionSeedOffset = 521802;
@@ -109,7 +109,7 @@ bool IsHomeNation(const Player& player) {
     const ObjectRef country = player.GetCountryRef();
     if (club->m_country.index == country.index) return true;
     if (club->m_country.index != kSharedHomeCountry) return false;
-    for (std::uint16_t nation : kSharedHomeNations) {
+    for (std::uint16_t nation : kHomeNations) {
         if (country.index == nation) return true;
     }
     return false;

@@ -38,9 +38,11 @@
 //                 November, with 18 a season's injuries leave them far
 //                 from full;
 //   leagues       one new league definition for every league id (1..21)
-//                 the sample leaves free, in the countries of the sample's
-//                 leagues in turn, each at the level below that country's
-//                 lowest (definitions.txt, data folder "WORLD\BENCH<id>");
+//                 the sample leaves free but the split league's (6, whose
+//                 schedule is for twelve clubs), in the countries of the
+//                 sample's leagues in turn, each at the level below that
+//                 country's lowest (definitions.txt, data folder
+//                 "WORLD\BENCH<id>");
 //                 the new clubs shared among them in even numbers as
 //                 equally as the clubs allow, each club a copy of a league
 //                 club of the league's country (its city, stadium, kits and
@@ -53,7 +55,7 @@
 //                 indices the sample leaves free, named from the name lists.
 // D sets the season's fixtures: the new leagues play (new clubs / 2) * D
 // of them besides the sample's, which the fixture table's 7,499 ids must
-// hold (at the defaults 361 * 18 = 6,498 and the sample's 785); a world
+// hold (at the defaults 361 * 18 = 6,498 and the sample's 755); a world
 // that passes them is one the new game refuses.
 
 #include <algorithm>
@@ -70,6 +72,7 @@
 #include <string_view>
 #include <vector>
 
+#include "competitions/competition.h"
 #include "people/player_database.h"
 #include "platform/file_limit.h"
 #include "tools/sample_data_source.h"
@@ -520,7 +523,9 @@ bool MakeLargest(const fs::path& output, const LargestOptions& options, std::str
     }
     std::vector<NewLeague> leagues;
     for (std::int32_t id = 1; id <= kLastLeagueId; ++id) {
-        if (usedIds.count(id) != 0) continue;
+        // The split league plays twelve clubs only: a larger league there
+        // would get no fixtures.
+        if (usedIds.count(id) != 0 || id == varnok::LeagueCompetition::kSplitDefinition) continue;
         NewLeague league;
         league.id = id;
         league.country = countries[leagues.size() % countries.size()];

@@ -9,6 +9,7 @@
 #include "people/player_database.h"
 #include "world/current_world.h"
 #include "world/game_world.h"
+#include "world/named_countries.h"
 #include "world/world_data_file.h"
 
 namespace varnok {
@@ -102,15 +103,29 @@ namespace {
 constexpr std::int32_t kListSize = 20;
 
 // The head of the country lists per language (index 0: language 1 and any
-// other language without its own row).
+// other language without its own row): the language's own country first.
 constexpr std::array<std::array<std::uint16_t, 15>, 7> kLanguageHeads{{
-    {29, 34, 36, 82, 45, 76, 94, 71, 64, 26, 83, 65, 61, 9, 69},
-    {34, 29, 36, 82, 45, 76, 94, 71, 64, 26, 83, 65, 61, 9, 69},
-    {36, 29, 34, 82, 45, 76, 94, 71, 64, 26, 83, 65, 61, 9, 69},
-    {45, 29, 34, 36, 82, 76, 94, 71, 64, 26, 83, 65, 61, 9, 69},
-    {82, 29, 34, 36, 45, 76, 94, 71, 64, 26, 83, 65, 61, 9, 69},
-    {73, 29, 34, 36, 45, 82, 76, 61, 94, 71, 64, 26, 83, 65, 9},
-    {61, 29, 34, 36, 45, 82, 76, 94, 71, 64, 26, 83, 65, 9, 69},
+    {country::kAlbrenn, country::kVallonde, country::kHestria, country::kCastelvera, country::kTavoria,
+     country::kNorvale, country::kBrynmoth, country::kPenmarra, country::kCaldry, country::kEskelund,
+     country::kRovasca, country::kTelvessa, country::kMorskavia, country::kCorvania, country::kOstreval},
+    {country::kVallonde, country::kAlbrenn, country::kHestria, country::kCastelvera, country::kTavoria,
+     country::kNorvale, country::kBrynmoth, country::kPenmarra, country::kCaldry, country::kEskelund,
+     country::kRovasca, country::kTelvessa, country::kMorskavia, country::kCorvania, country::kOstreval},
+    {country::kHestria, country::kAlbrenn, country::kVallonde, country::kCastelvera, country::kTavoria,
+     country::kNorvale, country::kBrynmoth, country::kPenmarra, country::kCaldry, country::kEskelund,
+     country::kRovasca, country::kTelvessa, country::kMorskavia, country::kCorvania, country::kOstreval},
+    {country::kTavoria, country::kAlbrenn, country::kVallonde, country::kHestria, country::kCastelvera,
+     country::kNorvale, country::kBrynmoth, country::kPenmarra, country::kCaldry, country::kEskelund,
+     country::kRovasca, country::kTelvessa, country::kMorskavia, country::kCorvania, country::kOstreval},
+    {country::kCastelvera, country::kAlbrenn, country::kVallonde, country::kHestria, country::kTavoria,
+     country::kNorvale, country::kBrynmoth, country::kPenmarra, country::kCaldry, country::kEskelund,
+     country::kRovasca, country::kTelvessa, country::kMorskavia, country::kCorvania, country::kOstreval},
+    {country::kQuenmara, country::kAlbrenn, country::kVallonde, country::kHestria, country::kTavoria,
+     country::kCastelvera, country::kNorvale, country::kMorskavia, country::kBrynmoth, country::kPenmarra,
+     country::kCaldry, country::kEskelund, country::kRovasca, country::kTelvessa, country::kCorvania},
+    {country::kMorskavia, country::kAlbrenn, country::kVallonde, country::kHestria, country::kTavoria,
+     country::kCastelvera, country::kNorvale, country::kBrynmoth, country::kPenmarra, country::kCaldry,
+     country::kEskelund, country::kRovasca, country::kTelvessa, country::kCorvania, country::kOstreval},
 }};
 
 ObjectRef CountryRef(std::int32_t index) {
@@ -145,7 +160,10 @@ bool IsMainCountry(std::int32_t index) {
 }
 
 bool IsHomeNation(std::int32_t index) {
-    return index == 29 || index == 64 || index == 71 || index == 76 || index == 94;
+    for (std::uint16_t nation : kHomeNations) {
+        if (nation == index) return true;
+    }
+    return false;
 }
 
 FlagTexCoords GetFlagTexCoords(std::int32_t index) {
@@ -159,22 +177,9 @@ FlagTexCoords GetFlagTexCoords(std::int32_t index) {
     return flag;
 }
 
-std::int32_t MainLeagueDefinition(std::int32_t index) {
-    switch (index) {
-        case country::kAlbrenn:
-        case country::kNorvale:
-            return 1;
-        case country::kVallonde:
-            return 13;
-        case country::kHestria:
-            return 10;
-        case country::kTavoria:
-            return 16;
-        case country::kCastelvera:
-            return 19;
-        default:
-            return 0;
-    }
+std::int32_t WindowLeagueDefinition(std::int32_t index) {
+    const MainCountryFigures* figures = MainCountryFiguresOf(index);
+    return figures ? figures->windowLeague : 0;
 }
 
 namespace {

@@ -132,14 +132,13 @@ public:
 // Fills the list with the six main countries (type 18); the count.
 std::int32_t ListMainCountries(RefList& list);
 bool IsMainCountry(std::int32_t index);
-// True for the home nations 29, 64, 71, 76 and 94.
+// True for the home nations (kHomeNations).
 bool IsHomeNation(std::int32_t index);
 // The flag rectangle of a country index (index 0 counts as 1).
 FlagTexCoords GetFlagTexCoords(std::int32_t index);
-// The main league's competition definition of a main country (Albrenn and
-// Norvale: 1; Vallonde: 13; Hestria: 10; Tavoria: 16; Castelvera: 19); 0 for
-// any other country.
-std::int32_t MainLeagueDefinition(std::int32_t index);
+// The league whose leading club gives a main country's transfer-window
+// months (MainCountryFigures::windowLeague); 0 for any other country.
+std::int32_t WindowLeagueDefinition(std::int32_t index);
 
 // Sort orders over country indices: a missing country first; by nationality
 // text (byte-wise, the shorter prefix first), or by players (most first).

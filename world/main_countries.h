@@ -32,8 +32,18 @@ struct DomesticCups {
 // What the rules give a main country.
 struct MainCountryFigures {
     std::uint16_t country;
-    // The competition definition of its main league.
+    // The competition definition of its main league: the top division whose
+    // last table the qualification questions read (the band of places that
+    // already qualify, the European winner's place) for the country's
+    // competitions. A definition the world does not have is a country
+    // without a league of its own.
     std::int32_t mainLeague;
+    // The league whose leading club gives the transfer-window months the
+    // country's screens show. The months are the world calendar's, the same
+    // for every top division, so a country may show another's: Norvale shows
+    // those of Albrenn's Division One (1) rather than of its own top division
+    // (mainLeague, 6), which the sample world does not have.
+    std::int32_t windowLeague;
     DomesticCups cups;
     // The qualification questions' place limit for the European winner in
     // the country's league: in last year's table (questions 11 and 17) and
@@ -51,13 +61,13 @@ struct MainCountryFigures {
 // The six main countries' figures, in the countries' fixed order.
 // clang-format off
 inline constexpr std::array<MainCountryFigures, 6> kMainCountryFigures{{
-    // country              league  cups      winner places  tv  figures
-    {country::kAlbrenn,     1,      {29, 30}, 6, 8,          10, 4, 4},
-    {country::kVallonde,    13,     {64, 63}, 5, 6,          7,  3, 3},
-    {country::kHestria,     10,     {62, 0},  5, 6,          8,  3, 3},
-    {country::kTavoria,     16,     {67, 0},  6, 7,          10, 4, 3},
-    {country::kNorvale,     6,      {65, 66}, 5, 5,          7,  2, 3},
-    {country::kCastelvera,  19,     {61, 0},  6, 7,          9,  4, 3},
+    // country              league  windows  cups      winner places  tv  figures
+    {country::kAlbrenn,     1,      1,       {29, 30}, 6, 8,          10, 4, 4},
+    {country::kVallonde,    13,     13,      {64, 63}, 5, 6,          7,  3, 3},
+    {country::kHestria,     10,     10,      {62, 0},  5, 6,          8,  3, 3},
+    {country::kTavoria,     16,     16,      {67, 0},  6, 7,          10, 4, 3},
+    {country::kNorvale,     6,      1,       {65, 66}, 5, 5,          7,  2, 3},
+    {country::kCastelvera,  19,     19,      {61, 0},  6, 7,          9,  4, 3},
 }};
 // clang-format on
 

@@ -18,7 +18,7 @@ void GetSeasonTexts(const Country& country, const CompetitionDefinition* definit
     GameWorld* world = CurrentWorld();
     if (!world) return;
     if (!definition) {
-        const std::int32_t top = MainLeagueDefinition(country.ref.index);
+        const std::int32_t top = WindowLeagueDefinition(country.ref.index);
         definition = top != 0 ? world->Definitions().GetItem(top) : nullptr;
     }
     const Competition* competition = definition ? definition->GetCompetition() : nullptr;

@@ -13,6 +13,7 @@
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
+#include "competitions/qualification_questions.h"
 #include "people/player.h"
 #include "people/player_database.h"
 #include "platform/path.h"
@@ -23,6 +24,7 @@
 #include "world/club_table.h"
 #include "world/country.h"
 #include "world/game_world.h"
+#include "world/main_countries.h"
 #include "world/save_chunks.h"
 #include "world/save_globals.h"
 
@@ -41,8 +43,7 @@ protected:
         platform::InvalidatePathCache();
         world_ = std::make_unique<GameWorld>();
         ASSERT_EQ(world_->NewGame(kStart, 777, nullptr, nullptr, nullptr, nullptr, 0), 0);
-        // The player chose the country of both divisions and the cup.
-        world_->Countries().GetItem(kCountry)->flags |= Country::kFlagActive;
+        ChooseCountries();
         ASSERT_EQ(world_->KickstartCompetitions(0), 0);
         ASSERT_EQ(RegisterWorldSaveChunks(image_), 0);
     }
@@ -51,6 +52,9 @@ protected:
         platform::SetBaseFolder(savedBase_);
         platform::InvalidatePathCache();
     }
+
+    // The player chose the country of both divisions and the cup.
+    virtual void ChooseCountries() { world_->Countries().GetItem(kCountry)->flags |= Country::kFlagActive; }
 
     Bytes Stream() { return SaveSlot::Stream(image_); }
     std::int32_t Save() { return slot_.Save(image_); }
@@ -69,11 +73,11 @@ TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
     CompetitionSystem& system = world_->Competitions();
     EXPECT_EQ(CurrentCompetitionSystem(), &system);
     EXPECT_STREQ(system.Name(), "Comp Sys");
-    // Forty-three competitions: Albrenn's seven (Hesland's league 3, node 8,
-    // the seventh), Division Two's three play-off stages (91-93), the
+    // Forty-three competitions: Albrenn's seven (Hestria's league 10, node
+    // 8, the seventh), Division Two's three play-off stages (91-93), the
     // European competitions' seven (41-47), the national cups' twenty-three
     // (50-72), the leagues of Vallonde and Tavoria (73, 74) and Castelvera's
-    // league 6 (94); the links (nodes 6 and 48) are gone.
+    // league 19 (94); the links (nodes 6 and 48) are gone.
     EXPECT_EQ(system.UsedCount(), 43);
     EXPECT_EQ(system.GetItem(6), nullptr);
     EXPECT_EQ(system.GetItem(48), nullptr);
@@ -90,16 +94,16 @@ TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
         EXPECT_EQ(shield->GetInputs()[i].Question(), 2u) << i;
         secondPass += shield->GetInputs()[i].Command() == 2 ? 1 : 0;
     }
-    EXPECT_EQ(shield->GetInputCount(), 10);
-    EXPECT_EQ(secondPass, 5);
+    EXPECT_EQ(shield->GetInputCount(), 12);
+    EXPECT_EQ(secondPass, 6);
     ASSERT_NE(system.GetCompetition(8), nullptr);
-    EXPECT_EQ(system.GetCompetition(8)->Definition(), ObjectRef(3, 21));
+    EXPECT_EQ(system.GetCompetition(8)->Definition(), ObjectRef(10, 21));
     ASSERT_NE(system.GetCompetition(94), nullptr);
-    EXPECT_EQ(system.GetCompetition(94)->Definition(), ObjectRef(6, 21));
+    EXPECT_EQ(system.GetCompetition(94)->Definition(), ObjectRef(19, 21));
     for (std::uint16_t node = 91; node <= 93; ++node) {
         const Competition* stage = system.GetCompetition(node);
         ASSERT_NE(stage, nullptr) << node;
-        EXPECT_EQ(stage->Definition(), ObjectRef(5, 21)) << node;
+        EXPECT_EQ(stage->Definition(), ObjectRef(3, 21)) << node;
         EXPECT_EQ(stage->RoundType(), node - 89u) << node;
     }
     const Competition* one = system.GetCompetition(1);
@@ -109,7 +113,7 @@ TEST_F(CompetitionWorldTest, SampleSystemLoadsItsLeaguesCupAndCalendar) {
     ASSERT_NE(two, nullptr);
     ASSERT_NE(quarter, nullptr);
     EXPECT_EQ(one->Definition(), ObjectRef(1, 21));
-    EXPECT_EQ(two->Definition(), ObjectRef(5, 21));
+    EXPECT_EQ(two->Definition(), ObjectRef(3, 21));
     EXPECT_EQ(quarter->Definition(), ObjectRef(40, 38));
     // Promotion and relegation between the divisions, the play-offs' winner
     // and losers, and the clubs that stay (inputs in the reverse of the order
@@ -176,7 +180,7 @@ TEST_F(CompetitionWorldTest, TheChosenCountryBringsTheClubsAndPlayersOfItsLeague
     }
     // Albrenn's two divisions, its three cups (29, 30 and 40) and the two
     // European competitions.
-    EXPECT_EQ(active, (std::vector<std::int32_t>{1, 5, 29, 30, 31, 32, 40}));
+    EXPECT_EQ(active, (std::vector<std::int32_t>{1, 3, 29, 30, 31, 32, 40}));
     std::vector<std::int32_t> clubs;
     world_->Clubs().ForEach([&](Club& club) {
         clubs.push_back(club.m_ref.index);
@@ -201,7 +205,7 @@ TEST_F(CompetitionWorldTest, TheChosenCountryBringsTheClubsAndPlayersOfItsLeague
     EXPECT_STREQ(world_->Competitions().GetCompetition(1)->GetName(), "Albrenn Division One");
     // The league competitions are their definitions' main competitions.
     EXPECT_EQ(definitions.Find(1)->GetCompetition(), world_->Competitions().GetCompetition(1));
-    EXPECT_EQ(definitions.Find(5)->GetCompetition(), world_->Competitions().GetCompetition(2));
+    EXPECT_EQ(definitions.Find(3)->GetCompetition(), world_->Competitions().GetCompetition(2));
     EXPECT_EQ(definitions.Find(40)->CompetitionCount(), 3);
     RefList leagues;
     EXPECT_EQ(definitions.ListCountryDefinitions(leagues, ObjectRef(kCountry, 18), 0), 2);
@@ -324,6 +328,105 @@ TEST_F(CompetitionWorldTest, BadRecordMarkerFailsWith19AndChangesNoCompetition) 
     const std::uint32_t moved = world_->Competitions().Checksum();
     EXPECT_EQ(Load(), 19);
     EXPECT_EQ(world_->Competitions().Checksum(), moved);
+}
+
+// A new game in all six main countries: every league and cup of the sample
+// has its clubs.
+class MainCountriesWorldTest : public CompetitionWorldTest {
+protected:
+    void ChooseCountries() override {
+        for (std::uint16_t country : kMainCountries)
+            world_->Countries().GetItem(country)->flags |= Country::kFlagActive;
+    }
+};
+
+// What the qualification rules give each main country: the competition
+// definition of its top division (0: Norvale, which has none in the sample);
+// the places of last season's table that already qualify, whose clubs a cup
+// place passes over (question 6); the places within which last season's
+// European winner from the country keeps the country's place (question 17).
+struct MainLeagueCase {
+    const char* name;
+    std::uint16_t country;
+    std::int32_t league;
+    std::int32_t bandFirst;
+    std::int32_t bandLast;
+    std::int32_t winnerPlaces;
+};
+
+constexpr MainLeagueCase kMainLeagueCases[] = {
+    {"Albrenn", country::kAlbrenn, 1, 5, 6, 6},  {"Vallonde", country::kVallonde, 13, 4, 5, 5},
+    {"Hestria", country::kHestria, 10, 4, 5, 5}, {"Tavoria", country::kTavoria, 16, 5, 6, 6},
+    {"Norvale", country::kNorvale, 0, 0, 0, 5},  {"Castelvera", country::kCastelvera, 19, 5, 6, 6},
+};
+
+// The questions that read a country's top division find the sample's own
+// for every main country: a cup winner placed in the band is passed over,
+// and the European winner keeps its country's place only from within its
+// places. Norvale's lookup finds no league: no band passes over any of its
+// clubs, and a winner from it takes no place.
+TEST_F(MainCountriesWorldTest, QualificationQuestionsReadEachMainCountrysTopDivision) {
+    CompetitionSystem& system = world_->Competitions();
+    // Nobody plays in Europe yet, and the Shield's final (the destination
+    // asked about) holds nobody: only the band decides question 6.
+    for (std::int32_t node = 41; node <= 47; ++node) system.GetCompetition(node)->Table().ClearRows();
+    Competition* destination = system.GetCompetition(47);
+    // Last season's European winner: row 1 of the Shield final's last table.
+    CompetitionTable& finalTable = destination->LastYearTable();
+    const QualificationQuestion bandQuestion = QualificationQuestionFor(6);
+    const QualificationQuestion winnerQuestion = QualificationQuestionFor(17);
+    for (const MainLeagueCase& c : kMainLeagueCases) {
+        SCOPED_TRACE(c.name);
+        Competition* league = system.FindByDefinitionId(MainLeagueDefinitionOf(c.country));
+        // The final of a cup of the country: the source whose winner
+        // questions 6 and 17 ask about.
+        RefList finals;
+        ASSERT_EQ(system.ListByDefinitionAndRoundType(
+                      Competition::kRoundFinal,
+                      ObjectRef(static_cast<std::uint16_t>(DomesticCupsOf(c.country)->first),
+                                ObjectType::kCupDefinition),
+                      &finals),
+                  1);
+        Competition* cup = system.GetCompetition(finals.At(0)->index);
+        ASSERT_NE(cup, nullptr);
+        ASSERT_EQ(cup->GetDefinition()->Country(), ObjectRef(c.country, ObjectType::kCountry));
+        // Norvale's clubs play in Albrenn's Division Two.
+        Competition* clubsOf = league ? league : system.GetCompetition(2);
+        if (c.league == 0) {
+            EXPECT_EQ(league, nullptr);
+        } else {
+            ASSERT_NE(league, nullptr);
+            EXPECT_EQ(league->Definition(), ObjectRef(c.league, ObjectType::kLeagueDefinition));
+            EXPECT_EQ(league->GetDefinition()->Country(), ObjectRef(c.country, ObjectType::kCountry));
+            EXPECT_EQ(league->GetDefinition()->LeagueLevel(), 1);
+        }
+        CompetitionTable& last = clubsOf->LastYearTable();
+        ASSERT_GE(last.RowCount(), 10);
+        std::vector<std::int32_t> passedOver, band;
+        for (std::int32_t p = 1; p <= last.RowCount(); ++p) {
+            destination->SetEndCounter(0, 0);
+            if (!bandQuestion(destination, cup, last.RowAt(p), p)) passedOver.push_back(p);
+            if (c.league != 0 && p >= c.bandFirst && p <= c.bandLast) band.push_back(p);
+        }
+        EXPECT_EQ(passedOver, band);
+
+        // The winner from the country at its last place, then one below.
+        const auto winnerAt = [&](std::int32_t place) {
+            finalTable.Create("LY Comp Table", 2);
+            finalTable.AddClub(last.GetClubAt(place));
+            destination->SetEndCounter(0, 0);
+            return winnerQuestion(destination, cup, last.RowAt(1), 1);
+        };
+        if (c.country == country::kCastelvera) {
+            // Before Castelvera's top division has finished its season the
+            // winner takes no place of it.
+            ASSERT_FALSE(league->IsFinished());
+            EXPECT_EQ(winnerAt(c.winnerPlaces + 1), 1);
+            league->SetRules1(Competition::FinishedField::Set(league->Rules1(), 1));
+        }
+        EXPECT_EQ(winnerAt(c.winnerPlaces), c.league != 0 ? 1 : 0);
+        EXPECT_EQ(winnerAt(c.winnerPlaces + 1), 0);
+    }
 }
 
 }  // namespace

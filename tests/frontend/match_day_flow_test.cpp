@@ -104,7 +104,7 @@ constexpr std::int32_t kSecondWalkOutState = 8;
 constexpr std::int32_t kHalfTimeState = 7;
 // A quick start whose first watched match has goals enough for a road back
 // before each of three.
-constexpr float kRoadsBackTime = 87.0f;
+constexpr float kRoadsBackTime = 31.0f;
 
 class MatchDayFlowTest : public SampleFlowSession {
 protected:

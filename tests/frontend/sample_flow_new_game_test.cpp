@@ -154,7 +154,7 @@ TEST_F(SampleFlowNewGameTest, ANewGameIsMadeAtAClubOfTheChosenCountry) {
     ASSERT_TRUE(chosen.IsClub());
     const Club* club = refs::ToClub(chosen);
     ASSERT_NE(club, nullptr);
-    EXPECT_EQ(club->m_league.index, 5);
+    EXPECT_EQ(club->m_league.index, 3);
     EXPECT_NE(chosen.index, 1);
     Press("TakeJob");
     // The chairman weighs the job offer: home when the user took the job,

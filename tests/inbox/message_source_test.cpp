@@ -232,6 +232,47 @@ TEST(SampleMessageLanguages, TheSuspensionNewsReadsRightForABanOfOneMatch) {
     }
 }
 
+// A title decided on the season's last day is posted with no match left
+// (message 80; with one left it is message 81), and the television deal's
+// renewal (919, and its variants 920 and 921) with the money of the user's
+// division and the years the deal runs: in every language that has them
+// the numbers read as what they count (they once read "with 0 matches left"
+// and "3 clubs took part").
+TEST(SampleMessageLanguages, TheTitleNewsAndTheTelevisionDealSayWhatTheirNumbersCount) {
+    const std::string folder = SampleDataFolder();
+    ASSERT_FALSE(folder.empty()) << "no sample data folder";
+    const auto body = [](const MessageDefinition& definition, std::int32_t count, std::int32_t money) {
+        MessageParameters params;
+        params.Int(ParamInt::I80) = count;
+        params.Int(ParamInt::I84) = 7;
+        params.Int(ParamInt::I100) = money;
+        char text[512] = {};
+        ExpandMessageTokens(text, sizeof(text), definition.BodyTemplate(), params);
+        return std::string(text);
+    };
+    std::int32_t renewalTexts = 0;
+    for (const char* language : {"english", "french"}) {
+        MessageManager manager;
+        ASSERT_TRUE(LoadSampleLanguage(folder, language, manager)) << language;
+        const MessageDefinition* title = manager.GetDefinition(msgid::kNewsChampionsWithMatchesLeft);
+        ASSERT_NE(title, nullptr) << language;
+        const std::string lastDay = body(*title, 0, 0);
+        EXPECT_NE(lastDay.find("7 points"), std::string::npos) << language << ": " << lastDay;
+        for (const char* wrong : {"0 matches", "0 matchs"})
+            EXPECT_EQ(lastDay.find(wrong), std::string::npos) << language << ": " << lastDay;
+        for (std::int32_t id = msgid::kTelevisionRenewal; id <= msgid::kTelevisionRenewal + 2; ++id) {
+            const MessageDefinition* renewal = manager.GetDefinition(id);
+            if (!renewal) continue;
+            const std::string text = body(*renewal, 3, 6420000);
+            if (text.find('3') == std::string::npos) continue;
+            ++renewalTexts;
+            EXPECT_TRUE(text.find("3 years") != std::string::npos || text.find("3 ans") != std::string::npos)
+                << language << " " << id << ": " << text;
+        }
+    }
+    EXPECT_GE(renewalTexts, 2);
+}
+
 // Every message id the id table names, read from the table's own source so
 // that a name added later is swept too, has a subject and a body in every
 // language of the sample data set.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,14 @@ std::string MakeLargestWorld(const TempDir& dir, const std::string& args, int pl
     return "";
 }
 
-// Definition ids 7..21: the leagues bench-world adds to the sample's 1..6.
-constexpr std::int32_t kFirstNewLeague = 7;
+// League ids 1..21: bench-world adds a league at each id the sample leaves
+// free, but the split league's (6).
 constexpr std::int32_t kLastLeague = 21;
+constexpr std::int32_t kSampleLeagues[] = {1, 3, 10, 13, 16, 19};
+
+bool IsSampleLeague(std::int32_t id) {
+    return std::find(std::begin(kSampleLeagues), std::end(kSampleLeagues), id) != std::end(kSampleLeagues);
+}
 
 struct LargestFigures {
     std::int32_t clubs = 0;
@@ -70,7 +76,7 @@ LargestFigures Measure(GameWorld& world) {
         const CompetitionDefinition* definition = world.Definitions().Find(id);
         if (!definition || !definition->IsActive() || definition->MainCompetition().IsNull()) continue;
         ++figures.runningLeagues;
-        if (id < kFirstNewLeague) continue;
+        if (IsSampleLeague(id)) continue;
         RefList played;
         FixtureFilter filter;
         filter.out = &played;
@@ -93,7 +99,7 @@ LargestFigures Measure(GameWorld& world) {
 }
 
 // 14,226 database players at 18 a club hold 790 clubs: the sample's 68 and
-// 722 in the fifteen league ids the sample leaves free. Every club has a
+// 722 in the fourteen league ids the sample leaves free. Every club has a
 // manager; on the new leagues' first match day (Saturday 19 August, day 56)
 // every one of their 361 pairs plays, each side with its eleven and five
 // substitutes, and the team sheets' top-ups to sixteen fit players never
@@ -118,14 +124,14 @@ TEST(BenchWorldLargest, FillsThePlayerTableWithEveryLeagueClubAbleToFieldASide) 
     EXPECT_EQ(figures.clubs, 790);
     EXPECT_EQ(figures.databasePlayers, 790 * 18);
     EXPECT_EQ(figures.clubsWithoutManager, 0);
-    EXPECT_EQ(figures.runningLeagues, 21);
+    EXPECT_EQ(figures.runningLeagues, 20);
     EXPECT_EQ(figures.newLeagueFixtures, 361);
     EXPECT_EQ(figures.sidesShort, 0);
     EXPECT_LT(mostGenerated, PlayerDatabase::kMaxGenerated);
 }
 
 // At 16 a club and 18 match days the new leagues' 410 pairs want 7,380
-// fixtures besides the sample's 785: the new game says so and is refused.
+// fixtures besides the sample's 755: the new game says so and is refused.
 TEST(BenchWorldLargest, AWorldOverTheFixtureTableIsRefusedByTheNewGame) {
     TempDir dir;
     ASSERT_EQ(MakeLargestWorld(dir, "--match-days 18", 16), "");
@@ -134,7 +140,7 @@ TEST(BenchWorldLargest, AWorldOverTheFixtureTableIsRefusedByTheNewGame) {
     options.seed = 777;
     const WorldRunResult result = RunWorld(options);
     EXPECT_NE(result.code, 0);
-    EXPECT_NE(result.error.find("the season needs 8165 fixtures, more than the 7499 the fixture table holds"),
+    EXPECT_NE(result.error.find("the season needs 8135 fixtures, more than the 7499 the fixture table holds"),
               std::string::npos)
         << result.error;
     EXPECT_NE(result.error.find("(Benchmark League "), std::string::npos) << result.error;
@@ -164,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "players per club must lie in 11..14226"},
                       // 14,226 / 1,000 gives 14 clubs, fewer than the sample's own.
                       RefusedOptions{"no_clubs_left_for_the_leagues", "--players-per-club 1000",
-                                     "the tables leave 0 clubs for 15 leagues"}),
+                                     "the tables leave 0 clubs for 14 leagues"}),
     [](const ::testing::TestParamInfo<RefusedOptions>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The sample world's competition forms, run by the world runner: Division
 // Two's play-offs (three one-match stages of round types 2, 3 and 4) send
-// their final's winner up with the league's champion; Castelvera's league
-// of twelve splits into halves for its last five match days; and the
+// their final's winner up with the league's champion; in Castelvera's league
+// of twelve each pair meets three times over 33 match days; and the
 // Albrenn cup's quarter-finals, drawn onto a league match day, move to the
 // cup's rescheduling day.
 
@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "competitions/competition.h"
@@ -24,8 +25,10 @@
 #include "competitions/fixture_list.h"
 #include "competitions/fixture_system.h"
 #include "inbox/message_post_recorder.h"
+#include "people/club.h"
 #include "tests/support/sample_data.h"
 #include "tools/lib/world_runner.h"
+#include "world/club_table.h"
 #include "world/game_world.h"
 
 using namespace varnok;
@@ -39,8 +42,13 @@ constexpr std::uint16_t kCupQuarterFinals = 3;
 constexpr std::uint16_t kPlayOffFirst = 91;
 constexpr std::uint16_t kPlayOffSecond = 92;
 constexpr std::uint16_t kPlayOffFinal = 93;
-constexpr std::uint16_t kSplitLeague = 94;
-constexpr std::uint16_t kSplitLeagueCup = 71;
+constexpr std::uint16_t kLandesliga = 8;
+constexpr std::uint16_t kPremiereLigue = 73;
+constexpr std::uint16_t kSeriePrima = 74;
+constexpr std::uint16_t kCastelveraLeague = 94;
+constexpr std::uint16_t kChampionsGroups[] = {41, 42};
+constexpr std::uint16_t kShieldQuarterFinals = 45;
+constexpr std::uint16_t kCastelveraCup = 71;
 constexpr std::uint16_t kEuropeanRounds[] = {41, 42, 43, 44, 45, 46, 47};
 
 bool IsDay(const GameWorld& world, std::int32_t day, std::int32_t month, std::int32_t year) {
@@ -95,60 +103,46 @@ struct SeasonFindings {
     bool sawEnd = false, sawNext = false;
 };
 
-void CheckSplitLeague(const GameWorld& world, SeasonFindings& out) {
-    const Competition* league = world.Competitions().GetCompetition(kSplitLeague);
+void CheckCastelveraLeague(const GameWorld& world, SeasonFindings& out) {
+    const Competition* league = world.Competitions().GetCompetition(kCastelveraLeague);
     if (!league) {
-        out.faults.push_back("no split league");
+        out.faults.push_back("no Castelvera league");
         return;
     }
-    // The final table keeps the halves the split day made: group 1 above
-    // group 2, six each.
+    // The final table: twelve clubs of 33 matches each, in one group.
     const CompetitionTable& table = league->LastYearTable();
-    std::map<std::uint32_t, std::uint32_t> group;
+    std::set<std::uint32_t> clubs;
     for (std::int32_t position = 1; position <= 12; ++position) {
         const CompetitionTableRow* row = table.RowAt(position);
         if (!row) {
-            out.faults.push_back("split league final table has no position " + std::to_string(position));
+            out.faults.push_back("Castelvera final table has no position " + std::to_string(position));
             return;
         }
-        group[row->ClubId()] = row->Group();
-        if (row->Group() != (position <= 6 ? 1u : 2u))
-            out.faults.push_back("position " + std::to_string(position) + " in group " +
-                                 std::to_string(row->Group()));
-        if (row->Won() + row->Drawn() + row->Lost() != 38)
+        clubs.insert(row->ClubId());
+        if (row->Won() + row->Drawn() + row->Lost() != 33)
             out.faults.push_back("club " + std::to_string(row->ClubId()) + " played " +
                                  std::to_string(row->Won() + row->Drawn() + row->Lost()));
     }
-    // By match day in date order: the first 33 days give each pair three
-    // meetings; on the last five every club meets the five others of its half.
+    // By match day: 33 days, every club once a day, each pair three times
+    // with home and away changing from one meeting to the next.
     std::map<std::uint32_t, std::vector<const Fixture*>> byDay;
-    for (const Fixture* f : FixturesOf(world, kSplitLeague)) byDay[f->KickOffMinutes()].push_back(f);
-    if (byDay.size() != 38) out.faults.push_back("split league on " + std::to_string(byDay.size()) + " days");
-    std::map<std::uint64_t, std::int32_t> meetings;
-    std::int32_t day = 0;
+    for (const Fixture* f : FixturesOf(world, kCastelveraLeague)) byDay[f->KickOffMinutes()].push_back(f);
+    if (byDay.size() != 33)
+        out.faults.push_back("Castelvera league on " + std::to_string(byDay.size()) + " days");
+    std::map<std::uint64_t, std::vector<std::uint32_t>> hosts;
     for (const auto& [minutes, fixtures] : byDay) {
-        for (const Fixture* f : fixtures) {
-            if (day < 33) {
-                ++meetings[Pair(f->HomeId(), f->AwayId())];
-            } else if (group[f->HomeId()] != group[f->AwayId()]) {
-                out.faults.push_back("after the split " + DateOf(*f) + ": club " +
-                                     std::to_string(f->HomeId()) + " v club " + std::to_string(f->AwayId()) +
-                                     " across the halves");
-            } else {
-                ++meetings[Pair(f->HomeId(), f->AwayId()) | (1ull << 63)];
-            }
-        }
-        ++day;
+        if (fixtures.size() != 6)
+            out.faults.push_back(DateOf(*fixtures.front()) + ": " + std::to_string(fixtures.size()) +
+                                 " matches");
+        for (const Fixture* f : fixtures) hosts[Pair(f->HomeId(), f->AwayId())].push_back(f->HomeId());
     }
-    for (const auto& [a, ga] : group) {
-        for (const auto& [b, gb] : group) {
+    for (const std::uint32_t a : clubs) {
+        for (const std::uint32_t b : clubs) {
             if (a >= b) continue;
-            if (meetings[Pair(a, b)] != 3)
+            const std::vector<std::uint32_t>& at = hosts[Pair(a, b)];
+            if (at.size() != 3 || at[0] == at[1] || at[1] == at[2])
                 out.faults.push_back("clubs " + std::to_string(a) + " and " + std::to_string(b) + " met " +
-                                     std::to_string(meetings[Pair(a, b)]) + " times before the split");
-            if (ga == gb && meetings[Pair(a, b) | (1ull << 63)] != 1)
-                out.faults.push_back("clubs " + std::to_string(a) + " and " + std::to_string(b) +
-                                     " of one half did not meet once after the split");
+                                     std::to_string(at.size()) + " times, not at each ground in turn");
         }
     }
 }
@@ -194,7 +188,7 @@ void ReadPlayOffs(const GameWorld& world, SeasonFindings& out) {
 
 }  // namespace
 
-TEST(CompetitionFormsWorldTest, PlayOffsSplitLeagueAndMovedTiesOverASeason) {
+TEST(CompetitionFormsWorldTest, PlayOffsCastelveraLeagueAndMovedTiesOverASeason) {
     SeasonFindings found;
     WorldRunOptions options;
     options.dataDir = test::SampleDataFolder();
@@ -203,7 +197,7 @@ TEST(CompetitionFormsWorldTest, PlayOffsSplitLeagueAndMovedTiesOverASeason) {
     options.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
         if (IsDay(world, 15, 6, 2007)) {
             found.sawEnd = true;
-            CheckSplitLeague(world, found);
+            CheckCastelveraLeague(world, found);
             CheckMovedTies(world, found);
             ReadPlayOffs(world, found);
         } else if (IsDay(world, 25, 7, 2007)) {
@@ -238,15 +232,15 @@ TEST(CompetitionFormsWorldTest, PlayOffsSplitLeagueAndMovedTiesOverASeason) {
     }
 }
 
-// Club 18's user, on seed 3, ends the first season second in Division Two and
+// Club 20's user, on seed 1, ends the first season second in Division Two and
 // so enters the play-offs at their final (round type 4): message 718 reaches
 // his club, once.
 TEST(CompetitionFormsWorldTest, AUserClubDrawnIntoThePlayOffFinalGetsMessage718) {
     MessagePostRecorder posts;
     WorldRunOptions options;
     options.dataDir = test::SampleDataFolder();
-    options.seed = 3;
-    options.userClub = 18;
+    options.seed = 1;
+    options.userClub = 20;
     options.days = 355;
     std::uint32_t second = 0;
     options.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
@@ -256,16 +250,16 @@ TEST(CompetitionFormsWorldTest, AUserClubDrawnIntoThePlayOffFinalGetsMessage718)
     };
     const WorldRunResult result = RunWorld(options);
     ASSERT_EQ(result.code, 0) << result.error;
-    ASSERT_EQ(second, 18u);
+    ASSERT_EQ(second, 20u);
     EXPECT_EQ(posts.Count(718), 1);
     const RecordedPost* post = posts.Last(718);
     ASSERT_NE(post, nullptr);
-    EXPECT_EQ(post->subject.index, 18);
+    EXPECT_EQ(post->subject.index, 20);
     EXPECT_EQ(post->subject.type, 13);
 }
 
-// On the default seed Division Two stands on 25 August 2007, the cup's
-// draw day, with a club of the Continental Shield among its top four (the
+// On seed 2 Division Two stands on 25 August 2007, the cup's draw day,
+// with a club of the Continental Shield among its top four (the
 // tables are read on the day the quarter-finals are drawn). The link
 // turns that club away from the cup's quarter-finals, and Division Two's
 // next clubs fill its place: the quarter-finals hold eight, Division Two's
@@ -277,6 +271,7 @@ TEST(CompetitionFormsWorldTest, ShieldClubInDivisionTwoTopFourLeavesItsCupPlaceT
     std::int32_t turnedAway = 0;
     WorldRunOptions options;
     options.dataDir = test::SampleDataFolder();
+    options.seed = 2;
     options.days = 436;
     options.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
         const CompetitionSystem& system = world.Competitions();
@@ -313,12 +308,69 @@ TEST(CompetitionFormsWorldTest, ShieldClubInDivisionTwoTopFourLeavesItsCupPlaceT
     EXPECT_EQ(fromDivisionTwo, expected);
 }
 
+// The continental cups of the second season draw from the first season's
+// final tables: the Champions Cup's groups the champions and runners-up of
+// Division One, the Landesliga, the Premiere Ligue and the Serie Prima; the
+// Shield the third and fourth of Division One, the third of the other
+// three, Division Two's first two (Norvale's clubs) and Castelvera's
+// champion. Clubs of every main country go to Europe, each from its
+// league's places.
+TEST(CompetitionFormsWorldTest, TheContinentalCupsTakeEveryMainCountrysClubsFromItsPlaces) {
+    using Place = std::pair<std::uint16_t, std::int32_t>;  // league node, last season's place
+    std::set<Place> champions, shield;
+    std::set<std::uint16_t> countries;
+    WorldRunOptions options;
+    options.dataDir = test::SampleDataFolder();
+    options.seed = 777;
+    options.days = 470;
+    options.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
+        if (!IsDay(world, 1, 10, 2007)) return {};
+        const CompetitionSystem& system = world.Competitions();
+        const auto placesOf = [&](std::uint16_t node, std::set<Place>& out) {
+            const CompetitionTable& table = system.GetCompetition(node)->Table();
+            for (std::int32_t row = 1; row <= table.RowCount(); ++row) {
+                const ObjectRef club = table.GetClubAt(row);
+                for (const std::uint16_t league : {kDivisionOne, kDivisionTwo, kLandesliga, kPremiereLigue,
+                                                   kSeriePrima, kCastelveraLeague}) {
+                    const std::int32_t place =
+                        system.GetCompetition(league)->LastYearTable().GetClubRowIndex(club);
+                    if (place > 0) out.insert({league, place});
+                }
+                if (const Club* found = world.Clubs().GetItem(club.index))
+                    countries.insert(found->m_country.index);
+            }
+        };
+        for (const std::uint16_t group : kChampionsGroups) placesOf(group, champions);
+        placesOf(kShieldQuarterFinals, shield);
+        return {};
+    };
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
+    EXPECT_EQ(champions, (std::set<Place>{{kDivisionOne, 1},
+                                          {kDivisionOne, 2},
+                                          {kLandesliga, 1},
+                                          {kLandesliga, 2},
+                                          {kPremiereLigue, 1},
+                                          {kPremiereLigue, 2},
+                                          {kSeriePrima, 1},
+                                          {kSeriePrima, 2}}));
+    EXPECT_EQ(shield, (std::set<Place>{{kDivisionOne, 3},
+                                       {kDivisionOne, 4},
+                                       {kLandesliga, 3},
+                                       {kPremiereLigue, 3},
+                                       {kSeriePrima, 3},
+                                       {kDivisionTwo, 1},
+                                       {kDivisionTwo, 2},
+                                       {kCastelveraLeague, 1}}));
+    EXPECT_EQ(countries, (std::set<std::uint16_t>{29, 34, 36, 45, 76, 82}));
+}
+
 // Castelvera's cup, linked to its league, draws its semi-finals from the
 // league's table on the draw day as the other national cups draw from
 // theirs: from the second season on (the first plays its first-year clubs)
 // the league's top four then, whichever of its twelve clubs they are; its
 // four first-year clubs drew themselves again every season.
-TEST(CompetitionFormsWorldTest, SplitLeagueCupDrawsTheLeaguesTopFourNotAFixedFour) {
+TEST(CompetitionFormsWorldTest, CastelveraCupDrawsTheLeaguesTopFourNotAFixedFour) {
     std::set<std::uint32_t> cupClubs, topFour;
     WorldRunOptions options;
     options.dataDir = test::SampleDataFolder();
@@ -326,12 +378,12 @@ TEST(CompetitionFormsWorldTest, SplitLeagueCupDrawsTheLeaguesTopFourNotAFixedFou
     options.days = 580;
     options.afterDay = [&](GameWorld& world, const WorldRequestServer&) -> std::string {
         const CompetitionSystem& system = world.Competitions();
-        const CompetitionTable& cup = system.GetCompetition(kSplitLeagueCup)->Table();
+        const CompetitionTable& cup = system.GetCompetition(kCastelveraCup)->Table();
         const PackedDate date = world.Clock().Date();
         const bool secondSeason = date.Year() > 2007 || (date.Year() == 2007 && date.Month() > 6);
         if (!secondSeason || !cupClubs.empty() || cup.RowCount() == 0) return {};
         cupClubs = ClubsOf(cup);
-        const CompetitionTable& league = system.GetCompetition(kSplitLeague)->Table();
+        const CompetitionTable& league = system.GetCompetition(kCastelveraLeague)->Table();
         for (std::int32_t position = 1; position <= 4; ++position) topFour.insert(ClubAt(league, position));
         return {};
     };

@@ -51,7 +51,8 @@ using namespace varnok;
 
 namespace {
 
-constexpr std::uint32_t kSeed = 1;
+// A seed on which a title is decided with one match left (message 81).
+constexpr std::uint32_t kSeed = 2;
 constexpr std::int32_t kUserClub = 1;
 // From 1 July through two seasons, their ends and finals, into the third's
 // first weeks.

@@ -71,11 +71,11 @@ TEST_F(QuickBalanceTest, SampleSidesGiveTheAwaySideTheEdge) {
     const QuickBalance balance = MeasureQuickBalance(*world_, 1, 20060625);
     const QuickBalanceFigures& f = balance.sample;
     EXPECT_EQ(f.matches, 582);
-    EXPECT_EQ(f.homeWins, 218);
+    EXPECT_EQ(f.homeWins, 212);
     EXPECT_EQ(f.draws, 126);
-    EXPECT_EQ(f.awayWins, 238);
-    EXPECT_EQ(f.goals[0], 721);
-    EXPECT_EQ(f.goals[1], 781);
+    EXPECT_EQ(f.awayWins, 244);
+    EXPECT_EQ(f.goals[0], 730);
+    EXPECT_EQ(f.goals[1], 827);
     for (std::int32_t third = 0; third < 3; ++third) {
         EXPECT_LT(f.control[0][third], 50.0 * static_cast<double>(f.projections)) << "third " << third;
     }

@@ -382,12 +382,11 @@ TEST_F(SaveContinuityTest, ALoadReportsTheLastSeasonAsTheUnbrokenRun) {
     ASSERT_EQ(saved.code, 0) << saved.error;
     const std::vector<std::string> last = LastSeasonLines(saved.report);
     ASSERT_FALSE(last.empty());
-    // Five leagues of 90 matches, Castelvera's 198 and its split's 30,
-    // Division Two's three play-offs, the Albrenn Cup's 9, the Champions
-    // Cup's 29 (two groups of 12, semi-finals 4, final 1), the Shield's 13,
-    // the five three-round cups' 7 each, the three trophies' 5 each and the
-    // Castelvera Cup's 3.
-    EXPECT_EQ(last.front(), "last season matches played: 785");
+    // Five leagues of 90 matches, Castelvera's 198, Division Two's three
+    // play-offs, the Albrenn Cup's 9, the Champions Cup's 29 (two groups of
+    // 12, semi-finals 4, final 1), the Shield's 13, the five three-round
+    // cups' 7 each, the three trophies' 5 each and the Castelvera Cup's 3.
+    EXPECT_EQ(last.front(), "last season matches played: 755");
     RunSpec load;
     load.seed = kLoadSeed;
     load.load = slot;

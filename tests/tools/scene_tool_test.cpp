@@ -316,7 +316,7 @@ TEST(SceneRender, TheScreenScriptDrawsEveryMainScreenOnceAndListsIt) {
         seen.push_back(pixels);
     }
     // The squad's status column (x 532..567 of rows 110..444): no marker
-    // on day 40, the white contract markers of the players whose contracts
+    // on day 30, the white contract markers of the players whose contracts
     // run out by day 1000.
     auto whiteInStatusColumn = [&](const char* file) {
         std::uint32_t width = 0;

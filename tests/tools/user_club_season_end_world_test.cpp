@@ -219,7 +219,7 @@ TEST(UserClubSeasonEnd, AClubsWindowsFollowItsLeague) {
         const Club* lower = nullptr;
         for (std::int32_t i = 1; i < world.Clubs().SlotCount() && !lower; ++i) {
             const Club* club = world.Clubs().GetItem(i);
-            if (club && club->m_league.index == 2) lower = club;
+            if (club && club->m_league.index == 3) lower = club;
         }
         ASSERT_TRUE(top && lower);
         ASSERT_EQ(top->m_league.index, 1);

@@ -83,7 +83,7 @@ protected:
         options.seed = 8;
         options.days = 420;
         options.report = true;
-        options.viewDays = {60, 100, 120, 265, 266, 327, 328, 350, 359, 360, 400, 420};
+        options.viewDays = {60, 100, 293, 294, 327, 328, 350, 359, 360, 400, 420};
         return test::SharedView("seed 8", options, day);
     }
 
@@ -239,19 +239,20 @@ TEST_F(WorldRunnerTest, TheArchiveAloneGivesTheSameWorldAsTheLooseFiles) {
 // when every message selector was built and the watched match's side
 // management landed, when the national cups and European competitions ran
 // and the sample world gained eighteen clubs, and when Castelvera's league
-// and Division Two's play-offs joined the seasons).
+// and Division Two's play-offs joined the seasons, and when the sample's
+// leagues took the ids the game's rules give them).
 TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
     const std::string& report = SeedEightPlayedTwice(60).report;
     EXPECT_TRUE(HasLine(report, "date: Thursday 24th August 2006")) << report;
-    EXPECT_TRUE(HasLine(report, "squad status: 748 first, 652 second, 158 third, 41 fourth choice"))
+    EXPECT_TRUE(HasLine(report, "squad status: 747 first, 652 second, 158 third, 42 fourth choice"))
         << report;
-    EXPECT_TRUE(HasLine(report, "completed moves: 18")) << report;
+    EXPECT_TRUE(HasLine(report, "completed moves: 19")) << report;
     EXPECT_TRUE(HasLine(
         report,
-        "transfer: Pello Orlevant, Glasmoor Harriers -> Port Aldine Town, fee 150000, Sunday 2nd July 2006"))
+        "transfer: Wendel Abernoth, SV Ostenbrack -> Halvinger SC, fee 170000, Thursday 29th June 2006"))
         << report;
     // The first matches of the season move the managers' reputations.
-    EXPECT_TRUE(HasLine(report, "managers' reputation up / down: 32 / 21")) << report;
+    EXPECT_TRUE(HasLine(report, "managers' reputation up / down: 35 / 19")) << report;
     EXPECT_TRUE(HasLine(report, "scout reports made: 0")) << report;
     EXPECT_TRUE(HasLine(report, "bids by computer clubs: 0")) << report;
     EXPECT_TRUE(HasLine(report, "clubs without a manager: 0")) << report;
@@ -270,12 +271,20 @@ TEST_F(WorldRunnerTest, SixtyDaysOfClubDecisions) {
 // until the national cups and European competitions ran; from then on
 // seed 8 starts no loan in these days, and seed 3 was run until
 // Castelvera's league and Division Two's play-offs joined the seasons: its
-// loan then ends before the last day, and seed 8 is run again.)
+// loan then ends before the last day, and seed 8 is run again until the
+// sample's leagues took the ids the game's rules give them: its loan then
+// ends before the last day, and seed 6 is run.)
 // The figures are this run's, pinned (taken again when every message
 // selector was built and the watched match's side management landed, and
 // when the sample squads were made league-like).
 TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
-    const WorldRunView& result = SeedEight(120);
+    WorldRunOptions options;
+    options.dataDir = data_;
+    options.seed = 6;
+    options.days = 120;
+    options.report = true;
+    const WorldRunResult result = RunWorld(options);
+    ASSERT_EQ(result.code, 0) << result.error;
     // "key: value" lines looked up by key; repeated keys gathered in order.
     std::map<std::string, std::vector<std::string>> values;
     std::size_t start = 0;
@@ -288,24 +297,24 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
         return values[key].size() == 1 ? values[key][0] : std::string("(missing or repeated)");
     };
     EXPECT_EQ(one("date"), "Monday 23rd October 2006");
-    EXPECT_EQ(one("completed moves"), "24");
-    ASSERT_EQ(values["transfer"].size(), 24u) << result.report;
+    EXPECT_EQ(one("completed moves"), "19");
+    ASSERT_EQ(values["transfer"].size(), 19u) << result.report;
     EXPECT_EQ(values["transfer"][0],
-              "Kestin Montravel, Etoile de Belcastre -> Halvinger SC, fee 360000, Thursday 29th June 2006");
-    EXPECT_EQ(values["transfer"][23],
-              "Kolbe Nethercott, US Montelvio -> Montelvio Fortitudo, fee 310000, Sunday 15th October 2006");
-    EXPECT_EQ(one("transfer listed"), "3");
-    EXPECT_EQ(one("loan listed"), "3");
+              "Varro Farrandel, Glasmoor Harriers -> Dunreith Burnside, fee 330000, Thursday 29th June 2006");
+    EXPECT_EQ(values["transfer"][18],
+              "Zane Rennard, Ostenbrack Nord -> SV Ostenbrack, fee 210000, Saturday 19th August 2006");
+    EXPECT_EQ(one("transfer listed"), "4");
+    EXPECT_EQ(one("loan listed"), "2");
     EXPECT_EQ(one("loans started"), "1");
     EXPECT_EQ(values["loan started"],
               (std::vector<std::string>{
-                  "Soren Istvarro, CF Torreblanca -> Aldine Harbour FC, Wednesday 9th August 2006"}))
+                  "Morvan Yarrowby, CF Torreblanca -> FC Wessendorf, Wednesday 16th August 2006"}))
         << result.report;
     // The loan runs on past the last day.
     EXPECT_EQ(one("loans"), "1");
     EXPECT_EQ(values["loan"],
-              (std::vector<std::string>{"Soren Istvarro, CF Torreblanca -> Aldine Harbour FC, state 13, "
-                                        "due Friday 10th November 2006"}))
+              (std::vector<std::string>{"Morvan Yarrowby, CF Torreblanca -> FC Wessendorf, state 13, "
+                                        "due Saturday 4th August 2007"}))
         << result.report;
 }
 
@@ -314,22 +323,24 @@ TEST_F(WorldRunnerTest, HundredTwentyDaysOfTransfersAndLoans) {
 // runs for every player every day; two runs end with the same world, the
 // global generator's state included (the checksum covers the saved
 // generator). The leagues' season closes run every player's end-of-season
-// step, where players retire (two at the first season's end, one career
-// ended before; the next test finds the days). The figures are this run's,
+// step, where players retire (eleven at the first season's closes, two
+// careers ended before them and one after; the next test finds the days).
+// The figures are this run's,
 // pinned (taken again when every message selector was built and the watched
 // match's side management landed, when the count of retirements took in the
 // season's end, when the transfer market read the players' contracts
 // and the managers' ability, and when the sample squads were made
 // league-like, with fewer players past thirty, when the national cups and
 // European competitions ran and the sample world gained eighteen clubs, and
-// when Castelvera's league and Division Two's play-offs joined the seasons).
+// when Castelvera's league and Division Two's play-offs joined the seasons,
+// and when the sample's leagues took the ids the game's rules give them).
 TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
     const std::string& report = SeedEightPlayedTwice(400).report;
     EXPECT_TRUE(HasLine(report, "date: Monday 30th July 2007")) << report;
-    EXPECT_TRUE(HasLine(report, "completed moves: 138")) << report;
-    EXPECT_TRUE(HasLine(report, "free agents: 18")) << report;
+    EXPECT_TRUE(HasLine(report, "completed moves: 124")) << report;
+    EXPECT_TRUE(HasLine(report, "free agents: 12")) << report;
     EXPECT_TRUE(HasLine(report, "generated players: 0")) << report;
-    EXPECT_TRUE(HasLine(report, "players retired: 10")) << report;
+    EXPECT_TRUE(HasLine(report, "players retired: 14")) << report;
 }
 
 // Four hundred days take in a whole season: the fixtures listed by club
@@ -339,10 +350,12 @@ TEST_F(WorldRunnerTest, FourHundredDaysRunThePlayersDayDeterministically) {
 // club's strength out once per review; the same seeds give the same worlds.
 // (Taken again when no squad kept two players of one name, and again when
 // none kept two of one short name: the checksums count the players' name
-// ids, and the worlds' streams are unchanged.)
+// ids, and the worlds' streams are unchanged. Taken again when the sample's
+// leagues took the ids the game's rules give them, Castelvera's league
+// became one of three meetings a pair and its champion entered the Shield.)
 TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
-    EXPECT_EQ(FormatChecksum(SeedEight(400).checksum), "19a05e1444829ea2");
-    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "8fd4c5dbed14a07d");
+    EXPECT_EQ(FormatChecksum(SeedEight(400).checksum), "57a934273fe52aa6");
+    EXPECT_EQ(FormatChecksum(Run(777, 400).checksum), "37bfaf5b0b072335");
     // A human user at club 3: his matches played live, his club skipped by
     // the bid reviews (taken again when a player leaving his club stopped
     // leaving the user's own tactic a man short, and again when his
@@ -354,35 +367,37 @@ TEST_F(WorldRunnerTest, ASeasonsStreamIsTheOneTakenBeforeTheFixtureIndex) {
     options.userClub = 3;
     const WorldRunResult user = RunWorld(options);
     ASSERT_EQ(user.code, 0) << user.error;
-    EXPECT_EQ(FormatChecksum(user.checksum), "974eaf02c3c8ebb6");
+    EXPECT_EQ(FormatChecksum(user.checksum), "8155141affe02752");
 }
 
-// Nobody retires in 2006: the first career of seed 8 ends on 18 March 2007
-// (day 266), two more on 12 May 2007 (day 321), at the close of
-// Castelvera's season, and five at the close of the Albrenn seasons on 19
-// May 2007 (day 328); each such player's record becomes a new youngster.
+// Nobody retires in 2006: the first career of seed 8 ends on 15 April 2007
+// (day 294), one more on 6 May 2007 (day 315), three on 12 May 2007 (day
+// 321), at the close of Castelvera's season, and eight at the close of the
+// Albrenn seasons on 19 May 2007 (day 328); each such player's record
+// becomes a new youngster.
 // Pinned (taken again when clubs sacked their managers and closed their
 // seasons, when level ties the away-goals rule decides stopped going to a
 // shoot-out, when the count took in the retirements at a season's end, and
 // when the transfer market read the players' contracts and the managers'
-// ability, and when the sample squads were made league-like).
+// ability, when the sample squads were made league-like, and when the
+// sample's leagues took the ids the game's rules give them).
 TEST_F(WorldRunnerTest, TheFirstRetirementComesAfter2006) {
-    const WorldRunView& first = SeedEight(265);
-    EXPECT_NE(first.report.find("date: Saturday 17th March 2007\n"), std::string::npos) << first.report;
+    const WorldRunView& first = SeedEight(293);
+    EXPECT_NE(first.report.find("date: Saturday 14th April 2007\n"), std::string::npos) << first.report;
     EXPECT_NE(first.report.find("\nplayers retired: 0\n"), std::string::npos) << first.report;
-    const WorldRunView& ended = SeedEight(266);
+    const WorldRunView& ended = SeedEight(294);
     EXPECT_NE(ended.report.find("\nplayers retired: 1\n"), std::string::npos) << ended.report;
     const WorldRunView& before = SeedEight(327);
     EXPECT_NE(before.report.find("date: Friday 18th May 2007\n"), std::string::npos) << before.report;
-    EXPECT_NE(before.report.find("\nplayers retired: 3\n"), std::string::npos) << before.report;
+    EXPECT_NE(before.report.find("\nplayers retired: 5\n"), std::string::npos) << before.report;
     const WorldRunView& after = SeedEight(328);
-    EXPECT_NE(after.report.find("\nplayers retired: 8\n"), std::string::npos) << after.report;
+    EXPECT_NE(after.report.find("\nplayers retired: 13\n"), std::string::npos) << after.report;
 }
 
 // The yearly reset on 20 June removes the finished season's fixtures; the
 // report keeps that season's figures, as "last season ...", until the next
 // season's first match: on seed 8 the day before the reset (day 359) and
-// days 360 and 400 show the same 785 matches, goals per match, shares and
+// days 360 and 400 show the same 755 matches, goals per match, shares and
 // cup winners, and the form lines name the clubs; by day 420 the new season
 // has its own matches and the last season's lines are gone. Before, day 365
 // showed "matches played: 0", no cup winner and empty form lines.
@@ -423,7 +438,7 @@ TEST_F(WorldRunnerTest, TheReportKeepsTheFinishedSeasonUntilTheNextSeasonsFirstM
         "matches played: ", "goals per match: ", "home wins: ",  "draws: ",          "away wins: ",
         "extra time: ",     "shoot-outs: ",      "cup winner: ", "european winner: "};
     const std::string eve = run(359);
-    EXPECT_EQ(lines(eve, "matches played: "), std::vector<std::string>{"785"});
+    EXPECT_EQ(lines(eve, "matches played: "), std::vector<std::string>{"755"});
     EXPECT_TRUE(lines(eve, "last season ").empty());
     std::int32_t careersEnded = 0;
     std::string dayReport;
@@ -439,9 +454,9 @@ TEST_F(WorldRunnerTest, TheReportKeepsTheFinishedSeasonUntilTheNextSeasonsFirstM
         const std::vector<std::string> form = lines(after, "last season form: ");
         ASSERT_FALSE(form.empty());
         EXPECT_EQ(form, lines(eve, "form: "));
-        EXPECT_NE(form.front().find("Harrowmere Wanderers 15 (5-0-1)"), std::string::npos) << form.front();
+        EXPECT_NE(form.front().find("Sallowby Athletic 15 (5-0-1)"), std::string::npos) << form.front();
     }
-    EXPECT_EQ(careersEnded, 10);
+    EXPECT_EQ(careersEnded, 14);
     EXPECT_EQ(lines(dayReport, "players retired: "), std::vector<std::string>{std::to_string(careersEnded)});
     const std::string next = run(420);
     EXPECT_EQ(lines(next, "matches played: "), std::vector<std::string>{"53"});
@@ -528,7 +543,8 @@ TEST_F(WorldRunnerTest, ASeasonDrawsSchedulesAndPromotes) {
 // matches a club with wins matching losses and goals for matching goals against,
 // the two European groups six matches a club, the ten national cups' and
 // both European finals have a winner, players were booked and scored, and by the 100th
-// day booked players carry a ban (pinned: ten players, six before
+// day booked players carry a ban (pinned: six players, ten before the
+// sample's leagues took the ids the game's rules give them, six before
 // Castelvera's league ran, one before the cups ran). The next season's draw
 // (400 days) promotes the first of Division Two's final table and relegates
 // the last of Division One's. Two runs of the seed end with the same world;
@@ -591,11 +607,11 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     ASSERT_EQ(tables.size(), 6u) << season.report;
     for (const auto& [id, rows] : tables) {
         SCOPED_TRACE("division " + id);
-        // Ten clubs twice: eighteen matches each; twelve clubs three times
-        // and five more within a half: 38. Three points a win, one a draw.
-        const bool split = id == "94";
-        const int matches = split ? 38 : 18;
-        ASSERT_EQ(rows.size(), split ? 12u : 10u);
+        // Ten clubs twice: eighteen matches each; Castelvera's twelve three
+        // times: 33. Three points a win, one a draw.
+        const bool castelvera = id == "94";
+        const int matches = castelvera ? 33 : 18;
+        ASSERT_EQ(rows.size(), castelvera ? 12u : 10u);
         int won = 0, lost = 0, goalsFor = 0, goalsAgainst = 0;
         for (const Row& row : rows) {
             EXPECT_EQ(row.played, matches) << row.club;
@@ -608,11 +624,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
         }
         EXPECT_EQ(won, lost);
         EXPECT_EQ(goalsFor, goalsAgainst);
-        // Each half of the split league is ordered by points on its own.
-        for (std::size_t r = 1; r < rows.size(); ++r) {
-            if (split && r == 6) continue;
-            EXPECT_GE(rows[r - 1].points, rows[r].points);
-        }
+        for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_GE(rows[r - 1].points, rows[r].points);
     }
     // The European groups: four clubs, each pair twice.
     std::map<std::string, std::vector<Row>> groups;
@@ -634,7 +646,7 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     EXPECT_NE(values["players booked"][0], "0");
 
     const WorldRunView& hundred = SeedEight(100);
-    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"10"}) << hundred.report;
+    EXPECT_EQ(lines(hundred.report)["players suspended"], std::vector<std::string>{"6"}) << hundred.report;
 
     const WorldRunResult again = RunWorld(options);
     ASSERT_EQ(again.code, 0) << again.error;
@@ -670,8 +682,9 @@ TEST_F(WorldRunnerTest, AQuickSimulatedSeasonFillsTablesCupsAndPlayers) {
     EXPECT_FALSE(entrants["1"].count(last1)) << next.report;
 }
 
-// The season of every running sample league (Division One, id 1; Hestria's
-// league, id 3; Division Two, id 5) ends on Saturday 19th May 2007, 328 days
+// The season of the sample's Albrenn and Hestria leagues (Division One, id
+// 1; Hestria's league, id 10; Division Two, id 3) ends on Saturday 19th May
+// 2007, 328 days
 // after the new game. That day each gives its player, young player and
 // manager of the season and its top scorer of the season into its award
 // lists, and the report names its best eleven; the day before no season
@@ -701,7 +714,7 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     ASSERT_NE(before.report.find("date: Friday 18th May 2007\n"), std::string::npos) << before.report;
     const std::vector<std::string> awardsBefore = linesOf(before.report, {"awards"});
     for (const char* award : kSeasonAwards) {
-        for (const char* id : {"1", "3", "5"}) {
+        for (const char* id : {"1", "10", "3"}) {
             EXPECT_EQ(countAward(awardsBefore, std::string("awards: ") + id + " " + award + ": "), 0)
                 << award;
         }
@@ -710,7 +723,7 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const WorldRunView& ended = SeedEight(328);
     ASSERT_NE(ended.report.find("date: Saturday 19th May 2007\n"), std::string::npos) << ended.report;
     const std::vector<std::string> awards = linesOf(ended.report, {"awards", "best eleven"});
-    for (const char* id : {"1", "3", "5"}) {
+    for (const char* id : {"1", "10", "3"}) {
         SCOPED_TRACE(std::string("league ") + id);
         for (const char* award : kSeasonAwards) {
             EXPECT_EQ(countAward(awards, std::string("awards: ") + id + " " + award + ": "), 1) << award;
@@ -725,11 +738,11 @@ TEST_F(WorldRunnerTest, EverySampleLeagueHasItsSeasonAwardsOnTheDayItEnded) {
     const auto has = [&](const std::string& line) {
         return std::find(awards.begin(), awards.end(), line) != awards.end();
     };
-    EXPECT_TRUE(has("awards: 1 player of the season: Falko Fenwarrow 922")) << ended.report;
-    EXPECT_TRUE(has("awards: 3 manager of the season: Clemens Isinbert 1")) << ended.report;
-    EXPECT_TRUE(has("awards: 5 young player of the season: Aldren Calvaresi 838")) << ended.report;
+    EXPECT_TRUE(has("awards: 1 player of the season: Vidar Kastelby 894")) << ended.report;
+    EXPECT_TRUE(has("awards: 10 manager of the season: Dietmar Jangworth 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 3 young player of the season: Lenno Brunholt 822")) << ended.report;
     // The value kept for the top scorer is his goals per counted match.
-    EXPECT_TRUE(has("awards: 5 top scorer of the season: Osric Calvaresi 1")) << ended.report;
+    EXPECT_TRUE(has("awards: 3 top scorer of the season: Emmet Penharrow 1")) << ended.report;
 
     // A second run of the seed reports the same, and its save of day 328,
     // loaded into a new game, gives the award lists back.
@@ -811,13 +824,14 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
     EXPECT_EQ(values["contracts"], "1");
     // The first squad reviews of the open summer window start a bid in the
     // first two days of this seed (pinned; none before the sample world
-    // gained eighteen clubs, two before Castelvera's league ran).
-    EXPECT_EQ(values["transfer negotiations"], "1");
+    // gained eighteen clubs, two before Castelvera's league ran, one before
+    // the sample's leagues took the ids the game's rules give them).
+    EXPECT_EQ(values["transfer negotiations"], "2");
     EXPECT_EQ(values["completed moves"], "0");
     EXPECT_EQ(values["loans"], "0");
     // No new week yet: every player still has the squad status he started with.
     EXPECT_EQ(values["squad status"], "1599 first, 0 second, 0 third, 0 fourth choice");
-    EXPECT_EQ(values["bids by computer clubs"], "1");
+    EXPECT_EQ(values["bids by computer clubs"], "2");
     EXPECT_EQ(values["clubs without a manager"], "0");
     // No competition of the sample set has drawn its fixtures yet.
     EXPECT_EQ(values["fixtures"], "0");
@@ -830,20 +844,20 @@ TEST_F(WorldRunnerTest, TheReportSummarisesTheWorld) {
             "Town, "
             "Harrowmere Wanderers, Aldine Harbour FC, Kestrow Town, Brackenfold United, Wethermoor City, "
             "Sallowby Athletic, Cindersea Rangers",
-            "league 2 Vallonde Premiere Ligue (10 clubs): AS Belcastre, Roumesse Olympique, Etoile de "
-            "Belcastre, FC Roumesse Sud, Racing Belcastre, Stade Roumessois, Belcastre Athletique, AS "
-            "Roumesse Nord, Union Belcastre, Olympique Roumesse",
-            "league 3 Hestria Landesliga (10 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack "
-            "Nord, "
-            "FC Wessendorf, SC Kaltenbrunn, Halvinger SV, VfR Dornfeld, Eintracht Wessendorf, Ostenbrack 05",
-            "league 4 Tavoria Serie Prima (10 clubs): AC Savrenna, Montelvio Calcio, Savrenna Sporting, US "
-            "Montelvio, Juventina Savrenna, Montelvio Azzurra, Savrenna Virtus, Pro Montelvio, Savrenna "
-            "Lazio, Montelvio Fortitudo",
-            "league 5 Albrenn Division Two (10 clubs): Glasmoor Thistle, Dunreith Albion, Glasmoor Harriers, "
+            "league 3 Albrenn Division Two (10 clubs): Glasmoor Thistle, Dunreith Albion, Glasmoor Harriers, "
             "Dunreith Burnside, Kilbrae Rovers, Strathmorven FC, Inverlochan Caledonian, Glasmoor "
             "Academicals, "
             "Dunreith Thistle, Kilbrae Star",
-            "league 6 Castelvera Primera Liga (12 clubs): Deportivo Alvarosa, CD Puerto Caldeiro, Santa "
+            "league 10 Hestria Landesliga (10 clubs): SV Ostenbrack, Halvinger FC, TuS Dornfeld, Ostenbrack "
+            "Nord, "
+            "FC Wessendorf, SC Kaltenbrunn, Halvinger SV, VfR Dornfeld, Eintracht Wessendorf, Ostenbrack 05",
+            "league 13 Vallonde Premiere Ligue (10 clubs): AS Belcastre, Roumesse Olympique, Etoile de "
+            "Belcastre, FC Roumesse Sud, Racing Belcastre, Stade Roumessois, Belcastre Athletique, AS "
+            "Roumesse Nord, Union Belcastre, Olympique Roumesse",
+            "league 16 Tavoria Serie Prima (10 clubs): AC Savrenna, Montelvio Calcio, Savrenna Sporting, US "
+            "Montelvio, Juventina Savrenna, Montelvio Azzurra, Savrenna Virtus, Pro Montelvio, Savrenna "
+            "Lazio, Montelvio Fortitudo",
+            "league 19 Castelvera Primera Liga (12 clubs): Deportivo Alvarosa, CD Puerto Caldeiro, Santa "
             "Irvena CF, Union Alvarosa, Real Sporting Caldeiro, Atletico Irvena, CD Montalbar, UD Sierra "
             "Gorda, Racing Valdemora, CF Torreblanca, SD Alvarosa Norte, Club Nautico Caldeiro",
         }));
@@ -1189,7 +1203,8 @@ TEST_F(UserWorldRunnerTest, NoOptionNoUserAndAnUnknownClubIsAnError) {
 // deals (the shirt sponsor's, and the television deal renewed when he took
 // the club: 6,000,000 raised by 7 % on this seed). Pinned from seed 8 after 30 days (the
 // sponsor's deal taken again when taking the club gave the squad its
-// contracts, which draw from the global generator before the deals).
+// contracts, which draw from the global generator before the deals, and
+// when the sample's leagues took the ids the game's rules give them).
 TEST_F(UserWorldRunnerTest, TheReportShowsTheUsersContractsDealsAndFacilities) {
     const WorldRunResult run = RunUser(1, 8, 30, {}, {}, true);
     const auto has = [&](const std::string& line) {
@@ -1200,7 +1215,7 @@ TEST_F(UserWorldRunnerTest, TheReportShowsTheUsersContractsDealsAndFacilities) {
     EXPECT_TRUE(has("facilities Harrowmere Athletic: shop 1, medical 1, training 1")) << run.report;
     EXPECT_TRUE(has("user stadium: level 4, no project")) << run.report;
     EXPECT_TRUE(has("user bookings: none")) << run.report;
-    EXPECT_TRUE(has("user deals: sponsor 1000000 to 30/7/2008, television 6420000 a season to 26/6/2010"))
+    EXPECT_TRUE(has("user deals: sponsor 1800000 to 30/7/2008, television 6420000 a season to 26/6/2010"))
         << run.report;
     const std::size_t at =
         run.report.find("\nuser contracts: manager salary 100000 to 24/6/2009, staff salary ");
@@ -1461,7 +1476,8 @@ TEST_F(UserWorldRunnerTest, TheUsersStaffAndAMonthlyYouthRenewalInTheReport) {
 // when taking a club gave its squad paying contracts, when the sample
 // squads were made league-like, when the cups and European competitions
 // ran, when Castelvera's league and Division Two's play-offs joined the
-// seasons and when the user's training came to count); two runs agree.
+// seasons, when the user's training came to count and when the sample's
+// leagues took the ids the game's rules give them); two runs agree.
 TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     const WorldRunResult first = RunUser(2, 8, 120, {}, {}, true);
     const WorldRunResult second = RunUser(2, 8, 120, {}, {}, true);
@@ -1481,9 +1497,9 @@ TEST_F(UserWorldRunnerTest, TheStandingAndTimerLinesOfAUserClub) {
     }
     const std::vector<std::string> expected = {
         "standing day: 120",
-        "standing opinions: Chairman: 59.8 50.0 67.0 67.0 19.0 30.0",
-        "standing opinions: Supporters: 58.8",
-        "standing squad opinions: 10.4 30.0 41.8 60.5 67.0 75.0 0.0 38.0 41.8 16.0",
+        "standing opinions: Chairman: 62.0 50.0 67.0 67.0 19.5 30.0",
+        "standing opinions: Supporters: 60.9",
+        "standing squad opinions: 10.4 30.0 41.8 60.5 67.0 45.8 0.0 39.0 41.8 16.0",
         "standing reactions fired: User Player 45 q2 r0 (9/45 days), Supporters 2 q0 r0 (89/90 days)",
         "script timers active: 0",
     };

@@ -30,7 +30,8 @@
 namespace varnok::test {
 namespace {
 
-constexpr std::uint32_t kSeed = 8;
+// A seed whose save holds open transfer negotiations (TRANSFERS records).
+constexpr std::uint32_t kSeed = 9;
 // A year from 25 June 2006: the first season's figures are kept (20 June);
 // the days played after the load cross 1 July, the season's turn, and the
 // first months of the next season.

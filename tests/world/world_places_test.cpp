@@ -273,10 +273,11 @@ TEST(Countries, FlagsMainCountriesAndHomeNations) {
         const bool home = index == 29 || index == 64 || index == 71 || index == 76 || index == 94;
         EXPECT_EQ(IsHomeNation(index), home) << index;
     }
-    EXPECT_EQ(MainLeagueDefinition(76), 1);
-    EXPECT_EQ(MainLeagueDefinition(29), 1);
-    EXPECT_EQ(MainLeagueDefinition(82), 19);
-    EXPECT_EQ(MainLeagueDefinition(9), 0);
+    // Norvale shows the window months of Albrenn's Division One.
+    EXPECT_EQ(WindowLeagueDefinition(76), 1);
+    EXPECT_EQ(WindowLeagueDefinition(29), 1);
+    EXPECT_EQ(WindowLeagueDefinition(82), 19);
+    EXPECT_EQ(WindowLeagueDefinition(9), 0);
 }
 
 class CountryListTest : public varnok::test::WorldFolderTest {};
