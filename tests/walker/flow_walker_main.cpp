@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,14 +83,17 @@ std::string Verdict(const std::filesystem::path& output, int status, bool& broke
             }
         } else if (line == "flow walker: every rule held") {
             held = true;
-        } else if (line.size() > 6 && line[5] == ' ' && line.find_first_not_of(" 0123456789") == 5) {
+        } else if (line.size() > 6 && line[5] == ' ' && std::isdigit(static_cast<unsigned char>(line[4])) &&
+                   line.find_first_not_of(" 0123456789") > 5) {
             lastStep = line;
         }
     }
     broken = true;
-    if (WIFSIGNALED(status))
-        return "died of signal " + std::to_string(WTERMSIG(status)) +
-               " in the step: " + lastStep.substr(lastStep.find_first_not_of(' '));
+    if (WIFSIGNALED(status)) {
+        const std::size_t from = lastStep.find_first_not_of(' ');
+        return "died of signal " + std::to_string(WTERMSIG(status)) + " in the step: " +
+               (from == std::string::npos ? std::string("(none begun)") : lastStep.substr(from));
+    }
     if (breaks > 0) return first + (breaks > 1 ? " (and " + std::to_string(breaks - 1) + " more)" : "");
     if (held && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         broken = false;

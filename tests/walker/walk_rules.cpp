@@ -163,6 +163,10 @@ void WalkRules::BeforeStep() {
     if (world && world->Clock().GetTarget() == 0) runStartDay_ = world->Clock().GetMinutes() / kMinutesPerDay;
     // The world as the load screen shows it, to tell a load from BACK.
     checksumBefore_ = before_ == kLoadScreen ? WorldChecksum(nullptr) : 0;
+    // The slot a load in the step reads: the one chosen when the step began
+    // (a step of the slot list and LOAD within one frame loads the slot it
+    // showed before, the list's step taking effect on the frame after).
+    slotBefore_ = CurrentSlotPath();
     slotsBefore_ = SlotTimes();
 }
 
@@ -194,7 +198,7 @@ void WalkRules::AfterStep(ui::UIP_LISTVIEW* chosen) {
     // BACK from the load screen also comes home: a load is a world that
     // differs from the one before the step.
     if (before_ == kLoadScreen && s_.Screen() == kHomeScreen && WorldChecksum(nullptr) != checksumBefore_)
-        CheckLoaded(CurrentSlotPath());
+        CheckLoaded(slotBefore_);
 }
 
 void WalkRules::OnFrame() {
@@ -576,6 +580,7 @@ SavedFacts WalkRules::FactsOfTheWorld() {
     if (row && row->GamesPlayed() > 0) {
         CompetitionTable sorted;
         competition->GetCurrentTable().CopyTo(sorted, 1);
+        // The sorted table's rows count from 1.
         facts.position = sorted.GetClubRowIndex(club->m_ref);
     }
     const FixtureSystem* fixtures = world->Competitions().GetFixtureSystem();
@@ -624,9 +629,9 @@ void WalkRules::CheckLoaded(const std::string& slot) {
                           CurrentCalendarTexts());
     expect("HomeDate", s_.Text("HomeDate") == date, std::string("\"") + date + "\"");
     const std::string position = s_.Text("HomePosition");
-    if (saved.position >= 0) {
-        const std::string wanted = std::to_string(saved.position + 1) + " ";
-        expect("HomePosition", position.rfind(wanted, 0) == 0, "place " + std::to_string(saved.position + 1));
+    if (saved.position > 0) {
+        const std::string wanted = std::to_string(saved.position) + " ";
+        expect("HomePosition", position.rfind(wanted, 0) == 0, "place " + std::to_string(saved.position));
     } else {
         expect("HomePosition", position.empty() || position[0] < '0' || position[0] > '9',
                "no place before the club's first league match");

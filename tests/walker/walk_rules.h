@@ -55,7 +55,8 @@ using FixtureKey = std::pair<std::uint32_t, std::uint32_t>;
 FixtureKey KeyOf(const Fixture& f);
 
 // What a saved game holds that home shows after its load: the user's club,
-// the date, the club's league position (-1 before its first league match),
+// the date, the club's league position (1 the top; -1 before its first
+// league match),
 // and its next match (none: no opponent).
 struct SavedFacts {
     std::string club;
@@ -124,6 +125,7 @@ private:
     // The step's start.
     std::string before_;
     std::uint64_t checksumBefore_ = 0;
+    std::string slotBefore_;
     std::map<std::string, std::filesystem::file_time_type> slotsBefore_;
     const GameWorld* worldBefore_ = nullptr;
     std::uint32_t runStartDay_ = 0;

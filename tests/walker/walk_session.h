@@ -48,8 +48,8 @@ public:
     using SampleFlowFixture::Press;
     using SampleFlowFixture::Screen;
     using SampleFlowFixture::ShowFrames;
-    using SampleFlowFixture::Text;
     using SampleFlowFixture::System;
+    using SampleFlowFixture::Text;
 
     ui::cUI_Scene* ActiveScene() {
         ui::cFR_Menu* menu = Active();
