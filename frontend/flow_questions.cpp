@@ -29,6 +29,7 @@
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_words.h"
+#include "frontend/match_day.h"
 #include "frontend/match_view_state.h"
 #include "frontend/save_slots.h"
 #include "frontend/tactics_page.h"
@@ -631,7 +632,11 @@ std::int32_t QuestIsTeamLineUpValid(std::int32_t*, cFR_If* node) {
     // Asked without a fixture, nothing is refused: no earlier refusal is
     // left standing for the tactics page to show.
     if (!fixture) RefusedLineUpRows().clear();
-    if (!tactic || !fixture) return 0;
+    // PLAY on anything but the day's match (a fixture played already) is
+    // no line-up's fault: the start refuses it and goes back to the
+    // pre-match page.
+    if (!fixture || !IsTheDaysMatch(fixture->GetRef())) return 1;
+    if (!tactic) return 0;
     // The line-up checked is the one the user picked, as the live match
     // fields it: his club's sheet takes his tactic first and counts as
     // selected. Checked against a sheet the club picked by itself, players
@@ -648,10 +653,19 @@ std::int32_t QuestIsTeamLineUpValid(std::int32_t*, cFR_If* node) {
     return 0;
 }
 
+// PLAY starts the day's match only: a fixture played already (a page kept
+// while its day passed) or not the user's of today is refused, and the
+// chart goes back to the pre-match page, which shows the day's match or
+// says there is none. 0 started; 1 refused.
 std::int32_t QuestStartMatch(std::int32_t*, cFR_If* node) {
     GameWorld* world = CurrentWorld();
     if (world && CoreStepRunning()) return kAnswerPending;
-    if (Fixture* fixture = NodeFixture(node); fixture && world) world->GetLiveMatch().SetupFixture(fixture);
+    Fixture* fixture = NodeFixture(node);
+    if (!world || !fixture || fixture->IsPlayed() || !IsTheDaysMatch(fixture->GetRef())) {
+        if (ui::FlowTraceEnabled()) WriteDebugLine("Flow: PLAY refused: the fixture is not the day's match");
+        return 1;
+    }
+    world->GetLiveMatch().SetupFixture(fixture);
     return 0;
 }
 
@@ -824,6 +838,9 @@ int RegisterFlowQuestions() {
     ui::cFR_QuestionTable& table = flow->Questions();
     table.Init(kQuestionCount);
     for (const QuestionEntry& entry : kQuestions) table.RegisterQuestion(entry.number, entry.handler);
+    // The way back to a screen keeps its fixture only while it is the day's
+    // match.
+    ui::SetKeptObjectCheck(KeptObjectIsCurrent);
     return 1;
 }
 

@@ -29,8 +29,9 @@ void InstallUiConditions();
 void InstallSquadListHooks();
 
 // Fills the flow system's question table: 48 slots, each question the
-// front end answers registered in its slot. 0 when no flow system exists;
-// else 1. Called once the flow project is loaded.
+// front end answers registered in its slot, and installs the menu manager's
+// check of the objects kept on a way back (KeptObjectIsCurrent). 0 when no
+// flow system exists; else 1. Called once the flow project is loaded.
 int RegisterFlowQuestions();
 
 // Replaces the world with one to load a save into, as LOAD GAME on the main

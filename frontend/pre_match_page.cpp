@@ -594,19 +594,24 @@ std::int32_t BindPage(ui::cUI_Element* element) {
     ui::cUI_Scene* scene = element ? element->scene : nullptr;
     ui::cFR_Menu* node = scene ? scene->flowNode : nullptr;
     if (!node) return 0;
-    if (node->context.IsNull()) {
-        // Reached without a fixture (home's MATCH): the user's match of
-        // today, the rest of its day played first, as the inbox's
-        // next-match button does; PLAY then checks and starts this fixture.
+    // The page shows the fixture its node names while it is still to be
+    // played; reached without one (home's MATCH), or with one played since
+    // (a page kept while its day passed), it shows the user's match of
+    // today, the rest of its day played first, as the inbox's next-match
+    // button does; PLAY then checks and starts that fixture. A day without
+    // one says so.
+    const Fixture* named =
+        node->context.type == ObjectType::kFixture ? refs::ToFixture(node->context) : nullptr;
+    if (!named || named->IsPlayed()) {
         Fixture* today = UserMatchToday();
         if (!today) {
+            node->context = ObjectRef{};
             ShowNoMatch(*scene);
             return 0;
         }
         PlayRestOfMatchDayNow(*CurrentWorld());
         node->context = today->GetRef();
     }
-    if (node->context.type != ObjectType::kFixture) return 0;
     PreMatch.fixture = node->context;
     const Fixture* fixture = PageFixture();
     if (!fixture) return 0;

@@ -46,10 +46,12 @@ struct PreMatchState {
 inline PreMatchState PreMatch{};
 
 // The page binder: code 0 binds, 1 fades the rows, 2 forgets everything;
-// other codes answer 1. A flow node that carries no object (home's MATCH)
-// is given the user's match of today, as the inbox's next-match button
-// gives it; on a day without one the page says so and offers no PLAY. The
-// bind answers 0 when the node names no fixture.
+// other codes answer 1. The page shows the fixture its flow node names while
+// that fixture is still to be played; a node that names none (home's MATCH)
+// or one played since (a page kept while its day passed) is given the
+// user's match of today, as the inbox's next-match button gives it; on a day
+// without one the page says so, its node names no fixture and it offers no
+// PLAY. The bind answers 0 then.
 std::int32_t PreMatchPageCallback(ui::cUI_Element* element, std::int32_t code);
 
 // One step of a row's alpha toward 255 (fading in) or 0 (fading out) at the

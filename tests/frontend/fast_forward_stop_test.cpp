@@ -101,23 +101,6 @@ protected:
     }
     bool StopsToAEuropeanEve();
     bool PressesOnEachPreSeasonEve();
-    // The coach's question before the season (message 479) answered on the
-    // inbox: he arranges some, four or five (his first answers).
-    void LetTheCoachArrangeFriendlies() {
-        MessageHighlightedWhere([](const InboxMessage& m) { return m.id >= 479 && m.id <= 481; }, 30);
-        ASSERT_FALSE(HasFatalFailure());
-        Press("NavOkay");
-        ASSERT_EQ(Screen(), "inboxmenu.mnu");
-        ShowFrames(2);
-        ASSERT_EQ(Text("Choice"), "Arrange some for us.");
-        Press("Answer");
-        for (int i = 0;
-             i < 3 && Screen() == "inboxmenu.mnu" && Element("Answer") && Element("Answer")->IsShown(); ++i) {
-            ShowFrames(2);
-            Press("Answer");
-        }
-        Click("NavHome");
-    }
 
     ObjectRef club_;
 };

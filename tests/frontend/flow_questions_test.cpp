@@ -21,6 +21,7 @@
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
 #include "frontend/front_end.h"
+#include "frontend/match_day.h"
 #include "frontend/menu_callbacks.h"
 #include "frontend/save_slots.h"
 #include "inbox/inbox_message.h"
@@ -28,12 +29,16 @@
 #include "inbox/message_post_recorder.h"
 #include "inbox/message_responses.h"
 #include "inbox/scripts/script_player.h"
+#include "match/live/live_match.h"
 #include "people/club.h"
 #include "people/club_roster.h"
+#include "people/player.h"
 #include "people/staff.h"
+#include "people/tactic.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
 #include "tests/support/flow_project.h"
+#include "tests/support/lineup_repair.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/ui_session.h"
 #include "ui/runtime/flow_system.h"
@@ -390,39 +395,64 @@ TEST_F(FlowQuestionsTest, ConversationStepAnswersByThePromptsAction) {
     EXPECT_EQ(player.Prompt().chosenAnswer, -1);
 }
 
+// The match questions read the node's fixture: whether it is a friendly;
+// PLAY's line-up check and start act on the user's match of the day only:
+// anything else (no object, a club, another club's fixture, the user's
+// fixture once played) is passed on by the line-up check and refused by the
+// start, which sets nothing up.
 TEST_F(FlowQuestionsTest, FixtureQuestionsReadTheNodesObject) {
     GameWorld& world = StartTestWorld();
     FixtureSystem* fixtures = CurrentFixtureSystem();
     ASSERT_NE(fixtures, nullptr);
     const ObjectRef club(1, ObjectType::kClub);
-    // The first fixture of the calendar, once the days have made one.
-    Fixture* next = nullptr;
-    for (int day = 0; day < 60 && !next; ++day) {
-        for (auto* list = fixtures->FirstDay(); list && !next; list = list->next) {
-            if (list->item && list->item->First()) next = list->item->First()->item;
-        }
-        if (next) break;
+    // The days up to the user's first match day; the first fixture of the
+    // calendar that is not his.
+    Fixture* other = nullptr;
+    for (int day = 0; day < 60 && !UserMatchToday(); ++day) {
         ASSERT_EQ(Ask(2), 0);
         RunDay(world);
     }
-    ASSERT_NE(next, nullptr);
+    Fixture* today = UserMatchToday();
+    ASSERT_NE(today, nullptr);
+    for (auto* list = fixtures->FirstDay(); list && !other; list = list->next) {
+        for (auto* n = list->item ? list->item->First() : nullptr; n && !other; n = n->next)
+            if (n->item->HomeRef() != club && n->item->AwayRef() != club) other = n->item;
+    }
+    ASSERT_NE(other, nullptr);
+    // Whoever plays, the user's line-up is put right for the day's match.
+    Tactic* tactic = CurrentUsers()->CurrentUser()->PreferredTactic();
+    ASSERT_NE(tactic, nullptr);
+    test::ReplaceUnfitPlayers(*tactic, *refs::ToClub(club), [](ObjectRef p) {
+        const Player* player = refs::ToPlayer(p);
+        return player && !player->IsInjured();
+    });
     struct Case {
+        const char* what;
         ObjectRef object;
-        std::int32_t friendly, lineUp;
+        std::int32_t friendly, lineUp, start;
     };
     const std::vector<Case> cases = {
-        {ObjectRef{}, 0, 0},
-        {club, 0, 0},
-        {next->GetRef(), next->IsFriendly() ? 1 : 0, -1},
+        {"no object", ObjectRef{}, 0, 1, 1},
+        {"a club", club, 0, 1, 1},
+        {"another club's fixture", other->GetRef(), other->IsFriendly() ? 1 : 0, 1, 1},
+        {"the day's match", today->GetRef(), today->IsFriendly() ? 1 : 0, 1, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         node_.context = c.object;
         EXPECT_EQ(Ask(47), c.friendly);
-        if (c.lineUp >= 0) {
-            EXPECT_EQ(Ask(43), c.lineUp);
-        }
-        EXPECT_EQ(Ask(44), 0);
+        EXPECT_EQ(Ask(43), c.lineUp);
+        EXPECT_EQ(Ask(44), c.start);
+        const LiveMatch* live = CurrentLiveMatch();
+        EXPECT_EQ(live && live->GetFixture() == today, c.start == 0);
     }
+    // Once played, the day's match is refused.
+    CurrentLiveMatch()->Reset();
+    today->Report().SetAttendance(1);
+    node_.context = today->GetRef();
+    EXPECT_EQ(Ask(43), 1);
+    EXPECT_EQ(Ask(44), 1);
+    EXPECT_EQ(CurrentLiveMatch()->GetFixture(), nullptr);
     // Day results on a day without fixtures: nothing to show.
     DaysResultsRefs.fill(ObjectRef(9, 9));
     EXPECT_EQ(Ask(33), 0);

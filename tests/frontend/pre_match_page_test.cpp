@@ -1,6 +1,7 @@
 // The pre-match page's binder, found by name in the menu callback table,
 // run on a menu scene of the started UI whose flow node names a fixture of
-// the sample world's user club, with the world's live match set up on it.
+// the sample world's user club on its day, with the world's live match set up
+// on it.
 #include "frontend/pre_match_page.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "competitions/fixture_system.h"
 #include "frontend/core_step.h"
 #include "frontend/flow_words.h"
+#include "frontend/match_day.h"
 #include "match/live/live_match.h"
 #include "match/live/match_player.h"
 #include "match/live/match_side.h"
@@ -69,20 +71,14 @@ protected:
     }
     test::Panel* Element(const std::string& name) { return PageWorldSession::Element<test::Panel>(name); }
 
-    // The first watchable fixture of the user's club, the days passed by the
-    // worker until the season has made one; set up in the live match.
+    // The user's club's first watchable match of the day (the page shows no
+    // other), the days passed by the worker until one comes; set up in the
+    // live match.
     Fixture* LiveFixture() {
         for (std::int32_t day = 0; day < 80 && CurrentFixtureSystem(); ++day) {
-            RefList listed;
-            FixtureFilter filter;
-            filter.out = &listed;
-            filter.club = kUserClub;
-            CurrentFixtureSystem()->ListFixtures(filter);
-            for (std::int32_t i = 0; i < listed.Count(); ++i) {
-                Fixture* fixture = refs::ToFixture(*listed.At(i));
-                if (LiveMatch::CanWatch(fixture) && world_->GetLiveMatch().SetupFixture(fixture))
-                    return fixture;
-            }
+            Fixture* fixture = frontend::UserMatchToday();
+            if (fixture && LiveMatch::CanWatch(fixture) && world_->GetLiveMatch().SetupFixture(fixture))
+                return fixture;
             const std::uint32_t target = world_->Clock().GetMinutes() + 1440;
             world_->Clock().SetTarget(target);
             for (std::int32_t run = 0; run < 8 && world_->Clock().GetMinutes() < target; ++run)
@@ -218,7 +214,7 @@ namespace {
 
 // The pre-match test scene drawn by the menus' renderer beside the flow
 // chart's test world (its archive's formations loaded), the menu's node
-// naming the first watchable fixture of the user's club.
+// naming the user's club's first watchable match, on its day.
 class PreMatchSceneTest : public test::SampleSceneWorldSession {
 protected:
     void SetUp() override {
@@ -232,19 +228,13 @@ protected:
         SampleSceneWorldSession::TearDown();
     }
 
+    // The user's club's first watchable match of the day, as the page's
+    // fixture (it shows no other).
     Fixture* LiveFixture() {
-        const ObjectRef club(1, ObjectType::kClub);
         for (std::int32_t day = 0; day < 80 && CurrentFixtureSystem(); ++day) {
-            RefList listed;
-            FixtureFilter filter;
-            filter.out = &listed;
-            filter.club = club;
-            CurrentFixtureSystem()->ListFixtures(filter);
-            for (std::int32_t i = 0; i < listed.Count(); ++i) {
-                Fixture* fixture = refs::ToFixture(*listed.At(i));
-                if (LiveMatch::CanWatch(fixture) && world_->GetLiveMatch().SetupFixture(fixture))
-                    return fixture;
-            }
+            Fixture* fixture = frontend::UserMatchToday();
+            if (fixture && LiveMatch::CanWatch(fixture) && world_->GetLiveMatch().SetupFixture(fixture))
+                return fixture;
             const std::uint32_t target = world_->Clock().GetMinutes() + 1440;
             world_->Clock().SetTarget(target);
             for (std::int32_t run = 0; run < 8 && world_->Clock().GetMinutes() < target; ++run)

@@ -187,25 +187,23 @@ protected:
 };
 
 TEST_F(PreMatchSweepTest, EveryClubsLineUpStandsClearInsideItsPanelAtHomeAndAway) {
-    // Each club's first fixture on each side, {club index, side}, among the
-    // fixtures the competitions have drawn in the new game's first weeks
-    // (the leagues start on different days).
+    // Each club's first fixture on each side still to be played (the page
+    // shows no played one), {club index, side}, once the new game's first
+    // weeks have passed (the leagues start on different days).
     std::map<std::pair<std::uint16_t, std::int32_t>, Fixture*> first;
-    for (std::int32_t day = 0; day < kDaysOfFixtures; ++day) {
-        PlayDays(1);
-        ASSERT_NE(CurrentFixtureSystem(), nullptr);
-        RefList all;
-        FixtureFilter filter;
-        filter.out = &all;
-        CurrentFixtureSystem()->ListFixtures(filter);
-        for (std::int32_t i = 0; i < all.Count(); ++i) {
-            Fixture* fixture = refs::ToFixture(*all.At(i));
-            if (!fixture || !fixture->GetHomeClub() || !fixture->GetAwayClub()) continue;
-            for (std::int32_t side = 0; side < 2; ++side) {
-                const Club* club = side == 0 ? fixture->GetHomeClub() : fixture->GetAwayClub();
-                Fixture*& held = first[{club->m_ref.index, side}];
-                if (!held || fixture->KickOffMinutes() < held->KickOffMinutes()) held = fixture;
-            }
+    PlayDays(kDaysOfFixtures);
+    ASSERT_NE(CurrentFixtureSystem(), nullptr);
+    RefList all;
+    FixtureFilter filter;
+    filter.out = &all;
+    CurrentFixtureSystem()->ListFixtures(filter);
+    for (std::int32_t i = 0; i < all.Count(); ++i) {
+        Fixture* fixture = refs::ToFixture(*all.At(i));
+        if (!fixture || fixture->IsPlayed() || !fixture->GetHomeClub() || !fixture->GetAwayClub()) continue;
+        for (std::int32_t side = 0; side < 2; ++side) {
+            const Club* club = side == 0 ? fixture->GetHomeClub() : fixture->GetAwayClub();
+            Fixture*& held = first[{club->m_ref.index, side}];
+            if (!held || fixture->KickOffMinutes() < held->KickOffMinutes()) held = fixture;
         }
     }
     std::set<std::uint16_t> clubs;

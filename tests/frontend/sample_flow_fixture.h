@@ -305,6 +305,24 @@ protected:
         EXPECT_NE(replaced.date, keptDate);
     }
 
+    // The coach's question before the season (message 479) answered on the
+    // inbox: he arranges some, four or five (his first answers). Home after.
+    void LetTheCoachArrangeFriendlies() {
+        MessageHighlightedWhere([](const InboxMessage& m) { return m.id >= 479 && m.id <= 481; }, 30);
+        ASSERT_FALSE(HasFatalFailure());
+        Press("NavOkay");
+        ASSERT_EQ(Screen(), "inboxmenu.mnu");
+        ShowFrames(2);
+        ASSERT_EQ(Text("Choice"), "Arrange some for us.");
+        Press("Answer");
+        for (int i = 0;
+             i < 3 && Screen() == "inboxmenu.mnu" && Element("Answer") && Element("Answer")->IsShown(); ++i) {
+            ShowFrames(2);
+            Press("Answer");
+        }
+        Click("NavHome");
+    }
+
     // A scout hired by the user searches his country until he reports the
     // players he found (message 1141, within forty days); the inbox shows
     // it highlighted. The scout, or null (with a failure).

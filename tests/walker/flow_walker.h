@@ -3,12 +3,15 @@
 // flow chart headless (the sample's project, scenes, world and core worker,
 // as the sample flow tests drive them). From the title screen, at each step
 // it picks at random, from its seed, one of the things a person can do on the
-// screen on view: a click on a shown button, text, tick box, list row or
-// spinner arrow, a list row's or an object's menu (the right button), a row
-// of an open pop-up menu, a row of the hub, a key, or a moment's wait. After
-// every step it checks the rules a person relies on whatever he does
-// (RuleNames below); the first broken rule ends the walk, and the steps that
-// led to it are printed so that the same seed replays them.
+// screen on view (walk_actions.h): a click on a shown button, text, tick
+// box, list row or spinner arrow, a list row's or an object's menu (the right
+// button), a row of an open pop-up menu, a row of the hub, a key, two inputs
+// within one frame, or a moment's wait. Clicks are sent at a point of the
+// screen and reach whatever the view finds under it, through the view's own
+// button handling. After every step (and every frame) it checks the rules a
+// person relies on whatever he does (walk_rules.h); the first broken rule
+// ends the walk, and the steps that led to it are printed so that the same
+// seed replays them.
 
 #include <cstdint>
 #include <string>
@@ -19,7 +22,7 @@ namespace varnok::frontend {
 struct WalkOptions {
     std::uint32_t seed = 1;
     std::int32_t steps = 500;
-    // Go on past a broken rule (each kind of break is reported once).
+    // Go on past a broken rule (each different break is reported once).
     bool keepGoing = false;
     // Print every step as it is taken.
     bool trace = false;

@@ -76,10 +76,24 @@ void NotifyReEntry(cUI_Scene& scene) {
     if (MenuReEntryListener listener = ReEntryListener().load()) listener(scene);
 }
 
+std::atomic<KeptObjectCheck>& KeptCheck() {
+    static std::atomic<KeptObjectCheck> check{nullptr};
+    return check;
+}
+
+bool KeptObjectHolds(const cFR_Node& node, ObjectRef kept) {
+    const KeptObjectCheck check = KeptCheck().load();
+    return !check || check(node, kept);
+}
+
 }  // namespace
 
 void SetMenuReEntryListener(MenuReEntryListener listener) {
     ReEntryListener().store(listener);
+}
+
+void SetKeptObjectCheck(KeptObjectCheck check) {
+    KeptCheck().store(check);
 }
 
 bool FlowTraceEnabled() {
@@ -165,7 +179,8 @@ cFR_Node* cUI_MenuManager::FindOpen(const cFR_Node& node) const {
 cFR_Node* cUI_MenuManager::EnterNodeWith(const cFR_Node* node, cUI_Element* caller, ObjectRef carried,
                                          bool chosen, const cFR_Node* leaving) {
     if (!node) return nullptr;
-    const cFR_Node* waiting = FindOpen(*node);
+    // The open node EnterNode enters again, if any.
+    cFR_Node* waiting = FindOpen(*node);
     // The screen the move is made from, and where that screen leads back to.
     std::uint32_t from = 0;
     std::uint32_t back = 0;
@@ -175,16 +190,24 @@ cFR_Node* cUI_MenuManager::EnterNodeWith(const cFR_Node* node, cUI_Element* call
     }
     // A screen entered from itself (the hub's row of the screen on view)
     // stays where it was: it keeps where it leads back to, and its object
-    // unless the move chose one.
+    // unless the move chose one or the object is no longer what the screen
+    // works on (the pre-match page kept over a day that played its match).
     const bool again = leaving && waiting && leaving->HasId(node->Id(), node->Kind());
+    const bool wayBack = again || (waiting && back != 0 && back == node->Word());
+    auto place = [&](cFR_Node& entered) {
+        if (!wayBack || chosen || !KeptObjectHolds(entered, entered.context)) entered.context = carried;
+        if (!wayBack) {
+            entered.origin = from;
+            entered.returnTo = entered.IsMenu() ? from : back;
+        }
+    };
+    // An open node learns its object before it hears that it is entered
+    // again (its page binds afresh on the re-entry); a new one before its
+    // scene first asks.
+    if (waiting) place(*waiting);
     cFR_Node* entered = EnterNode(node, caller);
     if (!entered) return nullptr;
-    const bool wayBack = again || (entered == waiting && back != 0 && back == node->Word());
-    if (!wayBack || chosen) entered->context = carried;
-    if (!wayBack) {
-        entered->origin = from;
-        entered->returnTo = entered->IsMenu() ? from : back;
-    }
+    if (entered != waiting) place(*entered);
     return entered;
 }
 

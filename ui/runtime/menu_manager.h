@@ -60,6 +60,13 @@ class cUI_Scene;
 using MenuReEntryListener = void (*)(cUI_Scene& scene);
 void SetMenuReEntryListener(MenuReEntryListener listener);
 
+// Asked on the way back to an open screen that would keep its object:
+// whether `kept` is still what the screen `node` works on (the game
+// answers: a fixture played since it was kept is not the day's match any
+// more). One check; null keeps every object.
+using KeptObjectCheck = bool (*)(const cFR_Node& node, ObjectRef kept);
+void SetKeptObjectCheck(KeptObjectCheck check);
+
 class cUI_MenuManager {
 public:
     cUI_MenuManager() { Reset(); }
@@ -78,8 +85,9 @@ public:
     // screen left. A move to the screen that the screen left leads back to
     // (the watched match from the tactics page opened over it) is the way
     // back: that screen keeps the object it works on, and where it leads
-    // back to, unless the move chose an object; so does a screen entered
-    // from itself. The entered node, or null.
+    // back to, unless the move chose an object or the object is no longer
+    // what the screen is for (KeptObjectCheck), when it takes the carried
+    // one; so does a screen entered from itself. The entered node, or null.
     cFR_Node* EnterNodeWith(const cFR_Node* node, cUI_Element* caller, ObjectRef carried, bool chosen,
                             const cFR_Node* leaving);
     // One frame of the open nodes. Returns at once while non-system menus

@@ -369,7 +369,9 @@ TEST_F(FlowTest, AnElementLeavesItsMenuThroughAnOutputOrReentersIt) {
 // left by a move to the one beneath, directly or through an If node, is the
 // way back: the screen beneath keeps the object it works on (the match its
 // fixture), which the screen left used to hand it. Only a move that chose an
-// object (an element's own) gives it that one; a move to a screen that does
+// object (an element's own) gives it that one, and a kept object the game's
+// check finds stale gives way to the one the move carries (the pre-match
+// page kept over a day that played its fixture); a move to a screen that does
 // not lie beneath (main entered afresh, and a forward move to the waiting
 // page) hands on the object as before.
 TEST_F(FlowTest, TheWayBackToAScreenBeneathKeepsItsObjectUnlessTheMoveChoseOne) {
@@ -413,20 +415,30 @@ TEST_F(FlowTest, TheWayBackToAScreenBeneathKeepsItsObjectUnlessTheMoveChoseOne) 
         const char* name;
         std::int32_t output;
         ObjectRef chosen;
+        // The game's check answers that the kept object is no longer what
+        // the screen works on (a fixture played since it was kept).
+        bool stale;
         ObjectRef kept;
     };
     const Road roads[] = {
-        {"through the If node", 2, ObjectRef{}, fixture},
-        {"straight back", 3, ObjectRef{}, fixture},
-        {"straight back, an object chosen", 3, chosen, chosen},
+        {"through the If node", 2, ObjectRef{}, false, fixture},
+        {"straight back", 3, ObjectRef{}, false, fixture},
+        {"straight back, an object chosen", 3, chosen, false, chosen},
+        {"straight back, the kept object stale", 3, ObjectRef{}, true, club},
+        {"through the If node, the kept object stale", 2, ObjectRef{}, true, club},
     };
+    static ObjectRef staleObject;
+    staleObject = fixture;
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
+        SetKeptObjectCheck(road.stale ? +[](const cFR_Node&, ObjectRef kept) { return kept != staleObject; }
+                                      : nullptr);
         main->context = fixture;
         leaveMain();
         leaveOther(road.output, road.chosen);
         EXPECT_EQ(main->context, road.kept);
     }
+    SetKeptObjectCheck(nullptr);
     // A forward move to the page waiting open takes the mover's object.
     main->context = fixture;
     System().SetCurrentScene(main->Scene());
