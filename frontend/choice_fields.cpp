@@ -48,11 +48,27 @@ void ListCountriesForLanguage(RefList& list) {
     world->Countries().ListForLanguage(list, world->Language());
 }
 
+void ListActiveCountries(RefList& list) {
+    const GameWorld* world = CurrentWorld();
+    if (!world || !list.Allocate(world->Countries().SlotCount())) return;
+    world->Countries().ListActiveCountries(list);
+}
+
 void ListActiveCountriesUserFirst(RefList& list) {
     const GameWorld* world = CurrentWorld();
     if (!world || !list.Allocate(world->Countries().SlotCount())) return;
     const Club* club = world->Users().GetCurrentClub();
     world->Countries().ListActiveUserCountryFirst(list, club ? club->m_country : ObjectRef{});
+}
+
+std::int32_t SettledCountryRow(ui::cUI_SheetSource& holder, ObjectRef& setting) {
+    if (setting.index != 0 && setting.type == Country::kType) {
+        for (std::int32_t row = 1; row < holder.RowCount(); ++row) {
+            if (holder.GetRowRef(row) == setting) return row;
+        }
+    }
+    setting = ObjectRef{};
+    return 0;
 }
 
 std::int32_t ShowCountryRow(ui::cUI_FieldRequest* request, ObjectRef row, ObjectRef& setting) {
@@ -88,6 +104,11 @@ std::int32_t CountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lis
         for (const ObjectRef& country : countries) {
             if (!rows->Add(country)) break;
         }
+        // The box opens on the country the setting holds, wherever the
+        // rows made now put it: a remembered row of rows made before (in a
+        // game since left, for another user's country first) may hold
+        // another country. A country the rows do not offer is no choice.
+        remembered = SettledCountryRow(*holder, setting);
         request->row = remembered;
         return holder->RowCount();
     }
