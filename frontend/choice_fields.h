@@ -12,7 +12,6 @@
 
 namespace varnok::ui {
 struct cUI_FieldRequest;
-class cUI_SheetSource;
 }  // namespace varnok::ui
 
 namespace varnok::frontend {
@@ -53,18 +52,19 @@ void ListActiveCountriesUserFirst(RefList& list);
 
 // A country box on the owner's row-source holder. Without m_source the
 // holder is filled with an empty row and then the listed countries, m_row
-// (and the remembered index) is the row of the country the setting holds
-// (the setting becomes empty, "any", row 0, when the rows hold none), and
-// the answer the row count (0 without a holder or when no list can be
-// made). With m_source, row m_row becomes the remembered index: row 0 shows
-// "any" with the blank picture and empties the setting; any other row must
-// hold a country, shown with its flag and stored. 0 when the row holds none.
+// is the remembered index and the answer the row count (0 without a holder
+// or when no list can be made). With m_source, row m_row becomes the
+// remembered index: row 0 shows "any" with the blank picture and empties the
+// setting; any other row must hold a country, shown with its flag and
+// stored. 0 when the row holds none.
 std::int32_t CountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister, std::int32_t& remembered,
                                 ObjectRef& setting);
-
-// The row of a country box's rows (an empty row, then countries) that
-// holds the setting's country; 0 when none does, the setting then emptied.
-std::int32_t SettledCountryRow(ui::cUI_SheetSource& holder, ObjectRef& setting);
+// The same for a box whose setting no other box writes: without m_source,
+// m_row (and the remembered index) is the row that holds the setting's
+// country in the rows made now, 0 ("any", the setting then emptied) when
+// they hold none.
+std::int32_t OwnCountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister,
+                                   std::int32_t& remembered, ObjectRef& setting);
 
 // Shows a country row (0: "any") without a count query; shared by the boxes
 // that keep their own rows. 0 when the row holds no country.

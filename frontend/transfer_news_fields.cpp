@@ -78,8 +78,8 @@ std::int32_t TransferNewsFieldStatus(ui::cUI_FieldRequest* request) {
 }
 
 std::int32_t TransferNewsFieldCountry(ui::cUI_FieldRequest* request) {
-    return CountryChoiceField(request, ListCountriesForLanguage, TransferNewsSettings.countryIndex,
-                              TransferNewsSettings.country);
+    return OwnCountryChoiceField(request, ListCountriesForLanguage, TransferNewsSettings.countryIndex,
+                                 TransferNewsSettings.country);
 }
 
 std::int32_t TransferNewsFieldList(ui::cUI_FieldRequest* request) {
@@ -184,28 +184,27 @@ void DropCompetitionOfAnotherCountry() {
 
 // The browser's country as its box shows it: a country the running game
 // lists as active, else "any" (a country kept from a game since left, which
-// the box no longer offers), the competition chosen under another country
-// dropped. Every list of the browser reads the country through this, so
-// that each agrees with the box whichever of them a frame asks first (the
-// box's own ask may wait for a later frame's budget).
+// the box no longer offers), with the competition chosen under it dropped.
+// Every list of the browser reads the country through this, so that each
+// agrees with the box whichever of them a frame asks first (the box's own
+// ask may wait for a later frame's budget).
 ObjectRef SettledBrowserCountry() {
-    if (refs::ToCountry(BrowserSettings.country)) {
-        RefList active;
-        ListActiveCountries(active);
-        if (std::find(active.begin(), active.end(), BrowserSettings.country) == active.end())
-            BrowserSettings.country = ObjectRef{};
-    } else {
+    if (BrowserSettings.country.index == 0) return BrowserSettings.country;
+    RefList active;
+    ListActiveCountries(active);
+    if (std::find(active.begin(), active.end(), BrowserSettings.country) == active.end()) {
         BrowserSettings.country = ObjectRef{};
+        BrowserSettings.competition = ObjectRef{};
+        BrowserSettings.competitionRow = 0;
     }
-    DropCompetitionOfAnotherCountry();
     return BrowserSettings.country;
 }
 
 // The country box: the game's active countries after "any", opened on the
 // country chosen (its row found afresh in the rows made now).
 std::int32_t BrowserFieldCountry(ui::cUI_FieldRequest* request) {
-    const std::int32_t answer = CountryChoiceField(request, ListActiveCountries, BrowserSettings.countryIndex,
-                                                   BrowserSettings.country);
+    const std::int32_t answer = OwnCountryChoiceField(request, ListActiveCountries,
+                                                      BrowserSettings.countryIndex, BrowserSettings.country);
     DropCompetitionOfAnotherCountry();
     return answer;
 }
