@@ -250,8 +250,10 @@ std::int32_t HubFieldSetFlagOn(ui::cUI_FieldRequest* request) {
     return 0;
 }
 
-// The text of the friendly form's opponent line while no club is chosen.
+// The friendly form's opponent line while no club is chosen, and its date
+// box when the club has no free day left.
 constexpr std::int32_t kNoOpponentString = 1070;
+constexpr std::int32_t kNoFreeDayString = 1073;
 
 std::int32_t FriendlyFieldOpponent(ui::cUI_FieldRequest* request) {
     const Club* club = refs::GetClub(request->inputRef);
@@ -288,6 +290,12 @@ std::int32_t FriendlyFieldDate(ui::cUI_FieldRequest* request) {
     fixtures->ListFreeDays(club->m_league, &days, club->m_ref, ObjectRef());
     if (days.size() > 100) days.resize(100);
     if (request->IsCountQuery()) return static_cast<std::int32_t>(days.size());
+    // No day left to offer: the box says so, and no day is chosen.
+    if (days.empty()) {
+        request->SetText(LanguageText(kNoFreeDayString));
+        FriendlySettings.date = 0;
+        return 1;
+    }
     if (request->row < 0 || request->row >= static_cast<std::int32_t>(days.size()) || !days[request->row])
         return 0;
     const DayEntry& day = *days[request->row];

@@ -85,6 +85,7 @@
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 #include "world/staff_tables.h"
 #include "world/user_table.h"
@@ -603,6 +604,50 @@ TEST_F(SampleFlowHomeTest, ArrangeWithNoClubChosenBooksNothingAndSaysSo) {
         EXPECT_TRUE(booked.back()->HomeRef() == opponent || booked.back()->AwayRef() == opponent);
         EXPECT_EQ(Text("Prompt"), "That is arranged. There are no free days left.");
     }
+    ForgetFriendlyChoice();
+}
+
+// A club of Vallonde, whose league is drawn after its free July days: the
+// coach's question comes, the form offers no day, and ARRANGE books nothing;
+// the coach says there is no free day, not that the match is arranged.
+TEST_F(SampleFlowHomeTest, WithNoFreeDayLeftArrangeBooksNothingAndSaysSo) {
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    ShowFrames(2);
+    for (int step = 0; step < 8 && GetLoggedUser().countryRef.index != country::kVallonde; ++step)
+        StepRight("CountryList");
+    ASSERT_EQ(GetLoggedUser().countryRef.index, country::kVallonde);
+    ShowFrames(2);
+    Click("TakeJob");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    HighlightFriendlyQuestion();
+    ASSERT_FALSE(HasFatalFailure());
+    Press("NavOkay");
+    ShowFrames(2);
+    ASSERT_NO_FATAL_FAILURE(Answer("I will choose the friendly myself."));
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    Press("Answer");
+    ASSERT_EQ(Screen(), "friendlymenu.mnu");
+    ShowFrames(3);
+    std::vector<const DayEntry*> days;
+    const Club* club = CurrentUsers()->GetCurrentClub();
+    CurrentFixtureSystem()->ListFreeDays(club->m_league, &days, club->m_ref, ObjectRef());
+    ASSERT_TRUE(days.empty()) << "the league has a free day left";
+    EXPECT_EQ(Text("FriendlyDate"), LanguageText(1073));
+    auto* clubs = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_FRIENDLY_CLUBS"));
+    ASSERT_NE(clubs, nullptr);
+    ASSERT_GT(clubs->Rows().RowCount(), 1);
+    clubs->SetCursorRow(1);
+    ShowFrames(2);
+    Press("PCSS_FRIENDLY_CLUBS");
+    ShowSheetRow("PCSS_FRIENDLY_CLUBS", 1);
+    ShowFrames(1);
+    ASSERT_TRUE(FriendlySettings.opponent.IsClub());
+    Press("Arrange");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_TRUE(Friendlies().empty());
+    EXPECT_EQ(Text("Prompt"), "There is no free day to play it on, boss. Nothing is arranged.");
     ForgetFriendlyChoice();
 }
 
