@@ -48,12 +48,49 @@ void ListCountriesForLanguage(RefList& list) {
     world->Countries().ListForLanguage(list, world->Language());
 }
 
+void ListActiveCountries(RefList& list) {
+    const GameWorld* world = CurrentWorld();
+    if (!world || !list.Allocate(world->Countries().SlotCount())) return;
+    world->Countries().ListActiveCountries(list);
+}
+
 void ListActiveCountriesUserFirst(RefList& list) {
     const GameWorld* world = CurrentWorld();
     if (!world || !list.Allocate(world->Countries().SlotCount())) return;
     const Club* club = world->Users().GetCurrentClub();
     world->Countries().ListActiveUserCountryFirst(list, club ? club->m_country : ObjectRef{});
 }
+
+namespace {
+
+// The row of the holder's rows (an empty row, then countries) that holds
+// the setting's country; 0 when none does, the setting then emptied.
+std::int32_t SettledCountryRow(ui::cUI_SheetSource& holder, ObjectRef& setting) {
+    if (setting.index != 0 && setting.type == Country::kType) {
+        for (std::int32_t row = 1; row < holder.RowCount(); ++row) {
+            if (holder.GetRowRef(row) == setting) return row;
+        }
+    }
+    setting = ObjectRef{};
+    return 0;
+}
+
+// The holder made afresh: an empty row, then the listed countries. False
+// without a holder or when no list can be made.
+bool FillCountryRows(ui::cUI_SheetSource* holder, CountryLister lister) {
+    if (!holder || !holder->CreateRowSource(1)) return false;
+    RefList* rows = holder->GetRefRows();
+    RefList countries;
+    lister(countries);
+    if (!rows || !rows->Allocate(countries.Count() + 1)) return false;
+    rows->Add(ObjectRef{});
+    for (const ObjectRef& country : countries) {
+        if (!rows->Add(country)) break;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::int32_t ShowCountryRow(ui::cUI_FieldRequest* request, ObjectRef row, ObjectRef& setting) {
     if (request->row == 0) {
@@ -79,21 +116,27 @@ std::int32_t CountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lis
                                 ObjectRef& setting) {
     ui::cUI_SheetSource* holder = OwnerHolder(request);
     if (!request->source) {
-        if (!holder || !holder->CreateRowSource(1)) return 0;
-        RefList* rows = holder->GetRefRows();
-        RefList countries;
-        lister(countries);
-        if (!rows || !rows->Allocate(countries.Count() + 1)) return 0;
-        rows->Add(ObjectRef{});
-        for (const ObjectRef& country : countries) {
-            if (!rows->Add(country)) break;
-        }
+        if (!FillCountryRows(holder, lister)) return 0;
         request->row = remembered;
         return holder->RowCount();
     }
     remembered = request->row;
     if (!holder) return 0;
     return ShowCountryRow(request, holder->GetRowRef(request->row), setting);
+}
+
+std::int32_t OwnCountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister,
+                                   std::int32_t& remembered, ObjectRef& setting) {
+    if (request->source) return CountryChoiceField(request, lister, remembered, setting);
+    ui::cUI_SheetSource* holder = OwnerHolder(request);
+    if (!FillCountryRows(holder, lister)) return 0;
+    // The box opens on the country its setting holds, wherever the rows
+    // made now put it: a remembered row of rows made before (in a game
+    // since left) may hold another country. A country the rows do not
+    // offer is no choice.
+    remembered = SettledCountryRow(*holder, setting);
+    request->row = remembered;
+    return holder->RowCount();
 }
 
 }  // namespace varnok::frontend

@@ -12,7 +12,7 @@
 
 namespace varnok::ui {
 struct cUI_FieldRequest;
-}
+}  // namespace varnok::ui
 
 namespace varnok::frontend {
 
@@ -47,6 +47,7 @@ std::int32_t ChoiceField(ui::cUI_FieldRequest* request, bool countQuery, std::sp
 // Fills `list` with the countries a country box offers.
 using CountryLister = void (*)(RefList& list);
 void ListCountriesForLanguage(RefList& list);
+void ListActiveCountries(RefList& list);
 void ListActiveCountriesUserFirst(RefList& list);
 
 // A country box on the owner's row-source holder. Without m_source the
@@ -58,6 +59,12 @@ void ListActiveCountriesUserFirst(RefList& list);
 // stored. 0 when the row holds none.
 std::int32_t CountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister, std::int32_t& remembered,
                                 ObjectRef& setting);
+// The same for a box whose setting no other box writes: without m_source,
+// m_row (and the remembered index) is the row that holds the setting's
+// country in the rows made now, 0 ("any", the setting then emptied) when
+// they hold none.
+std::int32_t OwnCountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister,
+                                   std::int32_t& remembered, ObjectRef& setting);
 
 // Shows a country row (0: "any") without a count query; shared by the boxes
 // that keep their own rows. 0 when the row holds no country.

@@ -715,6 +715,7 @@ std::int32_t CreateWorld(bool mock, std::uint32_t seed) {
     // What the front end kept of the old game names its world's objects:
     // the new game starts without it.
     RefusedLineUpRows().clear();
+    ForgetFriendlyChoice();
     ClearSlotMessage();
     MatchView = MatchViewState{};
     FastForwardEndPending = 0;

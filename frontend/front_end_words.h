@@ -54,6 +54,12 @@ struct FriendlyChoice {
     std::int32_t homeAway = 0;
 };
 inline FriendlyChoice FriendlySettings{};
+// The choice back to none (no opponent, no day, away) with each game
+// started or loaded, whose clubs and days a choice of another game does not
+// name.
+inline void ForgetFriendlyChoice() {
+    FriendlySettings = FriendlyChoice{};
+}
 
 // The transfer news page's filters: a position group and a transfer status
 // of the player search's lists (people/player_search.h), a country (empty:

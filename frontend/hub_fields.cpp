@@ -19,6 +19,8 @@
 #include "frontend/flow_words.h"
 #include "frontend/front_end_words.h"
 #include "frontend/match_view_state.h"
+#include "frontend/page_binders.h"
+#include "frontend/page_callback_codes.h"
 #include "frontend/save_slots.h"
 #include "inbox/scripts/script_forms.h"
 #include "inbox/scripts/script_player.h"
@@ -248,6 +250,11 @@ std::int32_t HubFieldSetFlagOn(ui::cUI_FieldRequest* request) {
     return 0;
 }
 
+// The friendly form's opponent line while no club is chosen, and its date
+// box when the club has no free day left.
+constexpr std::int32_t kNoOpponentString = 1070;
+constexpr std::int32_t kNoFreeDayString = 1073;
+
 std::int32_t FriendlyFieldOpponent(ui::cUI_FieldRequest* request) {
     const Club* club = refs::GetClub(request->inputRef);
     if (!club) return 0;
@@ -255,8 +262,22 @@ std::int32_t FriendlyFieldOpponent(ui::cUI_FieldRequest* request) {
     request->resultRef = club->m_ref;
     // Every row of the club list reads this field as it is drawn; only the
     // row the user picks (the activated cell) becomes the opponent, not
-    // whichever row was drawn last.
+    // whichever row was drawn last. The chosen row stands in yellow, whichever
+    // row the cursor is on.
     if (request->mode) FriendlySettings.opponent = club->m_ref;
+    if (FriendlySettings.opponent == club->m_ref) {
+        const ui::UIColour yellow = ui::g_ui_colours.yellow;
+        request->colour = {yellow.r, yellow.g, yellow.b, yellow.a};
+    }
+    return 1;
+}
+
+// The form's line naming the opponent ARRANGE books: the chosen club, or
+// that none is chosen yet.
+std::int32_t FriendlyFieldChosenOpponent(ui::cUI_FieldRequest* request) {
+    const Club* club = FriendlySettings.opponent.IsClub() ? refs::ToClub(FriendlySettings.opponent) : nullptr;
+    request->SetText(club ? club->GetName() : LanguageText(kNoOpponentString));
+    request->resultRef = club ? club->m_ref : ObjectRef();
     return 1;
 }
 
@@ -269,6 +290,12 @@ std::int32_t FriendlyFieldDate(ui::cUI_FieldRequest* request) {
     fixtures->ListFreeDays(club->m_league, &days, club->m_ref, ObjectRef());
     if (days.size() > 100) days.resize(100);
     if (request->IsCountQuery()) return static_cast<std::int32_t>(days.size());
+    // No day left to offer: the box says so, and no day is chosen.
+    if (days.empty()) {
+        request->SetText(LanguageText(kNoFreeDayString));
+        FriendlySettings.date = 0;
+        return 1;
+    }
     if (request->row < 0 || request->row >= static_cast<std::int32_t>(days.size()) || !days[request->row])
         return 0;
     const DayEntry& day = *days[request->row];
@@ -310,6 +337,15 @@ std::int32_t FriendlyFieldCommit(ui::cUI_FieldRequest* request) {
 
 }  // namespace
 
+std::int32_t FriendlyPageCallback(ui::cUI_Element*, std::int32_t code) {
+    // The form opens (or comes back) with no club chosen: a club picked on
+    // an earlier form, or in a game since left, is no choice of this one.
+    // The day and the venue are what their boxes show, written as they are
+    // shown.
+    if (code == kBind || code == ui::kTriggerReEntry) FriendlySettings.opponent = ObjectRef{};
+    return 1;
+}
+
 void RegisterHubFields(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kHubContext, 223, HubFieldDateNow, 0);
     registry.RegisterField(kHubContext, 414, HubFieldListDate, 0);
@@ -340,6 +376,7 @@ void RegisterHubFields(ui::cUI_DataRegistry& registry) {
 
 void RegisterFriendlyFields(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kClubContext, 50, FriendlyFieldOpponent, 0);
+    registry.RegisterField(kFriendlyContext, 644, FriendlyFieldChosenOpponent, 0);
     registry.RegisterField(kFriendlyContext, 48, FriendlyFieldDate, 0);
     registry.RegisterField(kFriendlyContext, 49, FriendlyFieldHomeAway, 0);
     registry.RegisterField(kFriendlyContext, 51, FriendlyFieldCommit, 0);

@@ -25,6 +25,7 @@ constexpr PageBinder kPageBinders[] = {
     {"Staff", StaffPageCallback},
     {"PreMatch", PreMatchPageCallback},
     {"Home Info", HomeInfoPageCallback},
+    {"Friendly", FriendlyPageCallback},
 };
 // clang-format on
 

@@ -22,6 +22,8 @@ std::int32_t HomeInfoPageCallback(ui::cUI_Element* element, std::int32_t code);
 std::int32_t StaffPageCallback(ui::cUI_Element* element, std::int32_t code);
 std::int32_t FactfilePageCallback(ui::cUI_Element* element, std::int32_t code);
 std::int32_t TrainingPageCallback(ui::cUI_Element* element, std::int32_t code);
+// The friendly form's: it opens, or comes back, with no opponent chosen.
+std::int32_t FriendlyPageCallback(ui::cUI_Element* element, std::int32_t code);
 
 // The picture of a training session kind 0..11 ("trnrest" for any other).
 const char* TrainingPictureName(std::int32_t kind);

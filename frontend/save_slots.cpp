@@ -371,8 +371,10 @@ std::int32_t QuestLoadGame(std::int32_t*, ui::cFR_If*) {
     const std::int32_t code = world->Image().LastError();
     const std::int32_t answer = code == 0 ? kLoadDone : AnswerRefusedLoad(*world, code);
     if (code == 0) {
-        // The words the left game had for home are not the loaded game's.
+        // The words the left game had for home are not the loaded game's,
+        // nor is a friendly's opponent chosen in it.
         g_message = {};
+        ForgetFriendlyChoice();
         SavedSlotNotice = 0;
         FastForwardRefused = kFastForwardStarted;
         ++LoadedGameCount;

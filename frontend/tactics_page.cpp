@@ -88,6 +88,8 @@ bool Shown(const ui::cUI_Element* e) {
 
 // A height no laid-out text reaches: every line of a text laid out in it.
 constexpr float kUnboundedHeight = 1.0e6f;
+// The foot of the virtual screen.
+constexpr float kScreenFoot = 512.0f;
 
 // The line-up check's codes of a row.
 constexpr std::int32_t kNoPlayer = 0;
@@ -100,29 +102,56 @@ constexpr std::int32_t kInjured = 5;
 constexpr std::int32_t kRefusedString = 990;
 constexpr std::int32_t kRowString = 991;
 constexpr std::int32_t kReasonStrings[6] = {992, 0, 993, 994, 0, 995};
+// "%d rows" (the count after the head) and "and %d more" (the rows a long
+// refusal leaves unnamed).
+constexpr std::int32_t kRowCountString = 1071;
+constexpr std::int32_t kMoreRowsString = 1072;
 
-// The refused rows' box grown downward, its top edge kept, until every
-// line of the text fits it (a wrapped text drops the lines its box cannot
-// hold); the number of lines.
-std::int32_t FitRefusalBox(ui::cUI_Element& line, const std::string& text) {
+// A language text with its first "%d" standing for `count` (the text is
+// no format string: it goes in as it is).
+std::string WithCount(std::int32_t id, std::size_t count) {
+    std::string text = LanguageText(id);
+    if (const std::size_t at = text.find("%d"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(count));
+    return text;
+}
+
+// The refused rows' box grown downward, its top edge kept, until it holds
+// the refusal's lines, but never past `foot` (the top of the page's foot,
+// where HOME stands): a refusal too long for that names the rows that fit
+// and counts the rest. The text shown, and its number of lines.
+std::pair<std::string, std::int32_t> FitRefusalBox(ui::cUI_Element& line, const RefusalWords& words,
+                                                   float foot) {
+    const std::string whole = RefusalText(words, words.rows.size());
     const auto* shown = dynamic_cast<const ui::cUI_Text*>(&line);
     const ui::cUI_Font* font = shown ? shown->Font() : nullptr;
-    if (!font || font->LineHeight() <= 0 || S().unfitHeight <= 0) return 1;
-    const auto lines = static_cast<std::int32_t>(
-        ui::LayoutWrappedText(font->Metrics(), text.c_str(), line.GetWidth(), kUnboundedHeight).size());
-    const float height = std::max(S().unfitHeight, static_cast<float>(lines) * font->LineHeight());
+    if (!font || font->LineHeight() <= 0 || S().unfitHeight <= 0) return {whole, 1};
+    const float lineHeight = font->LineHeight();
+    const auto room =
+        std::max<std::int32_t>(1, static_cast<std::int32_t>((foot - S().unfitTop) / lineHeight));
+    const auto lineCount = [&](const std::string& text) {
+        return static_cast<std::int32_t>(
+            ui::LayoutWrappedText(font->Metrics(), text.c_str(), line.GetWidth(), kUnboundedHeight).size());
+    };
+    std::string text = whole;
+    std::int32_t lines = lineCount(text);
+    for (std::size_t named = words.rows.size(); lines > room && named > 0; --named) {
+        text = RefusalText(words, named - 1);
+        lines = lineCount(text);
+    }
+    const float height =
+        std::min(std::max(S().unfitHeight, static_cast<float>(lines) * lineHeight), foot - S().unfitTop);
     line.SetHeight(height);
     const ui::Float3 at = line.GetPosition();
     line.SetPosition({at.x, S().unfitTop + height / 2.0f, at.z});
-    return lines;
+    return {text, lines};
 }
 
-// The line naming the refused rows, shown beside the line-up under the
-// pitch (hidden while there is none), rewritten whenever what it says
-// changes: a row put right drops out of it, and a line-up made fit hides
-// it. While the flow trace is on, each change is told with its number of
-// lines ("Flow: tactics refusal 2 lines: PLAY refused ..."; "Flow: tactics
-// refusal cleared").
+// The refused rows' line, shown beside the line-up under the pitch (hidden
+// while there is none), rewritten whenever what it says changes: a row put
+// right drops out of it, and a line-up made fit hides it. While the flow
+// trace is on, each change is told with its number of lines ("Flow: tactics
+// refusal 2 lines: PLAY refused ..."; "Flow: tactics refusal cleared").
 void UpdateRefusedRows() {
     ui::cUI_Element* line = S().unfitRows;
     if (!line) return;
@@ -131,11 +160,13 @@ void UpdateRefusedRows() {
     // rows of a later line-up for a match gone.
     if (!RefusedLineUpRows().empty() && RefusedLineUpDay().Value() != WorldDay().Value())
         RefusedLineUpRows().clear();
-    std::string text = RefusedLineUpText();
+    RefusalWords words = RefusedLineUpWords();
     // Over a watched match the line says when the hub refused a screen.
-    if (text.empty() && HubRefusalStands()) text = LanguageText(kHubRefusedDuringMatchText);
-    if (text == S().refusalShown && (line->IsShown() == !text.empty())) return;
-    const std::int32_t lines = text.empty() ? 0 : FitRefusalBox(*line, text);
+    if (words.head.empty() && HubRefusalStands()) words.head = LanguageText(kHubRefusedDuringMatchText);
+    const std::string whole = RefusalText(words, words.rows.size());
+    if (whole == S().refusalWhole && (line->IsShown() == !whole.empty())) return;
+    const auto [text, lines] =
+        whole.empty() ? std::pair<std::string, std::int32_t>{} : FitRefusalBox(*line, words, S().footTop);
     line->SetDataText(text.empty() ? " " : text.c_str());
     Show(line, !text.empty());
     if (ui::FlowTraceEnabled()) {
@@ -144,7 +175,8 @@ void UpdateRefusedRows() {
                                      : "Flow: tactics refusal " + std::to_string(lines) + " lines: " + text;
         WriteDebugLine(said.c_str());
     }
-    S().refusalShown = std::move(text);
+    S().refusalWhole = whole;
+    S().refusalShown = text;
 }
 
 // The refused rows' line as the page opens or comes back. A refused PLAY
@@ -152,6 +184,7 @@ void UpdateRefusedRows() {
 // was left open before.
 void ShowRefusedRows(ui::cUI_Scene* scene) {
     if (!scene || !S().unfitRows) return;
+    S().refusalWhole.clear();
     S().refusalShown.clear();
     S().unfitRows->SetShown(false);
     UpdateRefusedRows();
@@ -271,6 +304,13 @@ void FindElements(ui::cUI_Scene& scene) {
     if (s.unfitRows) {
         s.unfitHeight = s.unfitRows->GetHeight();
         s.unfitTop = s.unfitRows->GetPosition().y - s.unfitHeight / 2.0f;
+        // The refusal grows down to the foot's row at most: the top of HOME
+        // (else the screen's foot), in the line's own frame.
+        const ui::cUI_Element* home = find("NavHome");
+        const float onScreen =
+            home ? home->GetWorldPosition(false).y - home->GetScaledHeight() / 2.0f : kScreenFoot;
+        const float shift = s.unfitRows->GetWorldPosition(false).y - s.unfitRows->GetPosition().y;
+        s.footTop = std::max(onScreen - shift, s.unfitTop + s.unfitHeight);
     }
 }
 
@@ -498,31 +538,41 @@ ObjectRef RowPlayer(std::int32_t row) {
 
 }  // namespace
 
-std::string RefusedLineUpText() {
-    if (RefusedLineUpRows().empty() || RefusedLineUpDay().Value() != WorldDay().Value()) return {};
+RefusalWords RefusedLineUpWords() {
+    RefusalWords words;
+    if (RefusedLineUpRows().empty() || RefusedLineUpDay().Value() != WorldDay().Value()) return words;
     const UserTable* users = CurrentUsers();
     UserManager* user = users ? users->CurrentUser() : nullptr;
     const Tactic* tactic = user ? user->PreferredTactic() : nullptr;
-    if (!tactic) return {};
+    if (!tactic) return words;
     const std::vector<UnfitRow> rows =
         UnfitLineUpRows(*tactic, user->GetClubRef(), RefusedLineUpCompetition());
-    if (rows.empty()) return {};
-    std::string text = LanguageText(kRefusedString);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const UnfitRow& row = rows[i];
+    if (rows.empty()) return words;
+    words.head = LanguageText(kRefusedString);
+    if (rows.size() > 1) words.head += " " + WithCount(kRowCountString, rows.size()) + ";";
+    for (const UnfitRow& row : rows) {
         const std::int32_t reason =
             row.reason >= 0 && row.reason < 6 ? kReasonStrings[static_cast<std::size_t>(row.reason)] : 0;
-        text += i == 0 ? " " : ", ";
-        text += std::string(LanguageText(kRowString)) + " " + std::to_string(row.row + 1);
-        if (reason != 0) text += std::string(" ") + LanguageText(reason);
+        std::string said = std::string(LanguageText(kRowString)) + " " + std::to_string(row.row + 1);
+        if (reason != 0) said += std::string(" ") + LanguageText(reason);
         // The player the row holds, by name: a substitute's row may be
         // scrolled out of the sheet's sight.
         if (const Player* player = refs::ToPlayer(RowPlayer(row.row))) {
             char name[64] = {};
             player->GetShortName(name, sizeof(name));
-            text += std::string(" (") + name + ")";
+            said += std::string(" (") + name + ")";
         }
+        words.rows.push_back(std::move(said));
     }
+    return words;
+}
+
+std::string RefusalText(const RefusalWords& words, std::size_t named) {
+    std::string text = words.head;
+    named = std::min(named, words.rows.size());
+    for (std::size_t i = 0; i < named; ++i) text += (i == 0 ? " " : ", ") + words.rows[i];
+    if (named < words.rows.size())
+        text += (named == 0 ? " " : ", ") + WithCount(kMoreRowsString, words.rows.size() - named);
     return text;
 }
 

@@ -55,12 +55,16 @@ struct TacticsPageState {
     std::array<ui::cUI_Element*, 4> passingAnimations{};
     std::array<ui::cUI_Element*, 2> markingAnimations{};
     ui::cUI_Element* formationPlayers = nullptr;
-    // The line naming a refused PLAY's unfit rows, what it says, and the
-    // top edge and least height of its box as the scene gives them.
+    // The line naming a refused PLAY's unfit rows, the whole refusal and
+    // what of it the line says, and the top edge and least height of its
+    // box as the scene gives them.
     ui::cUI_Element* unfitRows = nullptr;
+    std::string refusalWhole;
     std::string refusalShown;
     float unfitTop = 0;
     float unfitHeight = 0;
+    // The top of the page's foot (HOME), which the refusal's box stays above.
+    float footTop = 0;
     ui::cUI_Element* compareTop = nullptr;
     ui::cUI_Element* compareBottom = nullptr;
     std::array<FormationMarker, kSlots> markers{};
@@ -96,12 +100,20 @@ ObjectRef& RefusedLineUpCompetition();
 // The day (at 00:00) of the last refused PLAY: the refusal speaks of that
 // day's match only.
 PackedDate& RefusedLineUpDay();
-// What the tactics page says of a refused PLAY ("PLAY refused: row 1
-// injured (J Smith), ..."): the rows of the user's line-up as it stands now
-// that cannot play in the refused fixture's competition, counted from 1,
-// each with the name of the player it holds; empty when PLAY was not
-// refused or the line-up has been made fit since.
-std::string RefusedLineUpText();
+// What the tactics page says of a refused PLAY, in parts: the head ("PLAY
+// refused, unfit in the line-up: 3 rows;", the count when more than one)
+// and one phrase a row ("row 1 injured (J Smith)"), the rows of the user's
+// line-up as it stands now that cannot play in the refused fixture's
+// competition, counted from 1, each with the name of the player it holds;
+// all empty when PLAY was not refused or the line-up has been made fit since.
+struct RefusalWords {
+    std::string head;
+    std::vector<std::string> rows;
+};
+RefusalWords RefusedLineUpWords();
+// The head, then the first `named` rows, and the count of the others ("and
+// 4 more") when some are left out; empty with an empty head.
+std::string RefusalText(const RefusalWords& words, std::size_t named);
 
 // The page binder: codes other than 0 and 2 act only while the element's
 // menu is the active one; kTriggerReEntry rebuilds the markers; 0 binds, 1

@@ -3,6 +3,7 @@
 // browser (a country, one of its running competitions, and their clubs with
 // their transfer totals recounted first).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -77,8 +78,8 @@ std::int32_t TransferNewsFieldStatus(ui::cUI_FieldRequest* request) {
 }
 
 std::int32_t TransferNewsFieldCountry(ui::cUI_FieldRequest* request) {
-    return CountryChoiceField(request, ListCountriesForLanguage, TransferNewsSettings.countryIndex,
-                              TransferNewsSettings.country);
+    return OwnCountryChoiceField(request, ListCountriesForLanguage, TransferNewsSettings.countryIndex,
+                                 TransferNewsSettings.country);
 }
 
 std::int32_t TransferNewsFieldList(ui::cUI_FieldRequest* request) {
@@ -181,35 +182,31 @@ void DropCompetitionOfAnotherCountry() {
     BrowserSettings.competitionRow = 0;
 }
 
+// The browser's country as its box shows it: a country the running game
+// lists as active, else "any" (a country kept from a game since left, which
+// the box no longer offers), with the competition chosen under it dropped.
+// Every list of the browser reads the country through this, so that each
+// agrees with the box whichever of them a frame asks first (the box's own
+// ask may wait for a later frame's budget).
+ObjectRef SettledBrowserCountry() {
+    if (BrowserSettings.country.index == 0) return BrowserSettings.country;
+    RefList active;
+    ListActiveCountries(active);
+    if (std::find(active.begin(), active.end(), BrowserSettings.country) == active.end()) {
+        BrowserSettings.country = ObjectRef{};
+        BrowserSettings.competition = ObjectRef{};
+        BrowserSettings.competitionRow = 0;
+    }
+    return BrowserSettings.country;
+}
+
+// The country box: the game's active countries after "any", opened on the
+// country chosen (its row found afresh in the rows made now).
 std::int32_t BrowserFieldCountry(ui::cUI_FieldRequest* request) {
-    if (request->source) {
-        ui::cUI_SheetSource* holder = request->owner ? request->owner->GetRowSource() : nullptr;
-        if (!holder) holder = request->source;
-        BrowserSettings.countryIndex = request->row;
-        const std::int32_t shown =
-            ShowCountryRow(request, holder->GetRowRef(request->row), BrowserSettings.country);
-        DropCompetitionOfAnotherCountry();
-        return shown;
-    }
-    ui::cUI_SheetSource* holder = request->owner ? request->owner->GetRowSource() : nullptr;
-    if (!holder) return 0;
-    if (holder->RowCount() > 0) {
-        request->row = BrowserSettings.countryIndex;
-        return holder->RowCount();
-    }
-    const GameWorld* world = CurrentWorld();
-    if (!world || !holder->CreateRowSource(1)) return 0;
-    RefList* rows = holder->GetRefRows();
-    if (!rows || !rows->Allocate(kBrowserCountryRows)) return 0;
-    rows->Add(ObjectRef{});
-    RefList countries;
-    if (countries.Allocate(kBrowserCountryRows)) world->Countries().ListActiveCountries(countries);
-    for (const ObjectRef& country : countries) {
-        if (country.index == 0 || country.type != Country::kType) continue;
-        if (!rows->Add(country)) break;
-    }
-    request->row = BrowserSettings.countryIndex;
-    return holder->RowCount();
+    const std::int32_t answer = OwnCountryChoiceField(request, ListActiveCountries,
+                                                      BrowserSettings.countryIndex, BrowserSettings.country);
+    DropCompetitionOfAnotherCountry();
+    return answer;
 }
 
 std::int32_t BrowserFieldCompetitionList(ui::cUI_FieldRequest* request) {
@@ -217,16 +214,23 @@ std::int32_t BrowserFieldCompetitionList(ui::cUI_FieldRequest* request) {
     if (!world || !request->source || !request->source->CreateRowSource(1)) return 0;
     RefList* rows = request->source->GetRefRows();
     if (!rows || !rows->Allocate(kBrowserCompetitionRows)) return 0;
-    if (!refs::ToCountry(BrowserSettings.country)) {
+    const ObjectRef country = SettledBrowserCountry();
+    if (!refs::ToCountry(country)) {
         BrowserSettings.competition = ObjectRef{};
         BrowserSettings.competitionRow = 0;
         return 1;
     }
     RefList running;
-    world->Definitions().ListCountryDefinitions(running, BrowserSettings.country, 1);
+    world->Definitions().ListCountryDefinitions(running, country, 1);
     for (const ObjectRef& competition : running) {
         if (!IsDefinitionRef(competition)) continue;
         if (!rows->Add(competition)) break;
+    }
+    // The list opens on the competition chosen, wherever the rows made now
+    // put it.
+    BrowserSettings.competitionRow = 0;
+    for (std::int32_t row = 0; row < rows->Count(); ++row) {
+        if (rows->begin()[row] == BrowserSettings.competition) BrowserSettings.competitionRow = row;
     }
     request->row = BrowserSettings.competitionRow;
     request->source->SetStartRow(BrowserSettings.competitionRow);
@@ -302,6 +306,7 @@ std::int32_t BrowserFieldClubList(ui::cUI_FieldRequest* request) {
     if (!rows || !rows->Allocate(kBrowserClubRows)) return 0;
     // The club fields beside the list show the year's transfer totals.
     world->Clubs().RecountTransfers();
+    SettledBrowserCountry();
     if (ObjectRef competition = ChosenCompetition(*request); IsDefinitionRef(competition)) {
         IndexList indices;
         world->Clubs().CollectIndices(&competition, &indices, PlaysInCompetition, kBrowserClubRows);

@@ -233,24 +233,38 @@ std::int32_t BeginFriendlyDateForm(ScriptPlayer& p) {
     return 0;
 }
 
+// The branch keys of the friendly-date form's answer: the talk says
+// "arranged" only on the first two.
+constexpr std::int32_t kFriendlyArranged = 1;         // booked; free days remain
+constexpr std::int32_t kFriendlyArrangedLastDay = 2;  // booked on the last free day
+constexpr std::int32_t kFriendlyNoClub = 3;           // no club chosen: nothing booked
+constexpr std::int32_t kFriendlyNoFreeDay = 4;        // no free day chosen: nothing booked
+constexpr std::int32_t kFriendlyNotBooked = 5;        // the league took no fixture
+
 // A friendly on the chosen free day of the user's league against the chosen
 // club, at home when the form's home flag is set (the venue the screen
-// showed), else away; 2 once the club has no free day left, else 1.
+// showed), else away. Booked: 2 once the club has no free day left, else 1.
+// Nothing booked: 3 without a chosen club (another than the user's own), 4
+// when the chosen day is not one of the club's free days (none was offered,
+// or it is taken since), 5 when the league would not take the fixture.
 std::int32_t ArrangeChosenFriendly(ScriptPlayer& p) {
     FriendlyDateForm form;
     GameWorld* world = script::World();
     Club* club = script::UserClub(p);
     FixtureSystem* fixtures = world ? world->Competitions().GetFixtureSystem() : nullptr;
     if (!club || !fixtures || !DecodeForm(p.Buffer(), form)) return 0;
+    if (!form.ref.IsClub() || form.ref == club->m_ref || !refs::ToClub(form.ref)) return kFriendlyNoClub;
     std::vector<const DayEntry*> days;
     fixtures->ListFreeDays(club->m_league, &days, club->m_ref, ObjectRef());
-    if (form.date != 0 && form.ref.IsClub() && form.ref != club->m_ref) {
-        const auto day = std::find_if(days.begin(), days.end(),
-                                      [&form](const DayEntry* d) { return d && d->date == form.date; });
-        if (day != days.end()) club->ArrangeFriendly(*day, form.ref, form.home != 0);
-    }
+    const auto day = std::find_if(days.begin(), days.end(), [&form](const DayEntry* d) {
+        return form.date != 0 && d && d->date == form.date;
+    });
+    if (day == days.end()) return kFriendlyNoFreeDay;
+    if (!club->ArrangeFriendly(*day, form.ref, form.home != 0)) return kFriendlyNotBooked;
     days.clear();
-    return fixtures->ListFreeDays(club->m_league, &days, club->m_ref, ObjectRef()) == 0 ? 2 : 1;
+    return fixtures->ListFreeDays(club->m_league, &days, club->m_ref, ObjectRef()) == 0
+               ? kFriendlyArrangedLastDay
+               : kFriendlyArranged;
 }
 
 constexpr std::array kEntries{

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "competitions/competition.h"
 #include "competitions/competition_definition.h"
 #include "competitions/fixture.h"
+#include "frontend/choice_fields.h"
 #include "frontend/person_search_filters.h"
 #include "inbox/inbox_message.h"
 #include "inbox/message_manager.h"
@@ -26,11 +28,14 @@
 #include "people/staff.h"
 #include "tests/frontend/sample_flow_fixture.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/temp_dir.h"
 #include "ui/elements/list_view.h"
 #include "ui/elements/select_box.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/runtime/input_dispatch.h"
 #include "world/club_table.h"
+#include "world/country.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 
 namespace varnok::frontend {
@@ -86,6 +91,18 @@ protected:
         ShowFrames(1);
         ui::DispatchInput(ui::kActionDown, 1, 0, 0, 1.0f);
         ui::DispatchInput(ui::kActionDown, 0, 0, 0, 1.0f);
+        ShowFrames(1);
+    }
+    // Right (or Left) pressed and released on the spinner with the focus, as
+    // the keys reach it, then one frame.
+    void KeyStep(const char* name, std::int32_t action) {
+        ui::cUI_Element* box = Element(name);
+        ASSERT_NE(box, nullptr) << name;
+        System().SetCurrentScene(Active()->Scene());
+        Active()->Scene()->FocusList().SetFocus(box);
+        ASSERT_EQ(ui::Input().focused, box);
+        ui::DispatchInput(action, 1, 0, 0, 1.0f);
+        ui::DispatchInput(action, 0, 0, 0, 1.0f);
         ShowFrames(1);
     }
     // A click (press and release of the left button) on the list's row `row`
@@ -175,6 +192,137 @@ TEST_F(DataParentTest, TheClubBrowsersClubsFollowTheLeagueMovedToByKeyAndClick) 
     expectClubsOfChosen("a click on the first league");
     ClickRow(*leagues, 1);
     expectClubsOfChosen("a click on the second league");
+}
+
+// The club browser's country box and its leagues agree on every road: a
+// country chosen in one game that the next game does not offer (the title's
+// quick start plays seven countries, a new game five), a saved game of the
+// other kind loaded, and the country moved by a click on an arrow and by
+// the Right and Left keys. Each time the box reads one of the game's
+// countries by name (or "any"), and every league listed is of that country
+// (none for "any") and every club listed plays in it.
+TEST_F(DataParentTest, TheClubBrowsersCountryAndLeaguesAgreeAcrossGamesLoadsAndMoves) {
+    const test::TempDir folder;
+    SetSlotFolder(folder.path().string());
+    auto upper = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    // The country the box reads (in capitals or not), found by its name
+    // among the game's active countries; empty for "any".
+    auto readCountry = [&](const std::string& how) {
+        const std::string shown = upper(Text("BrowserCountry"));
+        if (shown == upper(LanguageText(kAnyString))) return ObjectRef{};
+        RefList active;
+        ListActiveCountries(active);
+        for (const ObjectRef& ref : active) {
+            const Country* country = refs::ToCountry(ref);
+            if (country && upper(country->GetName()) == shown) return ref;
+        }
+        ADD_FAILURE() << how << ": the box reads \"" << shown << "\", no country of the game";
+        return ObjectRef{};
+    };
+    auto expectAgree = [&](const std::string& how) -> ObjectRef {
+        ui::UIP_LISTVIEW* leagues = Sheet("PCSS_COMPETITIONS");
+        ui::UIP_LISTVIEW* clubs = Sheet("PCSS_CLUBS");
+        EXPECT_TRUE(leagues && clubs) << how;
+        if (!leagues || !clubs) return ObjectRef{};
+        const ObjectRef country = readCountry(how);
+        const std::vector<ObjectRef> listed = Rows(*leagues);
+        if (country.index == 0) {
+            EXPECT_TRUE(listed.empty()) << how << ": leagues listed under \"any\"";
+        }
+        for (const ObjectRef& row : listed) {
+            const CompetitionDefinition* league = refs::ToCompetition(row);
+            EXPECT_TRUE(league && league->Country() == country)
+                << how << ": " << (league ? league->GetName() : "(no league)") << " listed under "
+                << Text("BrowserCountry");
+        }
+        for (const ObjectRef& row : Rows(*clubs)) {
+            const Club* club = row.IsClub() ? refs::ToClub(row) : nullptr;
+            const CompetitionDefinition* league = club ? refs::ToCompetition(club->m_league) : nullptr;
+            if (country.index == 0) continue;
+            EXPECT_TRUE(league && league->Country() == country)
+                << how << ": " << (club ? club->GetName() : "(no club)") << " listed under "
+                << Text("BrowserCountry");
+        }
+        return country;
+    };
+    auto toBrowser = [&] {
+        HubJump(kClubScreensKind, kClubBrowserRow);
+        ASSERT_EQ(Screen(), "clubbrowsermenu.mnu");
+    };
+
+    // The title's quick start, saved; the box stepped through its countries
+    // to Castelvera.
+    const ObjectRef gone(country::kCastelvera, ObjectType::kCountry);
+    Click("QuickStart");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_NO_FATAL_FAILURE(toBrowser());
+    expectAgree("the quick start's browser");
+    for (int step = 0; step < 20 && !(readCountry("Right") == gone); ++step) {
+        StepRight("BrowserCountry");
+        expectAgree("Right, step " + std::to_string(step));
+    }
+    ASSERT_EQ(readCountry("stepped"), gone);
+    ASSERT_FALSE(Rows(*Sheet("PCSS_COMPETITIONS")).empty());
+
+    // A new game whose job is taken on the new-game screen, which plays four
+    // countries, without that one.
+    Click("NavHome");
+    QuitToTitle();
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    ShowFrames(2);
+    Click("TakeJob");
+    Settle();
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    RefList active;
+    ListActiveCountries(active);
+    ASSERT_EQ(std::find(active.begin(), active.end(), gone), active.end()) << "the new game plays it";
+    ASSERT_NO_FATAL_FAILURE(toBrowser());
+    expectAgree("a new game without the country chosen before");
+    ClickRightArrow("BrowserCountry");
+    const ObjectRef clicked = expectAgree("a click on the right arrow");
+    EXPECT_NE(clicked.index, 0);
+    KeyStep("BrowserCountry", ui::kActionRight);
+    const ObjectRef right = expectAgree("Right");
+    EXPECT_NE(right, clicked);
+    KeyStep("BrowserCountry", ui::kActionLeft);
+    EXPECT_EQ(expectAgree("Left"), clicked);
+    for (int step = 0; step < 20; ++step) KeyStep("BrowserCountry", ui::kActionRight);
+    expectAgree("Right to the last country");
+
+    // The quick start's game loaded from home, and a new quick start from
+    // the title: each country the box steps to agrees with its leagues, and
+    // the quick start offers the country chosen first again.
+    for (const bool loaded : {true, false}) {
+        const std::string road = loaded ? "the loaded game" : "a new quick start";
+        Click("NavHome");
+        if (loaded) {
+            Click("NavLoad");
+            ASSERT_EQ(Screen(), "loadmenu.mnu");
+            ShowFrames(2);
+            Click("Load");
+        } else {
+            QuitToTitle();
+            Click("QuickStart");
+        }
+        ASSERT_EQ(Screen(), "homemenu.mnu") << road;
+        ASSERT_NO_FATAL_FAILURE(toBrowser());
+        expectAgree(road);
+        std::set<std::uint16_t> seen;
+        for (int step = 0; step < 20; ++step) {
+            KeyStep("BrowserCountry", ui::kActionRight);
+            if (!seen.insert(expectAgree(road + ", Right, step " + std::to_string(step)).index).second) break;
+        }
+        if (!loaded) {
+            EXPECT_TRUE(seen.count(gone.index)) << "the quick start does not offer the country again";
+        }
+    }
 }
 
 // The scout's watch: the clubs follow the league moved to by a key and by a

@@ -34,7 +34,7 @@ protected:
 // Indices that never have a callback.
 const std::set<std::int32_t> kUnbound = {0,   69,  74,  75,  221, 222, 298, 299, 308, 309, 310,
                                          343, 366, 409, 435, 437, 467, 477, 506, 507, 508, 513,
-                                         533, 631, 644, 684, 685, 686, 687, 688, 691, 703};
+                                         533, 631, 684, 685, 686, 687, 688, 691, 703};
 
 TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsContext) {
     const ui::cUI_DataRegistry& registry = System().DataRegistry();
@@ -74,7 +74,7 @@ TEST_F(FieldRegistryTest, EveryRegisteredFieldIsUniqueNamedAndOfARegistrarsConte
         EXPECT_EQ(contextOf[index], 19) << index;
     }
     for (std::int32_t index = 424; index <= 433; ++index) EXPECT_EQ(contextOf[index], 19) << index;
-    for (std::int32_t index : {48, 49, 51}) EXPECT_EQ(contextOf[index], 20) << index;
+    for (std::int32_t index : {48, 49, 51, 644}) EXPECT_EQ(contextOf[index], 20) << index;
     EXPECT_EQ(contextOf[50], 4);
     // The player's fields are context 1's; the lists among them are so flagged.
     for (std::int32_t index :

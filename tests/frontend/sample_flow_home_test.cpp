@@ -85,6 +85,7 @@
 #include "world/country.h"
 #include "world/game_world.h"
 #include "world/logged_user.h"
+#include "world/main_countries.h"
 #include "world/object_resolve.h"
 #include "world/staff_tables.h"
 #include "world/user_table.h"
@@ -95,7 +96,52 @@ namespace {
 using ui::cFR_Menu;
 using ui::cUI_Element;
 
-class SampleFlowHomeTest : public SampleFlowFixture {};
+class SampleFlowHomeTest : public SampleFlowFixture {
+protected:
+    static bool IsFriendlyQuestion(const InboxMessage& m) { return m.id >= 479 && m.id <= 481; }
+    // The coach's question about friendlies (message 479) highlighted on
+    // the inbox, once it has come (the days passed one by one).
+    void HighlightFriendlyQuestion() { MessageHighlightedWhere(IsFriendlyQuestion, 120); }
+    // The question already in the inbox highlighted there, no day passed.
+    void HighlightWaitingFriendlyQuestion() {
+        if (Screen() != "inboxmenu.mnu") Click("NavInbox");
+        ASSERT_EQ(Screen(), "inboxmenu.mnu");
+        ShowFrames(3);
+        auto* inbox = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_INBOX"));
+        ASSERT_NE(inbox, nullptr);
+        std::int32_t row = 0;
+        auto question = [&](std::int32_t r) {
+            const InboxMessage* m = CurrentWorld()->Informer().GetMessage(inbox->Rows().GetRowRef(r).index);
+            return m && IsFriendlyQuestion(*m);
+        };
+        while (row < inbox->Rows().RowCount() && !question(row)) ++row;
+        ASSERT_LT(row, inbox->Rows().RowCount()) << "the coach's question is not in the inbox";
+        inbox->SetCursorRow(row);
+        ShowFrames(2);
+    }
+    // The talk's answers stepped through on "Choice" until it offers
+    // `answer`, which is then given; the screen it leads to shown.
+    void Answer(const std::string& answer) {
+        for (int i = 0; i < 4 && Text("Choice") != answer; ++i) StepRight("Choice");
+        ASSERT_EQ(Text("Choice"), answer);
+        Press("Answer");
+        ShowFrames(2);
+    }
+    // The user's friendlies, in the order of the fixture table.
+    std::vector<const Fixture*> Friendlies() {
+        std::vector<const Fixture*> out;
+        RefList list;
+        list.Allocate(FixtureSystem::kIdCount);
+        FixtureFilter filter;
+        filter.out = &list;
+        filter.club = CurrentUsers()->GetCurrentClubRef();
+        filter.friendly = 2;
+        CurrentFixtureSystem()->ListFixtures(filter);
+        for (const ObjectRef& ref : list)
+            if (const Fixture* fixture = CurrentFixtureSystem()->GetFixture(ref)) out.push_back(fixture);
+        return out;
+    }
+};
 
 TEST_F(SampleFlowHomeTest, TheGamesScreensAreReachedFromHomeAndLeadBack) {
     Click("QuickStart");
@@ -394,8 +440,7 @@ TEST_F(SampleFlowHomeTest, ALowerLeaguesSeasonTextNamesItsOneWindowOnce) {
 // goes on; home's next match and the match's message name it a friendly.
 TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     Click("QuickStart");
-    // The coach's question about friendlies, highlighted on the inbox.
-    MessageHighlightedWhere([](const InboxMessage& m) { return m.id >= 479 && m.id <= 481; }, 120);
+    HighlightFriendlyQuestion();
     ASSERT_FALSE(HasFatalFailure());
     Press("NavOkay");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
@@ -410,11 +455,8 @@ TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     }
     EXPECT_EQ(answers, (std::vector<std::string>{"Arrange some for us.", "I will choose the friendly myself.",
                                                  "No friendlies this time."}));
-    for (int i = 0; i < 3 && Text("Choice") != "I will choose the friendly myself."; ++i) StepRight("Choice");
-    ASSERT_EQ(Text("Choice"), "I will choose the friendly myself.");
-    Press("Answer");
+    ASSERT_NO_FATAL_FAILURE(Answer("I will choose the friendly myself."));
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
-    ShowFrames(2);
     EXPECT_EQ(Text("Prompt"), "Who would you like to play, and when?");
     Press("Answer");
 
@@ -448,24 +490,13 @@ TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
     ASSERT_EQ(Screen(), "friendlymenu.mnu");
     ShowSheetRow("PCSS_FRIENDLY_CLUBS", pick);
     EXPECT_EQ(frontend::FriendlySettings.opponent, opponent);
-    const auto friendlies = [&] {
-        std::vector<const Fixture*> out;
-        RefList list;
-        list.Allocate(FixtureSystem::kIdCount);
-        FixtureFilter filter;
-        filter.out = &list;
-        filter.club = userClub;
-        filter.friendly = 2;
-        CurrentFixtureSystem()->ListFixtures(filter);
-        for (const ObjectRef& ref : list)
-            if (const Fixture* fixture = CurrentFixtureSystem()->GetFixture(ref)) out.push_back(fixture);
-        return out;
-    };
-    const std::size_t before = friendlies().size();
+    ShowFrames(1);
+    EXPECT_EQ(Text("FriendlyOpponent"), refs::ToClub(opponent)->GetName());
+    const std::size_t before = Friendlies().size();
     Press("Arrange");
     ASSERT_EQ(Screen(), "inboxmenu.mnu");
     ShowFrames(2);
-    const std::vector<const Fixture*> booked = friendlies();
+    const std::vector<const Fixture*> booked = Friendlies();
     ASSERT_EQ(booked.size(), before + 1);
     const Fixture& friendly = *booked.back();
     // On the day and at the venue shown.
@@ -502,6 +533,122 @@ TEST_F(SampleFlowHomeTest, TheCoachsFriendlyQuestionLeadsToTheFriendlySetUp) {
         EXPECT_NE(body.find("(Friendly)"), std::string::npos) << body;
         EXPECT_EQ(body.find(league->GetName()), std::string::npos) << body;
     }
+}
+
+// ARRANGE with no club chosen books nothing and the coach says so, then
+// offers the form again, on which a club clicked is named and booked: in a
+// fresh game, and in that game saved before the question and loaded after a
+// club was chosen and booked on the form of the game the load leaves. The
+// form names no opponent as it opens.
+TEST_F(SampleFlowHomeTest, ArrangeWithNoClubChosenBooksNothingAndSaysSo) {
+    const test::TempDir folder;
+    SetSlotFolder(folder.path().string());
+    Click("QuickStart");
+    HighlightFriendlyQuestion();
+    ASSERT_FALSE(HasFatalFailure());
+    Click("NavHome");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "the saved game loaded" : "a fresh game");
+        if (loaded) {
+            ASSERT_TRUE(FriendlySettings.opponent.IsClub()) << "the first game chose no club";
+            Click("NavHome");
+            Click("NavLoad");
+            ASSERT_EQ(Screen(), "loadmenu.mnu");
+            ShowFrames(2);
+            Click("Load");
+            ASSERT_EQ(Screen(), "homemenu.mnu");
+            // The club chosen in the game left is no choice of this one.
+            EXPECT_FALSE(FriendlySettings.opponent.IsClub());
+        }
+        ASSERT_NO_FATAL_FAILURE(HighlightWaitingFriendlyQuestion());
+        Press("NavOkay");
+        ShowFrames(2);
+        ASSERT_NO_FATAL_FAILURE(Answer("I will choose the friendly myself."));
+        ASSERT_EQ(Screen(), "inboxmenu.mnu");
+        Press("Answer");
+        ASSERT_EQ(Screen(), "friendlymenu.mnu");
+        ShowFrames(3);
+        EXPECT_EQ(Text("FriendlyOpponent"), LanguageText(1070));
+        const std::size_t before = Friendlies().size();
+        Press("Arrange");
+        ASSERT_EQ(Screen(), "inboxmenu.mnu");
+        ShowFrames(2);
+        EXPECT_EQ(Friendlies().size(), before) << "a friendly booked with no club chosen";
+        EXPECT_EQ(Text("Prompt"), "You did not pick a club, boss. Nothing is arranged.");
+
+        // "I will pick one now.": the form again, nothing chosen; a club
+        // clicked is named and booked.
+        ASSERT_NO_FATAL_FAILURE(Answer("I will pick one now."));
+        ASSERT_EQ(Screen(), "friendlymenu.mnu");
+        ShowFrames(1);
+        EXPECT_EQ(Text("FriendlyOpponent"), LanguageText(1070));
+        auto* clubs = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_FRIENDLY_CLUBS"));
+        ASSERT_NE(clubs, nullptr);
+        ASSERT_GT(clubs->Rows().RowCount(), 2);
+        const ObjectRef opponent = clubs->Rows().GetRowRef(2);
+        clubs->SetCursorRow(2);
+        ShowFrames(2);
+        Press("PCSS_FRIENDLY_CLUBS");
+        ShowSheetRow("PCSS_FRIENDLY_CLUBS", 2);
+        ShowFrames(1);
+        EXPECT_EQ(Text("FriendlyOpponent"), refs::ToClub(opponent)->GetName());
+        Press("Arrange");
+        ASSERT_EQ(Screen(), "inboxmenu.mnu");
+        ShowFrames(2);
+        const std::vector<const Fixture*> booked = Friendlies();
+        ASSERT_EQ(booked.size(), before + 1) << Text("Prompt") << " date " << FriendlySettings.date;
+        EXPECT_TRUE(booked.back()->HomeRef() == opponent || booked.back()->AwayRef() == opponent);
+        EXPECT_EQ(Text("Prompt"), "That is arranged. There are no free days left.");
+    }
+    ForgetFriendlyChoice();
+}
+
+// A club of Vallonde, whose league is drawn after its free July days: the
+// coach's question comes, the form offers no day, and ARRANGE books nothing;
+// the coach says there is no free day, not that the match is arranged.
+TEST_F(SampleFlowHomeTest, WithNoFreeDayLeftArrangeBooksNothingAndSaysSo) {
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    ShowFrames(2);
+    for (int step = 0; step < 8 && GetLoggedUser().countryRef.index != country::kVallonde; ++step)
+        StepRight("CountryList");
+    ASSERT_EQ(GetLoggedUser().countryRef.index, country::kVallonde);
+    ShowFrames(2);
+    Click("TakeJob");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    HighlightFriendlyQuestion();
+    ASSERT_FALSE(HasFatalFailure());
+    Press("NavOkay");
+    ShowFrames(2);
+    ASSERT_NO_FATAL_FAILURE(Answer("I will choose the friendly myself."));
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    Press("Answer");
+    ASSERT_EQ(Screen(), "friendlymenu.mnu");
+    ShowFrames(3);
+    std::vector<const DayEntry*> days;
+    const Club* club = CurrentUsers()->GetCurrentClub();
+    CurrentFixtureSystem()->ListFreeDays(club->m_league, &days, club->m_ref, ObjectRef());
+    ASSERT_TRUE(days.empty()) << "the league has a free day left";
+    EXPECT_EQ(Text("FriendlyDate"), LanguageText(1073));
+    auto* clubs = dynamic_cast<ui::UIP_LISTVIEW*>(Element("PCSS_FRIENDLY_CLUBS"));
+    ASSERT_NE(clubs, nullptr);
+    ASSERT_GT(clubs->Rows().RowCount(), 1);
+    clubs->SetCursorRow(1);
+    ShowFrames(2);
+    Press("PCSS_FRIENDLY_CLUBS");
+    ShowSheetRow("PCSS_FRIENDLY_CLUBS", 1);
+    ShowFrames(1);
+    ASSERT_TRUE(FriendlySettings.opponent.IsClub());
+    Press("Arrange");
+    ASSERT_EQ(Screen(), "inboxmenu.mnu");
+    ShowFrames(2);
+    EXPECT_TRUE(Friendlies().empty());
+    EXPECT_EQ(Text("Prompt"), "There is no free day to play it on, boss. Nothing is arranged.");
+    ForgetFriendlyChoice();
 }
 
 }  // namespace

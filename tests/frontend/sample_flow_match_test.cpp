@@ -342,6 +342,89 @@ TEST_F(SampleFlowMatchDayTest, ARefusalNamesEveryUnfitRowWholeAndClearsAsTheLine
     EXPECT_TRUE(reading.empty()) << Listing(reading);
 }
 
+// A refusal of more rows than its box can name above HOME (every row of the
+// line-up a player of another club, as for a manager who changed clubs that
+// day) stays on the screen: it says how many rows cannot play, names the
+// first of them as far as the room above HOME allows and counts the rest;
+// its box ends above HOME and no text of the page stands on another or is
+// cut. As rows are put right the ones left are named and the count falls,
+// until the refusal clears.
+TEST_F(SampleFlowMatchDayTest, ALongRefusalStaysAboveHomeWithItsCountAndTheRowsThatFit) {
+    LoadFonts();
+    std::set<std::string> reading;
+    Click("QuickStart");
+    MatchDay day;
+    ASSERT_NO_FATAL_FAILURE(ToTheMatchDay(day));
+    const auto& [fixture, tactic, club] = day;
+    const Club* other = refs::ToClub(ObjectRef(club->m_ref.index + 1, ObjectType::kClub));
+    ASSERT_NE(other, nullptr);
+    RefList strangers;
+    constexpr int kRows = 16;
+    ASSERT_GE(other->GetRoster()->ListSquadPlayers(&strangers), kRows);
+    auto entry = [lineup = tactic](int row) -> ObjectRef& {
+        return row < 11 ? lineup->slots[static_cast<std::size_t>(row)].player
+                        : lineup->substitutes[static_cast<std::size_t>(row - 11)];
+    };
+    std::vector<ObjectRef> picked;
+    for (int row = 0; row < kRows; ++row) {
+        picked.push_back(entry(row));
+        entry(row) = *strangers.At(row);
+    }
+    Click("NavHome");
+    Click("NavMatch");
+    ASSERT_EQ(Screen(), "prematchmenu.mnu");
+    ShowFrames(2);
+    Click("NavPlay");
+    ASSERT_EQ(Screen(), "tacticsmenu.mnu");
+    ShowFrames(2);
+    const cUI_Element* line = Element("UnfitRows");
+    const cUI_Element* home = Element("NavHome");
+    ASSERT_TRUE(line && home);
+    const float homeTop = home->GetWorldPosition(false).y - home->GetScaledHeight() / 2.0f;
+    // What the line says of a row: its number from 1, the reason and the
+    // player it holds.
+    auto named = [&](int row) {
+        char name[64] = {};
+        refs::ToPlayer(entry(row))->GetShortName(name, sizeof(name));
+        return std::string(LanguageText(991)) + " " + std::to_string(row + 1) + " " + LanguageText(994) +
+               " (" + name + ")";
+    };
+    // The refusal with the rows `first`.. of the line-up unfit.
+    auto expectRefusal = [&](int first) {
+        const int unfit = kRows - first;
+        const std::string how = std::to_string(unfit) + " rows unfit";
+        EXPECT_TRUE(line->IsShown()) << how;
+        const std::string said = Text("UnfitRows");
+        EXPECT_LE(line->GetWorldPosition(false).y + line->GetScaledHeight() / 2.0f, homeTop + 0.5f)
+            << how << ": the box reaches HOME";
+        if (unfit > 1) {
+            EXPECT_NE(said.find(std::to_string(unfit) + " rows"), std::string::npos) << said;
+        }
+        int shown = 0;
+        while (shown < unfit && said.find(named(first + shown)) != std::string::npos) ++shown;
+        EXPECT_GE(shown, 1) << said;
+        for (int row = first + shown; row < kRows; ++row)
+            EXPECT_EQ(said.find(named(row)), std::string::npos)
+                << "row " << row + 1 << " named out of order: " << said;
+        const std::string more = "and " + std::to_string(unfit - shown) + " more";
+        if (shown < unfit) {
+            EXPECT_NE(said.find(more), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said.find(" more"), std::string::npos) << said;
+        }
+        AddReadingFaults(how, reading);
+        return shown;
+    };
+    EXPECT_LT(expectRefusal(0), kRows) << "sixteen rows all named in the room above HOME";
+    for (int row = 0; row < kRows; ++row) {
+        entry(row) = picked[static_cast<std::size_t>(row)];
+        ShowFrames(1);
+        if (row + 1 < kRows) expectRefusal(row + 1);
+    }
+    EXPECT_FALSE(line->IsShown()) << Text("UnfitRows");
+    EXPECT_TRUE(reading.empty()) << Listing(reading);
+}
+
 // On the match day the inbox's next-match button carries the fixture of the
 // match-day message to the pre-match screen, whose PLAY checks the user's
 // line-up for that fixture: with a player of another club in it refused, the

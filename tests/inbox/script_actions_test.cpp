@@ -19,9 +19,11 @@
 #include "base/random.h"
 #include "base/time_units.h"
 #include "competitions/competition.h"
+#include "competitions/competition_definition.h"
 #include "competitions/competition_definition_table.h"
 #include "competitions/competition_system.h"
 #include "competitions/competition_table.h"
+#include "competitions/fixture_system.h"
 #include "economy/contract_list.h"
 #include "economy/loan.h"
 #include "economy/staff_contract.h"
@@ -178,6 +180,82 @@ TEST_F(ScriptActionsTest, DealActionsWithoutTheirDealDoNothingAndAnswer0) {
 }
 
 // --- Bid forms ----------------------------------------------------------------------
+
+// The friendly-date form's answer books a match only for a chosen club on
+// one of the club's free days, and tells the talk which: 1 booked with days
+// left, 2 booked on the last free day; nothing booked: 3 without a club
+// (or with the user's own), 4 without a free day (none chosen, a date that
+// is no free day, a day taken since it was offered), 5 while the league
+// takes no fixture (its season not started).
+TEST_F(ScriptActionsTest, TheFriendlyFormBooksOnlyAChosenClubOnAFreeDay) {
+    FixtureSystem* fixtures = world_->Competitions().GetFixtureSystem();
+    ASSERT_NE(fixtures, nullptr);
+    auto freeDays = [&] {
+        std::vector<const DayEntry*> free;
+        fixtures->ListFreeDays(club_->m_league, &free, kClub, ObjectRef());
+        std::vector<std::uint32_t> days;
+        for (const DayEntry* day : free) days.push_back(day->date);
+        return days;
+    };
+    RefList rivals;
+    refs::ToCompetition(club_->m_league)->ListClubs(rivals);
+    std::vector<ObjectRef> opponents;
+    for (const ObjectRef& club : rivals)
+        if (club.IsClub() && club != kClub) opponents.push_back(club);
+    auto friendlies = [&] {
+        RefList list;
+        list.Allocate(FixtureSystem::kIdCount);
+        FixtureFilter filter;
+        filter.out = &list;
+        filter.club = kClub;
+        filter.friendly = 2;
+        return fixtures->ListFixtures(filter);
+    };
+    struct Case {
+        const char* what;
+        ObjectRef opponent;
+        std::uint32_t date;
+        std::int32_t answer;
+    };
+    auto answer = [&](const Case& c) {
+        const std::int32_t before = friendlies();
+        ASSERT_EQ(Begin(52), 0);
+        FriendlyDateForm form;
+        form.ref = c.opponent;
+        form.date = c.date;
+        form.home = 1;
+        WriteForm(form);
+        EXPECT_EQ(Finish(52), c.answer) << c.what;
+        EXPECT_EQ(friendlies() - before, c.answer <= 2 ? 1 : 0) << c.what;
+    };
+    std::vector<std::uint32_t> days = freeDays();
+    ASSERT_FALSE(days.empty()) << "the user's league keeps no free days";
+    ASSERT_FALSE(opponents.empty());
+    answer({"a free day before the league's season is drawn", opponents[0], days[0], 5});
+
+    // The days pass to the league's draw; the form is answered again.
+    for (std::int32_t day = 0; day < 40 && !club_->RunningLeague(); ++day) {
+        world_->Clock().SetTarget(Now() + kMinutesPerDay);
+        for (int run = 0; run < 16 && world_->Clock().GetTarget() != 0; ++run) world_->WorkerTick();
+    }
+    ASSERT_NE(club_->RunningLeague(), nullptr);
+    days = freeDays();
+    ASSERT_FALSE(days.empty()) << "no free day left after the draw";
+    ASSERT_GT(opponents.size(), days.size());
+    std::vector<Case> cases = {
+        {"no club chosen", ObjectRef(), days[0], 3},
+        {"the user's own club", kClub, days[0], 3},
+        {"no day chosen", opponents[0], 0, 4},
+        {"a date that is no free day", opponents[0], days[0] + 1, 4},
+    };
+    for (std::size_t k = 0; k < days.size(); ++k) {
+        const bool last = k + 1 == days.size();
+        cases.push_back({last ? "the last free day" : "a free day", opponents[k], days[k], last ? 2 : 1});
+    }
+    cases.push_back({"the first free day, taken", opponents[days.size()], days[0], 4});
+    for (const Case& c : cases) answer(c);
+    EXPECT_TRUE(freeDays().empty());
+}
 
 TEST_F(ScriptActionsTest, ThePlainBidFormShowsTheFeeAndTheRaiseFormKeepsItAsFloor) {
     TransferRecord* bid = UserBid();

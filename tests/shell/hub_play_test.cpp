@@ -322,10 +322,11 @@ TEST_F(HubPlayTest, TheHubOpensAfterTheQuickStartAndLeadsToItsScreens) {
 
 // The coach's question about friendlies, answered in the window: the
 // user's own choice opens the set-up screen, which shows the first free
-// day as the day it books. A click on a club's row keeps that row
-// highlighted while the date, the venue and ARRANGE are used; ARRANGE
-// books the match and home's next match names it a friendly. The
-// pictures are kept in the build folder (hub_play/friendly_*).
+// day as the day it books and no club chosen. A click on a club's row
+// makes it the opponent, named on the screen, its row in yellow while the
+// date, the venue and ARRANGE are used; ARRANGE books the match and home's
+// next match names it a friendly. The pictures are kept in the build
+// folder (hub_play/friendly_*).
 TEST_F(HubPlayTest, TheCoachsFriendlyIsChosenOnItsSetUpScreen) {
     ASSERT_EQ(Click("mainmenu.mnu", "QuickStart", kSlowAnswer, 2), "homemenu.mnu") << game_->ErrorText();
     // The question comes on the day of the league's draw (15 July).
@@ -372,16 +373,24 @@ TEST_F(HubPlayTest, TheCoachsFriendlyIsChosenOnItsSetUpScreen) {
     ASSERT_TRUE(game_->WaitForLineMatching(
         [&](const std::string& text) { return text.rfind(dateLine, 0) == 0; }, kAnswer, &shown));
     EXPECT_EQ(shown.substr(dateLine.size()), "19-07-2006");
+    const std::string opponentLine =
+        "Flow: text " + SceneElementId("friendlymenu.mnu", "FriendlyOpponent") + " ";
+    ASSERT_TRUE(game_->WaitForLineMatching(
+        [&](const std::string& text) { return text.rfind(opponentLine, 0) == 0; }, kAnswer, &shown));
+    EXPECT_EQ(shown.substr(opponentLine.size()), "No club chosen");
     const std::filesystem::path setup = Keep("friendly_setup");
 
     // The third club of the list clicked, then the venue's right arrow
-    // (home): the club's row keeps its bar (yellow over the row's own
-    // colours), and no other row changes.
+    // (home): the screen names the club, its row's name turns yellow, and
+    // no other row changes.
     const SceneBox list = SceneElementBox("friendlymenu.mnu", "PCSS_FRIENDLY_CLUBS");
     const int firstRow = list.y - list.h / 2 + 35;
     const int chosenRow = 2;
     Mouse(list.x, firstRow + 24 * chosenRow + 12, "1");
     WaitForInput();
+    ASSERT_TRUE(game_->WaitForLineMatching(
+        [&](const std::string& text) { return text.rfind(opponentLine, 0) == 0; }, kAnswer, &shown));
+    EXPECT_NE(shown.substr(opponentLine.size()), "No club chosen");
     const SceneBox venue = SceneElementBox("friendlymenu.mnu", "FriendlyVenue");
     Mouse(venue.x + venue.w / 2 - 6, venue.y, "1");
     WaitForInput();
@@ -408,10 +417,10 @@ TEST_F(HubPlayTest, TheCoachsFriendlyIsChosenOnItsSetUpScreen) {
             }
         return count;
     };
-    const int band = 18 * (list.w - 8);
     for (int row = 0; row < 8; ++row) {
         if (row == chosenRow) {
-            EXPECT_GT(yellower(row), band / 2) << "the chosen row has no bar";
+            // The strokes of a name: a few dozen pixels at least.
+            EXPECT_GT(yellower(row), 40) << "the chosen row's name is not yellow";
         } else {
             EXPECT_EQ(yellower(row), 0) << "row " << row;
         }
