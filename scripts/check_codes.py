@@ -650,13 +650,7 @@ class Check:
             if other == HOME_FLAGS:
                 continue
             for m in re.finditer(r"\b" + name + r"\s*(?:=|\{)\s*([^;]*);", text):
-                names = set(re.findall(r"\bk[A-Z]\w*", m.group(1)))
-                numbers = [x for x in re.findall(r"\b(?:0x[0-9A-Fa-f]+|\d+)[uU]?\b", m.group(1))
-                           if int(x.rstrip("uU"), 0) != 0]
-                if numbers or not names <= flag_names:
-                    d = line_of(text, m.start())
-                    self.add("user flag bit defined outside " + HOME_FLAGS + " (use kUserFlag...)",
-                             other, d, text.split("\n")[d - 1])
+                self.flag_definition(m, other, text, flag_names)
                 return
         self.add("user flag word used with a name from outside " + HOME_FLAGS + " (use kUserFlag...)",
                  path, n, line)
@@ -677,8 +671,12 @@ class Check:
         variable) is not judged."""
         m = re.search(r"\b(?:(?:inline|static|constexpr|const)\s+)+[\w:<>]+\s+" + re.escape(name) +
                       r"\s*(?:=|\{)\s*([^;]*);", text)
-        if not m:
-            return
+        if m:
+            self.flag_definition(m, path, text, flag_names)
+
+    def flag_definition(self, m, path, text, flag_names):
+        """A flag constant's definition (its value in group 1) named when it
+        sets a bit of its own: a number, or a name that is not the home's."""
         names = set(re.findall(r"\bk[A-Z]\w*", m.group(1)))
         numbers = [x for x in re.findall(r"\b(?:0x[0-9A-Fa-f]+|\d+)[uU]?\b", m.group(1))
                    if int(x.rstrip("uU"), 0) != 0]

@@ -572,6 +572,14 @@ std::set<std::string> ParentedInSources() {
 // entry and after the move (the stadium in two games, at two clubs).
 class DataParentScreensTest : public DataParentTest {
 protected:
+    // The screen `button` of the open one leads to, shown, and its children
+    // checked on entry.
+    void Enter(const char* button, const char* screen) {
+        Click(button);
+        ASSERT_EQ(Screen(), screen);
+        ShowFrames(3);
+        ExpectChildrenFollow(std::string("entered by ") + button);
+    }
     void NewGameThenItsStadium();
     void StadiumOfTheUsersClub(const std::string& how);
     void ClubBrowser();
@@ -593,10 +601,7 @@ constexpr const char* kOwnFriendly = "I will choose the friendly myself.";
 // The new game: the leagues follow the country stepped to, the clubs the
 // league; the job taken at the club chosen, its stadium.
 void DataParentScreensTest::NewGameThenItsStadium() {
-    Click("NewGame");
-    ASSERT_EQ(Screen(), "newgamemenu.mnu");
-    ShowFrames(2);
-    ExpectChildrenFollow("entered");
+    ASSERT_NO_FATAL_FAILURE(Enter("NewGame", "newgamemenu.mnu"));
     StepRight("CountryList");
     ExpectChildrenFollow("Right on the countries");
     StepLeft("CountryList");
@@ -658,10 +663,7 @@ void DataParentScreensTest::ScoutsWatch() {
 // The save and load screens: the slot's club, manager and date follow the
 // slot stepped to, over two slots saved on two days and an empty one.
 void DataParentScreensTest::SaveAndLoadSlots() {
-    Click("NavSave");
-    ASSERT_EQ(Screen(), "savemenu.mnu");
-    ShowFrames(2);
-    ExpectChildrenFollow("no game saved");
+    ASSERT_NO_FATAL_FAILURE(Enter("NavSave", "savemenu.mnu"));
     Click("Save");
     ASSERT_EQ(Screen(), "homemenu.mnu");
     Click("NavNextDay");
@@ -686,11 +688,8 @@ void DataParentScreensTest::SaveAndLoadSlots() {
 
 // The inbox: the message and its answers follow the message moved to.
 void DataParentScreensTest::Inbox() {
-    Click("NavInbox");
-    ASSERT_EQ(Screen(), "inboxmenu.mnu");
-    ShowFrames(3);
+    ASSERT_NO_FATAL_FAILURE(Enter("NavInbox", "inboxmenu.mnu"));
     ASSERT_GE(Sheet("PCSS_INBOX")->Rows().RowCount(), 2);
-    ExpectChildrenFollow("entered");
     KeyDown(*Sheet("PCSS_INBOX"));
     ExpectChildrenFollow("Down on the messages");
     Click("NavHome");
@@ -790,15 +789,10 @@ void DataParentScreensTest::LeagueTables() {
 // The watched match's pop-ups: a goal, a booking and a sending-off, each of
 // another player of the user's side, each named in its pop-up.
 void DataParentScreensTest::MatchPopUps() {
-    const ObjectRef fixture = NextDaysToTheMatchDay();
-    ASSERT_EQ(fixture.type, ObjectType::kFixture);
-    ReplaceInjured();
-    Press("NextMatch");
-    Click("NavPlay");
-    ASSERT_EQ(Screen(), "matchmenu.mnu");
-    LiveMatch* live = CurrentLiveMatch();
-    ASSERT_NE(live, nullptr);
-    ShowFrames(2);
+    ObjectRef fixture;
+    LiveMatch* live = nullptr;
+    ToTheWatchedMatch(fixture, live);
+    ASSERT_FALSE(HasFatalFailure());
     // Kicked off, then paused: only the events below come.
     Press("PCB_start");
     ShowFrames(1);

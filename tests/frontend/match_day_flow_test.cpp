@@ -207,16 +207,8 @@ protected:
     // PLAY: the watched match's screen at the fastest speed, not kicked off.
     void ToTheWatchedMatch(float time) {
         QuickStartAt(time);
-        fixture_ = NextDaysToTheMatchDay();
-        ASSERT_EQ(fixture_.type, ObjectType::kFixture);
-        ReplaceInjured();
-        Press("NextMatch");
-        Click("NavPlay");
-        ASSERT_EQ(Screen(), "matchmenu.mnu");
-        live_ = CurrentLiveMatch();
-        ASSERT_NE(live_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SampleFlowFixture::ToTheWatchedMatch(fixture_, live_));
         Options().matchSpeed = 8;
-        ShowFrames(2);
     }
     // Frames of the watched match as the main loop runs them, until `done`
     // (bounded); whether it came.

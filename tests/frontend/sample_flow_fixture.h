@@ -273,6 +273,22 @@ protected:
         return ObjectRef();
     }
 
+    // From home, next days to the user's match day, the injured of his
+    // line-up replaced, NEXT MATCH and PLAY: the watched match's screen, not
+    // kicked off, shown; its fixture and its live match into `fixture` and
+    // `live`.
+    void ToTheWatchedMatch(ObjectRef& fixture, LiveMatch*& live) {
+        fixture = NextDaysToTheMatchDay();
+        ASSERT_EQ(fixture.type, ObjectType::kFixture);
+        ReplaceInjured();
+        Press("NextMatch");
+        Click("NavPlay");
+        ASSERT_EQ(Screen(), "matchmenu.mnu");
+        live = CurrentLiveMatch();
+        ASSERT_NE(live, nullptr);
+        ShowFrames(2);
+    }
+
     // The user's first match day, the injured of his line-up replaced: the
     // fixture the match-day message is about, his preferred tactic and his
     // club.
