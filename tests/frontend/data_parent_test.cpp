@@ -130,6 +130,15 @@ protected:
         box->OnMouseButton(false, 1.0f, point);
         ShowFrames(2);
     }
+    // The browser's country spinner stepped by its Right key to the
+    // country of the user's club.
+    void StepToOwnCountry() {
+        const Club* own = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+        ASSERT_NE(own, nullptr);
+        for (int step = 0; step < 20 && !(BrowserSettings.country == own->m_country); ++step)
+            StepRight("BrowserCountry");
+        ASSERT_EQ(BrowserSettings.country, own->m_country);
+    }
     // Days passed as the main loop passes them.
     void PassDays(std::int32_t days) {
         GameWorld* world = CurrentWorld();
@@ -432,12 +441,7 @@ TEST_F(DataParentTest, TheClubBrowsersClubsFollowTheLeagueMovedToByKeyAndClick) 
     Click("QuickStart");
     HubJump(kClubScreensKind, kClubBrowserRow);
     ASSERT_EQ(Screen(), "clubbrowsermenu.mnu");
-    const Club* own = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
-    ASSERT_NE(own, nullptr);
-    // The country spinner stepped to the user's country.
-    for (int step = 0; step < 20 && !(BrowserSettings.country == own->m_country); ++step)
-        StepRight("BrowserCountry");
-    ASSERT_EQ(BrowserSettings.country, own->m_country);
+    ASSERT_NO_FATAL_FAILURE(StepToOwnCountry());
     ui::UIP_LISTVIEW* leagues = Sheet("PCSS_COMPETITIONS");
     ASSERT_NE(leagues, nullptr);
     ASSERT_GE(leagues->Rows().RowCount(), 2);
@@ -458,11 +462,7 @@ TEST_F(DataParentTest, TheScoutsWatchListsAndGivesAClubOfTheLeagueMovedTo) {
     ASSERT_NE(watcher_, nullptr);
     ASSERT_EQ(Screen(), "scoutwatchmenu.mnu");
     ShowFrames(3);
-    const Club* own = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
-    ASSERT_NE(own, nullptr);
-    for (int step = 0; step < 20 && !(BrowserSettings.country == own->m_country); ++step)
-        StepRight("BrowserCountry");
-    ASSERT_EQ(BrowserSettings.country, own->m_country);
+    ASSERT_NO_FATAL_FAILURE(StepToOwnCountry());
     ui::UIP_LISTVIEW* leagues = Sheet("PCSS_COMPETITIONS");
     ui::UIP_LISTVIEW* clubs = Sheet("PCSS_CLUBS");
     ASSERT_TRUE(leagues && clubs);
@@ -634,10 +634,7 @@ void DataParentScreensTest::StadiumOfTheUsersClub(const std::string& how) {
 void DataParentScreensTest::ClubBrowser() {
     HubJump(kClubScreensKind, kClubBrowserRow);
     ASSERT_EQ(Screen(), "clubbrowsermenu.mnu");
-    const Club* own = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
-    ASSERT_NE(own, nullptr);
-    for (int step = 0; step < 20 && !(BrowserSettings.country == own->m_country); ++step)
-        StepRight("BrowserCountry");
+    ASSERT_NO_FATAL_FAILURE(StepToOwnCountry());
     ExpectChildrenFollow("entered");
     KeyDown(*Sheet("PCSS_COMPETITIONS"));
     ExpectChildrenFollow("Down on the leagues");
