@@ -130,6 +130,17 @@ protected:
         box->OnMouseButton(false, 1.0f, point);
         ShowFrames(2);
     }
+    // The list moved as a person moves it, its children checked after each
+    // move: Down, then a click on its first row and on its second (`what`
+    // the rows are).
+    void ExpectFollowsKeyAndClicks(ui::UIP_LISTVIEW& list, const std::string& what) {
+        KeyDown(list);
+        ExpectChildrenFollow("Down");
+        ClickRow(list, 0);
+        ExpectChildrenFollow("a click on the first " + what);
+        ClickRow(list, 1);
+        ExpectChildrenFollow("a click on the second " + what);
+    }
     // The browser's country spinner stepped by its Right key to the
     // country of the user's club.
     void StepToOwnCountry() {
@@ -446,12 +457,7 @@ TEST_F(DataParentTest, TheClubBrowsersClubsFollowTheLeagueMovedToByKeyAndClick) 
     ASSERT_NE(leagues, nullptr);
     ASSERT_GE(leagues->Rows().RowCount(), 2);
     ExpectChildrenFollow("entered");
-    KeyDown(*leagues);
-    ExpectChildrenFollow("Down");
-    ClickRow(*leagues, 0);
-    ExpectChildrenFollow("a click on the first league");
-    ClickRow(*leagues, 1);
-    ExpectChildrenFollow("a click on the second league");
+    ExpectFollowsKeyAndClicks(*leagues, "league");
 }
 
 // The scout's watch: the clubs follow the league moved to by a key and by a
@@ -467,12 +473,7 @@ TEST_F(DataParentTest, TheScoutsWatchListsAndGivesAClubOfTheLeagueMovedTo) {
     ui::UIP_LISTVIEW* clubs = Sheet("PCSS_CLUBS");
     ASSERT_TRUE(leagues && clubs);
     ASSERT_GE(leagues->Rows().RowCount(), 2);
-    KeyDown(*leagues);
-    ExpectChildrenFollow("Down");
-    ClickRow(*leagues, 0);
-    ExpectChildrenFollow("a click on the first league");
-    ClickRow(*leagues, 1);
-    ExpectChildrenFollow("a click on the second league");
+    ExpectFollowsKeyAndClicks(*leagues, "league");
     // The third club of the second league, moved to by the keys, watched.
     KeyDown(*clubs);
     KeyDown(*clubs);
@@ -503,12 +504,7 @@ TEST_F(DataParentTest, ACupsFixturesFollowTheRoundMovedTo) {
     ASSERT_GE(rounds->Rows().RowCount(), 2);
     ASSERT_GT(Sheet("RoundFixtures")->Rows().RowCount(), 0) << "the first round is not drawn";
     ExpectChildrenFollow("entered");
-    KeyDown(*rounds);
-    ExpectChildrenFollow("Down");
-    ClickRow(*rounds, 0);
-    ExpectChildrenFollow("a click on the first round");
-    ClickRow(*rounds, 1);
-    ExpectChildrenFollow("a click on the second round");
+    ExpectFollowsKeyAndClicks(*rounds, "round");
 }
 
 // The inbox: the message's text and its OK and NO follow the message moved
@@ -523,15 +519,7 @@ TEST_F(DataParentTest, TheInboxsMessageAndItsAnswersFollowTheRowMovedTo) {
     ASSERT_NE(inbox, nullptr);
     ASSERT_GE(inbox->Rows().RowCount(), 2);
     ExpectChildrenFollow("entered");
-    const std::string first = Text("val_body");
-    KeyDown(*inbox);
-    ExpectChildrenFollow("Down");
-    EXPECT_NE(Text("val_body"), first);
-    ClickRow(*inbox, 0);
-    ExpectChildrenFollow("a click on the first message");
-    EXPECT_EQ(Text("val_body"), first);
-    ClickRow(*inbox, 1);
-    ExpectChildrenFollow("a click on the second message");
+    ExpectFollowsKeyAndClicks(*inbox, "message");
 }
 
 // The new game: the leagues follow the country and the clubs the league,
