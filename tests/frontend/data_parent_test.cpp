@@ -203,7 +203,8 @@ struct DataParentTest::Shows {
         return parent.GetSelectedRef();
     }
 
-    // The clubs of the league chosen, each once.
+    // The clubs of the league chosen, each once (a list of clubs, or a
+    // league's table).
     static void ClubsOfLeague(DataParentTest&, ui::cUI_Element& child, ui::cUI_Element& parent) {
         const ObjectRef league = ChosenOf(parent);
         ASSERT_NE(refs::ToCompetition(league), nullptr) << "no league chosen";
@@ -341,7 +342,7 @@ struct DataParentTest::Shows {
         EXPECT_EQ(ClubsOf(league).count(club->m_ref.index), 1u) << club->GetName();
         EXPECT_EQ(TextOf(child), club->GetName());
     }
-    // The stadium chosen: its name, its capacity, its level.
+    // The stadium chosen: its name, its capacity.
     static void StadiumName(DataParentTest&, ui::cUI_Element& child, ui::cUI_Element& parent) {
         const Stadium* stadium = refs::GetStadium(ChosenOf(parent));
         ASSERT_NE(stadium, nullptr) << "no stadium chosen";
@@ -352,16 +353,12 @@ struct DataParentTest::Shows {
         ASSERT_NE(stadium, nullptr) << "no stadium chosen";
         EXPECT_EQ(Digits(TextOf(child)), std::to_string(stadium->GetCapacity()));
     }
-    // The figures of the user's building project: they are about the
-    // stadium chosen, which is the user's own.
+    // The level, the building project and the level to build next: the
+    // figures of the user's own stadium, which the stadium chosen must be.
     static void OwnStadiumsProject(DataParentTest&, ui::cUI_Element&, ui::cUI_Element& parent) {
         const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
         ASSERT_NE(club, nullptr);
         EXPECT_EQ(refs::GetStadium(ChosenOf(parent)), refs::GetStadium(club->m_ref));
-    }
-    // The league chosen's table: each of its clubs once.
-    static void TableOfLeague(DataParentTest& t, ui::cUI_Element& child, ui::cUI_Element& parent) {
-        ClubsOfLeague(t, child, parent);
     }
     // The league chosen's scorers: players of its clubs, at least one.
     static void ScorersOfLeague(DataParentTest&, ui::cUI_Element& child, ui::cUI_Element& parent) {
@@ -421,7 +418,7 @@ const Follower kFollowers[] = {
     {"stadiummenu", "ChosenWeeks", Shows::OwnStadiumsProject},
     {"stadiummenu", "ChosenCapacity", Shows::OwnStadiumsProject},
     {"stadiummenu", "Build", Shows::OwnStadiumsProject},
-    {"tablemenu", "LeagueTable", Shows::TableOfLeague},
+    {"tablemenu", "LeagueTable", Shows::ClubsOfLeague},
     {"tablemenu", "TopScorers", Shows::ScorersOfLeague},
 };
 
