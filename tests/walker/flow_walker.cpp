@@ -54,7 +54,6 @@
 namespace varnok::frontend {
 namespace {
 
-constexpr std::uint32_t kProgramStartAttributeState = 54321;
 constexpr const char* kMatchScreen = "matchmenu.mnu";
 constexpr const char* kHomeScreen = "homemenu.mnu";
 constexpr const char* kLoadScreen = "loadmenu.mnu";
