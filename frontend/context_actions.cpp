@@ -70,11 +70,6 @@ constexpr std::uint16_t kBidMadeScreen = 7685;
 // The tactics sheet: a spreadsheet of id 272333.
 constexpr std::uint32_t kTacticsSheet = ui::MakeIdWord(ui::kKindSpreadSheet, 272333);
 
-MessageManager* Inbox() {
-    GameWorld* world = CurrentWorld();
-    return world ? &world->Informer() : nullptr;
-}
-
 // The row's player: a non-empty type-3 reference whose record exists.
 Player* RowPlayer(const cUI_TreeItem& row) {
     if (row.object.IsNull() || row.object.type != ObjectType::kPlayer) return nullptr;
@@ -210,7 +205,7 @@ std::int32_t BidForPlayer(const cUI_TreeItem& row) {
 // (status 16), news when he is one of his club's five best and content.
 std::int32_t ToggleTransferList(const cUI_TreeItem& row) {
     Player* player = RowPlayer(row);
-    MessageManager* inbox = Inbox();
+    MessageManager* inbox = CurrentInbox();
     if (!player || !inbox) return kRefused;
     const ObjectRef ref = row.object;
     if (player->IsTransferListed()) {
@@ -407,7 +402,7 @@ std::int32_t ToggleStandingAssignment(const cUI_TreeItem& row) {
         return kDone;
     }
     scout->ClearAssignment();
-    if (MessageManager* inbox = Inbox()) inbox->DeleteAllWithIdAndSubject(kClubWatchDone, row.object);
+    if (MessageManager* inbox = CurrentInbox()) inbox->DeleteAllWithIdAndSubject(kClubWatchDone, row.object);
     return kDone;
 }
 

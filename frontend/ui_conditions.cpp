@@ -35,6 +35,7 @@
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/ui_condition.h"
 #include "world/country.h"
+#include "world/current_world.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -55,11 +56,6 @@ ui::cUI_MenuManager* Menus() {
 bool ExceptionEnabled(const char* title) {
     const ui::cUI_MenuManager* menus = Menus();
     return menus && menus->IsExceptionEnabled(title) != 0;
-}
-
-MessageManager* Inbox() {
-    GameWorld* world = CurrentWorld();
-    return world ? &world->Informer() : nullptr;
 }
 
 // True while the current user talks with someone (his script player runs).
@@ -116,7 +112,7 @@ bool MeetingWaits(const MessageManager& inbox) {
 }
 
 std::int32_t CanFastForward(ObjectRef, cUI_Element*) {
-    const MessageManager* inbox = Inbox();
+    const MessageManager* inbox = CurrentInbox();
     if (!CurrentUserManager() || !inbox || MeetingWaits(*inbox) || FixtureMessageIsEmail(*inbox)) return 0;
     // The user has a date to fast forward to when his holiday window is open.
     std::uint32_t start = 0, end = 0;
@@ -129,7 +125,7 @@ std::int32_t CanFastForward(ObjectRef, cUI_Element*) {
 }
 
 std::int32_t CanGotoNextDay(ObjectRef, cUI_Element*) {
-    const MessageManager* inbox = Inbox();
+    const MessageManager* inbox = CurrentInbox();
     if (!inbox || FixtureMessageIsEmail(*inbox)) return 0;
     return MeetingWaits(*inbox) ? 0 : 1;
 }
@@ -138,7 +134,7 @@ std::int32_t CanGotoNextDay(ObjectRef, cUI_Element*) {
 // conversation runs; null otherwise.
 const InboxMessage* MessageOf(ObjectRef ref) {
     if (InConversation()) return nullptr;
-    const MessageManager* inbox = Inbox();
+    const MessageManager* inbox = CurrentInbox();
     return inbox ? inbox->GetMessage(ref.index) : nullptr;
 }
 
@@ -256,13 +252,13 @@ std::int32_t MessageIsPerson(ObjectRef ref, cUI_Element*) {
         const ScriptPlayer* player = world ? world->GetUserScriptPlayer() : nullptr;
         return player && IsPersonLike(player->Partner()) ? 1 : 0;
     }
-    const MessageManager* inbox = Inbox();
+    const MessageManager* inbox = CurrentInbox();
     const InboxMessage* message = inbox ? inbox->GetMessage(ref.index) : nullptr;
     return message && IsPersonLike(message->subject) ? 1 : 0;
 }
 
 std::int32_t AnyEmails(ObjectRef, cUI_Element*) {
-    const MessageManager* inbox = Inbox();
+    const MessageManager* inbox = CurrentInbox();
     return inbox && inbox->CountEmails() > 0 ? 1 : 0;
 }
 
@@ -336,7 +332,7 @@ std::int32_t UpgradingMedicalCentre(ObjectRef, cUI_Element* element) {
 }
 
 std::int32_t IsUserFixture(ObjectRef, cUI_Element* element) {
-    const MessageManager* inbox = Inbox();
+    const MessageManager* inbox = CurrentInbox();
     if (!inbox || inbox->FindByClass(3, ObjectType::kFixture) != -1) return 0;
     const std::int32_t slot = inbox->FindBySubjectType(ObjectType::kFixture);
     const InboxMessage* message = slot > 0 ? inbox->GetMessage(slot) : nullptr;

@@ -8,7 +8,15 @@
 namespace varnok {
 
 namespace {
+
 constexpr std::int32_t kAppearancesForFlag = 14;
+
+// A stored domestic appearance count above 14 sets the more-than-14 flag;
+// nothing here clears it.
+void MarkOverFourteenAppearances(Player& player) {
+    if (player.GetDomesticAppearances() > kAppearancesForFlag) player.SetOverFourteenAppearances(1);
+}
+
 }  // namespace
 
 PlayerContract* FindClauseContract(GameWorld* world, const Player& player) {
@@ -20,7 +28,7 @@ PlayerContract* FindClauseContract(GameWorld* world, const Player& player) {
 
 void SetDomesticAppearances(Player& player, std::int32_t count) {
     player.SetDomesticAppearances(count);
-    if (player.GetDomesticAppearances() > kAppearancesForFlag) player.SetOverFourteenAppearances(1);
+    MarkOverFourteenAppearances(player);
 }
 
 void CreditRatedAppearance(Player& player, std::int32_t points, bool european) {
@@ -33,8 +41,11 @@ void CreditRatedAppearance(Player& player, std::int32_t points, bool european) {
     player.AddWeekMatchCount(1);
     player.AddMonthDomesticRatingSum(points);
     player.AddSeasonDomesticRatingSum(points);
-    player.SetMonthDomesticMatches(player.GetMonthDomesticMatches() + 1);
-    SetDomesticAppearances(player, player.GetDomesticAppearances() + 1);
+    // The month's rated-match count (5 bits) and the appearance count (7
+    // bits) each wrap within their width.
+    player.AddMonthDomesticMatches(1);
+    player.AddDomesticAppearances(1);
+    MarkOverFourteenAppearances(player);
 }
 
 void AddGoalClauseCount(PlayerContract& contract, std::int32_t n) {

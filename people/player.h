@@ -307,7 +307,6 @@ public:
     void SetSpareCounterWord(std::uint32_t w) { spareCounter_ = w; }
     std::int32_t GetSpareCounter() const { return Read<SpareCounterWord::Counter>(spareCounter_); }
     void SetSpareCounter(std::int32_t v) { Write<SpareCounterWord::Counter>(spareCounter_, v); }
-    void AddSpareCounter(std::int32_t d) { Bump<SpareCounterWord::Counter>(spareCounter_, d); }
 
     // Recent matches: how many are recorded (0..20) and one bit per match,
     // newest in bit 0 (1 = he was in the side).

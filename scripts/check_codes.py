@@ -18,13 +18,18 @@ type or ...Type), given to a reference (constructed, brace-initialised or
 returned as {index, type} from a function returning one) or assigned to a
 type; a constant set to a type code that is then used as one; a status bit's
 value (a number, a shift or an enumerator) set to a constant outside its header
-and used on a status word or kept in a 16-bit word no other word uses it on,
-or written as a number against a status word; a span written as a product of
-hours and minutes or as a whole number of days in minutes; a main country's
-index beside a country, as a case label of a switch on a country or of a switch
-most of whose labels are main countries, or in a list of them; the first year
-written as a number; an operand of a user flag word (userFlags, userFlags2)
-that is a number or a constant not from the flag words' home.
+and used on a status word or (a k name or an enumerator) kept in a 16-bit word
+no other word uses it on, or written as a number against a status word (a
+field or a transfer status accessor's answer, on either side); a span written
+as a product of hours and minutes or as a whole number of days in minutes; a
+main country's index beside a country, as a case label of a switch on a
+country or of a switch most of whose labels are main countries, or in a list
+of them; the first year written as a number; an operand of a user flag word
+(userFlags, userFlags2) that is a number or a constant not from the flag
+words' home.
+
+A constant may have any name; one of another than a k name (boss, mineBit) is
+judged only by the uses in its own file.
 
 Tests (and the fuzz targets for the reference forms) may still write values
 as numbers; the 3D engine's own object kinds and the platform layer are
@@ -109,11 +114,16 @@ def value_of(written):
     return value << int(parts[1], 0) if len(parts) == 2 else value
 
 
-def constants(text):
-    """name -> value of the integer constants a file sets to a number or a
-    shift of one."""
+# A name of the k style (kClub, kStatusOnLoan); a constant may have any name.
+K_NAME = re.compile(r"k[A-Z0-9_]\w*")
+
+
+def constants(text, k_names_only=False):
+    """name -> value of the integer constants (of any name, or only of k
+    names) a file sets to a number or a shift of one."""
     found = {}
-    for m in re.finditer(r"\b(k\w+)\s*(?:=|\{)\s*(" + VALUE + r")\s*[;}]", text):
+    name = r"k\w+" if k_names_only else r"[A-Za-z_]\w*"
+    for m in re.finditer(r"\b(" + name + r")\s*(?:=|\{)\s*(" + VALUE + r")\s*[;}]", text):
         found[m.group(1)] = value_of(m.group(2))
     return found
 
@@ -136,12 +146,17 @@ def line_of(text, pos):
 
 NUM = r"(?<![\w.'])(0x[0-9A-Fa-f]+|\d+)[uU]?(?![\w.'])"
 DECIMAL = r"(?<![\w.'])(\d+)[uU]?(?![\w.'])"
-DEF = re.compile(r"^\s*(?:(?:inline|static|constexpr|const)\s+)+[\w:<>]+\s+(k\w+)\s*(?:=\s*|\{\s*)"
+# A constant (of any name) set to a number or a shift of one.
+DEF = re.compile(r"^\s*(?:(?:inline|static|constexpr|const)\s+)+[\w:<>]+\s+([A-Za-z_]\w*)\s*(?:=\s*|\{\s*)"
                  r"(" + VALUE + r")\s*\}?\s*;")
 # An 8-bit parameter that takes an object type: type, type2, subjectType.
 TYPE_PARAM = re.compile(r"^(?:const\s+)?(?:std::)?uint8_t\s+(?:type\d?|\w+Type\d?)\s*(?:=.*)?$", re.S)
 # A parameter as a declaration writes it: a type and a name (and a default).
 PARAM = re.compile(r"^(?:const\s+)?[\w:]+(?:\s*<[^()]*>)?(?:\s+const)?[\s*&]+\w+(?:\s*\[\w*\])?\s*(?:=.*)?$", re.S)
+# Words of an operand that name no constant.
+NOT_CONSTANTS = {"static_cast", "const_cast", "reinterpret_cast", "sizeof", "true", "false", "nullptr", "std",
+                 "uint8_t", "uint16_t", "uint32_t", "uint64_t", "int8_t", "int16_t", "int32_t", "int64_t",
+                 "int", "unsigned", "long", "short", "char", "bool", "auto", "const", "u", "U"}
 NOT_FUNCTIONS = {"if", "for", "while", "switch", "return", "sizeof", "static_cast", "reinterpret_cast",
                  "const_cast", "decltype", "alignof", "catch"}
 
@@ -221,8 +236,11 @@ class Check:
     def __init__(self, root):
         self.root = root
         self.findings = {}
-        self.all_constants = set()
-        self.type_names = set()  # constants used where a type code stands
+        self.all_constants = set()  # the constants of k names, of every file
+        self.type_names = set()  # constants of k names used where a type code stands
+        # path -> the constants of other names its own lines use where a type
+        # code stands (such a name is no file's but its own)
+        self.local_type_names = {}
         # name -> {(least arguments, most arguments, positions that take a type)}
         self.signatures = {}
 
@@ -237,13 +255,13 @@ class Check:
         for home in (HOME_TYPES, HOME_STATUS, HOME_COUNTRIES, HOME_YEAR, HOME_FLAGS):
             path = os.path.join(self.root, home)
             homes[home] = strip_code(read(self.root, home)) if os.path.exists(path) else ""
-        types = {v for k, v in constants(homes[HOME_TYPES]).items() if v != 0 and not k.startswith("kObjectTypeCount")
+        types = {v for k, v in constants(homes[HOME_TYPES], True).items() if v != 0 and not k.startswith("kObjectTypeCount")
                  and not k.startswith("kUnnamed") and not k.startswith("kPerson")}
-        status = {v for k, v in constants(homes[HOME_STATUS]).items()
+        status = {v for k, v in constants(homes[HOME_STATUS], True).items()
                   if k.startswith("kStatus") and v & (v - 1) == 0 and v > 0}
-        countries = {v for k, v in constants(homes[HOME_COUNTRIES]).items()
+        countries = {v for k, v in constants(homes[HOME_COUNTRIES], True).items()
                      if re.search(r"^\s*inline constexpr std::uint16_t " + k + r"\b", homes[HOME_COUNTRIES], re.M)}
-        years = {v for v in constants(homes[HOME_YEAR]).values() if 1900 < v < 2100}
+        years = {v for v in constants(homes[HOME_YEAR], True).values() if 1900 < v < 2100}
         flag_names = set(re.findall(r"\b(kUserFlags?2?\w*)\s*=", homes[HOME_FLAGS]))
         if not types or not status or not countries or not years or not flag_names:
             print("check-codes: a home is missing or holds no codes", file=sys.stderr)
@@ -251,7 +269,7 @@ class Check:
 
         files = {p: strip_code(read(self.root, p)) for p in sources(self.root)}
         for text in files.values():
-            self.all_constants |= set(constants(text))
+            self.all_constants |= {name for name in constants(text) if K_NAME.fullmatch(name)}
         self.collect_signatures(files)
         for path, text in files.items():
             self.type_codes(path, text, types)
@@ -322,7 +340,7 @@ class Check:
         where = "object-type code written as a number where a type stands (use ObjectType::)"
 
         def known(name):
-            return name in own or name in self.all_constants
+            return name in own or (K_NAME.fullmatch(name) is not None and name in self.all_constants)
 
         type_names = set()  # constants of this file used where a type code stands
 
@@ -403,17 +421,20 @@ class Check:
             for r in re.finditer(r"\breturn\s*\{[^;{}()]*,\s*(\w+)\s*\}\s*;", body):
                 judge(r.group(1), body_start + r.start())
 
-        self.type_names |= type_names
+        self.type_names |= {name for name in type_names if K_NAME.fullmatch(name)}
+        self.local_type_names[path] = {name for name in type_names if not K_NAME.fullmatch(name)}
 
     def second_type_names(self, files, types):
-        """A constant set to a type code and used as one anywhere."""
+        """A constant set to a type code and used as one: a k name anywhere,
+        another name in its own file."""
         for path, text in files.items():
             if path == HOME_TYPES:
                 continue
+            local = self.local_type_names.get(path, set())
             for n, line in enumerate(text.split("\n"), 1):
                 d = DEF.match(line)
-                if (d and d.group(1) in self.type_names and d.group(1) not in OTHER_NUMBERINGS and
-                        value_of(d.group(2)) in types):
+                used = d and (d.group(1) in self.type_names or d.group(1) in local)
+                if used and d.group(1) not in OTHER_NUMBERINGS and value_of(d.group(2)) in types:
                     self.add("object-type code given a second name (use ObjectType::)", path, n, line)
 
     @staticmethod
@@ -469,8 +490,11 @@ class Check:
             for n, line in enumerate(lines, 1):
                 d = DEF.match(line)
                 if d and value_of(d.group(2)) in status:
-                    wide = re.match(r"^\s*(?:(?:inline|static|constexpr|const)\s+)+(?:std::)?uint16_t\b", line)
-                    found.append((d.group(1), value_of(d.group(2)), n, wide is not None))
+                    # A 16-bit word is judged by its width only under a k name:
+                    # another name is judged by its use on a status word.
+                    wide = (re.match(r"^\s*(?:(?:inline|static|constexpr|const)\s+)+(?:std::)?uint16_t\b", line)
+                            and K_NAME.fullmatch(d.group(1)))
+                    found.append((d.group(1), value_of(d.group(2)), n, bool(wide)))
             for name, value, pos, underlying, _ in enumerators(text):
                 if value in status:
                     found.append((name, value, line_of(text, pos), underlying.endswith("uint16_t")))
@@ -484,10 +508,15 @@ class Check:
                              path, n, lines[n - 1])
         if TESTS.match(path):
             return
+        # A status word (a field, or a transfer status accessor's answer:
+        # GetTransferStatus()) masked with a number, on either side.
+        word = r"(?:transferStatus|[sS]tatus|[tT]ransferStatus\s*\(\s*\))"
+        number = r"(?:0x[0-9A-Fa-f]+|\d+)[uU]?\b"
         for n, line in enumerate(lines, 1):
             if "tatus" not in line:
                 continue
-            if re.search(r"(transferStatus|[sS]tatus)\s*&\s*\(?\s*(0x[0-9A-Fa-f]+|\d+)u?\b|"
+            if re.search(word + r"\s*&=?\s*~?\s*\(?\s*" + number + r"|"
+                         r"(?<![\w.])" + number + r"\s*\)?\s*&\s*\(?\s*(?:[\w]+(?:\.|->))*\w*" + word + r"|"
                          r"Set\w*Status\(\w+,\s*\d+", line):
                 self.add("transfer status bit written as a number (use kStatus...)", path, n, line)
 
@@ -607,8 +636,11 @@ class Check:
                     if int(token.rstrip("uU"), 0) != 0:
                         self.add("user flag bit written as a number (use kUserFlag... from " + HOME_FLAGS + ")",
                                  path, n, lines[n - 1])
-                elif re.fullmatch(r"k[A-Z]\w*", token) and token not in flag_names:
-                    self.foreign_flag(token, path, n, lines[n - 1], flag_names, files)
+                elif re.fullmatch(r"k[A-Z]\w*", token):
+                    if token not in flag_names:
+                        self.foreign_flag(token, path, n, lines[n - 1], flag_names, files)
+                elif self.plain_name(operand, t):
+                    self.named_flag(token, path, text, flag_names)
 
     def foreign_flag(self, name, path, n, line, flag_names, files):
         """A constant used as a flag bit that is not the home's: its definition
@@ -618,16 +650,40 @@ class Check:
             if other == HOME_FLAGS:
                 continue
             for m in re.finditer(r"\b" + name + r"\s*(?:=|\{)\s*([^;]*);", text):
-                names = set(re.findall(r"\bk[A-Z]\w*", m.group(1)))
-                numbers = [x for x in re.findall(r"\b(?:0x[0-9A-Fa-f]+|\d+)[uU]?\b", m.group(1))
-                           if int(x.rstrip("uU"), 0) != 0]
-                if numbers or not names <= flag_names:
-                    d = line_of(text, m.start())
-                    self.add("user flag bit defined outside " + HOME_FLAGS + " (use kUserFlag...)",
-                             other, d, text.split("\n")[d - 1])
+                self.flag_definition(m, other, text, flag_names)
                 return
         self.add("user flag word used with a name from outside " + HOME_FLAGS + " (use kUserFlag...)",
                  path, n, line)
+
+    @staticmethod
+    def plain_name(operand, token):
+        """Whether a name of an operand may be a constant of its own: not a
+        member (u.mask), a call (Mask(x)), a qualifier (std::) or a type word."""
+        before = operand[:token.start()].rstrip()
+        after = operand[token.end():].lstrip()
+        return (token.group(0) not in NOT_CONSTANTS and not before.endswith((".", "->")) and
+                not after.startswith(("(", "<", "::", ".", "->", "[")))
+
+    def named_flag(self, name, path, text, flag_names):
+        """A constant of another than a k name, set in the same file, used as
+        a flag bit: named where it is set to a number or to a name that is not
+        the home's. A name the file sets as no constant (a parameter, a
+        variable) is not judged."""
+        m = re.search(r"\b(?:(?:inline|static|constexpr|const)\s+)+[\w:<>]+\s+" + re.escape(name) +
+                      r"\s*(?:=|\{)\s*([^;]*);", text)
+        if m:
+            self.flag_definition(m, path, text, flag_names)
+
+    def flag_definition(self, m, path, text, flag_names):
+        """A flag constant's definition (its value in group 1) named when it
+        sets a bit of its own: a number, or a name that is not the home's."""
+        names = set(re.findall(r"\bk[A-Z]\w*", m.group(1)))
+        numbers = [x for x in re.findall(r"\b(?:0x[0-9A-Fa-f]+|\d+)[uU]?\b", m.group(1))
+                   if int(x.rstrip("uU"), 0) != 0]
+        if numbers or not names <= flag_names:
+            d = line_of(text, m.start())
+            self.add("user flag bit defined outside " + HOME_FLAGS + " (use kUserFlag...)",
+                     path, d, text.split("\n")[d - 1])
 
     @staticmethod
     def term_end(text, start):

@@ -11,6 +11,11 @@ PackedDate WorldToday() {
     return today;
 }
 
+MessageManager* CurrentInbox() {
+    GameWorld* world = CurrentWorld();
+    return world ? &world->Informer() : nullptr;
+}
+
 PackedDate WorldDay() {
     PackedDate today = WorldToday();
     today.ClearTime();

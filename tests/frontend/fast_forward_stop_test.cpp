@@ -18,7 +18,6 @@
 #include "frontend/core_step.h"
 #include "inbox/inbox_message.h"
 #include "people/club.h"
-#include "people/player_ratings.h"
 #include "people/user_manager.h"
 #include "tests/frontend/sample_flow_fixture.h"
 #include "tests/support/sample_flow_session.h"
@@ -32,7 +31,6 @@
 namespace varnok::frontend {
 namespace {
 
-constexpr std::uint32_t kProgramStartAttributeState = 54321;
 // Quick starts tried (scene-clock times 1, 2, ...) for a world whose club 1
 // plays in a European cup (the European draws fall in August).
 constexpr int kStartsTried = 40;
@@ -47,27 +45,9 @@ constexpr std::int32_t kMatchTomorrowWord = 976;
 
 class FastForwardStopTest : public SampleFlowFixture {
 protected:
-    void Home() {
-        if (Screen() == "resultsmenu.mnu") Click("Continue");
-        if (Screen() != "homemenu.mnu") Click("NavHome");
-        ASSERT_EQ(Screen(), "homemenu.mnu");
-    }
-    // A quick start whose world seed the scene clock's `time` gives.
-    void QuickStartAt(float time) {
-        System().Clock().time = time;
-        SetAttributeRandomState(kProgramStartAttributeState);
-        Click("QuickStart");
-        ASSERT_EQ(Screen(), "homemenu.mnu");
-    }
-    // Home's FAST FWD clicked; the fast-forward screen's frames shown (it
-    // asks from its clock whether the run has finished) until it has left.
+    // Home's FAST FWD, until the fast-forward screen has left.
     void FastForward() {
-        Click("NavFastForward");
-        for (int i = 0; i < 5000 && Screen() == "fastforwardmenu.mnu"; ++i) {
-            ShowFrames(1);
-            Frames(1);
-        }
-        Settle();
+        SampleFlowFixture::FastForward([] {}, 5000);
     }
     const Fixture* NextMatch() const {
         return CurrentWorld()->Competitions().GetFixtureSystem()->FindClubNextMatch(club_);

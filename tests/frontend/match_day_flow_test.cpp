@@ -53,6 +53,7 @@
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
+#include "tests/frontend/sample_flow_fixture.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_flow_session.h"
 #include "tests/support/scoped_env.h"
@@ -80,19 +81,9 @@
 namespace varnok::frontend {
 namespace {
 
-// The lines the debug output hook received while a test keeps them.
-std::vector<std::string>& TraceLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-void KeepTraceLine(const char* text) {
-    TraceLines().emplace_back(text);
-}
-
 using ui::cFR_Menu;
 using ui::cUI_Element;
 
-constexpr std::uint32_t kProgramStartAttributeState = 54321;
 // The live match's event code of a goal, and the play states the tests wait
 // for: the first half's walk-out, the first half in play and the second
 // half's walk-out.
@@ -106,36 +97,8 @@ constexpr std::int32_t kHalfTimeState = 7;
 // before each of three.
 constexpr float kRoadsBackTime = 31.0f;
 
-class MatchDayFlowTest : public SampleFlowSession {
+class MatchDayFlowTest : public SampleFlowFixture {
 protected:
-    void Home() {
-        if (Screen() == "resultsmenu.mnu") Click("Continue");
-        if (Screen() != "homemenu.mnu") Click("NavHome");
-        ASSERT_EQ(Screen(), "homemenu.mnu");
-    }
-    // A quick start whose world seed is the one the scene clock's `time`
-    // gives, so that two starts at one time build the same world.
-    void QuickStartAt(float time) {
-        System().Clock().time = time;
-        // The players' fitness generator lives for the program's run and is
-        // never reseeded: it is put where a program's start leaves it, so
-        // that two starts at one time draw the same fitness too.
-        SetAttributeRandomState(kProgramStartAttributeState);
-        Click("QuickStart");
-        ASSERT_EQ(Screen(), "homemenu.mnu");
-    }
-    // Next days from home until the match-day message about the user's
-    // fixture waits (bounded): its fixture, or an empty reference.
-    ObjectRef NextDaysToTheMatchDay(int limit = 120) {
-        GameWorld* world = CurrentWorld();
-        for (int day = 0; world && day < limit; ++day) {
-            Home();
-            Click("NavNextDay");
-            const std::int32_t slot = world->Informer().FindBySubjectType(14);
-            if (slot >= 0) return world->Informer().GetMessage(slot)->subject;
-        }
-        return ObjectRef();
-    }
     // The fixture's day: every fixture of it played, and no message offers
     // the match any more.
     void ExpectTheDayPlayed(ObjectRef fixtureRef) {
@@ -149,7 +112,7 @@ protected:
         ASSERT_NE(day, nullptr);
         for (const FixtureList::Node* n = day->First(); n; n = n->next)
             EXPECT_TRUE(n->item->IsPlayed()) << "fixture " << n->item->Id();
-        EXPECT_EQ(world->Informer().FindBySubjectType(14), -1);
+        EXPECT_EQ(world->Informer().FindBySubjectType(ObjectType::kFixture), -1);
     }
     // The rows of a sheet whose injury mark (the icon cell of field 22)
     // names an injury, asked as drawing asks them (the picture it then shows
@@ -244,16 +207,8 @@ protected:
     // PLAY: the watched match's screen at the fastest speed, not kicked off.
     void ToTheWatchedMatch(float time) {
         QuickStartAt(time);
-        fixture_ = NextDaysToTheMatchDay();
-        ASSERT_EQ(fixture_.type, ObjectType::kFixture);
-        ReplaceInjured();
-        Press("NextMatch");
-        Click("NavPlay");
-        ASSERT_EQ(Screen(), "matchmenu.mnu");
-        live_ = CurrentLiveMatch();
-        ASSERT_NE(live_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SampleFlowFixture::ToTheWatchedMatch(fixture_, live_));
         Options().matchSpeed = 8;
-        ShowFrames(2);
     }
     // Frames of the watched match as the main loop runs them, until `done`
     // (bounded); whether it came.
@@ -271,13 +226,7 @@ protected:
                       << MatchView.m_paused;
         return false;
     }
-    // The text a named element of the open menu shows ("(none)" without
-    // one), and the title of a named button.
-    std::string Text(const char* name) {
-        const cUI_Element* element = Element(name);
-        const char* text = element ? element->GetText() : nullptr;
-        return text ? std::string(text) : std::string("(none)");
-    }
+    // The title of a named button.
     std::string Title(const char* name) {
         const auto* button = dynamic_cast<const ui::UIP_BUTTON*>(Element(name));
         return button ? std::string(button->Title()) : std::string("(none)");
@@ -285,16 +234,6 @@ protected:
     bool Up(const char* name) {
         const cUI_Element* element = Element(name);
         return element && element->FlagA(ui::flag_a::kShown);
-    }
-    // The element is shown and in its scene's focus list (where the pointer
-    // and the arrow keys find it).
-    bool Offered(const char* name) {
-        cUI_Element* element = Element(name);
-        if (!element || !Active()->Scene()) return false;
-        const ui::cUI_FocusList& focus = Active()->Scene()->FocusList();
-        bool listed = false;
-        for (std::int32_t i = 0; i < focus.Count(); ++i) listed = listed || focus.At(i) == element;
-        return element->IsShown() && listed;
     }
     // The live score as the score line writes it.
     std::string LiveScore() {

@@ -31,10 +31,8 @@
 namespace varnok::frontend {
 namespace {
 
-// The hub's groups of the user's own screens and of the transfer screens,
-// and the rows that open the club browser and the shortlist.
-constexpr std::int32_t kClubScreensKind = 7;
-constexpr std::int32_t kClubBrowserRow = 1;
+// The hub's group of the transfer screens and its row that opens the
+// shortlist; the history group's transfer news.
 constexpr std::int32_t kTransferScreensKind = 9;
 constexpr std::int32_t kShortlistRow = 2;
 constexpr std::int32_t kHistoryScreensKind = 10;
@@ -42,16 +40,6 @@ constexpr std::int32_t kTransferNewsRow = 0;
 
 class PlayerMenuWordsTest : public SampleFlowFixture {
 protected:
-    // The hub's row `row` of the tree kind `kind` taken.
-    void HubJump(std::int32_t kind, std::int32_t row) {
-        std::unique_ptr<ui::cUI_TreeMenu> menu(ui::CreateTreeMenu(kind, nullptr, nullptr));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_LT(row, menu->ItemCount());
-        for (std::int32_t i = 0; i < row; ++i) menu->OnDown(true, 1.0f);
-        menu->OnAccept(false, 0.0f);
-        Settle();
-        ShowFrames(3);
-    }
     // The player the list's row `row` names (its first column's object).
     ObjectRef RowPlayer(const char* sheetName, std::int32_t row) {
         ShowSheetRow(sheetName, row);

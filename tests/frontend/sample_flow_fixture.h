@@ -97,15 +97,6 @@
 
 namespace varnok::frontend {
 
-// The lines the debug output hook received while a test keeps them.
-inline std::vector<std::string>& TraceLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-inline void KeepTraceLine(const char* text) {
-    TraceLines().emplace_back(text);
-}
-
 // The digits of a text, signs, currency and group separators dropped.
 inline std::string Digits(const std::string& text) {
     std::string out;
@@ -116,6 +107,23 @@ inline std::string Digits(const std::string& text) {
 
 class SampleFlowFixture : public SampleFlowSession {
 protected:
+    // The hub's group of the user's own screens and its row that opens the
+    // club browser; the hub's competitions of a country.
+    static constexpr std::int32_t kClubScreensKind = 7;
+    static constexpr std::int32_t kClubBrowserRow = 1;
+    static constexpr std::int32_t kCountryCompetitionsKind = 6;
+
+    // The hub's row `row` of the tree kind `kind` (opened for `record`, or
+    // for none) taken: the screen it opens, shown.
+    void HubJump(std::int32_t kind, std::int32_t row, const ui::cUI_TreeItem* record = nullptr) {
+        std::unique_ptr<ui::cUI_TreeMenu> menu(ui::CreateTreeMenu(kind, nullptr, record));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_LT(row, menu->ItemCount());
+        for (std::int32_t i = 0; i < row; ++i) menu->OnDown(true, 1.0f);
+        menu->OnAccept(false, 0.0f);
+        Settle();
+        ShowFrames(3);
+    }
     // Whether a named element of the open menu is shown and in its scene's
     // focus list, where the keys and the mouse find what they act on.
     bool Offered(const char* name) {
@@ -263,6 +271,22 @@ protected:
             if (slot >= 0) return world->Informer().GetMessage(slot)->subject;
         }
         return ObjectRef();
+    }
+
+    // From home, next days to the user's match day, the injured of his
+    // line-up replaced, NEXT MATCH and PLAY: the watched match's screen, not
+    // kicked off, shown; its fixture and its live match into `fixture` and
+    // `live`.
+    void ToTheWatchedMatch(ObjectRef& fixture, LiveMatch*& live) {
+        fixture = NextDaysToTheMatchDay();
+        ASSERT_EQ(fixture.type, ObjectType::kFixture);
+        ReplaceInjured();
+        Press("NextMatch");
+        Click("NavPlay");
+        ASSERT_EQ(Screen(), "matchmenu.mnu");
+        live = CurrentLiveMatch();
+        ASSERT_NE(live, nullptr);
+        ShowFrames(2);
     }
 
     // The user's first match day, the injured of his line-up replaced: the

@@ -60,6 +60,46 @@ TEST(MatchCredits, TheStoredSevenBitCountDecidesTheFlag) {
     }
 }
 
+// A domestic rated appearance raises the month's rated-match count (5 bits)
+// and the appearance count (7 bits), each wrapping within its width; the
+// flag follows the stored count. A European one leaves both alone.
+TEST(MatchCredits, ARatedAppearanceRaisesTheDomesticCountsWithinTheirWidths) {
+    struct Case {
+        const char* what;
+        bool european;
+        std::int32_t appearances, monthMatches, flag;  // before
+        std::int32_t appearancesAfter, monthMatchesAfter, flagAfter;
+    };
+    const Case cases[] = {
+        {"fifteenth_sets_the_flag", false, 14, 3, 0, 15, 4, 1},
+        {"both_wrap_and_the_flag_stays", false, 127, 31, 1, 0, 0, 1},
+        {"wrapped_to_zero_sets_no_flag", false, 127, 31, 0, 0, 0, 0},
+        {"european_leaves_them", true, 14, 3, 0, 14, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player player;
+        player.SetDomesticAppearances(c.appearances);
+        player.SetMonthDomesticMatches(c.monthMatches);
+        player.SetOverFourteenAppearances(c.flag);
+        // The neighbouring fields of both words.
+        player.SetEuropeanGoals(9);
+        player.SetEuropeanAppearances(2);
+        player.SetBetterThanTeam(1);
+        player.SetGenerated(1);
+        SetGlobalRandomState(kPinnedState);
+        CreditRatedAppearance(player, 650, c.european);
+        EXPECT_EQ(player.GetDomesticAppearances(), c.appearancesAfter);
+        EXPECT_EQ(player.GetMonthDomesticMatches(), c.monthMatchesAfter);
+        EXPECT_EQ(player.GetOverFourteenAppearances(), c.flagAfter);
+        EXPECT_EQ(player.GetEuropeanGoals(), 9);
+        EXPECT_EQ(player.GetEuropeanAppearances(), c.european ? 3 : 2);
+        EXPECT_EQ(player.GetBetterThanTeam(), 1);
+        EXPECT_TRUE(player.IsGenerated());
+        EXPECT_EQ(GlobalRandomState(), kPinnedState);
+    }
+}
+
 TEST(MatchCredits, ClauseCountersCountOnlyWhileTheirClauseIsSet) {
     struct Step {
         const char* what;

@@ -44,7 +44,7 @@ const FieldCase kFields[] = {
     {"week rating sum", 0, 12, WORD(WeeklyRatings), COUNTER(WeekRatingSum)},
     {"last week average", 12, 10, WORD(WeeklyRatings), FIELD(LastWeekAverage), nullptr},
     {"last month average", 22, 10, WORD(WeeklyRatings), FIELD(LastMonthAverage), nullptr},
-    {"spare counter", 0, 10, WORD(SpareCounter), COUNTER(SpareCounter)},
+    {"spare counter", 0, 10, WORD(SpareCounter), FIELD(SpareCounter), nullptr},
     {"domestic goals", 0, 7, WORD(Season), COUNTER(DomesticGoals)},
     {"european goals", 7, 5, WORD(Season), COUNTER(EuropeanGoals)},
     {"domestic appearances", 12, 7, WORD(Season), COUNTER(DomesticAppearances)},

@@ -9,29 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "shell/main_frame_caption.h"
-#include "tests/shell/game_process.h"
-#include "tests/shell/wait_scale.h"
-#include "tests/shell/window_capture.h"
-#include "tests/shell/xvfb_game_test.h"
-#include "tests/support/sample_data.h"
+#include "tests/shell/kept_window_test.h"
 
 namespace varnok::test {
 namespace {
 
-constexpr auto kAnswer = std::chrono::seconds(5) * kWaitScale;
-constexpr auto kSlowAnswer = std::chrono::seconds(60) * kWaitScale;
-// The game's view: 640 x 512 below the window's menu bar.
-constexpr std::int32_t kViewWidth = 640;
-constexpr std::int32_t kViewHeight = 512;
 // A context pop-up's rows: a header of 34 and a footer of 42 around rows of
 // 19; a player of another club has five.
 constexpr std::int32_t kPopUpHeader = 34;
@@ -42,60 +28,14 @@ constexpr std::int32_t kOtherPlayersRows = 5;
 constexpr std::int32_t kLoanRow = 2;
 constexpr const char* kNotice = "ActionNotice";
 
-class ActionNoticePlayTest : public XvfbGameTest {
+class ActionNoticePlayTest : public KeptWindowTest {
 protected:
-    void SetUp() override {
-        StartGame({{"VARNOK_FLOW_TRACE", "1"}});
-        if (IsSkipped() || HasFatalFailure()) return;
-        kept_ = std::filesystem::path(TestOutputFolder()) / "action_notice";
-        std::error_code error;
-        std::filesystem::remove_all(kept_, error);
-        std::filesystem::create_directories(kept_);
-    }
+    void SetUp() override { StartTracedGame("action_notice"); }
 
-    // The input sent so far is taken once a picture is written after it.
-    void WaitForInput() { ASSERT_FALSE(Shoot().empty()) << game_->ErrorText(); }
-    std::string Click(const std::string& menuFile, const std::string& name,
-                      std::chrono::seconds wait = kAnswer) {
-        WaitForInput();
-        return ClickElement(menuFile, name, wait);
-    }
-    void Keys(const std::vector<std::string>& keys) {
-        std::vector<std::string> arguments = {"key", "--delay", "30"};
-        arguments.insert(arguments.end(), keys.begin(), keys.end());
-        EXPECT_EQ(Xdotool(arguments), 0);
-    }
     // The next word the notice of `menuFile` shows ("(none)" when none
     // within the answer time).
-    std::string NextWord(const std::string& menuFile) {
-        const std::string lead = "Flow: text " + SceneElementId(menuFile, kNotice) + " ";
-        std::string line;
-        if (!game_->WaitForLineMatching([&](const std::string& text) { return text.rfind(lead, 0) == 0; },
-                                        kAnswer, &line))
-            return "(none)";
-        return line.substr(lead.size());
-    }
-    // The window captured (once its fades are over) into `name`.png; the
-    // game's 640 x 512 view of it.
-    Screen Keep(const std::string& name) {
-        Screen view;
-        const std::string xwd = FindProgram("xwd");
-        if (xwd.empty()) {
-            ADD_FAILURE() << "xwd is not installed";
-            return view;
-        }
-        WaitForInput();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const std::string dump = (dir_.path() / "window.xwd").string();
-        GameProcess capture(
-            xwd, {"-name", shell::FrameCaption(), "-silent", "-display", display_, "-out", dump}, {});
-        EXPECT_EQ(capture.WaitForExit(kGameDeadline), 0) << capture.ErrorText();
-        Screen screen;
-        std::string error;
-        EXPECT_TRUE(ReadWindowDump(dump, &screen, &error)) << error;
-        EXPECT_TRUE(SavePng((kept_ / (name + ".png")).string(), screen));
-        return ViewArea(screen, kViewHeight);
-    }
+    std::string NextWord(const std::string& menuFile) { return NextText(menuFile, kNotice); }
+
     // The box around every pixel that differs between two views in the rows
     // from `top` down: {left, top, right, bottom}, left > right when none.
     static std::vector<std::int32_t> Changed(const Screen& a, const Screen& b, std::int32_t top) {
@@ -122,22 +62,6 @@ protected:
         EXPECT_GE(changed[1], box.y - box.h / 2);
         EXPECT_LE(changed[3], box.y + box.h / 2);
     }
-
-    // How many pixels inside `box` differ between two views.
-    static std::int32_t ChangedInside(const Screen& a, const Screen& b, const SceneBox& box) {
-        std::int32_t changed = 0;
-        if (a.pixels.size() != b.pixels.size()) return -1;
-        for (std::int32_t y = std::max(0, box.y - box.h / 2); y <= box.y + box.h / 2 && y < a.height; ++y)
-            for (std::int32_t x = std::max(0, box.x - box.w / 2); x <= box.x + box.w / 2 && x < a.width;
-                 ++x) {
-                const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) +
-                                       static_cast<std::size_t>(x);
-                if (a.pixels[at] != b.pixels[at]) ++changed;
-            }
-        return changed;
-    }
-
-    std::filesystem::path kept_;
 };
 
 TEST_F(ActionNoticePlayTest, TheSearchPopUpsRowsAndTheScoutsSendSayWhatTheyDid) {
@@ -195,15 +119,7 @@ TEST_F(ActionNoticePlayTest, TheSearchPopUpsRowsAndTheScoutsSendSayWhatTheyDid) 
     // that he went.
     ASSERT_EQ(Click("homemenu.mnu", "NavStaff"), "staffmenu.mnu");
     const Screen staff = Keep("staff");
-    const SceneBox name = SceneElementBox("staffmenu.mnu", "val_scout1");
-    for (const int dx : {50, 60}) {
-        EXPECT_EQ(Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window",
-                           "%1", std::to_string(name.x - dx), std::to_string(name.y + ViewTop())}),
-                  0);
-    }
-    WaitForInput();
-    const SceneBox actions = SceneElementBox("staffmenu.mnu", "ACTIVATOR_MENU_SCOUT");
-    EXPECT_EQ(ClickView(actions.x, actions.y), 0);
+    OpenFirstScoutsMenu();
     WaitForInput();
     Keys({"Down", "Down", "Down", "Return"});
     ASSERT_EQ(EnteredMenu(kAnswer), "scoutsearchmenu.mnu") << game_->ErrorText();

@@ -9,31 +9,22 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "shell/main_frame_caption.h"
-#include "tests/shell/game_process.h"
-#include "tests/shell/wait_scale.h"
-#include "tests/shell/window_capture.h"
-#include "tests/shell/xvfb_game_test.h"
+#include "tests/shell/kept_window_test.h"
 #include "tests/support/sample_data.h"
 
 namespace varnok::test {
 namespace {
 
-constexpr auto kAnswer = std::chrono::seconds(5) * kWaitScale;
-constexpr auto kSlowAnswer = std::chrono::seconds(60) * kWaitScale;
-constexpr std::int32_t kViewHeight = 512;
 // Albrenn's Division One (definition 1 of the sample world; Division Two is 5).
 constexpr int kDivisionOne = 1;
 
@@ -58,40 +49,15 @@ std::map<std::string, int> LeaguesByClubName() {
     return leagues;
 }
 
-class DataParentPlayTest : public XvfbGameTest {
+class DataParentPlayTest : public KeptWindowTest {
 protected:
-    void SetUp() override {
-        StartGame({{"VARNOK_FLOW_TRACE", "1"}});
-        if (IsSkipped() || HasFatalFailure()) return;
-        kept_ = std::filesystem::path(TestOutputFolder()) / "data_parent_play";
-        std::error_code error;
-        std::filesystem::remove_all(kept_, error);
-        std::filesystem::create_directories(kept_);
-    }
+    void SetUp() override { StartTracedGame("data_parent_play"); }
 
-    // The input sent so far is taken once a picture is written after it.
-    void WaitForInput() { ASSERT_FALSE(Shoot().empty()) << game_->ErrorText(); }
-    std::string Click(const std::string& menuFile, const std::string& name,
-                      std::chrono::seconds wait = kAnswer) {
+    // Keys sent once the input before is taken, 60 ms apart, and taken.
+    void KeysTaken(const std::vector<std::string>& keys) {
         WaitForInput();
-        return ClickElement(menuFile, name, wait);
-    }
-    void Keys(const std::vector<std::string>& keys) {
+        Keys(keys, 60);
         WaitForInput();
-        std::vector<std::string> arguments = {"key", "--delay", "60"};
-        arguments.insert(arguments.end(), keys.begin(), keys.end());
-        EXPECT_EQ(Xdotool(arguments), 0);
-        WaitForInput();
-    }
-    // The next text the element `name` of `menuFile` shows ("(none)" when
-    // none within the answer time).
-    std::string NextText(const std::string& menuFile, const std::string& name) {
-        const std::string lead = "Flow: text " + SceneElementId(menuFile, name) + " ";
-        std::string line;
-        if (!game_->WaitForLineMatching([&](const std::string& text) { return text.rfind(lead, 0) == 0; },
-                                        kAnswer, &line))
-            return "(none)";
-        return line.substr(lead.size());
     }
     // The hub opened with the middle button over home, then the keys:
     // `down` rows, Return, `subDown` rows, Return; the menu entered.
@@ -138,40 +104,6 @@ protected:
         EXPECT_EQ(ClickView(box.x - box.w / 2 + 40, box.y - box.h / 2 + title + cell * row + cell / 2), 0);
         WaitForInput();
     }
-    // The window captured (once its fades are over) into `name`.png.
-    Screen Keep(const std::string& name) {
-        Screen view;
-        const std::string xwd = FindProgram("xwd");
-        if (xwd.empty()) {
-            ADD_FAILURE() << "xwd is not installed";
-            return view;
-        }
-        WaitForInput();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const std::string dump = (dir_.path() / "window.xwd").string();
-        GameProcess capture(
-            xwd, {"-name", shell::FrameCaption(), "-silent", "-display", display_, "-out", dump}, {});
-        EXPECT_EQ(capture.WaitForExit(kGameDeadline), 0) << capture.ErrorText();
-        Screen screen;
-        std::string error;
-        EXPECT_TRUE(ReadWindowDump(dump, &screen, &error)) << error;
-        EXPECT_TRUE(SavePng((kept_ / (name + ".png")).string(), screen));
-        return ViewArea(screen, kViewHeight);
-    }
-    // How many pixels inside the list `list` differ between two views.
-    static std::int32_t ChangedInside(const Screen& a, const Screen& b, const SceneBox& box) {
-        if (a.pixels.size() != b.pixels.size()) return -1;
-        std::int32_t changed = 0;
-        for (std::int32_t y = std::max(0, box.y - box.h / 2); y < box.y + box.h / 2 && y < a.height; ++y)
-            for (std::int32_t x = std::max(0, box.x - box.w / 2); x < box.x + box.w / 2 && x < a.width; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) +
-                                       static_cast<std::size_t>(x);
-                if (a.pixels[at] != b.pixels[at]) ++changed;
-            }
-        return changed;
-    }
-
-    std::filesystem::path kept_;
 };
 
 TEST_F(DataParentPlayTest, TheClubsFollowTheLeagueClickedOrMovedToByKey) {
@@ -187,13 +119,13 @@ TEST_F(DataParentPlayTest, TheClubsFollowTheLeagueClickedOrMovedToByKey) {
     const SceneBox clubs = SceneElementBox(browser, "PCSS_CLUBS");
     ClickRow(browser, "PCSS_COMPETITIONS", 1);
     const Screen second = Keep("browser_division_two_clicked");
-    Keys({"Up"});
+    KeysTaken({"Up"});
     const Screen first = Keep("browser_division_one_by_key");
     EXPECT_GT(ChangedInside(second, first, clubs), 0) << "the clubs stayed as they were";
-    Keys({"Down"});
+    KeysTaken({"Down"});
     EXPECT_EQ(ChangedInside(second, Keep("browser_division_two_by_key"), clubs), 0)
         << "Division Two by key lists other clubs than by a click";
-    Keys({"Up"});
+    KeysTaken({"Up"});
     // The first club's page: a club of Division One.
     ClickRow(browser, "PCSS_CLUBS", 0);
     ASSERT_EQ(EnteredMenu(kAnswer), "clubmenu.mnu") << game_->ErrorText();
@@ -206,22 +138,14 @@ TEST_F(DataParentPlayTest, TheClubsFollowTheLeagueClickedOrMovedToByKey) {
     // The first scout's WATCH CLUB (his menu's fifth row): Albrenn, a click
     // on Division Two, Up to Division One, a click on the third club, WATCH.
     ASSERT_EQ(Click("homemenu.mnu", "NavStaff"), "staffmenu.mnu");
-    const SceneBox name = SceneElementBox("staffmenu.mnu", "val_scout1");
-    for (const int dx : {50, 60}) {
-        EXPECT_EQ(Xdotool({"search", "--name", "^" + shell::FrameCaption() + "$", "mousemove", "--window",
-                           "%1", std::to_string(name.x - dx), std::to_string(name.y + ViewTop())}),
-                  0);
-    }
-    WaitForInput();
-    const SceneBox actions = SceneElementBox("staffmenu.mnu", "ACTIVATOR_MENU_SCOUT");
-    EXPECT_EQ(ClickView(actions.x, actions.y), 0);
-    Keys({"Down", "Down", "Down", "Down", "Return"});
+    OpenFirstScoutsMenu();
+    KeysTaken({"Down", "Down", "Down", "Down", "Return"});
     const std::string watch = "scoutwatchmenu.mnu";
     ASSERT_EQ(EnteredMenu(kAnswer), watch) << game_->ErrorText();
     ChooseCountry(watch, "ALBRENN");
     ClickRow(watch, "PCSS_COMPETITIONS", 1);
     const Screen watchSecond = Keep("watch_division_two_clicked");
-    Keys({"Up"});
+    KeysTaken({"Up"});
     EXPECT_GT(
         ChangedInside(watchSecond, Keep("watch_division_one_by_key"), SceneElementBox(watch, "PCSS_CLUBS")),
         0)

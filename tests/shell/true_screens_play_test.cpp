@@ -32,7 +32,7 @@
 #include "shell/main_frame_caption.h"
 #include "shell/main_frame_commands.h"
 #include "tests/shell/game_process.h"
-#include "tests/shell/wait_scale.h"
+#include "tests/shell/kept_window_test.h"
 #include "tests/shell/window_capture.h"
 #include "tests/shell/xvfb_game_test.h"
 #include "tests/support/sample_data.h"
@@ -41,9 +41,6 @@
 namespace varnok::test {
 namespace {
 
-constexpr auto kAnswer = std::chrono::seconds(5) * kWaitScale;
-// A click that makes a world or passes a day is answered once it is done.
-constexpr auto kSlowAnswer = std::chrono::seconds(60) * kWaitScale;
 // The seller's answers to a user's bid: ready to talk (for a listed player,
 // by his listing), or not while the player has only just moved.
 constexpr int kReadyToTalk = 489;
@@ -51,8 +48,6 @@ constexpr int kReadyToTalkLast = 491;
 constexpr int kReadyToTalkListed = 2306;
 constexpr int kReadyToTalkListedLast = 2311;
 constexpr int kJustMoved = 2312;
-// The game's view: 640 x 512 below the window's menu bar.
-constexpr std::int32_t kViewHeight = 512;
 // A file-size limit below a save's 3,000,000 bytes and above the screen
 // pictures the game writes.
 constexpr rlim_t kFileSizeLimit = 2000000;
@@ -75,16 +70,9 @@ long PeakResidentKb(int pid) {
     return 0;
 }
 
-class TrueScreensPlayTest : public XvfbGameTest {
+class TrueScreensPlayTest : public KeptWindowTest {
 protected:
-    void SetUp() override {
-        StartGame({{"VARNOK_FLOW_TRACE", "1"}}, arguments_);
-        if (IsSkipped() || HasFatalFailure()) return;
-        kept_ = std::filesystem::path(TestOutputFolder()) / "true_screens";
-        std::error_code error;
-        std::filesystem::remove_all(kept_, error);
-        std::filesystem::create_directories(kept_);
-    }
+    void SetUp() override { StartTracedGame("true_screens", arguments_); }
 
     // The next trace line that starts with `prefix` within `wait`: the rest
     // of it, or "(none)". Lines before it are passed over.
@@ -130,22 +118,6 @@ protected:
         EXPECT_FALSE(id.empty()) << name << " has no identifier in " << menuFile;
         return id;
     }
-    // Waits (bounded) until the screen just entered takes clicks and key
-    // releases: it ignores them for its first moments, and a picture
-    // written proves those over (Print Screen acts on the key's release).
-    void WaitForInput() { ASSERT_FALSE(Shoot().empty()) << game_->ErrorText(); }
-    // A click on the element of the open menu, once it takes clicks, and
-    // the menu the chart enters.
-    std::string Click(const std::string& menuFile, const std::string& name,
-                      std::chrono::seconds wait = kAnswer) {
-        WaitForInput();
-        return ClickElement(menuFile, name, wait);
-    }
-    void Keys(const std::vector<std::string>& keys) {
-        std::vector<std::string> arguments = {"key", "--delay", "30"};
-        arguments.insert(arguments.end(), keys.begin(), keys.end());
-        EXPECT_EQ(Xdotool(arguments), 0);
-    }
     // The hub opened with the middle button over the screen, then for each
     // step `down` rows down and Return (a sub-menu row opens its sub-menu,
     // the last one jumps): the menu the last row's jump entered.
@@ -171,19 +143,8 @@ protected:
     // The game's window captured with xwd, kept as `name`.png (and handed
     // back in `kept` when given).
     void Keep(const std::string& name, Screen* kept = nullptr) {
-        const std::string xwd = FindProgram("xwd");
-        if (xwd.empty()) return;
-        // The screen's fade-in is over within a second of its game clock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const std::string dump = (dir_.path() / "window.xwd").string();
-        GameProcess capture(
-            xwd, {"-name", shell::FrameCaption(), "-silent", "-display", display_, "-out", dump}, {});
-        ASSERT_EQ(capture.WaitForExit(kGameDeadline), 0) << capture.ErrorText();
         Screen screen;
-        std::string error;
-        ASSERT_TRUE(ReadWindowDump(dump, &screen, &error)) << error;
-        EXPECT_TRUE(SavePng((kept_ / (name + ".png")).string(), screen));
-        if (kept) *kept = std::move(screen);
+        if (Capture(name, screen) && kept) *kept = std::move(screen);
     }
     // The words the element `name` of `menuFile` came to show between two
     // captures are drawn, and inside its box: below the element above it
@@ -211,7 +172,6 @@ protected:
         EXPECT_EQ(outside, 0) << name << "'s words leave its box";
     }
 
-    std::filesystem::path kept_;
     // The game's command line.
     std::vector<std::string> arguments_;
 };

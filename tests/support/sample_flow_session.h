@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/base_system.h"
 #include "base/core_flags.h"
@@ -22,6 +24,7 @@
 #include "frontend/person_search_filters.h"
 #include "frontend/save_slots.h"
 #include "people/player.h"
+#include "people/player_ratings.h"
 #include "people/user_manager.h"
 #include "platform/path.h"
 #include "tests/support/lineup_repair.h"
@@ -42,8 +45,21 @@
 
 namespace varnok::frontend {
 
+// The lines the debug output hook received while a test keeps them.
+inline std::vector<std::string>& TraceLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+inline void KeepTraceLine(const char* text) {
+    TraceLines().emplace_back(text);
+}
+
 class SampleFlowSession : public test::UISession {
 protected:
+    // The players' attribute generator's state where a program's start
+    // leaves it.
+    static constexpr std::uint32_t kProgramStartAttributeState = 54321;
+
     void SetUp() override {
         UISession::SetUp();
         previous_ = platform::BaseFolder();
@@ -158,6 +174,23 @@ protected:
         Settle();
     }
 
+    // A quick start whose world seed is the one the scene clock's `time`
+    // gives, so that two starts at one time build the same world.
+    void QuickStartAt(float time) {
+        System().Clock().time = time;
+        // The players' fitness generator lives for the program's run and is
+        // never reseeded: it is put where a program's start leaves it, so
+        // that two starts at one time draw the same fitness too.
+        SetAttributeRandomState(kProgramStartAttributeState);
+        Click("QuickStart");
+        ASSERT_EQ(Screen(), "homemenu.mnu");
+    }
+    // Home, from the day's results (CONTINUE) or any other screen (HOME).
+    void Home() {
+        if (Screen() == "resultsmenu.mnu") Click("Continue");
+        if (Screen() != "homemenu.mnu") Click("NavHome");
+        ASSERT_EQ(Screen(), "homemenu.mnu");
+    }
     // Home's QUIT, answered yes: the title screen.
     void QuitToTitle() {
         Click("NavQuit");

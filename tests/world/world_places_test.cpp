@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "base/object_types.h"
 #include "base/random.h"
 #include "people/manager.h"
 #include "tests/world/small_world.h"
@@ -91,17 +92,17 @@ TEST(ManagersFile, ARecordMakesAnActiveComputerManager) {
         table.LoadFileImage(BuildWorldFile(std::vector{ManagerRecord(5, 0, 40), ManagerRecord(8, 17, 3)})),
         0);
     const Manager& first = *table.GetItem(5);
-    EXPECT_EQ(first.GetRef(), ObjectRef(5, 4));
+    EXPECT_EQ(first.GetRef(), ObjectRef(5, ObjectType::kComputerManager));
     EXPECT_EQ(first.GetBirthDate(), 60000000u);
     EXPECT_EQ(first.GetFirstNameId(), 11);
     EXPECT_EQ(first.GetSurnameId(), 12);
-    EXPECT_EQ(first.GetCountryRef(), ObjectRef(29, 18));
+    EXPECT_EQ(first.GetCountryRef(), ObjectRef(29, ObjectType::kCountry));
     EXPECT_EQ(first.GetAbility(), 40);
     EXPECT_EQ(first.IsActive(), 1);
     EXPECT_FALSE(first.IsHuman());
     // Tactic bits 0 read as tactic 1.
-    EXPECT_EQ(first.preferredTactic, ObjectRef(1, 22));
-    EXPECT_EQ(table.GetItem(8)->preferredTactic, ObjectRef(17, 22));
+    EXPECT_EQ(first.preferredTactic, ObjectRef(1, ObjectType::kTactic));
+    EXPECT_EQ(table.GetItem(8)->preferredTactic, ObjectRef(17, ObjectType::kTactic));
     EXPECT_EQ(HasNoClub(first), 1);
     // Slots 1 .. capacity - 2 other than his own: one manager of ability 3.
     EXPECT_EQ(table.AbilityPercentile(first), 100);
@@ -139,13 +140,13 @@ TEST(ManagerAbility, BandsAndChecksum) {
         EXPECT_EQ(manager.GetAbilityBand(), c[1]) << c[0];
     }
     Manager manager;
-    manager.SetRef(ObjectRef(10, 4));
+    manager.SetRef(ObjectRef(10, ObjectType::kComputerManager));
     manager.SetAbility(50);
     manager.reputation = 60;
     manager.wins = 3;
     manager.awards = 100;
     manager.matchRecord[0][0] = 100;
-    manager.preferredTactic = ObjectRef(4, 22);
+    manager.preferredTactic = ObjectRef(4, ObjectType::kTactic);
     // Own index 10 + ability 50 + tactic 4 + reputation 60 + wins 3; awards
     // and the match record are not summed.
     EXPECT_EQ(manager.Checksum(), 127u);
@@ -153,13 +154,13 @@ TEST(ManagerAbility, BandsAndChecksum) {
 
 TEST(ManagerRecords, SaveRecordLayout) {
     Manager manager;
-    manager.SetRef(ObjectRef(0x0102, 4));
+    manager.SetRef(ObjectRef(0x0102, ObjectType::kComputerManager));
     manager.SetAbility(100);
     manager.SetActive(1);
     manager.matchRecord[0][0] = 7;
     manager.awards = 3;
     manager.draws = 0x000B0C0D;
-    manager.preferredTactic = ObjectRef(9, 22);
+    manager.preferredTactic = ObjectRef(9, ObjectType::kTactic);
     manager.managerFlags = 1;
     ByteWriter out;
     manager.WriteSaveRecord(out);
@@ -177,7 +178,7 @@ TEST(ManagerRecords, SaveRecordLayout) {
     ASSERT_TRUE(back.ReadSaveRecord(in));
     EXPECT_EQ(in.remaining(), 0u);
     EXPECT_TRUE(back.IsHuman());
-    EXPECT_EQ(back.preferredTactic, ObjectRef(9, 22));
+    EXPECT_EQ(back.preferredTactic, ObjectRef(9, ObjectType::kTactic));
     EXPECT_EQ(back.Checksum(), manager.Checksum());
     ByteReader shortRecord(bytes.data(), bytes.size() - 1);
     EXPECT_FALSE(Manager().ReadSaveRecord(shortRecord));
@@ -211,7 +212,7 @@ TEST(ManagerRecords, FiguresOutsideTheirRangesAreRefused) {
         {"draws", 120, 0, count},
     };
     Manager manager;
-    manager.SetRef(ObjectRef(5, 4));
+    manager.SetRef(ObjectRef(5, ObjectType::kComputerManager));
     ByteWriter out;
     manager.WriteSaveRecord(out);
     const Bytes sound = out.take();
@@ -268,7 +269,7 @@ TEST(Countries, FlagsMainCountriesAndHomeNations) {
     RefList main;
     ASSERT_EQ(ListMainCountries(main), 6);
     const std::uint16_t expected[] = {29, 34, 36, 45, 76, 82};
-    for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(*main.At(i), ObjectRef(expected[i], 18));
+    for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(*main.At(i), ObjectRef(expected[i], ObjectType::kCountry));
     for (std::int32_t index = 0; index <= 144; ++index) {
         const bool home = index == 29 || index == 64 || index == 71 || index == 76 || index == 94;
         EXPECT_EQ(IsHomeNation(index), home) << index;
@@ -336,11 +337,12 @@ TEST_F(CountryListTest, LanguageHeadsThenNationalityOrder) {
     EXPECT_EQ(world.Countries().ListActiveCountries(active), 3);
     EXPECT_EQ(indices(active), (std::vector<std::int32_t>{9, 29, 94}));
     RefList userFirst;
-    EXPECT_EQ(world.Countries().ListActiveUserCountryFirst(userFirst, ObjectRef(29, 18)), 3);
+    EXPECT_EQ(world.Countries().ListActiveUserCountryFirst(userFirst, ObjectRef(29, ObjectType::kCountry)),
+              3);
     EXPECT_EQ(indices(userFirst), (std::vector<std::int32_t>{29, 9, 94}));
     // Country 94 is not a main country: the plain order.
     RefList notMain;
-    world.Countries().ListActiveUserCountryFirst(notMain, ObjectRef(94, 18));
+    world.Countries().ListActiveUserCountryFirst(notMain, ObjectRef(94, ObjectType::kCountry));
     EXPECT_EQ(indices(notMain), (std::vector<std::int32_t>{9, 29, 94}));
 }
 

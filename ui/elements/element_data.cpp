@@ -24,11 +24,6 @@ namespace varnok::ui {
 
 namespace {
 
-cUI_Scene* CurrentUIScene() {
-    cUI_System* system = cUI_System::Instance();
-    return system ? system->CurrentScene() : nullptr;
-}
-
 bool TakeBudget() {
     cUI_DataRegistry* registry = cUI_DataRegistry::Instance();
     return registry == nullptr || registry->ConsumeBudget(1) != 0;

@@ -139,11 +139,6 @@ engine::EngineVector Vec(Float3 v) {
     return {v.x, v.y, v.z};
 }
 
-cUI_Scene* CurrentUIScene() {
-    cUI_System* system = cUI_System::Instance();
-    return system ? system->CurrentScene() : nullptr;
-}
-
 }  // namespace
 
 std::int32_t cUI_Element::UpdateMatrix(std::int32_t colourCounter, std::int32_t matrixCounter,

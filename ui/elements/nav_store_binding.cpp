@@ -18,11 +18,6 @@ namespace {
 CurrentUserRefSource g_user_ref = nullptr;
 CurrentUserRefSource g_user_club_ref = nullptr;
 
-cUI_Scene* CurrentUIScene() {
-    cUI_System* system = cUI_System::Instance();
-    return system ? system->CurrentScene() : nullptr;
-}
-
 bool IsEmpty(ObjectRef ref) {
     return ref.type == 0 || ref.index == 0;
 }

@@ -58,10 +58,7 @@ void* Value(std::uintptr_t v) {
 // UI system's current scene's.
 engine::EngineFrame* SceneCameraFrame(const cUI_Element& element) {
     cUI_Scene* scene = element.scene;
-    if (!scene || !scene->renderCamera) {
-        cUI_System* system = cUI_System::Instance();
-        scene = system ? system->CurrentScene() : nullptr;
-    }
+    if (!scene || !scene->renderCamera) scene = CurrentUIScene();
     auto* camera = scene ? dynamic_cast<cUI_Camera*>(scene->renderCamera) : nullptr;
     return camera ? camera->GetFrame() : nullptr;
 }
@@ -99,11 +96,6 @@ void WriteName(ByteWriter& out, const std::string& name) {
     for (std::size_t i = 0; i < kFileNameBytes; ++i) {
         out.u8(i < kMaxChars && i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
     }
-}
-
-cUI_Scene* CurrentScene() {
-    cUI_System* system = cUI_System::Instance();
-    return system ? system->CurrentScene() : nullptr;
 }
 
 // The engine texture of the texture resource `idWord`, built on first use,
@@ -286,7 +278,7 @@ void cUI_Object::SetBumpFile(const std::string& name) {
 }
 
 void cUI_Object::PrepareEffects() {
-    if (!CurrentScene() || (envFile_.empty() && bumpFile_.empty())) return;
+    if (!CurrentUIScene() || (envFile_.empty() && bumpFile_.empty())) return;
     if (envOn && !envTexture_) envTexture_ = TakeResourceTexture(envResId);
     if (bumpOn && !bumpTexture_) bumpTexture_ = TakeResourceTexture(bumpResId);
     if (!effectFrame_) effectFrame_ = engine::FrameCreate();
@@ -300,7 +292,7 @@ void cUI_Object::ApplyEffects() {
     engine::ForEachClumpAtomic(
         clump_,
         [](engine::Atomic* atomic, void* data) -> engine::Atomic* {
-            if (!CurrentScene()) return nullptr;
+            if (!CurrentUIScene()) return nullptr;
             const cUI_Object& o = *static_cast<const cUI_Object*>(data);
             engine::EnableAtomicMaterialEffects(atomic);
             engine::Geometry* geometry = atomic->geometry;
@@ -458,7 +450,7 @@ std::int32_t cUI_Object::Rebuild(std::int32_t layer) {
     PrepareEffects();
     // Both maps are oriented by the scene's first light that has been drawn.
     if ((envTexture_ || bumpTexture_) && effectFrame_) {
-        cUI_Scene* current = CurrentScene();
+        cUI_Scene* current = CurrentUIScene();
         if (const cUI_Light* light = current ? FindFirstLitLight(current->Elements()) : nullptr) {
             OrientEffects(*light);
         }
@@ -468,8 +460,7 @@ std::int32_t cUI_Object::Rebuild(std::int32_t layer) {
     // The editing overlay: a selected object's model as red lines, never
     // while the scene is live.
     if (layer == -1) {
-        cUI_System* system = cUI_System::Instance();
-        const cUI_Scene* current = system ? system->CurrentScene() : nullptr;
+        const cUI_Scene* current = CurrentUIScene();
         if (current && current->mode != cUI_Scene::kModeLive &&
             SelectionContainsId(current->selection, IdWord()))
             engine::ForEachClumpAtomic(clump_, DrawWireframe, this);

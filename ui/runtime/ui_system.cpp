@@ -141,7 +141,11 @@ cUI_System* cUI_System::Instance() {
 }
 
 bool HasCurrentScene() {
-    return g_instance != nullptr && g_instance->CurrentScene() != nullptr;
+    return CurrentUIScene() != nullptr;
+}
+
+cUI_Scene* CurrentUIScene() {
+    return g_instance ? g_instance->CurrentScene() : nullptr;
 }
 
 cUI_System::cUI_System() {

@@ -196,5 +196,7 @@ private:
 
 // True when the UI system exists and has a current scene.
 bool HasCurrentScene();
+// The UI system's current scene; null without a UI system or a scene.
+cUI_Scene* CurrentUIScene();
 
 }  // namespace varnok::ui
