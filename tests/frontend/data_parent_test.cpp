@@ -198,6 +198,13 @@ std::string TextOf(ui::cUI_Element& element) {
     return text ? std::string(text) : std::string();
 }
 
+// The rows a list holds, in order.
+std::vector<ObjectRef> Rows(ui::UIP_LISTVIEW& sheet) {
+    std::vector<ObjectRef> rows;
+    for (std::int32_t i = 0; i < sheet.Rows().RowCount(); ++i) rows.push_back(sheet.Rows().GetRowRef(i));
+    return rows;
+}
+
 // The rows a child list holds (its row source's, for the lists whose rows
 // are table or ranking rows).
 std::vector<ObjectRef> SourceRows(ui::cUI_Element& child) {
