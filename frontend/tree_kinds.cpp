@@ -84,7 +84,7 @@ void SetCompetition(cUI_TreeItem& item, ObjectRef ref, std::int32_t kind, std::i
 }
 
 // The active countries, at most 20, in the table's order.
-std::int32_t ListActiveCountries(RefList& list) {
+std::int32_t ListTreeCountries(RefList& list) {
     const GameWorld* world = CurrentWorld();
     if (!world) return 0;
     const std::int32_t count = world->Countries().ListActiveCountries(list);
@@ -107,7 +107,7 @@ std::int32_t TreeInitHub(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) 
 // The countries in play, each opening its competitions.
 std::int32_t TreeInitActiveCountries(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
     RefList countries;
-    const std::int32_t count = ListActiveCountries(countries);
+    const std::int32_t count = ListTreeCountries(countries);
     if (count <= 0) return 0;
     menu.SetItems(nullptr, count);
     for (std::int32_t i = 0; i < count; ++i) SetCountry(*menu.Item(i), ListedRef(countries, i), 3);
@@ -157,7 +157,7 @@ std::int32_t TreeInitTableClubs(cUI_TreeMenu& menu, cUI_Element*, const cUI_Tree
 // "All countries", then the countries in play; each opens its competitions.
 std::int32_t TreeInitCompetitionCountries(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
     RefList countries;
-    const std::int32_t count = ListActiveCountries(countries);
+    const std::int32_t count = ListTreeCountries(countries);
     if (count <= 0) return 0;
     menu.SetItems(nullptr, count + 1);
     SetSubMenu(*menu.Item(0), 703, 6);
