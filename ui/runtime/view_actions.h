@@ -44,6 +44,9 @@ bool SceneTakesKeys(cUI_Scene& scene);
 // The hub's or a context menu's pop-up is open.
 bool PopupOpen();
 
+// Each of these first drops a hub that is closing (SettleHubTreeMenu): a
+// `hit` on one of its menus counts as a hit on nothing.
+//
 // A key of the table pressed or released on the scene: nothing when the
 // scene takes no keys or the row is dead under an open pop-up; else the
 // input action goes to the focused element, and its message to the scene
