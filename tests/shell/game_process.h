@@ -42,6 +42,11 @@ public:
     // -1 when the deadline passed (the child is then killed) or it died of a signal.
     int WaitForExit(std::chrono::milliseconds deadline);
     void Signal(int signal);
+    // Reads what standard error holds now (without waiting) and tells
+    // whether the child still runs; once it has ended, EndText says how.
+    bool Running();
+    // "exit <code>" or "signal <number>" once the child has ended, else empty.
+    std::string EndText() const;
     // Everything read from standard error so far.
     const std::string& ErrorText() const { return error_; }
 

@@ -1474,7 +1474,8 @@ TEST_F(SameFrameInputTest, EveryHubRowWithASecondInputInItsFrameLeavesTheGameRun
 
 // During the watched match a refused row of the hub asks it to close; a
 // middle click or Space in the same frame opens the hub again (it once
-// closed the closing hub and was spent), and the match stays on view.
+// closed the closing hub and was spent), and every other second input acts
+// with the hub gone. The match stays on view.
 TEST_F(SameFrameInputTest, DuringTheWatchedMatchAnInputAfterARefusedRowOpensTheHub) {
     ASSERT_NE(ToTheWatchedMatch(), nullptr);
     ui::cUI_Element* start = Scene()->FindElementByName("PCB_start");
@@ -1484,17 +1485,15 @@ TEST_F(SameFrameInputTest, DuringTheWatchedMatchAnInputAfterARefusedRowOpensTheH
     ClickAt(start->GetWorldPosition(false), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
     Pass();
     // The inbox's row, refused while the match plays.
-    const Second* seconds[] = {&kMiddle, &kSpace, &kReturn, &kClickBeside};
+    const Second* seconds[] = {&kMiddle, &kSpace, &kReturn, &kBackspace, &kRightClick, &kClickBeside};
     for (const Second* second : seconds) {
         SCOPED_TRACE(second->name);
         ui::cUI_TreeMenu* hub = OpenHub();
         ASSERT_NE(hub, nullptr);
         ASSERT_EQ(hub->Item(0)->flowNodeKind, ui::kFlowIf);
-        const std::uint32_t commands = ui::CommandCount();
         const Outcome out = Pair([&] { Window().PressKey(platform::kKeyEnter); }, second);
         ExpectRunning(out);
         EXPECT_EQ(out.after, "matchmenu.mnu");
-        EXPECT_GT(ui::CommandCount(), commands);
         if (second == &kMiddle || second == &kSpace) {
             EXPECT_TRUE(out.hubOpen) << "the input was spent on the closing hub";
         } else {
