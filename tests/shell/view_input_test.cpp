@@ -54,6 +54,7 @@
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
+#include "ui/runtime/view_actions.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -1500,6 +1501,40 @@ TEST_F(SameFrameInputTest, DuringTheWatchedMatchAnInputAfterARefusedRowOpensTheH
             EXPECT_FALSE(out.hubOpen);
         }
     }
+}
+
+// The headless drivers hand the view actions the element they click, the
+// press and the release the same. One that clicks the hub's first row
+// after a row of a sub-menu was taken in the same frame clicks nothing:
+// the hub that asked to close goes with the release, and the chart enters
+// only the sub-menu row's screen (the closing hub once took the click and
+// entered the inbox after it).
+TEST_F(SameFrameInputTest, ADriversClickOnAClosingHubIsAClickOnNothing) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    app_.UiSystem()->Flow().Menus().SetExceptionEnabled("HubSystem", 1);
+    Settle();
+    ui::cUI_TreeMenu* hub = OpenHub();
+    ASSERT_NE(hub, nullptr);
+    std::int32_t sub = 0;
+    while (sub < hub->ItemCount() && hub->Item(sub)->type != ui::cUI_TreeItem::kSubMenu) ++sub;
+    ASSERT_LT(sub, hub->ItemCount());
+    Walk({sub, 0});
+    ASSERT_NE(hub->OpenSubmenu(), nullptr);
+    ASSERT_EQ(hub->OpenSubmenu()->Item(0)->type, ui::cUI_TreeItem::kScreenJump);
+    const std::string row = hub->OpenSubmenu()->Item(0)->Text();
+    SendReturn();
+    Deliver();
+    ASSERT_TRUE(hub->CloseRequested());
+    const ui::Float3 first = {
+        hub->GetWorldPosition(false).x + 40.0f,
+        hub->GetWorldPosition(false).y + ui::cUI_TreeMenu::kLargeHeaderHeight + hub->RowHeight() * 0.5f, 0};
+    ui::LeftButtonPressed(*Scene(), hub, first);
+    ui::LeftButtonReleased(*Scene(), hub, first);
+    EXPECT_EQ(ui::Input().hubTreeMenu, nullptr);
+    Settle();
+    EXPECT_NE(ActiveScreen(), "inboxmenu.mnu") << "the closing hub took the click, after " << row;
+    EXPECT_EQ(ActiveScreen(), "factfilemenu.mnu") << row;
 }
 
 // A pop-up menu's rows (a player's of the club, and one of another club's,

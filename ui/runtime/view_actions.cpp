@@ -53,11 +53,16 @@ cUI_Element* ClickTarget(cUI_Element* hit) {
     return hit;
 }
 
+// A point on a hub that is closing is a point on nothing.
+cUI_Element* PastClosingHub(cUI_Element* hit) {
+    return HubTreeMenuClosing() && IsHubTreeMenuNode(hit) ? nullptr : hit;
+}
+
 // An input that comes while the hub is closing meets what its close
-// leaves: the hub goes first, and a point on it is a point on nothing.
+// leaves: the hub goes first. A button's press leaves it for the release,
+// so that a driver may hand the release the element it pressed.
 cUI_Element* Settled(cUI_Element* hit) {
-    if (!HubTreeMenuClosing()) return hit;
-    if (IsHubTreeMenuNode(hit)) hit = nullptr;
+    hit = PastClosingHub(hit);
     SettleHubTreeMenu();
     return hit;
 }
@@ -105,7 +110,7 @@ void KeyReleased(cUI_Scene& scene, const KeyRow& row) {
 }
 
 void LeftButtonPressed(cUI_Scene& scene, cUI_Element* hit, Float3 point) {
-    hit = Settled(hit);
+    hit = PastClosingHub(hit);
     if (hit && hit->OnMouseButton(true, 1.0f, point) == 0)
         PostPersonInput(scene, kTriggerAcceptPressed, hit->IdWord(), kMouseFlags);
 }
@@ -130,7 +135,7 @@ void LeftButtonReleased(cUI_Scene& scene, cUI_Element* hit, Float3 point) {
 }
 
 void RightButtonPressed(cUI_Scene& scene, cUI_Element* hit) {
-    hit = Settled(hit);
+    hit = PastClosingHub(hit);
     if (hit) PostPersonInput(scene, kTriggerRightButtonDown, hit->IdWord(), kMouseFlags);
 }
 
