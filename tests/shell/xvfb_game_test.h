@@ -241,6 +241,8 @@ protected:
         const auto presses =
             std::max<std::int64_t>(50, 50000 / std::max<std::int64_t>(1, pressEvery.count()));
         for (std::int64_t attempt = 0; attempt < presses; ++attempt) {
+            // A game that has ended writes none.
+            if (game_ && !game_->Running()) return {};
             if (Xdotool({"key", "Print"}) != 0) return {};
             // A press is given a second on a quiet machine before the next.
             const auto until = std::chrono::steady_clock::now() + UnderLoad(pressEvery);
