@@ -292,6 +292,9 @@ void c3D_View::OnRepeatTimer() {
 
 void c3D_View::OnInputMessage(const platform::WindowMessage& message) {
     using Type = platform::WindowMessageType;
+    // A hub that is closing goes before the pointer's element is found: no
+    // key or click is spent on it.
+    ui::SettleHubTreeMenu();
     // The keys' commands are counted as they are dispatched.
     if (message.type == Type::kLButtonDown || message.type == Type::kRButtonDown ||
         message.type == Type::kMButtonUp || message.type == Type::kMouseWheel)

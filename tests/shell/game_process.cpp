@@ -191,6 +191,25 @@ int GameProcess::WaitForFirstExit(const std::vector<GameProcess*>& games,
     }
 }
 
+bool GameProcess::Running() {
+    if (pid_ <= 0) return false;
+    while (ReadSome(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) {
+    }
+    if (!exited_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+    if (exited_) {
+        // What it wrote last is read before it is judged.
+        while (ReadSome(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) {
+        }
+    }
+    return !exited_;
+}
+
+std::string GameProcess::EndText() const {
+    if (!exited_) return {};
+    if (WIFSIGNALED(status_)) return "signal " + std::to_string(WTERMSIG(status_));
+    return "exit " + std::to_string(WIFEXITED(status_) ? WEXITSTATUS(status_) : -1);
+}
+
 void GameProcess::Signal(int signal) {
     if (pid_ > 0 && !exited_) ::kill(pid_, signal);
 }

@@ -46,6 +46,11 @@ public:
     // reading all of them meanwhile, and reaps it: its index (the lower one
     // when two ended between reads), or -1 when the deadline passed first.
     static int WaitForFirstExit(const std::vector<GameProcess*>& games, std::chrono::milliseconds deadline);
+    // Reads what standard error holds now (without waiting) and tells
+    // whether the child still runs; once it has ended, EndText says how.
+    bool Running();
+    // "exit <code>" or "signal <number>" once the child has ended, else empty.
+    std::string EndText() const;
     // Everything read from standard error so far.
     const std::string& ErrorText() const { return error_; }
 

@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +54,7 @@
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_message.h"
 #include "ui/runtime/ui_system.h"
+#include "ui/runtime/view_actions.h"
 #include "world/game_world.h"
 #include "world/object_resolve.h"
 #include "world/user_table.h"
@@ -180,25 +185,81 @@ protected:
         for (int i = 0; i < 200 && sheet && sheet->Rows().RowCount() == 0; ++i) Pass();
         return sheet;
     }
-    // Back to the home screen: a dialog's Back, then the screen's home text.
+    // Back to the home screen: a dialog's Back (or its OK), then the
+    // screen's home text.
     void GoHome() {
+        auto back = [this] {
+            ui::cUI_Element* e = Scene()->FindElementByName("Back");
+            return e ? e : Scene()->FindElementByName("Ok");
+        };
         for (int step = 0; step < 3 && ActiveScreen() != "homemenu.mnu"; ++step) {
-            for (int i = 0; i < 60 && Scene() && !Scene()->FindElementByName("NavHome") &&
-                            !Scene()->FindElementByName("Back");
-                 ++i)
+            for (int i = 0; i < 60 && Scene() && !Scene()->FindElementByName("NavHome") && !back(); ++i)
                 Pass();
             ASSERT_NE(Scene(), nullptr);
             if (Scene()->FindElementByName("NavHome")) {
                 Follow("NavHome", "homemenu.mnu");
                 return;
             }
-            ui::cUI_Element* back = Scene()->FindElementByName("Back");
-            ASSERT_NE(back, nullptr) << ActiveScreen();
+            ASSERT_NE(back(), nullptr) << ActiveScreen();
             const std::string was = ActiveScreen();
-            back->Navigate();
+            back()->Navigate();
             for (int i = 0; i < 5000 && ActiveScreen() == was; ++i) Pass();
             for (int i = 0; i < 10; ++i) Pass();
         }
+    }
+    // From the main menu: a quick start, days passed until the user's match
+    // day (the line-up made fit), the inbox's next match, the pre-match page
+    // and PLAY: the watched match's page, its fixture; null when a step fails.
+    const Fixture* ToTheWatchedMatch() {
+        EndInputHold();
+        Follow("QuickStart", "homemenu.mnu");
+        GameWorld* world = CurrentWorld();
+        if (!world) return nullptr;
+        auto settled = [&] {
+            const std::string screen = ActiveScreen();
+            return screen == "homemenu.mnu" || screen == "resultsmenu.mnu" || screen == "inboxmenu.mnu";
+        };
+        bool matchDay = false;
+        for (int day = 0; day < 60 && !matchDay; ++day) {
+            if (ActiveScreen() == "resultsmenu.mnu") Follow("Continue", "homemenu.mnu");
+            if (ActiveScreen() != "homemenu.mnu") GoHome();
+            ui::cUI_Element* next = Scene()->FindElementByName("NavNextDay");
+            if (!next) return nullptr;
+            next->Navigate();
+            for (int i = 0; i < 5; ++i) Pass();
+            for (int i = 0; i < 2000 && !settled(); ++i) Pass();
+            matchDay = world->Informer().FindBySubjectType(14) >= 0;
+        }
+        if (!matchDay) return nullptr;
+        if (ActiveScreen() == "resultsmenu.mnu") Follow("Continue", "homemenu.mnu");
+        // Every player of the line-up who cannot play (injured, suspended, gone)
+        // replaced by one of the squad who can.
+        const std::int32_t slot = world->Informer().FindBySubjectType(14);
+        const Fixture* fixture = refs::ToFixture(world->Informer().GetMessage(slot)->subject);
+        Tactic* tactic = CurrentUserManager()->PreferredTactic();
+        const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+        if (!fixture || !tactic || !club) return nullptr;
+        auto fit = [&](ObjectRef ref) {
+            const Player* p = refs::ToPlayer(ref);
+            return p && p->GetClubRef() == CurrentUsers()->GetCurrentClubRef() && !p->IsInjured() &&
+                   !IsSuspendedFor(p->MatchCounters(), fixture->GetDefinitionRef());
+        };
+        test::ReplaceUnfitPlayers(*tactic, *club, fit);
+        if (ActiveScreen() != "inboxmenu.mnu") {
+            GoHome();
+            Follow("NavInbox", "inboxmenu.mnu");
+        }
+        for (int i = 0; i < 20; ++i) Pass();
+        // The next-match button's press carries the fixture to the pre-match.
+        ui::cUI_Element* nextMatch = Scene()->FindElementByName("NextMatch");
+        if (!nextMatch) return nullptr;
+        EndInputHold();
+        nextMatch->OnAccept(true, 0.0f);
+        nextMatch->OnAccept(false, 0.0f);
+        for (int i = 0; i < 5000 && ActiveScreen() != "prematchmenu.mnu"; ++i) Pass();
+        for (int i = 0; i < 20; ++i) Pass();
+        Follow("NavPlay", "matchmenu.mnu");
+        return CurrentLiveMatch() ? fixture : nullptr;
     }
     void ClickAt(ui::Float3 at, WindowMessageType down, WindowMessageType up) {
         const auto x = static_cast<std::int32_t>(at.x);
@@ -1116,55 +1177,8 @@ TEST_F(ViewInputTest, TheTrainingGridTakesASessionKindByMouseAndByKeys) {
 // the match for the day's results (the score panel above it once took the
 // click first).
 TEST_F(ViewInputTest, AtFullTimeAClickOnTheMatchsContinueLeavesTheMatch) {
-    EndInputHold();
-    Follow("QuickStart", "homemenu.mnu");
-    GameWorld* world = CurrentWorld();
-    ASSERT_NE(world, nullptr);
-    auto settled = [&] {
-        const std::string screen = ActiveScreen();
-        return screen == "homemenu.mnu" || screen == "resultsmenu.mnu" || screen == "inboxmenu.mnu";
-    };
-    bool matchDay = false;
-    for (int day = 0; day < 60 && !matchDay; ++day) {
-        if (ActiveScreen() == "resultsmenu.mnu") Follow("Continue", "homemenu.mnu");
-        if (ActiveScreen() != "homemenu.mnu") GoHome();
-        ui::cUI_Element* next = Scene()->FindElementByName("NavNextDay");
-        ASSERT_NE(next, nullptr);
-        next->Navigate();
-        for (int i = 0; i < 5; ++i) Pass();
-        for (int i = 0; i < 2000 && !settled(); ++i) Pass();
-        matchDay = world->Informer().FindBySubjectType(14) >= 0;
-    }
-    ASSERT_TRUE(matchDay);
-    if (ActiveScreen() == "resultsmenu.mnu") Follow("Continue", "homemenu.mnu");
-    // Every player of the line-up who cannot play (injured, suspended, gone)
-    // replaced by one of the squad who can.
-    const std::int32_t slot = world->Informer().FindBySubjectType(14);
-    const Fixture* fixture = refs::ToFixture(world->Informer().GetMessage(slot)->subject);
+    const Fixture* fixture = ToTheWatchedMatch();
     ASSERT_NE(fixture, nullptr);
-    Tactic* tactic = CurrentUserManager()->PreferredTactic();
-    const Club* club = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
-    ASSERT_TRUE(tactic && club);
-    auto fit = [&](ObjectRef ref) {
-        const Player* p = refs::ToPlayer(ref);
-        return p && p->GetClubRef() == CurrentUsers()->GetCurrentClubRef() && !p->IsInjured() &&
-               !IsSuspendedFor(p->MatchCounters(), fixture->GetDefinitionRef());
-    };
-    test::ReplaceUnfitPlayers(*tactic, *club, fit);
-    if (ActiveScreen() != "inboxmenu.mnu") {
-        GoHome();
-        Follow("NavInbox", "inboxmenu.mnu");
-    }
-    for (int i = 0; i < 20; ++i) Pass();
-    // The next-match button's press carries the fixture to the pre-match.
-    ui::cUI_Element* nextMatch = Scene()->FindElementByName("NextMatch");
-    ASSERT_NE(nextMatch, nullptr);
-    EndInputHold();
-    nextMatch->OnAccept(true, 0.0f);
-    nextMatch->OnAccept(false, 0.0f);
-    for (int i = 0; i < 5000 && ActiveScreen() != "prematchmenu.mnu"; ++i) Pass();
-    for (int i = 0; i < 20; ++i) Pass();
-    Follow("NavPlay", "matchmenu.mnu");
     LiveMatch* live = CurrentLiveMatch();
     ASSERT_NE(live, nullptr);
     auto* start = Scene()->FindElementByName("PCB_start");
@@ -1196,6 +1210,485 @@ TEST_F(ViewInputTest, AtFullTimeAClickOnTheMatchsContinueLeavesTheMatch) {
     for (int i = 0; i < 5000 && ActiveScreen() == "matchmenu.mnu"; ++i) Pass();
     EXPECT_TRUE(ActiveScreen() == "resultsmenu.mnu" || ActiveScreen() == "homemenu.mnu") << ActiveScreen();
     EXPECT_TRUE(fixture->IsPlayed());
+}
+
+// Two inputs that reach the game within one frame (sent together and handled
+// before the next paint), as a quick hand or a slow frame gives them: the
+// first takes a row of the hub, of a pop-up menu or a dialog's button, the
+// second follows at once. The game runs on: no node of the chart keeps an
+// element the second input deleted, one screen is on view and takes input,
+// the row's screen is the one it enters alone, and a second input that
+// opens the hub is not spent on the hub the first one closed.
+class SameFrameInputTest : public ViewInputTest {
+protected:
+    struct Second {
+        const char* name;
+        void (SameFrameInputTest::*send)();
+    };
+    void SendSpace() { Window().PressKey(platform::kKeySpace); }
+    void SendMiddle() { Window().Button(WindowMessageType::kMButtonUp, 10, 10); }
+    void SendReturn() { Window().PressKey(platform::kKeyEnter); }
+    void SendBackspace() { Window().PressKey(platform::kKeyBackspace); }
+    void SendEscape() { Window().PressKey(platform::kKeyEscape); }
+    // A click in the view's corner, beside every pop-up.
+    void SendClickBeside() { Window().Click(636, 508); }
+    void SendRightClick() {
+        Window().Button(WindowMessageType::kRButtonDown, 636, 508);
+        Window().Button(WindowMessageType::kRButtonUp, 636, 508);
+    }
+    static constexpr Second kSpace{"space", &SameFrameInputTest::SendSpace};
+    static constexpr Second kMiddle{"middle button", &SameFrameInputTest::SendMiddle};
+    static constexpr Second kReturn{"return", &SameFrameInputTest::SendReturn};
+    static constexpr Second kBackspace{"backspace", &SameFrameInputTest::SendBackspace};
+    static constexpr Second kEscape{"escape", &SameFrameInputTest::SendEscape};
+    static constexpr Second kClickBeside{"click beside", &SameFrameInputTest::SendClickBeside};
+    static constexpr Second kRightClick{"right click", &SameFrameInputTest::SendRightClick};
+
+    // What a pair left: the screens before and after, whether every node's
+    // caller was still there right after the pair, whether a screen entered
+    // at once held the input then, and the hub after the chart moved on.
+    struct Outcome {
+        std::string before, after;
+        bool callersLive = true;
+        bool held = false;
+        bool hubOpen = false;
+    };
+    // The first input (queued by `first`) and the second, in one frame; then
+    // passes until the chart has moved on.
+    Outcome Pair(const std::function<void()>& first, const Second* second) {
+        Outcome out;
+        out.before = ActiveScreen();
+        first();
+        if (second) (this->*second->send)();
+        Deliver();
+        out.callersLive = NamesOnlyLiveElements();
+        out.held = Base().inputHoldCountdown != 0;
+        Settle();
+        out.after = ActiveScreen();
+        out.hubOpen = ui::Input().hubTreeMenu != nullptr;
+        return out;
+    }
+    // The game runs on after the pair: the screen on view is the active
+    // menu's, and a hub still there is not one that asked to close.
+    void ExpectRunning(const Outcome& out) {
+        EXPECT_TRUE(out.callersLive) << "a node of the chart names an element that is gone";
+        ASSERT_NE(Scene(), nullptr);
+        EXPECT_EQ(Scene()->flowNode, ui::cFR_FlowSystem::Instance()->Menus().GetActiveMenu());
+        const auto* hub = dynamic_cast<const ui::cUI_TreeMenu*>(ui::Input().hubTreeMenu);
+        EXPECT_FALSE(hub && hub->CloseRequested()) << "the hub that asked to close is still there";
+    }
+    // A second input that opens the hub opened it, unless the first entered
+    // a screen at once, which ignores the input of its first moments.
+    void ExpectHubOpened(const Outcome& out) {
+        EXPECT_TRUE(out.hubOpen || out.held) << "the input was spent on the closing hub";
+    }
+
+    // Every open node of the chart names as its caller no element, or one
+    // that is still there: on an open menu's screen or in a pop-up menu.
+    static bool NamesOnlyLiveElements() {
+        std::set<const ui::cUI_Element*> live;
+        ui::cUI_MenuManager& menus = ui::cFR_FlowSystem::Instance()->Menus();
+        auto screen = [&](ui::cFR_Node* node) {
+            if (!node || !node->IsMenu() || !static_cast<ui::cFR_Menu*>(node)->Scene()) return;
+            ui::WalkTree(static_cast<ui::cFR_Menu*>(node)->Scene()->Elements(),
+                         [&](ui::cUI_Element& e) { live.insert(&e); });
+        };
+        for (auto* n = menus.OpenNodes().First(); n; n = n->next) screen(n->item);
+        for (auto* n = menus.Exceptions().First(); n; n = n->next) screen(n->item->menu.get());
+        for (ui::cUI_Element* popup : {ui::Input().hubTreeMenu, ui::Input().contextMenu}) {
+            for (auto* m = static_cast<ui::cUI_TreeMenu*>(popup); m; m = m->OpenSubmenu()) live.insert(m);
+        }
+        for (auto* n = menus.OpenNodes().First(); n; n = n->next)
+            if (n->item->caller && !live.count(n->item->caller)) return false;
+        return true;
+    }
+    // Passes until no question waits and the active menu's scene is the one
+    // on view (a hub that asked to close is dropped by the first of them).
+    void Settle() {
+        auto moved = [] {
+            ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+            for (auto* n = flow->Menus().OpenNodes().First(); n; n = n->next)
+                if (n->item->Kind() == ui::kFlowIf) return false;
+            return true;
+        };
+        Pass();
+        for (int i = 0; i < 200 && (!moved() || !Scene() || Scene()->flowNode != ActiveMenu()); ++i) Pass();
+    }
+    static ui::cFR_Node* ActiveMenu() { return ui::cFR_FlowSystem::Instance()->Menus().GetActiveMenu(); }
+
+    // The hub opened by the middle button over the screen on view (a dialog
+    // left first: the hub does not open over one).
+    ui::cUI_TreeMenu* OpenHub() {
+        if (ui::cFR_FlowSystem::Instance()->Menus().HasOpenDialog()) GoHome();
+        EndInputHold();
+        if (ui::Input().hubTreeMenu) {
+            Window().PressKey(platform::kKeyBackspace);
+            Deliver();
+        }
+        SendMiddle();
+        Deliver();
+        return static_cast<ui::cUI_TreeMenu*>(ui::Input().hubTreeMenu);
+    }
+    // The keys to the row `path` names, a sub-menu opened at each level but
+    // the last.
+    void Walk(const std::vector<std::int32_t>& path) {
+        for (std::size_t level = 0; level < path.size(); ++level) {
+            for (std::int32_t i = 0; i < path[level]; ++i) Window().PressKey(platform::kKeyDown);
+            if (level + 1 < path.size()) Window().PressKey(platform::kKeyRight);
+            Deliver();
+        }
+    }
+    // The centre of the cursor row of the hub's innermost open menu.
+    static ui::Float3 CursorRowPoint() {
+        const ui::cUI_TreeMenu& menu =
+            *ui::FindInnermostSubmenu(static_cast<ui::cUI_TreeMenu*>(ui::Input().hubTreeMenu));
+        const ui::Float3 p = menu.GetWorldPosition(false);
+        const bool large = menu.IsLargeStyle();
+        const float header = large ? ui::cUI_TreeMenu::kLargeHeaderHeight : ui::cUI_TreeMenu::kHeaderHeight;
+        return {large ? p.x + 40.0f : p.x + menu.GetWidth() / 2.0f,
+                p.y + header + menu.RowHeight() * (static_cast<float>(menu.Cursor()) + 0.5f), 0};
+    }
+
+    // A row of the hub that enters a screen (its path of rows) and what it
+    // enters: a question, a dialog, or a screen.
+    struct HubRow {
+        std::vector<std::int32_t> path;
+        bool question = false;
+        bool dialog = false;
+        std::string name;
+    };
+    // Every row of the hub and of its sub-menus that enters a screen, and
+    // the first such row of each third level.
+    std::vector<HubRow> HubScreenRows() {
+        std::vector<HubRow> rows;
+        ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+        std::function<void(const std::vector<std::int32_t>&)> visit =
+            [&](const std::vector<std::int32_t>& path) {
+                ui::cUI_TreeMenu* hub = OpenHub();
+                if (!hub) return;
+                Walk(path);
+                if (!path.empty()) {
+                    Window().PressKey(platform::kKeyRight);
+                    Deliver();
+                }
+                ui::cUI_TreeMenu* menu = ui::FindInnermostSubmenu(hub);
+                if (!path.empty() && menu == hub) return;
+                const bool deep = path.size() >= 2;
+                std::vector<std::int32_t> subs;
+                for (std::int32_t i = 0; i < menu->ItemCount(); ++i) {
+                    const ui::cUI_TreeItem& item = *menu->Item(i);
+                    if (!item.enabled) continue;
+                    std::vector<std::int32_t> at = path;
+                    at.push_back(i);
+                    if (item.type == ui::cUI_TreeItem::kSubMenu && (!deep || subs.empty())) subs.push_back(i);
+                    if (item.type != ui::cUI_TreeItem::kScreenJump) continue;
+                    if (deep && !rows.empty() && rows.back().path.size() == at.size() &&
+                        std::equal(path.begin(), path.end(), rows.back().path.begin()))
+                        continue;
+                    auto* target = flow->FindNode(static_cast<std::uint16_t>(item.flowNodeId & 0xFFFF),
+                                                  item.flowNodeKind);
+                    HubRow row{at, item.flowNodeKind == ui::kFlowIf, target && target->item->IsDialog(), {}};
+                    for (std::int32_t i2 : at) row.name += "/" + std::to_string(i2 + 1);
+                    rows.push_back(row);
+                }
+                for (std::int32_t i : subs) {
+                    std::vector<std::int32_t> at = path;
+                    at.push_back(i);
+                    if (at.size() <= 3) visit(at);
+                }
+            };
+        visit({});
+        if (ui::Input().hubTreeMenu) {
+            Window().PressKey(platform::kKeyBackspace);
+            Deliver();
+        }
+        return rows;
+    }
+};
+
+// Every screen row of the hub taken by Return with Space in the same frame,
+// and by a click with the middle button (the road that ended the game when
+// the row asked a question first, the inbox's); every second input after a
+// row of each kind: a question's, a dialog's, a screen's, and the row of
+// the screen on view.
+TEST_F(SameFrameInputTest, EveryHubRowWithASecondInputInItsFrameLeavesTheGameRunning) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    app_.UiSystem()->Flow().Menus().SetExceptionEnabled("HubSystem", 1);
+    Settle();
+    const std::vector<HubRow> rows = HubScreenRows();
+    ASSERT_GE(rows.size(), 20u);
+    // The screen each row enters on its own.
+    std::map<std::string, std::string> entered;
+    for (const HubRow& row : rows) {
+        ASSERT_NE(OpenHub(), nullptr) << row.name;
+        Walk(row.path);
+        entered[row.name] = Pair([&] { Window().PressKey(platform::kKeyEnter); }, nullptr).after;
+    }
+    auto byReturn = [&](const HubRow& row) {
+        return [this, &row] {
+            Walk(row.path);
+            Window().PressKey(platform::kKeyEnter);
+        };
+    };
+    auto byClick = [&](const HubRow& row) {
+        return [this, &row] {
+            Walk(row.path);
+            const ui::Float3 at = CursorRowPoint();
+            Window().MoveMouse(static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y));
+            Window().Button(WindowMessageType::kLButtonDown, static_cast<std::int32_t>(at.x),
+                            static_cast<std::int32_t>(at.y));
+            Window().Button(WindowMessageType::kLButtonUp, static_cast<std::int32_t>(at.x),
+                            static_cast<std::int32_t>(at.y));
+        };
+    };
+    auto check = [&](const HubRow& row, const Second& second, const std::function<void()>& first) {
+        SCOPED_TRACE("hub row " + row.name + ", then " + second.name);
+        ASSERT_NE(OpenHub(), nullptr);
+        const Outcome out = Pair(first, &second);
+        ExpectRunning(out);
+        EXPECT_EQ(out.after, entered[row.name]);
+        if (&second == &kSpace || &second == &kMiddle) ExpectHubOpened(out);
+    };
+    for (const HubRow& row : rows) {
+        check(row, kSpace, byReturn(row));
+        check(row, kMiddle, byClick(row));
+    }
+    // A row of each kind, and one of the screen on view (its row twice).
+    std::vector<const HubRow*> kinds;
+    for (bool question : {true, false})
+        for (bool dialog : {true, false})
+            for (const HubRow& row : rows)
+                if (row.question == question && row.dialog == dialog) {
+                    kinds.push_back(&row);
+                    if (!question && !dialog) kinds.push_back(&row);
+                    break;
+                }
+    ASSERT_EQ(kinds.size(), 4u) << "the hub has a question's row, a dialog's and a screen's";
+    for (const Second* second :
+         {&kSpace, &kMiddle, &kReturn, &kBackspace, &kEscape, &kClickBeside, &kRightClick})
+        for (const HubRow* row : kinds) {
+            check(*row, *second, byReturn(*row));
+            check(*row, *second, byClick(*row));
+        }
+}
+
+// During the watched match a refused row of the hub asks it to close; a
+// middle click or Space in the same frame opens the hub again (it once
+// closed the closing hub and was spent), and every other second input acts
+// with the hub gone. The match stays on view.
+TEST_F(SameFrameInputTest, DuringTheWatchedMatchAnInputAfterARefusedRowOpensTheHub) {
+    ASSERT_NE(ToTheWatchedMatch(), nullptr);
+    ui::cUI_Element* start = Scene()->FindElementByName("PCB_start");
+    ASSERT_NE(start, nullptr);
+    for (int i = 0; i < 20; ++i) Pass();
+    EndInputHold();
+    ClickAt(start->GetWorldPosition(false), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+    Pass();
+    // The inbox's row, refused while the match plays.
+    const Second* seconds[] = {&kMiddle, &kSpace, &kReturn, &kBackspace, &kRightClick, &kClickBeside};
+    for (const Second* second : seconds) {
+        SCOPED_TRACE(second->name);
+        ui::cUI_TreeMenu* hub = OpenHub();
+        ASSERT_NE(hub, nullptr);
+        ASSERT_EQ(hub->Item(0)->flowNodeKind, ui::kFlowIf);
+        const Outcome out = Pair([&] { Window().PressKey(platform::kKeyEnter); }, second);
+        ExpectRunning(out);
+        EXPECT_EQ(out.after, "matchmenu.mnu");
+        if (second == &kMiddle || second == &kSpace) {
+            EXPECT_TRUE(out.hubOpen) << "the input was spent on the closing hub";
+        } else {
+            EXPECT_FALSE(out.hubOpen);
+        }
+    }
+}
+
+// The headless drivers hand the view actions the element they click, the
+// press and the release the same. One that clicks the hub's first row
+// after a row of a sub-menu was taken in the same frame clicks nothing:
+// the hub that asked to close goes with the release, and the chart enters
+// only the sub-menu row's screen (the closing hub once took the click and
+// entered the inbox after it).
+TEST_F(SameFrameInputTest, ADriversClickOnAClosingHubIsAClickOnNothing) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    app_.UiSystem()->Flow().Menus().SetExceptionEnabled("HubSystem", 1);
+    Settle();
+    ui::cUI_TreeMenu* hub = OpenHub();
+    ASSERT_NE(hub, nullptr);
+    std::int32_t sub = 0;
+    while (sub < hub->ItemCount() && hub->Item(sub)->type != ui::cUI_TreeItem::kSubMenu) ++sub;
+    ASSERT_LT(sub, hub->ItemCount());
+    Walk({sub, 0});
+    ASSERT_NE(hub->OpenSubmenu(), nullptr);
+    ASSERT_EQ(hub->OpenSubmenu()->Item(0)->type, ui::cUI_TreeItem::kScreenJump);
+    const std::string row = hub->OpenSubmenu()->Item(0)->Text();
+    SendReturn();
+    Deliver();
+    ASSERT_TRUE(hub->CloseRequested());
+    const ui::Float3 first = {
+        hub->GetWorldPosition(false).x + 40.0f,
+        hub->GetWorldPosition(false).y + ui::cUI_TreeMenu::kLargeHeaderHeight + hub->RowHeight() * 0.5f, 0};
+    ui::LeftButtonPressed(*Scene(), hub, first);
+    ui::LeftButtonReleased(*Scene(), hub, first);
+    EXPECT_EQ(ui::Input().hubTreeMenu, nullptr);
+    Settle();
+    EXPECT_NE(ActiveScreen(), "inboxmenu.mnu") << "the closing hub took the click, after " << row;
+    EXPECT_EQ(ActiveScreen(), "factfilemenu.mnu") << row;
+}
+
+// A pop-up menu's rows (a player's of the club, and one of another club's,
+// whose bid enters a screen over the search) taken by Return and by a
+// click, each with a second input in the same frame.
+TEST_F(SameFrameInputTest, EveryPopupMenuRowWithASecondInputInItsFrameLeavesTheGameRunning) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    app_.UiSystem()->Flow().Menus().SetExceptionEnabled("HubSystem", 1);
+    struct Screen {
+        const char* nav;
+        const char* file;
+        const char* sheet;
+    };
+    const Screen screens[] = {{"NavSquad", "squadmenu.mnu", "PCSS_SQUAD"},
+                              {"NavSearch", "playersearchmenu.mnu", "PCSS_SEARCH"}};
+    std::int32_t rowsTaken = 0;
+    for (const Screen& screen : screens) {
+        for (const Second* second : {&kSpace, &kMiddle, &kReturn, &kBackspace, &kClickBeside, &kRightClick}) {
+            for (bool click : {false, true}) {
+                // A click on a row is followed by the pointer's inputs.
+                if (click && second != &kMiddle && second != &kClickBeside && second != &kRightClick)
+                    continue;
+                for (std::int32_t k = 0;; ++k) {
+                    SCOPED_TRACE(std::string(screen.file) + " menu row " + std::to_string(k + 1) +
+                                 (click ? " clicked" : " by Return") + ", then " + second->name);
+                    if (ui::Input().hubTreeMenu) {
+                        SendBackspace();
+                        Deliver();
+                    }
+                    if (ActiveScreen() != screen.file) {
+                        GoHome();
+                        Follow(screen.nav, screen.file);
+                    }
+                    ui::UIP_LISTVIEW* sheet = FilledSheet(screen.sheet);
+                    ASSERT_NE(sheet, nullptr);
+                    ASSERT_GE(sheet->Rows().RowCount(), 2);
+                    EndInputHold();
+                    ClickAt(RowCentre(*sheet, 1), WindowMessageType::kRButtonDown,
+                            WindowMessageType::kRButtonUp);
+                    auto* menu = static_cast<ui::cUI_TreeMenu*>(ui::Input().contextMenu);
+                    ASSERT_NE(menu, nullptr);
+                    if (k >= menu->ItemCount()) {
+                        SendBackspace();
+                        Deliver();
+                        break;
+                    }
+                    const Outcome out = Pair(
+                        [&] {
+                            for (std::int32_t i = 0; i < k; ++i) Window().PressKey(platform::kKeyDown);
+                            if (!click) {
+                                Window().PressKey(platform::kKeyEnter);
+                                return;
+                            }
+                            Deliver();
+                            const ui::Float3 p = menu->GetWorldPosition(false);
+                            const float y = p.y + ui::cUI_TreeMenu::kHeaderHeight +
+                                            menu->RowHeight() * (static_cast<float>(menu->Cursor()) + 0.5f);
+                            ClickAt({p.x + menu->GetWidth() / 2.0f, y, 0}, WindowMessageType::kLButtonDown,
+                                    WindowMessageType::kLButtonUp);
+                        },
+                        second);
+                    ++rowsTaken;
+                    ExpectRunning(out);
+                    if (ui::Input().contextMenu) {
+                        // A menu still open is its owner's.
+                        EXPECT_EQ(ui::Input().contextMenu->GetParent()->GetContextMenu(),
+                                  ui::Input().contextMenu);
+                        SendBackspace();
+                        Deliver();
+                    }
+                    if (HasFatalFailure()) return;
+                }
+            }
+        }
+    }
+    std::printf("pop-up rows taken: %d\n", rowsTaken);
+    EXPECT_GE(rowsTaken, 24);
+}
+
+// The dialogs over a screen (the settings from the hub, a player's fact
+// file from a click on the squad): each focusable element pressed by
+// Return and by a click, with a second input in the same frame.
+TEST_F(SameFrameInputTest, EveryDialogElementWithASecondInputInItsFrameLeavesTheGameRunning) {
+    EndInputHold();
+    Follow("QuickStart", "homemenu.mnu");
+    app_.UiSystem()->Flow().Menus().SetExceptionEnabled("HubSystem", 1);
+    Settle();
+    std::vector<HubRow> rows = HubScreenRows();
+    const auto settings = std::find_if(rows.begin(), rows.end(), [](const HubRow& r) { return r.dialog; });
+    ASSERT_NE(settings, rows.end());
+    // Opens the dialog; its scene, or null.
+    std::function<ui::cUI_Scene*()> openers[] = {
+        [&]() -> ui::cUI_Scene* {
+            if (ActiveScreen() == "settingsmenu.mnu") return Scene();
+            if (!OpenHub()) return nullptr;
+            Walk(settings->path);
+            Window().PressKey(platform::kKeyEnter);
+            Deliver();
+            Settle();
+            return ui::cFR_FlowSystem::Instance()->Menus().HasOpenDialog() ? Scene() : nullptr;
+        },
+        [&]() -> ui::cUI_Scene* {
+            if (ActiveScreen() == "playermenu.mnu") return Scene();
+            if (ActiveScreen() != "squadmenu.mnu") {
+                GoHome();
+                Follow("NavSquad", "squadmenu.mnu");
+            }
+            ui::UIP_LISTVIEW* sheet = FilledSheet("PCSS_SQUAD");
+            if (!sheet) return nullptr;
+            EndInputHold();
+            ClickAt(RowCentre(*sheet, 1), WindowMessageType::kLButtonDown, WindowMessageType::kLButtonUp);
+            Settle();
+            return ActiveScreen() == "playermenu.mnu" ? Scene() : nullptr;
+        }};
+    std::int32_t pressed = 0;
+    for (auto& open : openers) {
+        for (const Second* second : {&kSpace, &kMiddle, &kBackspace, &kClickBeside}) {
+            for (bool click : {false, true}) {
+                for (std::int32_t k = 0;; ++k) {
+                    ui::cUI_Scene* scene = open();
+                    ASSERT_NE(scene, nullptr);
+                    const std::string dialog = ActiveScreen();
+                    SCOPED_TRACE(dialog + " element " + std::to_string(k + 1) +
+                                 (click ? " clicked" : " by Return") + ", then " + second->name);
+                    EndInputHold();
+                    ui::cUI_FocusList& list = scene->FocusList();
+                    list.Refresh(scene);
+                    if (k >= list.Count()) break;
+                    ui::cUI_Element* element = list.At(k);
+                    ASSERT_NE(element, nullptr);
+                    const Outcome out = Pair(
+                        [&] {
+                            if (click) {
+                                Window().MoveMouse(
+                                    static_cast<std::int32_t>(element->GetWorldPosition(false).x),
+                                    static_cast<std::int32_t>(element->GetWorldPosition(false).y));
+                                Window().Click(static_cast<std::int32_t>(element->GetWorldPosition(false).x),
+                                               static_cast<std::int32_t>(element->GetWorldPosition(false).y));
+                            } else {
+                                list.SetFocus(element);
+                                Window().PressKey(platform::kKeyEnter);
+                            }
+                        },
+                        second);
+                    ++pressed;
+                    ExpectRunning(out);
+                    if (HasFatalFailure()) return;
+                }
+            }
+        }
+    }
+    std::printf("dialog elements pressed: %d\n", pressed);
+    EXPECT_GE(pressed, 16);
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ protected:
                                                   {"XDG_RUNTIME_DIR", (dir_.path() / "run").string()},
                                                   {"VARNOK_DATA", SampleData().string()}};
         for (const auto& [name, value] : extra) env[name] = value;
-        game_ = std::make_unique<GameProcess>(GamePath(), arguments, env);
+        game_ = std::make_unique<GameProcess>(gameProgram_, arguments, env);
     }
     // The first row of the game's view in its window: below the menu bar.
     std::int32_t ViewTop() const { return viewTop_; }
@@ -228,16 +228,24 @@ protected:
     // late is passed over first: only one written after this press proves
     // that the game has taken every input sent before it. A picture is
     // taken only once it decodes whole, so a loaded machine never hands a
-    // test one read before its last bytes are there.
-    std::filesystem::path Shoot() {
+    // test one read before its last bytes are there. A press is given
+    // `pressEvery` (stretched by the load) before the next: a shorter time
+    // finds the end of a new menu's first moments, which ignore the key,
+    // sooner.
+    std::filesystem::path Shoot(std::chrono::milliseconds pressEvery = std::chrono::seconds(1)) {
         const auto picture = [this](int number) {
             return user_ / "varnok" / ("screen" + std::to_string(number) + ".png");
         };
         while (PictureWritten(picture(shot_ + 1))) ++shot_;
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        // Fifty presses, and at least fifty seconds of them.
+        const auto presses =
+            std::max<std::int64_t>(50, 50000 / std::max<std::int64_t>(1, pressEvery.count()));
+        for (std::int64_t attempt = 0; attempt < presses; ++attempt) {
+            // A game that has ended writes none.
+            if (game_ && !game_->Running()) return {};
             if (Xdotool({"key", "Print"}) != 0) return {};
             // A press is given a second on a quiet machine before the next.
-            const auto until = std::chrono::steady_clock::now() + UnderLoad(std::chrono::seconds(1));
+            const auto until = std::chrono::steady_clock::now() + UnderLoad(pressEvery);
             while (std::chrono::steady_clock::now() < until) {
                 if (PictureWritten(picture(shot_ + 1))) {
                     // Presses repeated under load may each have written one.
@@ -312,6 +320,8 @@ protected:
     }
 
     TempDir dir_;
+    // The game started: this build's, unless a test names another.
+    std::string gameProgram_ = GamePath();
     std::string xdotool_;
     std::string display_;
     std::int32_t viewTop_ = 0;

@@ -4,6 +4,7 @@
 
 #include "engine3d/core/matrix.h"
 #include "ui/elements/tree_menu.h"
+#include "ui/runtime/flow_node.h"
 #include "ui/runtime/input_dispatch.h"
 #include "ui/runtime/resource_manager.h"
 #include "ui/runtime/scene.h"
@@ -31,6 +32,7 @@ cUI_Element::~cUI_Element() {
     if (input.contextMenu == this) input.contextMenu = nullptr;
     if (input.hubTreeMenu == this) input.hubTreeMenu = nullptr;
     ForgetContextActionOpener(this);
+    ForgetFlowCaller(this);
     if (matrix_) engine::MatrixDestroy(matrix_);
     matrix_ = nullptr;
     events_.reset();

@@ -1,6 +1,8 @@
 #include "ui/runtime/flow_node.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "base/output_hooks.h"
 #include "base/r2_cursor.h"
@@ -8,6 +10,7 @@
 #include "ui/elements/element.h"
 #include "ui/runtime/flow_system.h"
 #include "ui/runtime/input_dispatch.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/scene_loader.h"
 #include "ui/runtime/trigger_codes.h"
@@ -23,7 +26,60 @@ bool ChildBlock(R2Block& parent, const char* name, R2Block& out) {
     return out.found != 0;
 }
 
+// The nodes whose caller names an element, so that the element's deletion
+// reaches each. Never freed: an element may go after every static object
+// of the program has.
+std::vector<cFR_Node*>& CallerHolders() {
+    static auto* holders = new std::vector<cFR_Node*>();
+    return *holders;
+}
+
+void Forget(std::vector<cFR_Node*>& holders, const cFR_Node* node) {
+    holders.erase(std::remove(holders.begin(), holders.end(), node), holders.end());
+}
+
 }  // namespace
+
+// ---- caller ----
+
+FlowCaller::FlowCaller(const cUI_Element* from) : element(from), present(from != nullptr) {
+    if (!from) return;
+    selected = from->GetSelectedRef();
+    if (from->scene && from->scene->flowNode) {
+        screen = from->scene->flowNode->Word();
+        screenContext = from->scene->flowNode->context;
+    }
+}
+
+void ForgetFlowCaller(const cUI_Element* element) {
+    if (!element) return;
+    std::vector<cFR_Node*>& holders = CallerHolders();
+    for (cFR_Node* node : holders) {
+        if (node->caller == element) node->caller = nullptr;
+    }
+    holders.erase(
+        std::remove_if(holders.begin(), holders.end(), [](const cFR_Node* n) { return !n->caller; }),
+        holders.end());
+}
+
+void cFR_Node::SetCaller(const FlowCaller& from) {
+    std::vector<cFR_Node*>& holders = CallerHolders();
+    if (caller) Forget(holders, this);
+    caller = from.element;
+    if (caller) holders.push_back(this);
+    entry_ = from;
+    entry_.element = nullptr;
+}
+
+FlowCaller cFR_Node::Caller() const {
+    FlowCaller from = entry_;
+    from.element = caller;
+    return from;
+}
+
+cFR_Node::~cFR_Node() {
+    if (caller) Forget(CallerHolders(), this);
+}
 
 // ---- connection ----
 
@@ -53,7 +109,7 @@ void cFR_Node::Reset() {
     kind_ = 0;
     outputs_.Clear();
     context = ObjectRef{};
-    caller = nullptr;
+    SetCaller(FlowCaller{});
     origin = 0;
     returnTo = 0;
 }
@@ -65,7 +121,7 @@ void cFR_Node::CopyFrom(const cFR_Node& source, cFR_Node& destination) {
     destination.flags = (destination.flags & ~kCopied) | (source.flags & kCopied);
     destination.id_ = source.id_;
     destination.kind_ = source.kind_;
-    destination.caller = source.caller;
+    destination.SetCaller(source.Caller());
     for (PtrListNode<cFR_Connection>* n = source.outputs_.First(); n; n = n->next) {
         auto* copy = new cFR_Connection();
         cFR_Connection::CopyFrom(*n->item, *copy);
@@ -209,21 +265,25 @@ std::int32_t cFR_If::Run(cFR_Node** out) {
     const std::int32_t r = Ask(&target);
     if (r != 0) return r;
     cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
-    const bool selected = caller && caller->GetSelectedRef().type != 0;
-    if (caller) {
+    cUI_MenuManager& menus = flow->Menus();
+    // What the calling element gave when it entered this node: the element
+    // itself may be gone by now.
+    const FlowCaller from = Caller();
+    const bool selected = from.present && from.selected.type != 0;
+    if (from.present) {
         if (selected) {
-            target->context = caller->GetSelectedRef();
-        } else if (caller->scene && caller->scene->flowNode) {
-            target->context = caller->scene->flowNode->context;
+            target->context = from.selected;
+        } else if (from.screen != 0) {
+            target->context = from.screenContext;
         }
     }
-    if (!flow->Menus().IsExceptionMenu(target->Id(), target->Kind())) {
-        cFR_Node* entered =
-            flow->Menus().EnterNodeWith(target, caller, context, selected || !(context == entry), this);
+    if (!menus.IsExceptionMenu(target->Id(), target->Kind())) {
+        cFR_Node* entered = menus.EnterNodeWith(target, from, context, selected || !(context == entry), this);
         if (out) *out = entered;
     }
-    if (target->IsDialog() && caller && caller->scene && caller->scene->flowNode) {
-        caller->scene->flowNode->SetActive(true);
+    if (target->IsDialog() && from.present) {
+        // The screen the element stood on, when it is still there.
+        if (cFR_Node* screen = menus.FindNodeByWord(from.screen)) screen->SetActive(true);
     }
     return kRunMovedOn;
 }

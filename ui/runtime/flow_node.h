@@ -52,6 +52,32 @@ constexpr std::uint32_t MakeFlowWord(std::int32_t kind, std::uint16_t id) {
     return (static_cast<std::uint32_t>(kind & 0xFF) << 24) | id;
 }
 
+// What a flow node keeps of the element whose action entered it, taken
+// when the node is entered: by the time the node runs the element may be
+// gone (a pop-up menu closed by the next input of the same frame, or the
+// screen it stood on left), so the node never calls through it.
+struct FlowCaller {
+    FlowCaller() = default;
+    // Taken from the element now; an empty record for null. Every move made
+    // from an element hands the element itself, which this takes.
+    FlowCaller(const cUI_Element* from);
+
+    // Which element it was, for telling it apart (null for none).
+    const cUI_Element* element = nullptr;
+    // An element entered the node (it stays set once the element is gone).
+    bool present = false;
+    // The element's selected object then.
+    ObjectRef selected;
+    // The flow node whose scene held the element (its flow word; 0 for none)
+    // and the object that node worked on then.
+    std::uint32_t screen = 0;
+    ObjectRef screenContext;
+};
+
+// Clears every flow node's calling element that is `element` (called by the
+// element as it is deleted), so that no node keeps a pointer to it.
+void ForgetFlowCaller(const cUI_Element* element);
+
 class cFR_Connection {
 public:
     cFR_Connection() = default;
@@ -82,12 +108,12 @@ public:
     static constexpr std::uint32_t kSystemMenu = 1u << 27;
 
     cFR_Node() { cFR_Node::Reset(); }
-    virtual ~cFR_Node() = default;
+    virtual ~cFR_Node();
     cFR_Node(const cFR_Node&) = delete;
     cFR_Node& operator=(const cFR_Node&) = delete;
 
     // Flags (but the destination's scene-not-loaded bit), identifier,
-    // calling element and a copy of every output; never the context.
+    // caller and a copy of every output; never the context.
     static void CopyFrom(const cFR_Node& source, cFR_Node& destination);
     // A new node of the same kind equal to this one; null for the base.
     virtual cFR_Node* Clone() const { return nullptr; }
@@ -131,9 +157,20 @@ public:
     std::int32_t AddOutput(cFR_Connection* connection);
     const PtrList<cFR_Connection>& Outputs() const { return outputs_; }
 
+    // Sets the caller: the element it names (tracked: cleared when that
+    // element is deleted) and what it gave.
+    void SetCaller(const FlowCaller& from);
+    // The caller as entered: what the element gave, and the element while
+    // it exists.
+    FlowCaller Caller() const;
+
     std::uint32_t flags = 0;
     ObjectRef context;
-    cUI_Element* caller = nullptr;
+    // The element whose action entered the node, while it exists (null
+    // for none, and once that element is deleted); set by SetCaller. Only
+    // for telling which element it was: what the node needs of it is read
+    // from the caller record taken when the node was entered.
+    const cUI_Element* caller = nullptr;
     // Where the node was entered from, as flow words (0 for none): the
     // screen whose move entered it, and the screen that move leads back to.
     // A menu leads back to the screen it was entered from; an If node moves
@@ -152,6 +189,9 @@ private:
     std::uint16_t id_ = 0;
     std::int32_t kind_ = 0;
     PtrList<cFR_Connection> outputs_;
+    // What the calling element gave when it entered the node (its element
+    // pointer is `caller`).
+    FlowCaller entry_;
 };
 
 class cFR_Start : public cFR_Node {

@@ -129,6 +129,7 @@ void ResetInputState() {
 
 std::int32_t DispatchInput(std::int32_t action, std::int32_t state, std::int32_t, std::int32_t, float scale) {
     if (action < 0 || action >= kInputActions) return 0;
+    SettleHubTreeMenu();
     if (state == 1) NoteCommand();
     if (g_input.blocks[static_cast<std::size_t>(action)] != 0) return 1;
     if (g_input.focused == nullptr && action != kActionHub) {
@@ -188,8 +189,27 @@ void CloseHubTreeMenu() {
     g_input.focusBeforeHub = nullptr;
 }
 
+bool HubTreeMenuClosing() {
+    const auto* menu = dynamic_cast<const cUI_TreeMenu*>(g_input.hubTreeMenu);
+    return menu && menu->CloseRequested();
+}
+
+bool IsHubTreeMenuNode(const cUI_Element* element) {
+    if (!element || !g_input.hubTreeMenu || element->Kind() != kKindTreeMenu) return false;
+    // Sub-menus are reached through their openers up to the hub.
+    for (const cUI_Element* up = element; up && up->Kind() == kKindTreeMenu; up = up->GetParent()) {
+        if (up == g_input.hubTreeMenu) return true;
+    }
+    return false;
+}
+
+void SettleHubTreeMenu() {
+    if (HubTreeMenuClosing()) DropHubTreeMenu();
+}
+
 std::int32_t ToggleHubTreeMenu(std::int32_t state) {
     if (state != 0) return 1;
+    SettleHubTreeMenu();
     cFR_FlowSystem* flow = cFR_FlowSystem::Instance();
     if (CurrentGameState() != GameState::kStarted || CurrentUserRef().IsNull()) return 1;
     if (!flow || !flow->Menus().IsExceptionEnabled("HubSystem") || flow->systemMenuDrawn) return 1;

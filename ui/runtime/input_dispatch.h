@@ -72,7 +72,8 @@ void RestoreInputBlocks();
 void ResetInputState();
 // Acts on release only: closes the open hub tree menu, or opens one while a
 // game runs with a current user, "HubSystem" is enabled, no system menu was
-// drawn this frame and no dialog is open. 1.
+// drawn this frame and no dialog is open (a hub that is closing counts as
+// closed: it goes, and a new one opens). 1.
 std::int32_t ToggleHubTreeMenu(std::int32_t state);
 // Closes an open hub tree menu: the focus goes back to the element that had
 // it before the menu opened (when there was one), which gains it again.
@@ -80,5 +81,15 @@ void CloseHubTreeMenu();
 // Deletes an open hub tree menu without restoring the focus (exception menus
 // and the UI's stop close it this way).
 void DropHubTreeMenu();
+// True while the open hub tree menu has asked to close (it took a row, or
+// its row was refused) and the next frame's drawing has not dropped it yet.
+bool HubTreeMenuClosing();
+// True for the open hub tree menu and its open sub-menus.
+bool IsHubTreeMenuNode(const cUI_Element* element);
+// Drops a closing hub tree menu now, as the next frame's drawing would: an
+// input that comes before that frame (a quick click or key after the row)
+// acts on what the close leaves, and none is spent on the closing menu.
+// Every input calls it before it finds its element.
+void SettleHubTreeMenu();
 
 }  // namespace varnok::ui

@@ -133,7 +133,7 @@ void cUI_RTException::Reset() {
     enabled = 1;
 }
 
-cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) {
+cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, const FlowCaller& caller) {
     if (!node) return nullptr;
     for (PtrListNode<cFR_Node>* n = open_.First(); n; n = n->next) {
         cFR_Node* open = n->item;
@@ -157,7 +157,7 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, cUI_Element* caller) 
     }
     cFR_Node* clone = node->Clone();
     if (!clone) return nullptr;
-    clone->caller = caller;
+    clone->SetCaller(caller);
     if (clone->IsMenu()) {
         static_cast<cFR_Menu*>(clone)->CreateScene();
         // The view ignores clicks and key releases for the next 50 passes of
@@ -176,7 +176,7 @@ cFR_Node* cUI_MenuManager::FindOpen(const cFR_Node& node) const {
     return nullptr;
 }
 
-cFR_Node* cUI_MenuManager::EnterNodeWith(const cFR_Node* node, cUI_Element* caller, ObjectRef carried,
+cFR_Node* cUI_MenuManager::EnterNodeWith(const cFR_Node* node, const FlowCaller& caller, ObjectRef carried,
                                          bool chosen, const cFR_Node* leaving) {
     if (!node) return nullptr;
     // The open node EnterNode enters again, if any.
@@ -471,6 +471,16 @@ cFR_Node* cUI_MenuManager::GetActiveMenu() const {
         if (n->item->IsMenu() && n->item->IsActive()) return n->item;
     }
     return nullptr;
+}
+
+cFR_Node* cUI_MenuManager::FindNodeByWord(std::uint32_t word) const {
+    if (word == 0) return nullptr;
+    const std::uint16_t id = FlowWordId(word);
+    const std::int32_t kind = FlowWordKind(word);
+    for (PtrListNode<cFR_Node>* n = open_.First(); n; n = n->next) {
+        if (n->item->HasId(id, kind)) return n->item;
+    }
+    return FindExceptionMenu(id, kind);
 }
 
 cFR_Node* cUI_MenuManager::GetPreviousActiveMenu() const {

@@ -75,8 +75,10 @@ public:
     cUI_MenuManager& operator=(const cUI_MenuManager&) = delete;
 
     // Re-activates an open node with the template's identifier (menus get
-    // "On Re-Entry"), else opens a clone. The open node, or null.
-    cFR_Node* EnterNode(const cFR_Node* node, cUI_Element* caller);
+    // "On Re-Entry"), else opens a clone that keeps the caller (an element,
+    // whose record is taken now, or the record an If node moves on with).
+    // The open node, or null.
+    cFR_Node* EnterNode(const cFR_Node* node, const FlowCaller& caller);
     // EnterNode for a move made from `leaving` (the screen left, or the If
     // node moving on its behalf; null when none), the entered node given the
     // object the move carries: `carried`, the object chosen on the way
@@ -88,7 +90,7 @@ public:
     // back to, unless the move chose an object or the object is no longer
     // what the screen is for (KeptObjectCheck), when it takes the carried
     // one; so does a screen entered from itself. The entered node, or null.
-    cFR_Node* EnterNodeWith(const cFR_Node* node, cUI_Element* caller, ObjectRef carried, bool chosen,
+    cFR_Node* EnterNodeWith(const cFR_Node* node, const FlowCaller& caller, ObjectRef carried, bool chosen,
                             const cFR_Node* leaving);
     // One frame of the open nodes. Returns at once while non-system menus
     // are disabled or while another Update holds the lock (a re-entry).
@@ -117,6 +119,9 @@ public:
     // Exit set and ret cleared on every open node.
     void ResetMenuFlags();
     cFR_Node* GetActiveMenu() const;
+    // The open node with that flow word, else the exception menu with it;
+    // null for 0 or none.
+    cFR_Node* FindNodeByWord(std::uint32_t word) const;
     cFR_Node* GetPreviousActiveMenu() const;
     bool HasOpenDialog() const;
     void Reset();

@@ -53,6 +53,20 @@ cUI_Element* ClickTarget(cUI_Element* hit) {
     return hit;
 }
 
+// A point on a hub that is closing is a point on nothing.
+cUI_Element* PastClosingHub(cUI_Element* hit) {
+    return HubTreeMenuClosing() && IsHubTreeMenuNode(hit) ? nullptr : hit;
+}
+
+// An input that comes while the hub is closing meets what its close
+// leaves: the hub goes first. A button's press leaves it for the release,
+// so that a driver may hand the release the element it pressed.
+cUI_Element* Settled(cUI_Element* hit) {
+    hit = PastClosingHub(hit);
+    SettleHubTreeMenu();
+    return hit;
+}
+
 }  // namespace
 
 const KeyRow* FindKey(std::int32_t key) {
@@ -76,12 +90,14 @@ bool PopupOpen() {
 }
 
 void KeyPressed(cUI_Scene& scene, const KeyRow& row) {
+    SettleHubTreeMenu();
     if (!SceneTakesKeys(scene) || (row.popup && PopupOpen())) return;
     if (DispatchInput(row.action, 1, 0, 0, 1.0f) == 0 && row.press != kNoMessage)
         PostPersonInput(scene, row.press, row.pageTarget ? kPageTarget : kKeyTarget, 0);
 }
 
 void KeyReleased(cUI_Scene& scene, const KeyRow& row) {
+    SettleHubTreeMenu();
     if (!SceneTakesKeys(scene) || (row.popup && PopupOpen())) return;
     if (row.key == platform::kKeyBackspace && Input().hubTreeMenu) {
         // Backspace closes the hub's menu and gives the focus back.
@@ -94,11 +110,13 @@ void KeyReleased(cUI_Scene& scene, const KeyRow& row) {
 }
 
 void LeftButtonPressed(cUI_Scene& scene, cUI_Element* hit, Float3 point) {
+    hit = PastClosingHub(hit);
     if (hit && hit->OnMouseButton(true, 1.0f, point) == 0)
         PostPersonInput(scene, kTriggerAcceptPressed, hit->IdWord(), kMouseFlags);
 }
 
 void LeftButtonReleased(cUI_Scene& scene, cUI_Element* hit, Float3 point) {
+    hit = Settled(hit);
     if (hit) {
         scene.FocusList().SetFocus(hit);
         cUI_Element* target = ClickTarget(hit);
@@ -117,10 +135,12 @@ void LeftButtonReleased(cUI_Scene& scene, cUI_Element* hit, Float3 point) {
 }
 
 void RightButtonPressed(cUI_Scene& scene, cUI_Element* hit) {
+    hit = PastClosingHub(hit);
     if (hit) PostPersonInput(scene, kTriggerRightButtonDown, hit->IdWord(), kMouseFlags);
 }
 
 void RightButtonReleased(cUI_Scene& scene, cUI_Element* hit, Float3 point) {
+    hit = Settled(hit);
     InputState& input = Input();
     if (cUI_Element* popup = input.hubTreeMenu ? input.hubTreeMenu : input.contextMenu) {
         // The right button steps out of the innermost open menu.

@@ -44,6 +44,11 @@ bool SceneTakesKeys(cUI_Scene& scene);
 // The hub's or a context menu's pop-up is open.
 bool PopupOpen();
 
+// A `hit` on a hub that is closing (its row taken or refused) counts as a
+// hit on nothing, and every key and button release first drops such a hub
+// (SettleHubTreeMenu); a button's press leaves it to the release, which
+// may be handed the element the press was.
+//
 // A key of the table pressed or released on the scene: nothing when the
 // scene takes no keys or the row is dead under an open pop-up; else the
 // input action goes to the focused element, and its message to the scene

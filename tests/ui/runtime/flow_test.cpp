@@ -783,6 +783,71 @@ TEST_F(FlowTest, TreeMenuScreenJumpsEnterTheirNodeWithTheRowsObject) {
     frontend::InstallTreeKinds();
 }
 
+// One screen-jump row to If node `g_jump_node` carrying `g_jump_object`.
+std::int32_t JumpToQuestionRow(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
+    menu.SetItems(nullptr, 1);
+    cUI_TreeItem& row = *menu.Item(0);
+    row.type = cUI_TreeItem::kScreenJump;
+    row.flowNodeId = g_jump_node;
+    row.flowNodeKind = kFlowIf;
+    row.object = g_jump_object;
+    return 1;
+}
+
+ScreenJumpWay OverOpenMenus(const cFR_Node&) {
+    return ScreenJumpWay::kOverOpenMenus;
+}
+
+// A row of a pop-up menu that enters a question, the menu deleted before
+// the question runs (the hub closed by a second input of the same frame):
+// the question's node keeps no pointer to the menu, and moves on with what
+// the row gave when it entered it: the row's object, and for a dialog the
+// screen the menu stood over made active again.
+TEST_F(FlowTest, AQuestionWhoseMenuIsDeletedBeforeItRunsMovesOnWithWhatTheRowGave) {
+    WriteProject({{kFlowStart, 1, "", {FlowOutput(0, kFlowMenu, 10)}},
+                  {kFlowMenu, 10, kMain, {}},
+                  {kFlowIf, 20, "int q_index = 5", {FlowOutput(0, kFlowMenu, 11)}},
+                  {kFlowIf, 21, "int q_index = 5", {FlowOutput(0, kFlowMenu, 12)}},
+                  {kFlowMenu, 11, kOther, {}},
+                  {kFlowMenu, 12, "string menu_filename = \"busy.mnu\"", {}, "int dialog = 1"}});
+    SetTreeKindInitialiser(3, JumpToQuestionRow);
+    SetScreenJumpGate(OverOpenMenus);
+    struct Case {
+        const char* name;
+        std::int32_t question;
+        std::uint16_t entered;
+        bool screenActive;  // the screen below, once the question has moved on
+    };
+    const Case cases[] = {{"screen", 20, 11, false}, {"dialog", 21, 12, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Flow().Start("varnok.prj"), 1);
+        Flow().Questions().Init(48);
+        Flow().Questions().Set(5, Answer);
+        Menus().Update();
+        cFR_Node* screen = Menus().GetActiveMenu();
+        ASSERT_NE(screen, nullptr);
+        g_jump_node = c.question;
+        g_jump_object = ObjectRef(4, ObjectType::kPlayer);
+        auto* menu = CreateTreeMenu(3, nullptr, nullptr);
+        ASSERT_NE(menu, nullptr);
+        menu->scene = static_cast<cFR_Menu*>(screen)->Scene();
+        ASSERT_EQ(menu->OnAccept(false, 0.0f), 1);
+        cFR_Node* question = Menus().OpenNodes().Last()->item;
+        ASSERT_EQ(question->Id(), c.question);
+        EXPECT_EQ(question->caller, menu);
+        EXPECT_FALSE(screen->IsActive());
+        delete menu;
+        EXPECT_EQ(question->caller, nullptr);
+        Menus().Update();
+        ASSERT_EQ(OpenIds().back(), c.entered);
+        EXPECT_EQ(Menus().OpenNodes().Last()->item->context, ObjectRef(4, ObjectType::kPlayer));
+        EXPECT_EQ(screen->IsActive(), c.screenActive);
+    }
+    SetScreenJumpGate(nullptr);
+    frontend::InstallTreeKinds();
+}
+
 std::int32_t OneRow(cUI_TreeMenu& menu, cUI_Element*, const cUI_TreeItem*) {
     menu.SetItems(nullptr, 1);
     return 1;
