@@ -273,7 +273,7 @@ protected:
 
     // The faults of the screen's shown page, each line led by `screen`.
     void PageFaults(const std::string& screen, std::vector<std::string>& all) {
-        const std::vector<test::TextInk> inks = test::VisibleTextInk(renderer_.Scene(), true);
+        const std::vector<test::TextInk> inks = test::VisibleInk(renderer_.Scene());
         // VARNOK_LAYOUT_DUMP=1 lists every text's box and ink, to see
         // what the check measured.
         if (std::getenv("VARNOK_LAYOUT_DUMP")) {
@@ -576,7 +576,7 @@ TEST_F(ReadableLayoutTest, ThePreMatchPageShowsBothLineUpsReadably) {
     renderer_.Menu()->context = fixture;
     renderer_.StepFrames(120);
     ui::cUI_Scene& scene = renderer_.Scene();
-    const std::vector<test::TextInk> inks = test::VisibleTextInk(scene, true);
+    const std::vector<test::TextInk> inks = test::VisibleInk(scene);
     EXPECT_TRUE(test::LayoutFaults(inks).empty()) << Listing(test::LayoutFaults(inks));
     for (const char* side : {"home", "away"}) {
         const ui::cUI_Element* panel =
