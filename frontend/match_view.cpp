@@ -946,10 +946,10 @@ void MatchSubstitutionAlert() {
             SetFittedText(e.substitutionClub, club ? club->GetName() : "");
             char name[128] = {};
             if (off) off->GetShortName(name, sizeof(name));
-            SetText(row.offName, name);
+            SetFittedText(row.offName, name);
             name[0] = '\0';
             if (on) on->GetShortName(name, sizeof(name));
-            SetText(row.onName, name);
+            SetFittedText(row.onName, name);
             char number[16];
             std::snprintf(number, sizeof(number), "%d", off ? GetShirtNumber(*off) : 0);
             SetText(row.offNumber, number);
@@ -1259,11 +1259,10 @@ bool DrawMatchMarker(cUI_Element* element, std::int32_t number, Colour4 body, Co
     auto* texture = dynamic_cast<ui::cUI_Texture*>(element);
     if (!texture) return false;
     const MarkerObject m = MatchMarkerDraw(number, body, trim, text);
-    if (!m.object) return false;
     // A starter's marker stands a unit larger.
     const float extra = starter ? 1.0f : 0.0f;
     texture->SetSpriteObject(m.object, m.width + extra, m.height + extra);
-    return true;
+    return m.object != nullptr;
 }
 
 void MatchViewReset() {

@@ -39,7 +39,8 @@ bool HubRefusalStands();
 // Draws a player's marker into `element` (a texture): his shirt in the
 // body and trim colours, edged in white, and his number on its body in
 // `text`, narrowed to the body's width where it is wider (two digits); a
-// starter's stands a unit larger. False without a texture or a drawing.
+// starter's stands a unit larger. False without a texture or a drawing
+// (the element then holds none).
 bool DrawMatchMarker(ui::cUI_Element* element, std::int32_t number, ui::Colour4 body, ui::Colour4 trim,
                      ui::Colour4 text, bool starter);
 

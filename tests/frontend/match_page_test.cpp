@@ -208,7 +208,8 @@ TEST_F(MatchPageTest, OneScorersGoalsShareALineAndNamesakesAreToldApart) {
 
 // The substitution panel names the club of the players it shows: every
 // club of the sample stands in it at its font's own size, inside its box,
-// with the rows below it, and nothing of the page on another.
+// with the rows below it, and nothing of the page on another; so do the
+// rows' widest names (the widest initial and surname of the world).
 TEST_F(MatchPageTest, TheSubstitutionPanelHoldsEveryClubsName) {
     OpenPage();
     KickOff();
@@ -244,6 +245,32 @@ TEST_F(MatchPageTest, TheSubstitutionPanelHoldsEveryClubsName) {
         if (clubs == 1) Save("match_substitution.png");
         Hide("MENU_SUBSTITUTION");
     }
+    // The rows' widest names: the widest initial before the widest surname.
+    const ui::cUI_Font* font = ui::UIFont(3);
+    ASSERT_NE(font, nullptr);
+    std::uint16_t initial = 0;
+    float widest = 0;
+    for (std::int32_t i = 1; i < PlayerDatabase::kCapacity; ++i) {
+        const Player* p = world_->Players().GetItem(i);
+        const char letter[2] = {p ? p->GetFirstName()[0] : '\0', '\0'};
+        if (p && font->GetStringWidth(letter) > widest) {
+            widest = font->GetStringWidth(letter);
+            initial = p->GetFirstNameId();
+        }
+    }
+    const std::uint16_t surname = WidestSurnames().front();
+    Player* off = At(home, 1);
+    Player* on = At(home, MatchSide::kStarters);
+    ASSERT_TRUE(off && on);
+    for (Player* p : {off, on}) {
+        p->SetFirstNameId(initial);
+        p->SetSurnameId(surname);
+    }
+    home.Substitutions()[0] = SideSubstitution{60, 0, off->GetRef().index, on->GetRef().index};
+    renderer_.StepFrames(2);
+    ASSERT_TRUE(Shown("MENU_SUBSTITUTION"));
+    for (const std::string& fault : test::LayoutFaults(test::VisibleInk(renderer_.Scene())))
+        faults.push_back("the widest names: " + fault);
     EXPECT_TRUE(faults.empty()) << Listing(faults);
     EXPECT_GE(clubs, 60);
 }
