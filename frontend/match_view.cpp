@@ -32,8 +32,10 @@
 #include "people/portrait_name.h"
 #include "people/staff.h"
 #include "ui/elements/element.h"
+#include "ui/elements/font_layout.h"
 #include "ui/elements/sprite_batch.h"
 #include "ui/elements/tab_list.h"
+#include "ui/elements/text.h"
 #include "ui/elements/texture.h"
 #include "ui/elements/tree_menu.h"
 #include "ui/elements/widget_support.h"
@@ -217,6 +219,44 @@ std::string Upper(const char* text) {
     return buffer.data();
 }
 
+// Below this a text would be too small to read: a text that needs more
+// room at this size is cut by its box.
+constexpr float kLeastTextScale = 0.5f;
+constexpr float kTextScaleStep = 0.05f;
+
+// The text written into its element at its font's size, or smaller where
+// at that size it needs more room than the element's box gives: a wrapped
+// text's lines all stand in the box's height, a single line in its width.
+// The box (the element's size times its own scale) stays where the scene
+// put it.
+void SetFittedText(cUI_Element* e, const char* text) {
+    auto* t = dynamic_cast<ui::cUI_Text*>(e);
+    if (!t) {
+        SetText(e, text);
+        return;
+    }
+    const ui::Float3 own = t->GetScale();
+    const float boxWidth = t->GetWidth() * own.x;
+    const float boxHeight = t->GetHeight() * own.y;
+    const ui::cUI_Font* font = t->Font();
+    float scale = 1.0f;
+    if (font && text && boxWidth > 0 && boxHeight > 0) {
+        const float lineHeight = font->LineHeight();
+        auto fits = [&](float s) {
+            if (t->DisplayStyle() != ui::cUI_Text::kStyleWrapped)
+                return font->GetStringWidth(text) * s <= boxWidth + 0.5f;
+            const std::size_t lines =
+                ui::LayoutWrappedText(font->Metrics(), text, boxWidth / s, 1.0e6f).size();
+            return static_cast<float>(lines) * lineHeight * s <= boxHeight + 0.5f;
+        };
+        while (scale - kTextScaleStep >= kLeastTextScale - 0.001f && !fits(scale)) scale -= kTextScaleStep;
+    }
+    t->SetScale({scale, scale, own.z});
+    t->SetWidth(boxWidth / scale);
+    t->SetHeight(boxHeight / scale);
+    SetText(e, text);
+}
+
 bool AnyAlertShown() {
     const Elements& e = P().e;
     return Shown(e.redCard) || Shown(e.yellowCard) || Shown(e.goalScored) || Shown(e.staffAlert);
@@ -241,6 +281,13 @@ Colour4 ContrastRgba(std::int32_t id) {
 }
 
 // ---- markers ----
+
+// The shirt's body on the marker's body picture, 18 texels wide: its
+// columns 6 to 12 (the shirt's 9 to 22 of 32; the rest are its sleeves),
+// where a number can be read.
+constexpr float kBodyPictureWidth = 18.0f;
+constexpr float kBodyFirstColumn = 6.0f;
+constexpr float kBodyColumns = 7.0f;
 
 struct MarkerObject {
     engine::Clump* object = nullptr;
@@ -274,10 +321,17 @@ MarkerObject MatchMarkerDraw(std::int32_t number, Colour4 body, Colour4 trim, Co
         // it: centred under the body's middle, its foot (the glyphs stand
         // above it) on the shirt's lower edge, as on the dragged shirt of
         // the tactics page. Below the shirt it stood on the pitch and the
-        // backing, and a white kit's dark number vanished there.
-        font->xOffset = 1.0f - font->GetStringWidth(digits) / 2.0f;
+        // backing, and a white kit's dark number vanished there. A number
+        // wider than the shirt's body (two digits) is drawn narrower to fit
+        // it, at its full height: wider, it ran over the sleeves and the
+        // edge onto the pitch.
+        // The body picture stands centred a unit right of the marker's middle.
+        const float bodyMiddle = 1.0f - kBodyPictureWidth / 2.0f + kBodyFirstColumn + kBodyColumns / 2.0f;
+        const float width = font->GetStringWidth(digits);
+        const float narrow = width > kBodyColumns ? kBodyColumns / width : 1.0f;
+        font->xOffset = bodyMiddle - width * narrow / 2.0f;
         font->yOffset = (kShirtFoot - kShirtTop) * 256.0f / 2.0f;
-        font->DrawString(digits, text, 0, nullptr, nullptr, nullptr, false);
+        font->DrawGlyphs(digits, 0.0f, text, 1.0f, narrow);
         font->xOffset = savedX;
         font->yOffset = savedY;
     }
@@ -304,9 +358,7 @@ void DrawMarker(const MatchSide& side, const MatchPlayer& player, cUI_Element* e
         text = redraw ? ContrastRgba(7) : ui::StandardWhite();
     }
     if (redraw) texture->SetSpriteObject(nullptr, texture->GetWidth(), texture->GetHeight());
-    const MarkerObject m = MatchMarkerDraw(GetShirtNumber(*world), body, trim, text);
-    const float extra = starter ? 1.0f : 0.0f;
-    texture->SetSpriteObject(m.object, m.width + extra, m.height + extra);
+    DrawMatchMarker(element, GetShirtNumber(*world), body, trim, text, starter);
 }
 
 void MatchMarkersBuild() {
@@ -801,14 +853,14 @@ void MatchSpeakerAlert() {
     if (!player) Stop(alert, ui::kTriggerCreate);
     Start(alert, ui::kTriggerUser1);
     const char* said = speaker.text.GetText();
-    SetText(e.coachText, said ? said : "");
+    SetFittedText(e.coachText, said ? said : "");
     char name[128] = {};
     if (player) {
         if (const Person* person = refs::ResolvePerson(who)) person->GetShortName(name, sizeof(name));
-        SetText(e.coachName, Upper(name).c_str());
+        SetFittedText(e.coachName, Upper(name).c_str());
         SetObject(e.coachName, who);
         MarkNewData(e.coachName);
-        SetText(e.coachRole, Upper(refs::GetTypeName(who)).c_str());
+        SetFittedText(e.coachRole, Upper(refs::GetTypeName(who)).c_str());
         Show(e.playerSpeaker, true);
         Show(e.staffSpeaker, false);
         for (cUI_Element* kit : {e.alertShorts, e.alertShirt}) {
@@ -826,8 +878,8 @@ void MatchSpeakerAlert() {
         if (IsCoach(who)) {
             const Coach* coach = refs::ToCoach(who);
             if (coach) coach->GetFullName(name, sizeof(name));
-            SetText(e.coachName, name);
-            SetText(e.coachRole, Upper(coach ? coach->RoleName() : "").c_str());
+            SetFittedText(e.coachName, name);
+            SetFittedText(e.coachRole, Upper(coach ? coach->RoleName() : "").c_str());
             const std::int32_t role = coach ? coach->role : -1;
             std::int32_t opinion = 0;
             const GameWorld* world = CurrentWorld();
@@ -838,14 +890,14 @@ void MatchSpeakerAlert() {
             SetPortrait(who, opinion);
         } else if (IsPhysio(who)) {
             if (const Person* physio = refs::ResolvePerson(who)) physio->GetFullName(name, sizeof(name));
-            SetText(e.coachName, Upper(name).c_str());
-            SetText(e.coachRole, Upper(refs::GetTypeName(who)).c_str());
+            SetFittedText(e.coachName, Upper(name).c_str());
+            SetFittedText(e.coachRole, Upper(refs::GetTypeName(who)).c_str());
             SetPortrait(who, 10);
         } else {
             const UserTable* users = CurrentUsers();
             const Club* club = users ? refs::ToClub(users->GetCurrentClubRef()) : nullptr;
-            SetText(e.coachName, Upper(club ? club->ChairmanFullName().c_str() : "").c_str());
-            SetText(e.coachRole, Upper(refs::GetTypeName(who)).c_str());
+            SetFittedText(e.coachName, Upper(club ? club->ChairmanFullName().c_str() : "").c_str());
+            SetFittedText(e.coachRole, Upper(refs::GetTypeName(who)).c_str());
             SetPortrait(ObjectRef(who.index, ObjectType::kChairman), 50);
         }
     }
@@ -891,13 +943,13 @@ void MatchSubstitutionAlert() {
             const Player* off = refs::ToPlayer(entry.outgoing);
             const Player* on = refs::ToPlayer(entry.incoming);
             const Club* club = off ? refs::ToClub(off->GetClubRef()) : nullptr;
-            SetText(e.substitutionClub, club ? club->GetName() : "");
+            SetFittedText(e.substitutionClub, club ? club->GetName() : "");
             char name[128] = {};
             if (off) off->GetShortName(name, sizeof(name));
-            SetText(row.offName, name);
+            SetFittedText(row.offName, name);
             name[0] = '\0';
             if (on) on->GetShortName(name, sizeof(name));
-            SetText(row.onName, name);
+            SetFittedText(row.onName, name);
             char number[16];
             std::snprintf(number, sizeof(number), "%d", off ? GetShirtNumber(*off) : 0);
             SetText(row.offNumber, number);
@@ -1000,12 +1052,13 @@ void TieScorerTexts(LiveMatch& match) {
         for (std::size_t i = 0; i < t.lines.size(); ++i)
             side.SetScorerLine(static_cast<std::int32_t>(i),
                                TextTarget{t.lines[i].data(), t.lines[i].size()});
-        SetText(p.e.scorers[s], " ");
+        SetFittedText(p.e.scorers[s], " ");
     }
 }
 
-// Each side's scorer lines, joined, under its name (written again only when
-// they changed).
+// Each side's scorer lines, joined, above its name (written again only when
+// they changed), every one of them in the box: smaller when they need more
+// lines than it holds.
 void ShowScorers() {
     Page& p = P();
     for (std::size_t s = 0; s < 2; ++s) {
@@ -1020,7 +1073,7 @@ void ShowScorers() {
         }
         if (joined == t.shown) continue;
         t.shown = joined;
-        SetText(p.e.scorers[s], joined.empty() ? " " : joined.c_str());
+        SetFittedText(p.e.scorers[s], joined.empty() ? " " : joined.c_str());
     }
 }
 
@@ -1200,6 +1253,17 @@ void MatchViewTeardown() {
 }
 
 }  // namespace
+
+bool DrawMatchMarker(cUI_Element* element, std::int32_t number, Colour4 body, Colour4 trim, Colour4 text,
+                     bool starter) {
+    auto* texture = dynamic_cast<ui::cUI_Texture*>(element);
+    if (!texture) return false;
+    const MarkerObject m = MatchMarkerDraw(number, body, trim, text);
+    // A starter's marker stands a unit larger.
+    const float extra = starter ? 1.0f : 0.0f;
+    texture->SetSpriteObject(m.object, m.width + extra, m.height + extra);
+    return m.object != nullptr;
+}
 
 void MatchViewReset() {
     MatchViewState& v = MatchView;

@@ -15,9 +15,7 @@
 #include <array>
 #include <cstdint>
 
-namespace varnok::ui {
-class cUI_Element;
-}
+#include "ui/elements/element.h"
 
 namespace varnok::frontend {
 
@@ -37,6 +35,14 @@ bool MatchViewWaiting();
 // stand: from the refusal until the person's next command (a key or a mouse
 // button), however long he reads them; they are then cleared.
 bool HubRefusalStands();
+
+// Draws a player's marker into `element` (a texture): his shirt in the
+// body and trim colours, edged in white, and his number on its body in
+// `text`, narrowed to the body's width where it is wider (two digits); a
+// starter's stands a unit larger. False without a texture or a drawing
+// (the element then holds none).
+bool DrawMatchMarker(ui::cUI_Element* element, std::int32_t number, ui::Colour4 body, ui::Colour4 trim,
+                     ui::Colour4 text, bool starter);
 
 // Clears the page's words (but m_skipping and m_team_changed), its marker
 // and substitution tables and element pointers, and stops the crowd.

@@ -161,12 +161,20 @@ void SmallPitchLayout(const Fixture& fixture) {
             SetColour(dot, GroupColour(SlotPosition(tactic, j), 255));
             if (!pitch) continue;
             const PitchCell cell = SlotCell(tactic, j, false);
+            // A slot its formation gives no place has no dot (it would
+            // stand off the pitch, on the club's name below it).
+            if (dot) dot->SetShown(cell.IsValidCoarse());
+            if (!cell.IsValidCoarse()) continue;
             const float x =
                 static_cast<float>(cell.column) * (1.0f / 11.0f) * pitch->GetScaledWidth() - 60.0f;
             const float y =
                 static_cast<float>(16 - cell.row) * (1.0f / 17.0f) * pitch->GetScaledHeight() - 95.0f;
-            SetLocal(dot, static_cast<float>(static_cast<std::int32_t>(x)),
-                     static_cast<float>(static_cast<std::int32_t>(y)));
+            // The dot stands wholly on its pitch, an edge column's or row's
+            // as well.
+            const float halfX = dot ? (pitch->GetScaledWidth() - dot->GetScaledWidth()) / 2.0f : 0.0f;
+            const float halfY = dot ? (pitch->GetScaledHeight() - dot->GetScaledHeight()) / 2.0f : 0.0f;
+            SetLocal(dot, static_cast<float>(static_cast<std::int32_t>(std::clamp(x, -halfX, halfX))),
+                     static_cast<float>(static_cast<std::int32_t>(std::clamp(y, -halfY, halfY))));
         }
     }
 }
@@ -274,8 +282,12 @@ Extent At(const Extent& e, RowPlace p) {
     return Extent{x + e.left, y + e.top, x + e.right, y + e.bottom};
 }
 
-// Rows kept this far apart, so that no two rows' ink meets.
+// Rows kept this far apart, so that no two rows' ink meets: one above
+// another as lines of text, one beside another (on the same lines) twice
+// as far as a row's name stands from its own number box, so that a name
+// is never read as the next row's.
 constexpr float kRowGap = 1.0f;
+constexpr float kRowGapAcross = 6.0f;
 
 // Places the side's rows one at a time, slot order, each at the free place
 // nearest its formation place (a move across the panel's depth costs twice
@@ -289,8 +301,8 @@ bool PlaceNearest(const std::vector<RowToPlace>& rows, std::vector<RowPlace>& ou
         std::vector<std::int32_t> xs = {r.wanted.x, r.low.x, r.high.x};
         std::vector<std::int32_t> ys = {r.wanted.y, r.low.y, r.high.y};
         for (const Extent& p : placed) {
-            xs.push_back(static_cast<std::int32_t>(std::floor(p.left - kRowGap - r.ink.right)));
-            xs.push_back(static_cast<std::int32_t>(std::ceil(p.right + kRowGap - r.ink.left)));
+            xs.push_back(static_cast<std::int32_t>(std::floor(p.left - kRowGapAcross - r.ink.right)));
+            xs.push_back(static_cast<std::int32_t>(std::ceil(p.right + kRowGapAcross - r.ink.left)));
             ys.push_back(static_cast<std::int32_t>(std::floor(p.top - kRowGap - r.ink.bottom)));
             ys.push_back(static_cast<std::int32_t>(std::ceil(p.bottom + kRowGap - r.ink.top)));
         }
@@ -303,7 +315,7 @@ bool PlaceNearest(const std::vector<RowToPlace>& rows, std::vector<RowPlace>& ou
                 if (y < r.low.y || y > r.high.y) continue;
                 const Extent e = At(r.ink, {x, y});
                 const bool free = std::none_of(placed.begin(), placed.end(), [&](const Extent& p) {
-                    return e.left < p.right + kRowGap && p.left < e.right + kRowGap &&
+                    return e.left < p.right + kRowGapAcross && p.left < e.right + kRowGapAcross &&
                            e.top < p.bottom + kRowGap && p.top < e.bottom + kRowGap;
                 });
                 if (!free) continue;

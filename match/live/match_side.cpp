@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
 
 #include "base/random.h"
 #include "base/string_table.h"
@@ -43,6 +45,21 @@ const char* SurnameOf(std::uint16_t index) {
     const Player* p = refs::ToPlayer(ObjectRef(index, ObjectType::kPlayer));
     const char* name = p ? p->GetSurname() : nullptr;
     return name ? name : "";
+}
+
+// The name a scorer line gives a player: his surname, or his short name
+// ("T. Gorsedine") where another player of the lines has that surname too,
+// so that two players' goals never read as one man's.
+std::string LineName(std::uint16_t index, std::span<const std::uint16_t> listed) {
+    const std::string surname = SurnameOf(index);
+    const bool shared = std::any_of(listed.begin(), listed.end(), [&](std::uint16_t other) {
+        return other != index && surname == SurnameOf(other);
+    });
+    const Player* p = refs::ToPlayer(ObjectRef(index, ObjectType::kPlayer));
+    if (!shared || !p) return surname;
+    char name[64] = {};
+    p->GetShortName(name, sizeof(name));
+    return name;
 }
 
 }  // namespace
@@ -512,6 +529,21 @@ void MatchSide::ScorersText() {
     const std::int32_t n = ScorerLineCount();
     goalCountText_.Write("%d", n);
     if (owner_->CurrentPlayState() > kPhaseHalfTimeWhistle) firstHalfText_.Write("%d", CountFirstHalfGoals());
+    // Every player the lines name: the scorers, then those sent off.
+    std::array<std::uint16_t, kScorerLines> listed{};
+    std::size_t named = 0;
+    auto list = [&](std::uint16_t index) {
+        if (std::find(listed.begin(), listed.begin() + named, index) == listed.begin() + named)
+            listed[named++] = index;
+    };
+    for (std::uint32_t e : goals_)
+        if (EntryPlayer::Get(e) != 0) list(static_cast<std::uint16_t>(EntryPlayer::Get(e)));
+    for (std::uint32_t e : bookings_)
+        if (EntryPlayer::Get(e) != 0 && EntryFlag::Get(e) != 0)
+            list(static_cast<std::uint16_t>(EntryPlayer::Get(e)));
+    const std::span<const std::uint16_t> names(listed.data(), named);
+    // One line per scorer, his goals' minutes joined on it in the order
+    // they came.
     std::array<std::uint16_t, kScorerLines> lineScorer{};
     std::int32_t lines = 0;
     for (std::int32_t g = 0; g < kGoalEntries; ++g) {
@@ -525,7 +557,7 @@ void MatchSide::ScorersText() {
         if (line == lines) {
             lineScorer[static_cast<std::size_t>(lines++)] = scorer;
             target.Write(" ");
-            target.Write("%s %d", SurnameOf(scorer), minute);
+            target.Write("%s %d", LineName(scorer, names).c_str(), minute);
         } else {
             target.Append(", %d", minute);
         }
@@ -539,8 +571,8 @@ void MatchSide::ScorersText() {
         if (lines >= kScorerLines) break;
         if (EntryPlayer::Get(e) == 0 || EntryFlag::Get(e) == 0) continue;
         scorerLines_[static_cast<std::size_t>(lines++)].Write(
-            "%s %s %d", SurnameOf(static_cast<std::uint16_t>(EntryPlayer::Get(e))), sentOff ? sentOff : "",
-            static_cast<std::int32_t>(EntryMinute::Get(e)));
+            "%s %s %d", LineName(static_cast<std::uint16_t>(EntryPlayer::Get(e)), names).c_str(),
+            sentOff ? sentOff : "", static_cast<std::int32_t>(EntryMinute::Get(e)));
     }
     UpdateStatisticsPanel();
 }

@@ -48,7 +48,8 @@ public:
     static constexpr std::int32_t kBookingEntries = 10;
     static constexpr std::int32_t kSubstitutionEntries = 5;
     static constexpr std::int32_t kInjuryEntries = 3;
-    static constexpr std::int32_t kScorerLines = 8;
+    // A line for each scorer and each player sent off, however many.
+    static constexpr std::int32_t kScorerLines = kGoalEntries + kBookingEntries;
     static constexpr std::int32_t kStatisticItems = 8;
     static constexpr std::uint32_t kInitialSetPieceWord = 0x355493u;
     // A separation that still finds a conflict after this many restarts

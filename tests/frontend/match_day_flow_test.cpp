@@ -58,6 +58,7 @@
 #include "tests/support/sample_flow_session.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_layout.h"
 #include "tests/support/ui_session.h"
 #include "ui/elements/button.h"
 #include "ui/elements/data_field.h"
@@ -979,6 +980,50 @@ TEST_F(MatchDayFlowTest, TheHubsRefusalStandsUntilThePersonsNextCommand) {
     command();
     ShowFrames(1);
     EXPECT_FALSE(Up("UnfitRows"));
+}
+
+// A hub row refused while the coach speaks beside the pitch (in the
+// match's first minutes): the refusal and his remark stand apart, and no
+// text of the page stands on another or over a box's edge (the refusal
+// once stood over his role, "FIRST TEAM COACH").
+TEST_F(MatchDayFlowTest, TheHubsRefusalAndTheCoachsRemarkStandApart) {
+    LoadFonts();
+    ToTheWatchedMatch(11.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    Options().matchAlerts = 0;
+    Options().matchReactions = 1;
+    std::vector<std::int32_t> refused;
+    for (const HubRow& row : HubScreenRows()) {
+        const PtrListNode<ui::cFR_Node>* found = Flow().FindNode(row.node, row.kind);
+        if (!found || found->item->IsDialog()) continue;
+        if (found->item->IsMenu() && static_cast<const cFR_Menu&>(*found->item).fileName == "tacticsmenu.mnu")
+            continue;
+        refused = row.path;
+        break;
+    }
+    ASSERT_FALSE(refused.empty());
+    Press("PCB_start");
+    // On past half-time until the coach speaks.
+    ASSERT_TRUE(PlayUntil([&] {
+        if (Up("MENU_ACTIONS") && live_->CurrentPlayState() == kHalfTimeState) Press("PCB_start");
+        return Up("MENU_STAFF_ALERT") || live_->CurrentPlayState() == LiveMatch::kEndPhase;
+    }));
+    ASSERT_TRUE(Up("MENU_STAFF_ALERT")) << "the coach never spoke";
+    ChooseHubRow(refused);
+    ASSERT_EQ(Screen(), "matchmenu.mnu");
+    ShowFrames(1);
+    ASSERT_TRUE(Up("val_hub_refused"));
+    ASSERT_TRUE(Up("MENU_STAFF_ALERT")) << "the remark went before the refusal came";
+    EXPECT_NE(Text("val_coach_role").find_first_not_of(' '), std::string::npos);
+    // Nothing is drawn here: the buttons' boxes, which take their width as
+    // they are drawn, are measured on the drawn page (MatchPageTest).
+    std::vector<test::TextInk> inks;
+    for (const test::TextInk& ink : test::VisibleInk(*Active()->Scene()))
+        if (!dynamic_cast<const ui::UIP_BUTTON*>(ink.element)) inks.push_back(ink);
+    const std::vector<std::string> faults = test::LayoutFaults(inks);
+    std::string listing;
+    for (const std::string& fault : faults) listing += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << listing;
 }
 
 // The hub during a watched match, every entry of the sample's hub walked as

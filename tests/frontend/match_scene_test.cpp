@@ -24,6 +24,7 @@
 #include "match/live/pitch_constants.h"
 #include "people/injury.h"
 #include "people/player.h"
+#include "tests/frontend/match_scene_session.h"
 #include "tests/support/hub_frames.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/sample_scene_session.h"
@@ -38,7 +39,6 @@
 namespace varnok::frontend {
 namespace {
 
-constexpr ObjectRef kUserClub{1, ObjectType::kClub};
 // How far left of a marker's place a pixel is still within its shirt's
 // sleeve (the shirt stands 19 units square about the place).
 constexpr std::int32_t kShirtInset = 4;
@@ -82,98 +82,7 @@ std::int32_t DrawnRun(const std::vector<std::uint32_t>& frame, const std::vector
     return run;
 }
 
-class MatchSceneTest : public test::SampleSceneSession {
-protected:
-    void SetUp() override {
-        SampleSceneSession::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(RegisterMenuCallbacks(), 1);
-        Base().Start();
-        // The live match reads its formations from the data set's archive,
-        // as the game's new-game question passes it; without them every
-        // outfield player stands at the pitch's corner.
-        WadArchive* archive = renderer_.System().Archive();
-        ASSERT_NE(archive, nullptr);
-        archive->SetPaths(WadArchive::kDefaultTocPath, WadArchive::kDefaultDataPath);
-        const std::int32_t opened = archive->Open();
-        ASSERT_TRUE(opened == 0 || opened == 2) << opened;
-        world_ = std::make_unique<GameWorld>();
-        ASSERT_EQ(world_->NewGame(PackedDate::Make(2006, 6, 25), 8, nullptr, nullptr, nullptr, archive, 0),
-                  0);
-        ASSERT_GT(world_->GetLiveMatch().Formations().RecordCount(), 0);
-        for (std::uint16_t index : {29, 34, 36, 45, 76, 82}) {
-            if (Country* country = world_->Countries().GetItem(index)) country->flags |= Country::kFlagActive;
-        }
-        world_->KickstartCompetitions(0);
-        ASSERT_EQ(StartLoggedUserCareer(kUserClub), 1);
-        Options() = FrontEndOptions{};
-        MatchView = MatchViewState{};
-        SetUpFixture();
-    }
-    void TearDown() override {
-        if (!IsSkipped()) {
-            MatchViewReset();
-            MatchView = MatchViewState{};
-            Options() = FrontEndOptions{};
-            if (world_) world_->GetLiveMatch().Reset();
-        }
-        world_.reset();
-        GetLoggedUser().ResetForNewGame();
-        SampleSceneSession::TearDown();
-    }
-
-    // The user's first fixture both sides can field their teams for, set
-    // up in the live match (the squads' injuries healed first).
-    void SetUpFixture() {
-        LiveMatch& live = world_->GetLiveMatch();
-        for (std::int32_t day = 0; day < 80 && !fixture_; ++day) {
-            RefList listed;
-            FixtureFilter filter;
-            filter.out = &listed;
-            filter.club = kUserClub;
-            CurrentFixtureSystem()->ListFixtures(filter);
-            for (std::int32_t i = 0; i < listed.Count() && !fixture_; ++i) {
-                Fixture* candidate = refs::ToFixture(*listed.At(i));
-                if (!live.SetupFixture(candidate)) continue;
-                for (MatchSide* side : {&live.Home(), &live.Away()}) {
-                    for (int k = 0; k < MatchSide::kPlayers; ++k) {
-                        if (Player* p = refs::ToPlayer(side->Player(k).player)) p->GetInjury() = Injury{};
-                    }
-                }
-                if (live.Home().CheckAvailability() == 1 && live.Away().CheckAvailability() == 1) {
-                    fixture_ = candidate;
-                }
-            }
-            if (!fixture_) {
-                world_->Clock().SetTarget(world_->Clock().GetMinutes() + 1440);
-                for (int run = 0; run < 8 && world_->Clock().GetTarget() != 0; ++run) world_->WorkerTick();
-            }
-        }
-        ASSERT_NE(fixture_, nullptr);
-        ASSERT_TRUE(live.SetupFixture(fixture_));
-    }
-
-    std::string Text(const char* name) {
-        const ui::cUI_Element* e = renderer_.Scene().FindElementByName(name);
-        const char* text = e ? e->GetText() : nullptr;
-        return text ? text : "";
-    }
-    bool Shown(const char* name) {
-        const ui::cUI_Element* e = renderer_.Scene().FindElementByName(name);
-        EXPECT_NE(e, nullptr) << name;
-        return e && e->FlagA(ui::flag_a::kShown);
-    }
-    void Hide(const char* name) {
-        if (ui::cUI_Element* e = renderer_.Scene().FindElementByName(name)) e->SetShown(false);
-    }
-    void Save(const char* file) {
-        std::string error;
-        EXPECT_TRUE(renderer_.SavePng((test::TestOutputFolder() + "/" + file).c_str(), &error)) << error;
-    }
-
-    std::unique_ptr<GameWorld> world_;
-    Fixture* fixture_ = nullptr;
-};
+class MatchSceneTest : public MatchSceneSession {};
 
 std::string Listing(const std::vector<std::string>& lines) {
     std::string out;
@@ -209,7 +118,7 @@ TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
     EXPECT_EQ(line.substr(line.rfind(' ') + 1), minute) << line;
     // The goal's minute stands in its pop-up; no text of the screen is
     // drawn over another (the card minutes once stood on CONTINUE and SKIP).
-    EXPECT_EQ(Listing(test::LayoutFaults(test::VisibleTextInk(renderer_.Scene()))), "");
+    EXPECT_EQ(Listing(test::LayoutFaults(test::VisibleInk(renderer_.Scene()))), "");
     // Under half a second on, while the pop-up is still up, its burst of
     // flakes (white easing to gold, added over the dark stands) flies round
     // it, centred on the pop-up at (470, 160): counted in a band above the
@@ -254,7 +163,7 @@ TEST_F(MatchSceneTest, KickOffAGoalAlertAndFullTimeAreDrawn) {
     Save("match_full_time.png");
     // At full time no text stands on another, and none is wider than its
     // box (the substitution's rows once overlapped one another here).
-    EXPECT_EQ(Listing(test::LayoutFaults(test::VisibleTextInk(renderer_.Scene()))), "");
+    EXPECT_EQ(Listing(test::LayoutFaults(test::VisibleInk(renderer_.Scene()))), "");
 }
 
 // The hub opened over the watched match's screen (the flow chart leaves it

@@ -1,8 +1,10 @@
 // The pre-match page on the sample data for every club: each club's first
 // fixture at home and its first away, each drawn by the real scene, both
-// line-ups laid out clean (no row's box, number or name on another row's,
-// every one inside its side's panel); and on a day without a match, after a
-// match day, nothing of that match left on the page.
+// line-ups laid out clean (no row's box, number or name on another row's or
+// up against it, every one inside its side's panel), also with the widest
+// names in every tactic; nothing drawn above the competition's name; and on
+// a day without a match, after a match day, nothing of that match left on
+// the page.
 
 #include <gtest/gtest.h>
 
@@ -26,11 +28,19 @@
 #include "match/live/formation_data.h"
 #include "match/live/live_match.h"
 #include "people/club.h"
+#include "people/club_roster.h"
+#include "people/manager.h"
+#include "people/player.h"
+#include "people/player_database.h"
+#include "people/tactic.h"
+#include "people/user_manager.h"
 #include "tests/support/sample_game.h"
 #include "tests/support/sample_scene_session.h"
 #include "tests/support/text_layout.h"
+#include "ui/elements/background.h"
 #include "ui/elements/text.h"
 #include "ui/runtime/flow_node.h"
+#include "ui/runtime/font_system.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "world/game_world.h"
@@ -164,10 +174,24 @@ protected:
             if (!Inside(rect, room))
                 faults.push_back(what + ": " + label + " at " + Show(rect) + " leaves its panel " +
                                  Show(room));
+            // How far the row's name stands from its own number's box: a
+            // row beside it on its lines stands farther off, or its name
+            // reads as the other row's (a long name once ran up to the next
+            // row's number, a pixel apart).
+            const float own = Letters(*name).left - Around(*box).right;
             for (const auto& [other, at] : drawn) {
-                if (!Apart(rect, at))
+                if (!Apart(rect, at)) {
                     faults.push_back(what + ": " + label + " at " + Show(rect) + " stands on " + other +
                                      " at " + Show(at));
+                    continue;
+                }
+                const bool sameLines = rect.top < at.bottom && at.top < rect.bottom;
+                const float across = std::max(rect.left - at.right, at.left - rect.right);
+                if (sameLines && across <= own)
+                    faults.push_back(what + ": " + label + " at " + Show(rect) + " stands " +
+                                     std::to_string(static_cast<int>(across)) + " from " + other + " at " +
+                                     Show(at) + ", its name " + std::to_string(static_cast<int>(own)) +
+                                     " from its own number");
             }
             drawn.emplace_back(label, rect);
             xs.push_back(box->GetWorldPosition(false).x);
@@ -277,6 +301,108 @@ TEST_F(PreMatchSweepTest, ADayWithoutAMatchShowsNothingOfTheLastMatch) {
     ASSERT_NE(said, nullptr);
     EXPECT_TRUE(ui::IsShownWithAncestors(*said));
     EXPECT_TRUE(test::HasInk(said->GetText()));
+}
+
+// The user's first fixture with every player of both clubs given the
+// world's widest surname (in the page's font) and a two-digit number, laid
+// out by each tactic on both sides at once: every row stands inside its
+// panel and clear of every other, a name farther from the next row's number
+// than from its own; the drawn page, once faded in, reads cleanly (no text
+// on another, across a box's edge or touching the next box on its line).
+TEST_F(PreMatchSweepTest, TheWidestNamesStandClearInEveryTactic) {
+    Fixture* fixture = nullptr;
+    for (std::int32_t day = 0; day < kDaysOfFixtures && !fixture; ++day) {
+        PlayDays(1);
+        RefList mine;
+        FixtureFilter filter;
+        filter.out = &mine;
+        filter.club = ObjectRef{1, ObjectType::kClub};
+        CurrentFixtureSystem()->ListFixtures(filter);
+        for (std::int32_t i = 0; i < mine.Count() && !fixture; ++i) {
+            Fixture* f = refs::ToFixture(*mine.At(i));
+            if (f && !f->IsPlayed() && f->GetHomeClub() && f->GetAwayClub()) fixture = f;
+        }
+    }
+    ASSERT_NE(fixture, nullptr);
+    const ui::cUI_Font* font = ui::UIFont(3);
+    ASSERT_NE(font, nullptr);
+    std::uint16_t widest = 0;
+    float most = 0;
+    for (std::int32_t i = 1; i < PlayerDatabase::kCapacity; ++i) {
+        const Player* p = world_->Players().GetItem(i);
+        if (p && font->GetStringWidth(p->GetSurname()) > most) {
+            most = font->GetStringWidth(p->GetSurname());
+            widest = p->GetSurnameId();
+        }
+    }
+    const ObjectRef clubs[2] = {fixture->GetHomeClub()->m_ref, fixture->GetAwayClub()->m_ref};
+    std::int32_t renamed = 0;
+    for (std::int32_t i = 1; i < PlayerDatabase::kCapacity; ++i) {
+        Player* p = world_->Players().GetItem(i);
+        if (!p || (!(p->GetClubRef() == clubs[0]) && !(p->GetClubRef() == clubs[1]))) continue;
+        p->SetSurnameId(widest);
+        // 10 .. 99: the widest numbers the box holds.
+        p->SetSquadNumber(static_cast<std::uint8_t>(10 + renamed % 90));
+        ++renamed;
+    }
+    ASSERT_GE(renamed, 22);
+    auto setTactic = [&](std::int32_t number) {
+        for (const ObjectRef& club : clubs) {
+            const ObjectRef manager = refs::ToClub(club)->GetRoster()->GetManager();
+            if (manager.type == ObjectType::kUserManager)
+                refs::ToUser(manager)->PreferredTactic()->ref.index = static_cast<std::uint16_t>(number);
+            else if (Manager* m = refs::ToManager(manager))
+                m->preferredTactic = ObjectRef(static_cast<std::uint16_t>(number), ObjectType::kTactic);
+        }
+    };
+    std::vector<std::string> faults;
+    for (std::int32_t tactic = 1; tactic <= kTacticCount; ++tactic) {
+        setTactic(tactic);
+        Load("menus\\PREMATCHMENU.mnb");
+        renderer_.Menu()->context = fixture->GetRef();
+        renderer_.StepFrames(2);
+        const std::string what = "tactic " + std::to_string(tactic);
+        for (std::int32_t side = 0; side < 2; ++side) SideFaults(side, what, faults);
+    }
+    // The last one drawn as it stands once both sides have faded in.
+    renderer_.StepFrames(90);
+    for (const std::string& fault : test::LayoutFaults(test::VisibleInk(renderer_.Scene())))
+        faults.push_back("drawn: " + fault);
+    EXPECT_TRUE(faults.empty()) << Listing(faults);
+}
+
+// Above the competition's name the page shows its backdrop alone: the
+// page's own element, which only holds its callback, once left a dark
+// square at the top centre.
+TEST_F(PreMatchSweepTest, NothingStandsAboveTheCompetitionsName) {
+    for (std::int32_t day = 0; day < 120 && !frontend::UserMatchToday(); ++day) PlayDays(1);
+    ASSERT_NE(frontend::UserMatchToday(), nullptr);
+    Load("menus\\PREMATCHMENU.mnb");
+    renderer_.Menu()->context = ObjectRef();
+    renderer_.StepFrames(90);
+    const ui::cUI_Element* name = Find("CompetitionName");
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(test::HasInk(name->GetText()));
+    const std::vector<std::uint32_t> page = renderer_.ReadFrame();
+    // The backdrop drawn alone.
+    for (ui::ElementNode* node = renderer_.Scene().Elements().First(); node; node = node->next) {
+        if (node->item && !dynamic_cast<const ui::cUI_BG*>(node->item)) node->item->SetShown(false);
+    }
+    renderer_.DrawFrame();
+    const std::vector<std::uint32_t> backdrop = renderer_.ReadFrame();
+
+    ASSERT_EQ(page.size(), 640u * 512u);
+    ASSERT_EQ(backdrop.size(), page.size());
+    const Rect above = Around(*name);
+    std::int32_t marked = 0;
+    for (std::int32_t y = 0; y < static_cast<std::int32_t>(above.top); ++y) {
+        for (std::int32_t x = static_cast<std::int32_t>(above.left);
+             x < static_cast<std::int32_t>(above.right); ++x) {
+            const auto at = static_cast<std::size_t>(y * 640 + x);
+            if (page[at] != backdrop[at]) ++marked;
+        }
+    }
+    EXPECT_EQ(marked, 0) << "pixels drawn over the backdrop above " << Show(above);
 }
 
 }  // namespace

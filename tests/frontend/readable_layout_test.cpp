@@ -35,6 +35,7 @@
 #include "ui/elements/data_field.h"
 #include "ui/elements/font_layout.h"
 #include "ui/elements/list_view.h"
+#include "ui/elements/poly.h"
 #include "ui/elements/tab_list.h"
 #include "ui/elements/text.h"
 #include "ui/elements/tree_menu.h"
@@ -273,7 +274,7 @@ protected:
 
     // The faults of the screen's shown page, each line led by `screen`.
     void PageFaults(const std::string& screen, std::vector<std::string>& all) {
-        const std::vector<test::TextInk> inks = test::VisibleTextInk(renderer_.Scene(), true);
+        const std::vector<test::TextInk> inks = test::VisibleInk(renderer_.Scene());
         // VARNOK_LAYOUT_DUMP=1 lists every text's box and ink, to see
         // what the check measured.
         if (std::getenv("VARNOK_LAYOUT_DUMP")) {
@@ -576,7 +577,7 @@ TEST_F(ReadableLayoutTest, ThePreMatchPageShowsBothLineUpsReadably) {
     renderer_.Menu()->context = fixture;
     renderer_.StepFrames(120);
     ui::cUI_Scene& scene = renderer_.Scene();
-    const std::vector<test::TextInk> inks = test::VisibleTextInk(scene, true);
+    const std::vector<test::TextInk> inks = test::VisibleInk(scene);
     EXPECT_TRUE(test::LayoutFaults(inks).empty()) << Listing(test::LayoutFaults(inks));
     for (const char* side : {"home", "away"}) {
         const ui::cUI_Element* panel =
@@ -660,6 +661,59 @@ TEST(TextLayoutCheck, FindsAnOverrunABoxOffScreenAndAnOverlap) {
     const std::vector<std::string> cutFaults = test::LayoutFaults({cut});
     ASSERT_EQ(cutFaults.size(), 1u) << Listing(cutFaults);
     EXPECT_NE(cutFaults[0].find("45 tall in a box of 30"), std::string::npos);
+}
+
+// A text and a drawn box (a panel, a number's box): a text wholly inside
+// the box or clear of it passes, also a line standing right above or below
+// it; one across its edge, or beside it on its line closer than two units
+// (a name run up to the next row's number), is a fault; boxes on boxes are
+// not looked at.
+TEST(TextLayoutCheck, FindsATextAcrossOrAgainstABoxsEdge) {
+    static const ui::cUI_Text text;
+    static const ui::cUI_Poly box;
+    static const ui::cUI_Poly other;
+    auto rect = [](const ui::cUI_Element* e, bool isBox, float l, float t, float r, float b) {
+        test::TextInk i;
+        i.element = e;
+        i.name = isBox ? "box" : "name";
+        i.text = i.name;
+        i.box = isBox;
+        i.boxLeft = i.left = l;
+        i.boxTop = i.top = t;
+        i.boxRight = i.right = r;
+        i.boxBottom = i.bottom = b;
+        i.width = isBox ? 0.0f : r - l;
+        i.room = i.width;
+        return i;
+    };
+    struct Case {
+        const char* what;
+        float left, top, right, bottom;
+        bool fault;
+    };
+    // The box stands at 100,100-126,114.
+    const Case cases[] = {
+        {"inside it", 102, 101, 124, 113, false},
+        {"across its right edge", 110, 100, 160, 114, true},
+        {"over it from outside", 80, 95, 140, 120, true},
+        {"a unit right of it on its line", 127, 100, 190, 114, true},
+        {"a unit left of it on its line", 30, 102, 99, 112, true},
+        {"three units right of it on its line", 129, 100, 190, 114, false},
+        {"the line right above it", 100, 85, 190, 100, false},
+        {"the line right below it", 60, 114, 190, 129, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<test::TextInk> inks = {rect(&box, true, 100, 100, 126, 114),
+                                                 rect(&text, false, c.left, c.top, c.right, c.bottom)};
+        const std::vector<std::string> faults = test::LayoutFaults(inks);
+        EXPECT_EQ(faults.size(), c.fault ? 1u : 0u) << c.what << ":\n" << Listing(faults);
+        if (c.fault && faults.size() == 1) {
+            EXPECT_NE(faults[0].find("edge of box"), std::string::npos) << c.what;
+        }
+    }
+    EXPECT_TRUE(
+        test::LayoutFaults({rect(&box, true, 100, 100, 126, 114), rect(&other, true, 110, 90, 300, 200)})
+            .empty());
 }
 
 }  // namespace

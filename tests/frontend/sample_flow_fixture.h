@@ -149,7 +149,7 @@ protected:
         // their width as they are drawn: those are measured on the drawn
         // screens (ReadableLayoutTest); the texts and selection boxes here.
         std::vector<test::TextInk> inks;
-        for (const test::TextInk& ink : test::VisibleTextInk(*scene, true)) {
+        for (const test::TextInk& ink : test::VisibleInk(*scene)) {
             if (!dynamic_cast<const ui::UIP_LISTVIEW*>(ink.element) &&
                 !dynamic_cast<const ui::UIP_BUTTON*>(ink.element))
                 inks.push_back(ink);
@@ -157,8 +157,9 @@ protected:
         // VARNOK_LAYOUT_DUMP=1 lists every text measured.
         if (std::getenv("VARNOK_LAYOUT_DUMP")) {
             for (const test::TextInk& ink : inks)
-                std::printf("%s %s \"%s\" %.0f wide in %.0f\n", where.c_str(), ink.name.c_str(),
-                            ink.text.c_str(), ink.width, ink.room);
+                std::printf("%s %s \"%s\" %.0f wide in %.0f, ink %.0f,%.0f-%.0f,%.0f\n", where.c_str(),
+                            ink.name.c_str(), ink.text.c_str(), ink.width, ink.room, ink.left, ink.top,
+                            ink.right, ink.bottom);
         }
         for (const std::string& fault : test::LayoutFaults(inks)) faults.insert(where + ": " + fault);
     }

@@ -111,7 +111,8 @@ TEST_F(ScreenLayoutTest, TheStaffSearchsSpinnersDrawEveryChoiceBetweenTheirArrow
 
 // The watched match's scorer lines stand clear of the pitch panel, whose
 // markers stay on it (the home side's once stood inside its foot, under the
-// shirts), each with room for two lines of its font.
+// shirts), each with room for three lines of its font (a side's six scorers
+// once needed a third line in a box of two).
 TEST_F(ScreenLayoutTest, TheMatchsScorerLinesStandClearOfThePitch) {
     Load("menus\\MATCHMENU.mnb");
     ASSERT_GT(renderer_.DrawFrame(), 0);
@@ -130,7 +131,7 @@ TEST_F(ScreenLayoutTest, TheMatchsScorerLinesStandClearOfThePitch) {
         const float left = t.x - text->GetScaledWidth() / 2.0f;
         const float right = t.x + text->GetScaledWidth() / 2.0f;
         EXPECT_TRUE(top >= pitchBottom - 0.5f || left >= pitchRight || right <= pitchLeft) << name;
-        EXPECT_GE(text->GetScaledHeight(), 2.0f * text->Font()->LineHeight()) << name;
+        EXPECT_GE(text->GetScaledHeight(), 3.0f * text->Font()->LineHeight()) << name;
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Where a scene's visible texts put their ink, from the scene's geometry and
 // the fonts' metrics, and what in that is wrong for a reader: a text wider
-// than its element's box, a box that leaves the 640 x 512 screen, and two
-// texts whose ink shares pixels. Texts, buttons' titles, selection boxes,
+// than its element's box, a box that leaves the 640 x 512 screen, two
+// texts whose ink shares pixels, and a text over a drawn box (a panel, a
+// number's box) that it does not stand wholly inside. Texts, buttons' titles, selection boxes,
 // the spreadsheets' column titles, text cells and pictures, and the rows of an open
 // tree menu are measured (a selection box's text stands between its two
 // arrows; a button's box is anchored by its left-right fix; a cell's text
@@ -22,6 +23,7 @@
 #include "ui/elements/element.h"
 #include "ui/elements/font_layout.h"
 #include "ui/elements/list_view.h"
+#include "ui/elements/poly.h"
 #include "ui/elements/select_box.h"
 #include "ui/elements/sheet_column.h"
 #include "ui/elements/text.h"
@@ -52,6 +54,10 @@ struct TextInk {
     // The ink's place was read from the quads its element draws: it must
     // stand inside its box, not only fit its width.
     bool drawn = false;
+    // A drawn rectangle (a panel, a number's box) rather than a text: a
+    // text stands wholly inside it or clear of it, never across its edge
+    // or over it from outside.
+    bool box = false;
 };
 
 // A pair of element names whose texts are meant to share pixels.
@@ -72,6 +78,9 @@ inline std::vector<IntendedPair> ResolveIntended(ui::cUI_Scene& scene,
 }
 
 inline constexpr float kButtonHeight = 24.0f;
+// How far a text beside a drawn box on its line stands at least from the
+// box's edge.
+inline constexpr float kBoxClearance = 2.0f;
 
 inline bool HasInk(const char* text) {
     if (!text) return false;
@@ -382,6 +391,60 @@ inline std::vector<TextInk> VisibleTextInk(ui::cUI_Scene& scene, bool children =
     return inks;
 }
 
+// The drawn rectangles of the shown polys of the list and of what hangs on
+// them, those with a vertex that is not clear (a clear poly, which only
+// holds a page's callback or a place, leaves no mark).
+inline void AddBoxInk(ui::ElementList& list, std::vector<TextInk>& inks) {
+    for (ui::ElementNode* node = list.First(); node; node = node->next) {
+        ui::cUI_Element* element = node->item;
+        if (!element || !element->IsShown() || element->IsConditionHidden()) continue;
+        if (!dynamic_cast<ui::UIP_LISTVIEW*>(element)) AddBoxInk(element->GetChildren(), inks);
+        if (!dynamic_cast<const ui::cUI_Poly*>(element) || !element->HasVisibleVertex()) continue;
+        TextInk ink;
+        ink.element = element;
+        ink.name = ElementName(element);
+        ink.text = "(box)";
+        ink.box = true;
+        const ui::Float3 at = element->GetWorldPosition(false);
+        const float w = element->GetScaledWidth() / 2.0f;
+        const float h = element->GetScaledHeight() / 2.0f;
+        ink.boxLeft = ink.left = at.x - w;
+        ink.boxRight = ink.right = at.x + w;
+        ink.boxTop = ink.top = at.y - h;
+        ink.boxBottom = ink.bottom = at.y + h;
+        inks.push_back(ink);
+    }
+}
+
+// The scene's texts (and what hangs on other elements) with its drawn
+// boxes: what LayoutFaults reads a whole screen from.
+inline std::vector<TextInk> VisibleInk(ui::cUI_Scene& scene) {
+    std::vector<TextInk> inks = VisibleTextInk(scene, true);
+    AddBoxInk(scene.Elements(), inks);
+    return inks;
+}
+
+// Where the text and the box meet lies wholly on a box the text hangs on
+// (its pop-up's panel) which is drawn in front of that box: the panel hides
+// the box there.
+inline bool Hidden(const TextInk& text, const TextInk& box, const std::vector<TextInk>& inks) {
+    if (!text.element || !box.element) return false;
+    const float left = std::max(text.left, box.left), right = std::min(text.right, box.right);
+    const float top = std::max(text.top, box.top), bottom = std::min(text.bottom, box.bottom);
+    for (const TextInk& panel : inks) {
+        if (!panel.box || panel.element == box.element) continue;
+        bool ancestor = false;
+        for (const ui::cUI_Element* up = text.element->GetParent(); up && !ancestor; up = up->GetParent())
+            ancestor = up == panel.element;
+        // A lower layer is drawn in front.
+        if (ancestor && panel.element->GetDrawLayer() < box.element->GetDrawLayer() &&
+            left >= panel.left - 0.5f && right <= panel.right + 0.5f && top >= panel.top - 0.5f &&
+            bottom <= panel.bottom + 0.5f)
+            return true;
+    }
+    return false;
+}
+
 // What a reader would trip over, one line each; empty when the screen reads
 // cleanly.
 inline std::vector<std::string> LayoutFaults(const std::vector<TextInk>& inks,
@@ -389,6 +452,7 @@ inline std::vector<std::string> LayoutFaults(const std::vector<TextInk>& inks,
     std::vector<std::string> faults;
     auto quoted = [](const TextInk& ink) { return ink.name + " \"" + ink.text + "\""; };
     for (const TextInk& ink : inks) {
+        if (ink.box) continue;
         if (ink.width > ink.room + 0.5f) {
             faults.push_back(quoted(ink) + " is " + std::to_string(static_cast<int>(ink.width)) +
                              " wide in a box of " + std::to_string(static_cast<int>(ink.room)));
@@ -419,10 +483,28 @@ inline std::vector<std::string> LayoutFaults(const std::vector<TextInk>& inks,
         for (std::size_t j = i + 1; j < inks.size(); ++j) {
             const TextInk& a = inks[i];
             const TextInk& b = inks[j];
+            if ((a.box && b.box) || meant(a, b)) continue;
+            if (a.box || b.box) {
+                // A text on a box stands wholly inside it; one beside it on
+                // its line stands clear of its edge, so that it is not read
+                // as the box's own (a name touching the next row's number
+                // box); lines above and below it may stand close.
+                const TextInk& box = a.box ? a : b;
+                const TextInk& text = a.box ? b : a;
+                if (Hidden(text, box, inks)) continue;
+                const bool inside = text.left >= box.left - 0.5f && text.right <= box.right + 0.5f &&
+                                    text.top >= box.top - 0.5f && text.bottom <= box.bottom + 0.5f;
+                const float c = kBoxClearance;
+                const bool clear = text.right <= box.left - c || box.right + c <= text.left ||
+                                   text.bottom <= box.top || box.bottom <= text.top;
+                if (!inside && !clear) faults.push_back(quoted(text) + " stands on the edge of " + box.name);
+                continue;
+            }
             const bool apart =
                 a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            if (apart) continue;
             const bool own = (a.frame || b.frame) && a.element == b.element;
-            if (!apart && !own && !meant(a, b)) faults.push_back(quoted(a) + " overlaps " + quoted(b));
+            if (!own) faults.push_back(quoted(a) + " overlaps " + quoted(b));
         }
     }
     return faults;

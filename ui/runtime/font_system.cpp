@@ -118,10 +118,11 @@ float cUI_Font::GetStringWidth(const char* text) const {
     return width;
 }
 
-std::int32_t cUI_Font::DrawGlyphs(const char* text, float y, Colour4 colour, float scale) {
+std::int32_t cUI_Font::DrawGlyphs(const char* text, float y, Colour4 colour, float scale, float widthScale) {
     if (!text || !text[0]) return 0;
     cUI_SpriteBatch& batch = Batch();
     const float lineHeight = LineHeight() * scale;
+    const float across = scale * widthScale;
     float pen = 0;
     std::int32_t quads = 0;
     for (const char* p = text; *p; ++p) {
@@ -129,13 +130,13 @@ std::int32_t cUI_Font::DrawGlyphs(const char* text, float y, Colour4 colour, flo
         const FontGlyph& g = metrics_.Glyph(b);
         if (g.code == 0) continue;
         if (b == ' ' || b == '\t') {
-            pen += g.width * scale;
+            pen += g.width * across;
             continue;
         }
         SpriteQuad q;
         q.x = xOffset + pen;
         q.y = yOffset + y - lineHeight;
-        q.width = g.width * scale;
+        q.width = g.width * across;
         q.height = lineHeight;
         q.z = 0;
         q.u0 = g.x0 + kGlyphTexelShift;
@@ -149,7 +150,7 @@ std::int32_t cUI_Font::DrawGlyphs(const char* text, float y, Colour4 colour, flo
         q.flags = SpriteQuad::kShadow | SpriteQuad::kTopLeft;
         q.continuesPrevious = quads > 0 ? 1 : 0;
         if (batch.AddSprite(q) >= 0) ++quads;
-        pen += g.width * scale;
+        pen += g.width * across;
     }
     return quads;
 }

@@ -92,8 +92,10 @@ public:
                                    const Colour4* shadowColour, bool batch,
                                    const Colour4* boxColour = nullptr);
     // The glyph quads of one line, `scale` times their size (the line's
-    // foot stays at y); the number of quads added.
-    std::int32_t DrawGlyphs(const char* text, float y, Colour4 colour, float scale = 1.0f);
+    // foot stays at y) and `widthScale` times their width again (a number
+    // narrowed to stand on a small shirt); the number of quads added.
+    std::int32_t DrawGlyphs(const char* text, float y, Colour4 colour, float scale = 1.0f,
+                            float widthScale = 1.0f);
 
     const std::string& Name() const { return name_; }
     const std::string& Folder() const { return folder_; }
