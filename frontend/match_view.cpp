@@ -407,7 +407,9 @@ void PlaceOnPitch(cUI_Element* element, float x, float z) {
 
 // Before the kick-off, at half-time and at full time the players are off
 // the pitch (they wait in the tunnel, at the touch line by halfway): their
-// markers are not shown, where all 22 would stand in one heap.
+// markers are not shown, where all 22 would stand in one heap, and neither
+// is the ball, which no one has put on the centre spot yet (it stood alone
+// at the panel's corner).
 bool PlayersOffThePitch(const LiveMatch& match) {
     const std::int32_t state = match.CurrentPlayState();
     return match.ScreenMode() == LiveMatch::kScreenNotStarted || state == kPhaseBeforeKickOff ||
@@ -437,6 +439,8 @@ void UpdateMarkers(LiveMatch& match) {
             PlaceOnPitch(m.element, at.x, at.z);
         }
     }
+    Show(p.e.ball, !offThePitch);
+    if (offThePitch) return;
     const MatchVector& ball = match.Ball().DisplayPosition();
     PlaceOnPitch(p.e.ball, ball.x, ball.z);
 }

@@ -294,11 +294,13 @@ TEST_F(MatchViewTest, APossessionOfNoneScalesTheBarToOnePercent) {
 
 TEST_F(MatchViewTest, MarkersStandOnThePitchPanelAndHideWhenOff) {
     // Before the kick-off the players wait off the pitch: no marker shows
-    // (all 22 once stood in one heap by the touch line).
+    // (all 22 once stood in one heap by the touch line), nor the ball (it
+    // stood alone at the panel's corner).
     Bind();
     Frames(1);
     for (const char* side : {"PLY_H_", "PLY_A_"})
         for (int i = 1; i <= 11; ++i) EXPECT_FALSE(IsShown((side + std::to_string(i)).c_str())) << side << i;
+    EXPECT_FALSE(IsShown("ball"));
     MatchView.m_continue_pressed = 1;
     Frames(1);
     ASSERT_EQ(Live().ScreenMode(), LiveMatch::kScreenPlaying);
@@ -328,6 +330,7 @@ TEST_F(MatchViewTest, MarkersStandOnThePitchPanelAndHideWhenOff) {
     EXPECT_FLOAT_EQ(c.x, 225.0f - halfW);
     EXPECT_FLOAT_EQ(c.y, 75.0f + halfH);
     EXPECT_TRUE(IsShown("PLY_H_4"));
+    EXPECT_TRUE(IsShown("ball"));
     EXPECT_FALSE(IsShown("PLY_H_6")) << "position 11";
     EXPECT_FALSE(IsShown("PLY_H_7")) << "sent off";
     for (int i = 12; i <= 16; ++i) EXPECT_FALSE(IsShown(("PLY_H_" + std::to_string(i)).c_str()));
@@ -407,6 +410,7 @@ TEST_F(MatchViewTest, SkipPlaysTheRestToFullTimeInOneFrame) {
     EXPECT_EQ(Live().CurrentPlayState(), LiveMatch::kEndPhase);
     EXPECT_EQ(MatchView.m_skipping, 0);
     EXPECT_EQ(MatchView.m_skip_pressed, 0);
+    EXPECT_FALSE(IsShown("ball")) << "the ball stays on the pitch at full time";
     EXPECT_TRUE(onUser10_->IsRunning());
     EXPECT_TRUE(IsShown("MENU_ACTIONS"));
     MatchView.m_continue_pressed = 1;
