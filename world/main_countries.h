@@ -88,10 +88,14 @@ constexpr const MainCountryFigures* MainCountryFiguresOf(std::int32_t country) {
 }
 
 // The domestic cups of a country index; null for a country that is not a
-// main country.
+// main country. (It reads the table itself: a null test of a pointer into
+// the table is no constant expression under the undefined-behaviour
+// sanitizer.)
 constexpr const DomesticCups* DomesticCupsOf(std::int32_t country) {
-    const MainCountryFigures* figures = MainCountryFiguresOf(country);
-    return figures ? &figures->cups : nullptr;
+    for (const MainCountryFigures& figures : kMainCountryFigures) {
+        if (figures.country == country) return &figures.cups;
+    }
+    return nullptr;
 }
 
 }  // namespace varnok
