@@ -32,7 +32,6 @@
 namespace varnok::frontend {
 namespace {
 
-constexpr std::uint32_t kProgramStartAttributeState = 54321;
 // Days passed at most on the way to a match day of the kind wanted.
 constexpr int kDaysToTheMatch = 150;
 
@@ -115,20 +114,14 @@ struct Road {
 
 class PlayedFixtureRoadsTest : public SampleFlowFixture {
 protected:
-    void Home() {
-        if (Screen() == "resultsmenu.mnu") Click("Continue");
-        if (Screen() != "homemenu.mnu") Click("NavHome");
-        ASSERT_EQ(Screen(), "homemenu.mnu");
-    }
-    void QuickStartAt(float time) {
+    // A quick start at `time` from whatever screen is on view (by the title
+    // screen).
+    void QuickStartFromAnywhere(float time) {
         if (Screen() != "mainmenu.mnu") {
             Home();
             QuitToTitle();
         }
-        System().Clock().time = time;
-        SetAttributeRandomState(kProgramStartAttributeState);
-        Click("QuickStart");
-        ASSERT_EQ(Screen(), "homemenu.mnu");
+        QuickStartAt(time);
     }
     // Next days from home until the user's match of today is of the kind
     // wanted (the days of other matches pass them unwatched); its fixture.
@@ -194,7 +187,7 @@ TEST_F(PlayedFixtureRoadsTest, APlayedFixtureIsNeverPlayedAgainByAnyRoad) {
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        QuickStartAt(road.start);
+        QuickStartFromAnywhere(road.start);
         if (road.kind == Kind::kFriendly) LetTheCoachArrangeFriendlies();
         ASSERT_FALSE(HasFatalFailure());
         Fixture* fixture = ToAMatchDayOf(road.kind);
