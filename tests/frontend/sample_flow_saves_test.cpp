@@ -348,6 +348,46 @@ TEST_F(SampleFlowSavesTest, AStepOfTheSlotListAndSaveOrLoadInOneFrameUseTheSlotS
     EXPECT_EQ(CurrentSlotPath(), (dir.path() / "Varnok_0.SAV").string());
 }
 
+// Home right after a load, two of its buttons within one frame (the second
+// clicked on home before the first screen has shown): TRAINING, then LOAD.
+// The training screen opens, the load screen over it, and the chart settles
+// there with no screen left waiting to close; BACK shows the training
+// screen. Home after a load is kept open under the screens it leads to, as
+// home after a new game is.
+TEST_F(SampleFlowSavesTest, TwoButtonsOfHomeInOneFrameAfterALoadOpenBothScreens) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    Click("NavLoad");
+    ShowFrames(2);
+    Click("Load");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    ShowFrames(2);
+    cUI_Element* training = Element("NavTraining");
+    cUI_Element* load = Element("NavLoad");
+    ASSERT_TRUE(training && load);
+    System().SetCurrentScene(Active()->Scene());
+    EXPECT_EQ(training->Navigate(), 1);
+    EXPECT_EQ(load->Navigate(), 1);
+    Settle();
+    EXPECT_EQ(Screen(), "loadmenu.mnu");
+    std::string open;
+    for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
+        if (n->item->IsMenu())
+            open += static_cast<cFR_Menu*>(n->item)->fileName + (n->item->GetExit() ? " (closing) " : " ");
+    EXPECT_EQ(open, "homemenu.mnu trainingmenu.mnu loadmenu.mnu ");
+    ShowFrames(2);
+    Click("Back");
+    EXPECT_EQ(Screen(), "trainingmenu.mnu");
+    ShowFrames(2);
+    Click("NavHome");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+}
+
 // Leaving a running game asks first: NO keeps the game on its home screen,
 // YES goes to the title screen.
 TEST_F(SampleFlowSavesTest, QuittingARunningGameAsksFirst) {
