@@ -17,8 +17,11 @@
 #include "people/user_manager.h"
 #include "platform/file_replace.h"
 #include "platform/path.h"
+#include "ui/elements/select_box.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
+#include "ui/runtime/flow_system.h"
+#include "ui/runtime/menu_manager.h"
 #include "ui/runtime/scene.h"
 #include "ui/runtime/ui_system.h"
 #include "world/current_world.h"
@@ -47,6 +50,8 @@ constexpr std::int32_t kGameLeftString = 971;
 constexpr std::int32_t kSaveFailedString = 972;
 constexpr std::int32_t kDateStyle = 9;
 constexpr std::int32_t kContext = 26;
+// The slot list's field: its rows are the slots.
+constexpr std::int32_t kSlotNumberField = 355;
 // The slot information's temporary name: moved into place once the save is
 // good.
 constexpr const char* kPendingSuffix = ".new";
@@ -223,6 +228,37 @@ std::int32_t AnswerRefusedLoad(GameWorld& world, std::int32_t code) {
     return gameLeft ? kLoadLeftTheGame : kLoadRefused;
 }
 
+// The slot list (a spinner of the slot field) of a scene, or null.
+ui::UIP_SELECTBOX* SlotList(ui::cUI_Scene& scene) {
+    for (ui::cUI_Element* e : scene.TreeOrder()) {
+        if (e->Kind() != ui::kKindSelectBox) continue;
+        const ui::cUI_NavStore& store = e->GetNavStore();
+        if (store.GetContext() == kContext && store.GetField() == kSlotNumberField)
+            return static_cast<ui::UIP_SELECTBOX*>(e);
+    }
+    return nullptr;
+}
+
+// The slot a question acts on is the one under the slot list's cursor on
+// the screen whose move asked it, as the cursor stands now: a step of the
+// list moves its cursor at once, while its rows are formatted (and the
+// chosen slot remembered) only when it is drawn, so a step and LOAD or SAVE
+// within one frame must not act on the slot shown before the step. A
+// screen without a slot list (the save-over question, the developer menu's
+// file chosen) keeps the slot chosen before.
+void TakeListedSlot(const ui::cFR_If* node) {
+    ui::cFR_FlowSystem* flow = ui::cFR_FlowSystem::Instance();
+    ui::cFR_Node* screen = node && flow ? flow->Menus().FindNodeByWord(node->Caller().screen) : nullptr;
+    ui::cUI_Scene* scene = screen && screen->IsMenu() ? static_cast<ui::cFR_Menu*>(screen)->Scene() : nullptr;
+    ui::UIP_SELECTBOX* list = scene ? SlotList(*scene) : nullptr;
+    // A list not asked for its slots yet has no cursor to read.
+    if (!list || list->ItemCount() != kSlotCount) return;
+    const std::int32_t row = list->ItemPosition();
+    if (row < 0 || row >= kSlotCount) return;
+    CurrentSlotIndex = row;
+    g_currentSlotPath = SlotFilePath(row);
+}
+
 }  // namespace
 
 FrontEndOptions& Options() {
@@ -324,7 +360,8 @@ const std::string& SlotMessageText() {
 
 // ---- questions ----
 
-std::int32_t QuestLoadFromMemoryCardCheck(std::int32_t*, ui::cFR_If*) {
+std::int32_t QuestLoadFromMemoryCardCheck(std::int32_t*, ui::cFR_If* node) {
+    TakeListedSlot(node);
     if (g_currentSlotPath.empty()) return 1;
     if (platform::FileExists(g_currentSlotPath)) return 2;
     // Something other than a file stands where the slot's save goes, or
@@ -337,14 +374,16 @@ std::int32_t QuestLoadFromMemoryCardCheck(std::int32_t*, ui::cFR_If*) {
     return 1;
 }
 
-std::int32_t QuestMemoryCardCheck(std::int32_t*, ui::cFR_If*) {
+std::int32_t QuestMemoryCardCheck(std::int32_t*, ui::cFR_If* node) {
+    TakeListedSlot(node);
     return !g_currentSlotPath.empty() && platform::FileExists(g_currentSlotPath) ? 0 : 5;
 }
 
-std::int32_t QuestLoadGame(std::int32_t*, ui::cFR_If*) {
+std::int32_t QuestLoadGame(std::int32_t*, ui::cFR_If* node) {
     GameWorld* world = CurrentWorld();
     if (!world) return 1;
     if (g_load.state == 0) {
+        TakeListedSlot(node);
         if (g_currentSlotPath.empty()) return kLoadRefused;
         SlotInfo info;
         if (!ReadSlotInfo(g_currentSlotPath, info)) {
@@ -383,11 +422,12 @@ std::int32_t QuestLoadGame(std::int32_t*, ui::cFR_If*) {
     return answer;
 }
 
-std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If*) {
+std::int32_t QuestIsSaveOkay(std::int32_t*, ui::cFR_If* node) {
     GameWorld* world = CurrentWorld();
     if (!world) return 1;
     if (g_save.state == 0) {
         if (CoreStepRunning()) return ui::kAnswerPending;
+        TakeListedSlot(node);
         SlotInfo info;
         if (!BuildGameSlotInfo(info)) return 1;
         const std::string path = SlotInfoPath(g_currentSlotPath, "svi");
@@ -502,7 +542,7 @@ void RegisterFieldsContext26(ui::cUI_DataRegistry& registry) {
     registry.RegisterField(kContext, 351, SlotFieldMessage, 0);
     registry.RegisterField(kContext, 353, SlotFieldTitle, 0);
     registry.RegisterField(kContext, 354, SlotFieldSize, 0);
-    registry.RegisterField(kContext, 355, SlotFieldNumber, 0);
+    registry.RegisterField(kContext, kSlotNumberField, SlotFieldNumber, 0);
     registry.RegisterField(kContext, 356, SlotFieldClub, 0);
     registry.RegisterField(kContext, 357, SlotFieldManager, 0);
     registry.RegisterField(kContext, 358, SlotFieldDate, 0);

@@ -75,7 +75,8 @@ std::string SlotInfoPath(const std::string& slotPath, const char* extension);
 bool ReadSlotInfo(const std::string& slotPath, SlotInfo& info);
 
 // The slot file the load and save questions use (empty until a slot row was
-// formatted or a file was chosen).
+// formatted or a file was chosen). A question asked from a screen with the
+// slot list first takes the slot under the list's cursor.
 void SetCurrentSlotPath(const std::string& path);
 const std::string& CurrentSlotPath();
 

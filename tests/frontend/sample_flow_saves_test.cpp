@@ -289,6 +289,105 @@ TEST_F(SampleFlowSavesTest, TheSlotListPicksTheSlotTheSaveAndTheLoadUse) {
     EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), saved);
 }
 
+// A step of the slot list and SAVE or LOAD within one frame (the list not
+// drawn between them): the save and the load act on the slot the step moved
+// the list to, not on the slot it showed before the step.
+TEST_F(SampleFlowSavesTest, AStepOfTheSlotListAndSaveOrLoadInOneFrameUseTheSlotSteppedTo) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    // A step of the list as a key gives it, with no frame after it.
+    auto stepUnshown = [&](bool right) {
+        cUI_Element* list = Element("SlotList");
+        ASSERT_NE(list, nullptr) << Screen();
+        System().SetCurrentScene(Active()->Scene());
+        if (right) {
+            list->OnRight(true, 0.0f);
+            list->OnRight(false, 0.0f);
+        } else {
+            list->OnLeft(true, 0.0f);
+            list->OnLeft(false, 0.0f);
+        }
+    };
+    auto nextDay = [&] {
+        Click("NavNextDay");
+        if (Screen() == "inboxmenu.mnu") Click("NavHome");
+        ASSERT_EQ(Screen(), "homemenu.mnu");
+    };
+    Click("QuickStart");
+    const std::uint32_t first = CurrentWorld()->Clock().GetMinutes();
+    Click("NavSave");
+    ShowFrames(2);
+    ASSERT_EQ(Text("SlotList"), "1");
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "Varnok_0.SAV"));
+    // Slot 1 holds a game: a save that went to it would ask first.
+    nextDay();
+    const std::uint32_t second = CurrentWorld()->Clock().GetMinutes();
+    ASSERT_NE(second, first);
+    Click("NavSave");
+    ShowFrames(2);
+    ASSERT_EQ(Text("SlotList"), "1");
+    stepUnshown(true);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Varnok_1.SAV"));
+    SlotInfo kept;
+    ASSERT_TRUE(ReadSlotInfo((dir.path() / "Varnok_0.SAV").string(), kept));
+    // The load screen opens on slot 2, chosen last; a step back to slot 1
+    // and LOAD in one frame load slot 1's game.
+    nextDay();
+    Click("NavLoad");
+    ASSERT_EQ(Screen(), "loadmenu.mnu");
+    ShowFrames(2);
+    ASSERT_EQ(Text("SlotList"), "2");
+    stepUnshown(false);
+    Click("Load");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    EXPECT_EQ(CurrentWorld()->Clock().GetMinutes(), first);
+    EXPECT_EQ(CurrentSlotPath(), (dir.path() / "Varnok_0.SAV").string());
+}
+
+// Home right after a load, two of its buttons within one frame (the second
+// clicked on home before the first screen has shown): TRAINING, then LOAD.
+// The training screen opens, the load screen over it, and the chart settles
+// there with no screen left waiting to close; BACK shows the training
+// screen. Home after a load is kept open under the screens it leads to, as
+// home after a new game is.
+TEST_F(SampleFlowSavesTest, TwoButtonsOfHomeInOneFrameAfterALoadOpenBothScreens) {
+    test::TempDir dir;
+    SetSlotFolder(dir.path().string());
+    Click("QuickStart");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    Click("NavLoad");
+    ShowFrames(2);
+    Click("Load");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    ShowFrames(2);
+    cUI_Element* training = Element("NavTraining");
+    cUI_Element* load = Element("NavLoad");
+    ASSERT_TRUE(training && load);
+    System().SetCurrentScene(Active()->Scene());
+    EXPECT_EQ(training->Navigate(), 1);
+    EXPECT_EQ(load->Navigate(), 1);
+    Settle();
+    EXPECT_EQ(Screen(), "loadmenu.mnu");
+    std::string open;
+    for (auto* n = Menus().OpenNodes().First(); n; n = n->next)
+        if (n->item->IsMenu())
+            open += static_cast<cFR_Menu*>(n->item)->fileName + (n->item->GetExit() ? " (closing) " : " ");
+    EXPECT_EQ(open, "homemenu.mnu trainingmenu.mnu loadmenu.mnu ");
+    ShowFrames(2);
+    Click("Back");
+    EXPECT_EQ(Screen(), "trainingmenu.mnu");
+    ShowFrames(2);
+    Click("NavHome");
+    EXPECT_EQ(Screen(), "homemenu.mnu");
+}
+
 // Leaving a running game asks first: NO keeps the game on its home screen,
 // YES goes to the title screen.
 TEST_F(SampleFlowSavesTest, QuittingARunningGameAsksFirst) {

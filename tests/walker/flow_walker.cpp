@@ -97,6 +97,7 @@ void FlowWalkTest::TestBody() {
         // free it (a screen left).
         ui::UIP_LISTVIEW* focused = WalkActions::FocusedList();
         const std::string note = actions_.Perform(action);
+        rules_.AfterInputs();
         if (!note.empty()) {
             result_.steps.back().action += note;
             if (options_.trace) std::printf("      %s\n", note.c_str());
@@ -104,7 +105,8 @@ void FlowWalkTest::TestBody() {
         // He watches the fast-forward screen for a while (it goes home by
         // itself when the run ends).
         if (!SettleAfterStep(50 + random_.Below(600)))
-            rules_.Find(kRuleHarness, "the chart did not settle within 3000 frames on " + Screen());
+            rules_.Find(kRuleHarness, "the chart did not settle within 3000 frames on " + Screen() +
+                                          " (open: " + OpenNodesWords() + ")");
         if (!harnessFault.empty()) {
             rules_.Find(kRuleHarness, harnessFault);
             harnessFault.clear();

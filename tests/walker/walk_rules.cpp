@@ -163,10 +163,7 @@ void WalkRules::BeforeStep() {
     if (world && world->Clock().GetTarget() == 0) runStartDay_ = world->Clock().GetMinutes() / kMinutesPerDay;
     // The world as the load screen shows it, to tell a load from BACK.
     checksumBefore_ = before_ == kLoadScreen ? WorldChecksum(nullptr) : 0;
-    // The slot a load in the step reads: the one chosen when the step began
-    // (a step of the slot list and LOAD within one frame loads the slot it
-    // showed before, the list's step taking effect on the frame after).
-    slotBefore_ = CurrentSlotPath();
+    slotShown_ = ListedSlot();
     slotsBefore_ = SlotTimes();
 }
 
@@ -198,7 +195,21 @@ void WalkRules::AfterStep(ui::UIP_LISTVIEW* chosen) {
     // BACK from the load screen also comes home: a load is a world that
     // differs from the one before the step.
     if (before_ == kLoadScreen && s_.Screen() == kHomeScreen && WorldChecksum(nullptr) != checksumBefore_)
-        CheckLoaded(slotBefore_);
+        CheckLoaded(slotShown_);
+}
+
+void WalkRules::AfterInputs() {
+    // A step of the list in the step moves its cursor at once.
+    if (std::string slot = ListedSlot(); !slot.empty()) slotShown_ = std::move(slot);
+}
+
+std::string WalkRules::ListedSlot() {
+    if (s_.Screen() != kLoadScreen) return {};
+    const auto* list = dynamic_cast<const ui::UIP_SELECTBOX*>(s_.Element("SlotList"));
+    if (!list || list->ItemCount() != kSlotCount || list->ItemPosition() < 0 ||
+        list->ItemPosition() >= kSlotCount)
+        return {};
+    return SlotFilePath(list->ItemPosition());
 }
 
 void WalkRules::OnFrame() {

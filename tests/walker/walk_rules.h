@@ -85,6 +85,9 @@ public:
     // Before the step: the screen, the day a run of days begins on, the
     // world and the slots as the load and save screens leave them.
     void BeforeStep();
+    // Right after the step's inputs, before its frames: the slot the load
+    // screen's list has under its cursor when the chart takes LOAD.
+    void AfterInputs();
     // After the step has settled: every rule. `chosen` is a list whose row
     // the person chose in the step (a click, or a key on the focused list).
     void AfterStep(ui::UIP_LISTVIEW* chosen);
@@ -111,6 +114,9 @@ public:
     void CheckLoaded(const std::string& slot);
     // The facts home shows of the world as it stands.
     static SavedFacts FactsOfTheWorld();
+    // The slot file under the cursor of the load screen's slot list, or
+    // empty off the load screen (or before the list has its rows).
+    std::string ListedSlot();
 
 private:
     void ForgetTheGame();
@@ -125,7 +131,9 @@ private:
     // The step's start.
     std::string before_;
     std::uint64_t checksumBefore_ = 0;
-    std::string slotBefore_;
+    // The slot under the load screen's list's cursor as the step's inputs
+    // left it: the slot a load in the step reads.
+    std::string slotShown_;
     std::map<std::string, std::filesystem::file_time_type> slotsBefore_;
     const GameWorld* worldBefore_ = nullptr;
     std::uint32_t runStartDay_ = 0;

@@ -105,6 +105,24 @@ bool WalkSession::ChartSettled() {
     return true;
 }
 
+std::string WalkSession::OpenNodesWords() {
+    std::string out;
+    for (auto* n = Menus().OpenNodes().First(); n; n = n->next) {
+        const ui::cFR_Node* node = n->item;
+        out += out.empty() ? "" : ", ";
+        if (node->IsMenu())
+            out += static_cast<const ui::cFR_Menu*>(node)->fileName;
+        else if (node->Kind() == ui::kFlowIf)
+            out += "if " + std::to_string(node->Id()) + " (question " +
+                   std::to_string(static_cast<const ui::cFR_If*>(node)->question) + ")";
+        else
+            out += "node " + std::to_string(node->Id());
+        if (node->GetExit()) out += " exit";
+        if (!node->IsActive()) out += " inactive";
+    }
+    return out;
+}
+
 bool WalkSession::SettleAfterStep(std::int32_t watch) {
     const int least = 4;
     for (int i = 0; i < 3000; ++i) {

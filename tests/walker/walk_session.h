@@ -63,6 +63,9 @@ public:
     void Frame();
     // No question waits and no node is left to close.
     bool ChartSettled();
+    // The open nodes of the chart, oldest first: each menu by its file, each
+    // If node by its id and question, marked "exit" or "inactive".
+    std::string OpenNodesWords();
     // Frames after a step until the chart has settled on a menu and its
     // fields were asked (a few frames at least); on the fast-forward screen
     // `watch` frames (it goes home by itself when its run ends). False when

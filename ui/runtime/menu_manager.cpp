@@ -139,6 +139,9 @@ cFR_Node* cUI_MenuManager::EnterNode(const cFR_Node* node, const FlowCaller& cal
         cFR_Node* open = n->item;
         if (!open->HasId(node->Id(), node->Kind())) continue;
         open->SetActive(true);
+        // Entered again, the node stays open as its chart says: a purge or
+        // a way back that was to close it (its ret flag cleared) is undone.
+        open->SetRet(node->GetRet());
         if (open->Kind() == kFlowMenu) {
             auto* menu = static_cast<cFR_Menu*>(open);
             menu->SetExit(false);

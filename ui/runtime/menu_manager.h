@@ -75,7 +75,9 @@ public:
     cUI_MenuManager& operator=(const cUI_MenuManager&) = delete;
 
     // Re-activates an open node with the template's identifier (menus get
-    // "On Re-Entry"), else opens a clone that keeps the caller (an element,
+    // "On Re-Entry"; its exit request is dropped and its ret flag is the
+    // template's again, so a purge or a way back that was to close it is
+    // undone), else opens a clone that keeps the caller (an element,
     // whose record is taken now, or the record an If node moves on with).
     // The open node, or null.
     cFR_Node* EnterNode(const cFR_Node* node, const FlowCaller& caller);

@@ -319,6 +319,18 @@ TEST_F(FlowTest, ReenteredMenuGetsReEntryAndAClosedMenuReturnsToTheOneBelow) {
     EXPECT_TRUE(main->IsActive());
     ASSERT_GE(main->Scene()->Messages().Messages().Count(), 1);
     EXPECT_EQ(main->Scene()->Messages().Messages().First()->item->code, 538);
+    // A purge that was to close every open menu, then the menu entered
+    // again before the update closed it: it stays open as its chart says,
+    // kept (ret 1) under a menu it is left for, and a menu whose chart says
+    // ret 0 is still closed when left.
+    Menus().EnterNode(Flow().FindNode(11, kFlowMenu)->item, nullptr);
+    Menus().ResetMenuFlags();
+    EXPECT_EQ(Menus().EnterNode(Flow().FindNode(10, kFlowMenu)->item, nullptr), main);
+    auto* again = Menus().EnterNode(Flow().FindNode(11, kFlowMenu)->item, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(main->GetRet());
+    EXPECT_FALSE(main->GetExit());
+    EXPECT_FALSE(again->GetRet());
 }
 
 TEST_F(FlowTest, AnElementLeavesItsMenuThroughAnOutputOrReentersIt) {
