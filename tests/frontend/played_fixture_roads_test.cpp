@@ -32,7 +32,6 @@
 namespace varnok::frontend {
 namespace {
 
-constexpr std::uint32_t kProgramStartAttributeState = 54321;
 // Days passed at most on the way to a match day of the kind wanted.
 constexpr int kDaysToTheMatch = 150;
 
