@@ -64,14 +64,12 @@ void ListActiveCountriesUserFirst(RefList& list) {
 namespace {
 
 // The row of the holder's rows (an empty row, then countries) that holds
-// the setting's country; 0 when none does, the setting then emptied.
-std::int32_t SettledCountryRow(ui::cUI_SheetSource& holder, ObjectRef& setting) {
-    if (setting.index != 0 && setting.type == Country::kType) {
-        for (std::int32_t row = 1; row < holder.RowCount(); ++row) {
-            if (holder.GetRowRef(row) == setting) return row;
-        }
+// the country; 0 when none does.
+std::int32_t RowOfCountry(ui::cUI_SheetSource& holder, ObjectRef country) {
+    if (country.index == 0 || country.type != Country::kType) return 0;
+    for (std::int32_t row = 1; row < holder.RowCount(); ++row) {
+        if (holder.GetRowRef(row) == country) return row;
     }
-    setting = ObjectRef{};
     return 0;
 }
 
@@ -88,6 +86,23 @@ bool FillCountryRows(ui::cUI_SheetSource* holder, CountryLister lister) {
         if (!rows->Add(country)) break;
     }
     return true;
+}
+
+// The count query of a country box: the rows made afresh, opened on the row
+// that holds `wanted` wherever they now put it (a row of rows made before,
+// in a game since left or for another user's country first, may hold
+// another country or none; a country they do not offer is no choice, and
+// the box opens on "any"). `row` and m_row become that row and the setting
+// its country, so that a list asked before the box is shown already passes
+// what it will show. The row count; 0 without a holder or a list.
+std::int32_t OpenOnCountry(ui::cUI_FieldRequest* request, CountryLister lister, ObjectRef wanted,
+                           std::int32_t& row, ObjectRef& setting) {
+    ui::cUI_SheetSource* holder = OwnerHolder(request);
+    if (!FillCountryRows(holder, lister)) return 0;
+    row = RowOfCountry(*holder, wanted);
+    setting = row == 0 ? ObjectRef{} : holder->GetRowRef(row);
+    request->row = row;
+    return holder->RowCount();
 }
 
 }  // namespace
@@ -112,31 +127,29 @@ std::int32_t ShowCountryRow(ui::cUI_FieldRequest* request, ObjectRef row, Object
     return 1;
 }
 
-std::int32_t CountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister, std::int32_t& remembered,
-                                ObjectRef& setting) {
-    ui::cUI_SheetSource* holder = OwnerHolder(request);
+std::int32_t CountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister,
+                                CountryChoice& remembered, ObjectRef& setting) {
     if (!request->source) {
-        if (!FillCountryRows(holder, lister)) return 0;
-        request->row = remembered;
-        return holder->RowCount();
+        const std::int32_t count =
+            OpenOnCountry(request, lister, remembered.country, remembered.row, setting);
+        if (count > 0) remembered.country = setting;
+        return count;
     }
-    remembered = request->row;
+    remembered.row = request->row;
+    ui::cUI_SheetSource* holder = OwnerHolder(request);
     if (!holder) return 0;
-    return ShowCountryRow(request, holder->GetRowRef(request->row), setting);
+    const std::int32_t shown = ShowCountryRow(request, holder->GetRowRef(request->row), setting);
+    if (shown) remembered.country = setting;
+    return shown;
 }
 
 std::int32_t OwnCountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister,
                                    std::int32_t& remembered, ObjectRef& setting) {
-    if (request->source) return CountryChoiceField(request, lister, remembered, setting);
+    if (!request->source) return OpenOnCountry(request, lister, setting, remembered, setting);
+    remembered = request->row;
     ui::cUI_SheetSource* holder = OwnerHolder(request);
-    if (!FillCountryRows(holder, lister)) return 0;
-    // The box opens on the country its setting holds, wherever the rows
-    // made now put it: a remembered row of rows made before (in a game
-    // since left) may hold another country. A country the rows do not
-    // offer is no choice.
-    remembered = SettledCountryRow(*holder, setting);
-    request->row = remembered;
-    return holder->RowCount();
+    if (!holder) return 0;
+    return ShowCountryRow(request, holder->GetRowRef(request->row), setting);
 }
 
 }  // namespace varnok::frontend

@@ -50,19 +50,28 @@ void ListCountriesForLanguage(RefList& list);
 void ListActiveCountries(RefList& list);
 void ListActiveCountriesUserFirst(RefList& list);
 
+// What a country box remembers of its own choice: the row it was last
+// shown on and the country that row held (empty: "any").
+struct CountryChoice {
+    std::int32_t row = 0;
+    ObjectRef country;
+};
+
 // A country box on the owner's row-source holder. Without m_source the
-// holder is filled with an empty row and then the listed countries, m_row
-// is the remembered index and the answer the row count (0 without a holder
-// or when no list can be made). With m_source, row m_row becomes the
-// remembered index: row 0 shows "any" with the blank picture and empties the
-// setting; any other row must hold a country, shown with its flag and
-// stored. 0 when the row holds none.
-std::int32_t CountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister, std::int32_t& remembered,
-                                ObjectRef& setting);
-// The same for a box whose setting no other box writes: without m_source,
-// m_row (and the remembered index) is the row that holds the setting's
-// country in the rows made now, 0 ("any", the setting then emptied) when
-// they hold none.
+// holder is filled with an empty row and then the listed countries, and the
+// box opens on the row that holds its remembered country in the rows made
+// now (0, "any", when they hold none): m_row, the remembered row and the
+// setting follow that row, and the answer is the row count (0 without a
+// holder or when no list can be made). With m_source, row m_row becomes the
+// remembered row: row 0 shows "any" with the blank picture and empties the
+// setting; any other row must hold a country, shown with its flag, stored
+// and remembered. 0 when the row holds none.
+std::int32_t CountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister,
+                                CountryChoice& remembered, ObjectRef& setting);
+// The same for a box whose setting no other box writes, which is then its
+// memory: without m_source, m_row (and the remembered index) is the row
+// that holds the setting's country in the rows made now, 0 ("any", the
+// setting then emptied) when they hold none.
 std::int32_t OwnCountryChoiceField(ui::cUI_FieldRequest* request, CountryLister lister,
                                    std::int32_t& remembered, ObjectRef& setting);
 

@@ -46,11 +46,13 @@ constexpr Choice kStaffAgeBands[] = {{671, kStaffAgeAny},
                                      {692, kStaffAge41To50},
                                      {693, kStaffAge51To65}};
 
-// The remembered choice index of each box (program-wide, 0 at start).
+// The remembered choice of each box (program-wide, 0 at start; a country
+// box also remembers the country shown, "any" at start).
 struct Remembered {
     std::int32_t ageBand = 0, positionGroup = 0, side = 0, valueBand = 0, transferStatus = 0;
-    std::int32_t nationality = 0, clubCountry = 0;
-    std::int32_t staffKind = 0, staffAbility = 0, staffAge = 0, staffCountry = 0;
+    CountryChoice nationality, clubCountry;
+    std::int32_t staffKind = 0, staffAbility = 0, staffAge = 0;
+    CountryChoice staffCountry;
 };
 Remembered g_remembered;
 

@@ -42,6 +42,7 @@
 #include "people/tactic.h"
 #include "people/user_manager.h"
 #include "tests/frontend/sample_flow_fixture.h"
+#include "tests/support/list_filters.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "ui/elements/element_id.h"
@@ -609,6 +610,150 @@ TEST_F(DataParentTest, TheClubBrowsersCountryAndLeaguesAgreeAcrossGamesLoadsAndM
             EXPECT_TRUE(seen.count(gone.index)) << "the quick start does not offer the country again";
         }
     }
+}
+
+// Every list of the open screen against each spinner whose setting it
+// reads, as the screen shows them: the spinner's drawn text is one of its
+// choices, and every row passes that choice; `how` names the moment.
+void ExpectListsPassWhatTheirSpinnersShow(ui::cUI_Scene& scene, const std::string& how) {
+    std::vector<ui::cUI_Element*> elements;
+    std::vector<ui::ElementList*> lists{&scene.Elements()};
+    while (!lists.empty()) {
+        ui::ElementList* list = lists.back();
+        lists.pop_back();
+        for (ui::ElementNode* node = list->First(); node; node = node->next) {
+            if (!node->item) continue;
+            elements.push_back(node->item);
+            lists.push_back(&node->item->GetChildren());
+        }
+    }
+    auto find = [&](std::int32_t context, std::int32_t field) -> ui::cUI_Element* {
+        for (ui::cUI_Element* e : elements)
+            if (e->GetNavStore().GetContext() == context && e->GetNavStore().GetField() == field) return e;
+        return nullptr;
+    };
+    int checked = 0;
+    for (const list_filters::ReadFilter& filter : list_filters::kReadFilters) {
+        auto* box = dynamic_cast<ui::UIP_SELECTBOX*>(find(filter.context, filter.field));
+        auto* sheet = dynamic_cast<ui::UIP_LISTVIEW*>(find(filter.listContext, filter.listField));
+        if (!box || !sheet) continue;
+        ++checked;
+        const std::string shown = box->Text();
+        list_filters::Setting setting;
+        if (!filter.shown(shown, setting)) {
+            ADD_FAILURE() << how << ": the " << filter.what << " box shows \"" << shown
+                          << "\", none of its choices";
+            continue;
+        }
+        for (std::int32_t row = 0; row < sheet->Rows().RowCount(); ++row) {
+            if (filter.passesSetting(sheet->Rows().GetRowRef(row), setting)) continue;
+            ADD_FAILURE() << how << ": row " << row + 1 << " does not pass the " << filter.what << " \""
+                          << shown << "\" the box shows";
+            break;
+        }
+    }
+    EXPECT_GT(checked, 0) << how << ": no list with its spinners on the screen";
+}
+
+// The player search's club-country box stepped to its last country, then
+// a new game whose job is taken on the new-game screen (which plays fewer
+// countries, not that one) and the quick start's game loaded: on each the
+// box shows one of its choices, the search lists by it, and each step of
+// the box keeps them agreeing.
+TEST_F(DataParentTest, ThePlayerSearchsClubCountryShowsAChoiceAcrossGamesAndLoads) {
+    const test::TempDir folder;
+    SetSlotFolder(folder.path().string());
+    auto toSearch = [&](const std::string& how) {
+        Click("NavSearch");
+        ASSERT_EQ(Screen(), "playersearchmenu.mnu") << how;
+        ShowFrames(3);
+        ExpectListsPassWhatTheirSpinnersShow(*Active()->Scene(), how);
+    };
+    Click("QuickStart");
+    Click("NavSave");
+    ShowFrames(2);
+    Click("Save");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_NO_FATAL_FAILURE(toSearch("the quick start"));
+    RefList offered;
+    ListActiveCountriesUserFirst(offered);
+    for (std::int32_t step = 0; step < offered.Count(); ++step) StepRight("ClubCountryFilter");
+    const ObjectRef last = PlayerSearch().clubCountry;
+    ASSERT_EQ(last, *offered.At(offered.Count() - 1));
+    ExpectListsPassWhatTheirSpinnersShow(*Active()->Scene(), "the last country");
+
+    Click("NavHome");
+    QuitToTitle();
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    ShowFrames(2);
+    Click("TakeJob");
+    Settle();
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    RefList active;
+    ListActiveCountries(active);
+    ASSERT_EQ(std::find(active.begin(), active.end(), last), active.end()) << "the new game plays it";
+    ASSERT_NO_FATAL_FAILURE(toSearch("a new game without the country chosen"));
+    EXPECT_EQ(PlayerSearch().clubCountry.index, 0) << "a country the box does not offer still filters";
+    for (int step = 0; step < 3; ++step) {
+        KeyStep("ClubCountryFilter", ui::kActionRight);
+        ExpectListsPassWhatTheirSpinnersShow(*Active()->Scene(),
+                                             "the new game, Right " + std::to_string(step));
+    }
+
+    Click("NavHome");
+    Click("NavLoad");
+    ASSERT_EQ(Screen(), "loadmenu.mnu");
+    ShowFrames(2);
+    Click("Load");
+    ASSERT_EQ(Screen(), "homemenu.mnu");
+    ASSERT_NO_FATAL_FAILURE(toSearch("the quick start loaded"));
+}
+
+// The hub's transfer history and the browser's transfer news are one
+// screen shown by two pages: a status stepped on the news page is what the
+// history page's box shows when it is entered again, over a list that
+// passes it.
+TEST_F(DataParentTest, TheTransferHistoryShowsTheStatusTheNewsPageSet) {
+    constexpr std::int32_t kHistoryScreensKind = 10;
+    Click("QuickStart");
+    GameWorld* world = CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    // A move on record, so that the hub's row opens the history's own page.
+    if (world->Transfers().CountHistory() == 0) {
+        const Club* own = refs::ToClub(CurrentUsers()->GetCurrentClubRef());
+        const Club* other = refs::ToClub(ObjectRef(own->m_ref.index + 1, ObjectType::kClub));
+        ASSERT_TRUE(own && other);
+        RefList squad;
+        ASSERT_GT(other->GetRoster()->ListSquadPlayers(&squad), 0);
+        world->Transfers().RecordMove(*squad.At(0), own->m_ref, other->m_ref, 100000);
+    }
+    auto shownStatus = [&] {
+        list_filters::Setting setting;
+        EXPECT_TRUE(list_filters::ShownWords<kTransferStatusChoices>(Text("NewsStatus"), setting))
+            << Text("NewsStatus");
+        return setting.code;
+    };
+    HubJump(kHistoryScreensKind, 0);
+    ASSERT_EQ(Screen(), "transfernewsmenu.mnu");
+    for (int step = 0; step < 3; ++step) ClickRightArrow("NewsStatus");
+    ASSERT_EQ(shownStatus(), kSearchLoanListed);
+    ExpectListsPassWhatTheirSpinnersShow(*Active()->Scene(), "the history page, loan listed");
+
+    Click("NavClubs");
+    ASSERT_EQ(Screen(), "clubbrowsermenu.mnu");
+    Click("NavNews");
+    ASSERT_EQ(Screen(), "transfernewsmenu.mnu");
+    ShowFrames(2);
+    EXPECT_EQ(shownStatus(), kSearchLoanListed);
+    ClickRightArrow("NewsStatus");
+    ASSERT_EQ(shownStatus(), kSearchStatusNone);
+
+    Click("NavHome");
+    HubJump(kHistoryScreensKind, 0);
+    ASSERT_EQ(Screen(), "transfernewsmenu.mnu");
+    EXPECT_EQ(shownStatus(), kSearchStatusNone);
+    ExpectListsPassWhatTheirSpinnersShow(*Active()->Scene(), "the history page entered again");
 }
 
 // The scout's watch: the clubs follow the league moved to by a key and by a

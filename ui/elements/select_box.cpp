@@ -153,6 +153,11 @@ std::int32_t UIP_SELECTBOX::Step(bool right, bool pressed) {
         SetFlagA(flag_a::kRebuildDirty, true);
         return 1;
     }
+    // A counted box marked to read its choice again (its screen shown again,
+    // another member of its group stepped) reads it before the step, so
+    // that the step goes from the choice it remembers rather than being
+    // undone by that reading.
+    if (FlagA(flag_a::kDataDirty) && IsCountedField() && !IsController()) RefreshDataField();
     queuedStep_ = right ? kStepRight : kStepLeft;
     const std::int32_t position = ItemPosition();
     const bool atEnd = right ? position + 1 > ItemCount() - 1 : position == 0;

@@ -14,6 +14,7 @@
 #include "ui/elements/camera.h"
 #include "ui/elements/element_id.h"
 #include "ui/elements/object.h"
+#include "ui/elements/select_box.h"
 #include "ui/runtime/menu_manager.h"
 #include "ui/runtime/trigger_codes.h"
 #include "ui/runtime/ui_hash.h"
@@ -481,11 +482,24 @@ cUI_Element* cUI_Scene::ListeningMenu() {
 
 void cUI_Scene::MarkShownDataStale() {
     seenWorldChanges_ = WorldChangeCount();
+    std::vector<std::int32_t> listGroups;
     for (cUI_Element* e : TreeOrder()) {
         const cUI_NavStore& store = e->GetNavStore();
         const bool bound = store.GetContext() != 0 && store.GetField() != kNoRefreshField;
         const bool shows = e->Kind() == kKindText || e->Kind() == kKindTexture;
         if (e->IsDataContainer() || (bound && shows)) e->SetFlagA(flag_a::kDataDirty, true);
+        if (e->IsDataContainer() && store.dirtyActionGroup != -1)
+            listGroups.push_back(store.dirtyActionGroup);
+    }
+    // A spinner of a list's dirty action group sets what the list passes:
+    // it is asked again with the list, so that it shows the setting the
+    // list reads now (another page may have changed it since), at the
+    // choice it remembers.
+    for (cUI_Element* e : TreeOrder()) {
+        const std::int32_t group = e->GetNavStore().dirtyActionGroup;
+        if (e->Kind() == kKindSelectBox && group != -1 &&
+            std::find(listGroups.begin(), listGroups.end(), group) != listGroups.end())
+            e->SetFlagA(flag_a::kDataDirty, true);
     }
 }
 

@@ -101,7 +101,8 @@ public:
     // and picture bound to a data field, asks its field again. Called when
     // the screen is shown again and, from the frame itself, when a core
     // request (a day, a load) has finished since the scene's last frame.
-    // Choices (spinners, tick boxes) keep what the user set.
+    // Choices (spinners, tick boxes) keep what the user set; a spinner of a
+    // list's dirty action group asks again for the choice it remembers.
     void MarkShownDataStale();
     const std::vector<cUI_Element*>& RefreshList() const { return refresh_; }
     cUI_Element* CallbackElement() const { return callbackElement_; }
