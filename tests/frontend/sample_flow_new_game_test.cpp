@@ -71,7 +71,9 @@
 #include "ui/elements/list_view.h"
 #include "ui/elements/sheet_column.h"
 #include "ui/elements/sheet_page.h"
+#include "ui/elements/text.h"
 #include "ui/elements/tree_menu.h"
+#include "ui/elements/widget_support.h"
 #include "ui/runtime/data_registry.h"
 #include "ui/runtime/field_request.h"
 #include "ui/runtime/flow_system.h"
@@ -203,6 +205,42 @@ TEST_F(SampleFlowNewGameTest, AManagerWithoutATypedNameGetsTheDefaultOne) {
     ASSERT_EQ(Screen(), "homemenu.mnu");
     EXPECT_STREQ(CurrentUserManager()->GetFirstName(), "JO");
     EXPECT_STREQ(CurrentUserManager()->GetSurname(), "BAR");
+}
+
+// The longest manager's name the new game's keys take, typed in the font's
+// widest letter, reads whole inside the name's box (the keys took forty
+// letters: a walk's thirty-seven ran past the box, wrapped a letter a line).
+TEST_F(SampleFlowNewGameTest, TheLongestTypedManagersNameReadsInItsBox) {
+    LoadFonts();
+    ASSERT_FALSE(HasFatalFailure());
+    GetLoggedUser().ClearNames();
+    Click("NewGame");
+    ASSERT_EQ(Screen(), "newgamemenu.mnu");
+    ShowFrames(3);
+    auto* name = dynamic_cast<ui::cUI_Text*>(Element("ManagerName"));
+    ASSERT_NE(name, nullptr);
+    ui::cUI_Font* font = ui::UIFont(name->FontIndex());
+    ASSERT_NE(font, nullptr);
+    char widest = 'A';
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const char one[2] = {c, '\0'}, best[2] = {widest, '\0'};
+        if (font->GetStringWidth(one) > font->GetStringWidth(best)) widest = c;
+    }
+    const std::string key = std::string("Key") + widest;
+    // Keys until one more takes no letter.
+    std::string before;
+    for (int i = 0; i < 128; ++i) {
+        Press(key.c_str());
+        ShowFrames(1);
+        const std::string now = Text("ManagerName");
+        if (now == before) break;
+        before = now;
+    }
+    EXPECT_NE(before.find(std::string(12, widest)), std::string::npos)
+        << "the name takes a dozen letters: " << before;
+    std::set<std::string> faults;
+    AddReadingFaults(Screen(), faults);
+    EXPECT_TRUE(faults.empty()) << Listing(faults);
 }
 
 }  // namespace
